@@ -1,0 +1,106 @@
+#pragma once
+// The program's model of the ticketing service: one operation per endpoint. Every operation
+// sends its request through HttpExchange with the shared cookie jar, decodes the reply and cuts
+// the values it needs out of it by marker search. Result texts are "成功" on success; anything
+// else is a failure text. Safe to call from several threads at once.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/Records.h"
+#include "net/HttpExchange.h"
+
+namespace lunvex {
+
+class CookieJar;
+
+class TicketClient {
+public:
+    // `baseUrl` is the service origin ("https://host[:port]", no trailing slash).
+    TicketClient(std::string baseUrl, CookieJar& cookieJar);
+    TicketClient(const TicketClient&) = delete;
+    TicketClient& operator=(const TicketClient&) = delete;
+
+    const std::string& BaseUrl() const { return baseUrl_; }
+    const std::vector<StationRecord>& Stations() const { return stationList_; }
+
+    // Sign-in
+    ByteSet FetchCaptcha();
+    bool Login(const std::string& userName, const std::string& password,
+               const std::string& randCode, std::string* message = nullptr);
+    std::string CheckUser();
+    std::string CheckUserAgain();
+
+    // Passengers and queries
+    std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
+    void FindStations(const std::string& key, bool byLetters, std::vector<std::string>& matches) const;
+    std::string QueryTickets(bool isStudent, const std::string& date, std::string& fromStation,
+                             std::string& toStation, std::vector<TrainRecord>& trains);
+    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
+                                    std::string& fromStation, std::string& toStation,
+                                    TrainRecord& train, const std::string& wantedTrainCode);
+    static int CollectBetween(const std::string& text, const std::string& left,
+                              const std::string& right, std::vector<std::string>& pieces,
+                              bool caseSensitive = false, int maxLength = 0,
+                              const std::string& prefix = {}, const std::string& suffix = {},
+                              bool keepLeft = false, bool keepRight = false, int startPos = 0);
+
+    // Order pipeline
+    std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
+                                   const std::string& backTrainDate,
+                                   const std::string& purposeCodes,
+                                   const std::string& fromStationName,
+                                   const std::string& toStationName);
+    std::string LoadBookingPage(std::string& token, std::string& leftTicketStr,
+                                std::string& pageTrainDate, std::string& keyCheckIsChange);
+    std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
+                               const std::string& passengerName, const std::string& passengerType,
+                               const std::string& idTypeCode, const std::string& idNo,
+                               std::string& passengerTicketStr, std::string& oldPassengerStr,
+                               const std::string& token);
+    std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
+                              const std::string& stationTrainCode, const std::string& seatType,
+                              const std::string& fromStationTelecode,
+                              const std::string& toStationTelecode, const std::string& leftTicket,
+                              const std::string& purposeCodes, const std::string& token);
+    std::string ConfirmSingleForQueue(const std::string& passengerTicketStr,
+                                      const std::string& oldPassengerStr,
+                                      const std::string& randCode, const std::string& purposeCodes,
+                                      const std::string& keyCheckIsChange,
+                                      const std::string& leftTicketStr,
+                                      const std::string& trainLocation,
+                                      const std::string& chooseSeats,
+                                      const std::string& seatDetailType,
+                                      const std::string& roomType, const std::string& dwAll,
+                                      const std::string& token);
+    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token);
+    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token);
+
+    // Orders
+    std::string QueryUnfinishedOrders(std::string* reply = nullptr);
+    std::string CancelOrder(const std::string& sequenceNo);
+    std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);
+
+    static std::string MillisToDateText(const std::string& millis);
+
+private:
+    void LoadStationList();
+
+    std::string baseUrl_;
+    CookieJar& cookieJar_;
+    std::vector<StationRecord> stationList_;
+    std::mutex fieldsMutex_;  // guards lastReply_, submitToken_ and passengers_
+    std::string lastReply_;
+    std::string submitToken_;
+    std::vector<PassengerRecord> passengers_;
+};
+
+// The current time in milliseconds since the Unix epoch as decimal text (13 digits); with
+// `secondsOnly` only the first 10 characters.
+std::string TimestampText(bool secondsOnly = false);
+
+// Cuts an OrderRecord out of an order-list reply (each field's first occurrence in the reply).
+OrderRecord CutOrderRecord(const std::string& reply);
+
+}  // namespace lunvex

@@ -1,0 +1,31 @@
+#pragma once
+// One synchronous request and reply over libcurl. Connections are reused across exchanges and
+// threads through a shared connection cache; TLS peers are always verified.
+
+#include <string>
+
+namespace lunvex {
+
+class CookieJar;
+
+using ByteSet = std::string;  // raw bytes; may hold NULs
+
+struct TransportOptions {
+    std::string caFile;              // extra trusted CA (PEM); empty: system store only
+    long connectTimeoutMs = 30000;   // name resolution, TCP and TLS handshake
+    long stallTimeoutMs = 30000;     // a transfer making no progress this long fails
+};
+
+// Process-wide transport options, read at the start of every exchange.
+void SetTransportOptions(const TransportOptions& options);
+TransportOptions GetTransportOptions();
+
+// Returns the reply body (empty on a failed transfer). `cookies`, when given, is sent as the
+// Cookie header (when not empty) and the reply's Set-Cookie lines are merged into it. An empty
+// `method` means GET, empty `headers` means DefaultHeaders. The status is never looked at.
+ByteSet HttpExchange(const std::string& url, const std::string& method = {},
+                     const std::string& body = {}, CookieJar* cookies = nullptr,
+                     const std::string& headers = {}, bool noRedirect = false,
+                     const ByteSet& bodyBytes = {}, const std::string& proxy = {});
+
+}  // namespace lunvex

@@ -1,0 +1,30 @@
+#pragma once
+// The process-wide state, created once by main and handed to the screens. Values shared with
+// worker threads carry their own locks; the rest belongs to the UI thread.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "client/Records.h"
+#include "client/TicketClient.h"
+#include "grab/GrabListModel.h"
+#include "net/CookieJar.h"
+#include "util/Guarded.h"
+
+namespace lunvex {
+
+struct AppState {
+    explicit AppState(std::string serviceBaseUrl, bool demo = false)
+        : client(std::move(serviceBaseUrl), cookieJar), isDemo(demo) {}
+
+    CookieJar cookieJar;   // shared by every exchange; guarded by itself
+    TicketClient client;   // the one service client
+    std::array<std::string, 8> captchaPoints;              // UI thread only
+    Guarded<std::string> payDeadlineText;                  // orders loader -> countdown
+    Guarded<std::vector<PassengerRecord>> passengerList;   // passenger loader -> booking dialog
+    GrabListModel grabList;                                // booking dialog -> grab workers
+    bool isDemo = false;
+};
+
+}  // namespace lunvex

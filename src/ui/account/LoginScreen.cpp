@@ -1,0 +1,11 @@
+#include "ui/account/LoginScreen.h"
+
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+
+namespace lunvex {
+
+LoginScreen::LoginScreen(MainWindow& window, AppState& state)
+    : QObject(&window), window_(window), state_(state) {}
+
+}  // namespace lunvex

@@ -1,0 +1,11 @@
+// GoogleTest entry point for core tests: the application object must exist before any script
+// engine is created.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
