@@ -1,11 +1,81 @@
 #include "ui/orders/CompletedOrdersScreen.h"
 
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <string>
+
+#include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/UiWait.h"
+#include "ui/orders/OrderListReader.h"
+#include "ui/orders/OrderRow.h"
+#include "util/DateTime.h"
 
 namespace lunvex {
 
+namespace {
+
+const QString kFrameCaption = QStringLiteral("已完成订单列表");
+const QString kNothingFoundCaption = QStringLiteral("未查询到订单信息");
+const QString kReversedDatesMessage = QStringLiteral("结束时间不能早于起始时间！");
+
+// "yyyy-MM-dd" with leading zeros.
+std::string DateText(const QDate& date) {
+    return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
+}
+
+}  // namespace
+
 CompletedOrdersScreen::CompletedOrdersScreen(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state) {}
+    : QObject(&window),
+      window_(window),
+      state_(state),
+      startDate_(window.Control<QDateTimeEdit>("日期框3")),
+      endDate_(window.Control<QDateTimeEdit>("日期框4")),
+      frame_(window.Control<QGroupBox>("分组框9")),
+      orderList_(window.Control<QTreeWidget>("超级列表框4")) {
+    if (frame_ != nullptr) {
+        frame_->setTitle(kFrameCaption);
+    }
+    if (auto* query = window.Control<QPushButton>("超级按钮9")) {
+        connect(query, &QPushButton::clicked, this, &CompletedOrdersScreen::OnQueryOrders);
+    }
+}
+
+void CompletedOrdersScreen::OnQueryOrders() {
+    if (startDate_ == nullptr || endDate_ == nullptr) {
+        return;
+    }
+    const QDate start = startDate_->date();
+    const QDate end = endDate_->date();
+    if (end < start) {
+        ShowMessage(&window_, kReversedDatesMessage);
+        return;
+    }
+    const std::string startText = DateText(start);
+    const std::string endText = DateText(end);
+    const std::string reply = RunWithoutFreezing([this, &startText, &endText] {
+        return state_.client.QueryCompletedOrders(startText, endText);
+    });
+    ShowReply(reply);
+}
+
+void CompletedOrdersScreen::ShowReply(const std::string& reply) {
+    if (orderList_ == nullptr) {
+        return;
+    }
+    orderList_->clear();
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    for (const OrderRecord& ticket : tickets) {
+        AppendOrderRow(*orderList_, ticket);
+    }
+    if (frame_ != nullptr) {
+        frame_->setTitle(tickets.empty() ? kNothingFoundCaption : kFrameCaption);
+    }
+}
 
 }  // namespace lunvex

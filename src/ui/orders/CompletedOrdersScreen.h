@@ -1,6 +1,12 @@
 #pragma once
+// Page 3 of the main window: the completed orders between the start date 日期框3 and the end
+// date 日期框4, one row per ticket in 超级列表框4.
 
 #include <QObject>
+
+class QDateTimeEdit;
+class QGroupBox;
+class QTreeWidget;
 
 namespace lunvex {
 
@@ -12,9 +18,18 @@ class CompletedOrdersScreen : public QObject {
 public:
     CompletedOrdersScreen(MainWindow& window, AppState& state);
 
+public slots:
+    void OnQueryOrders();
+
 private:
+    void ShowReply(const std::string& reply);
+
     MainWindow& window_;
     AppState& state_;
+    QDateTimeEdit* startDate_ = nullptr;
+    QDateTimeEdit* endDate_ = nullptr;
+    QGroupBox* frame_ = nullptr;
+    QTreeWidget* orderList_ = nullptr;
 };
 
 }  // namespace lunvex

@@ -1,11 +1,170 @@
 #include "ui/orders/UnfinishedOrdersScreen.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <utility>
+
+#include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/UiWait.h"
+#include "ui/orders/OrderRow.h"
+#include "ui/orders/UnfinishedOrderLoader.h"
 
 namespace lunvex {
 
+namespace {
+
+constexpr int kUnfinishedOrdersPage = 2;
+constexpr int kCountdownIntervalMs = 1000;
+const char* const kSuccess = "成功";
+const char* const kNoResult = "无结果";
+
+int CurrentRow(const QTreeWidget& list) {
+    QTreeWidgetItem* item = list.currentItem();
+    return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
+}
+
+}  // namespace
+
 UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state) {}
+    : QObject(&window),
+      window_(window),
+      state_(state),
+      tabs_(window.Control<QTabWidget>("高级选择夹1")),
+      orderList_(window.Control<QTreeWidget>("超级列表框3")),
+      orderFrame_(window.Control<QGroupBox>("分组框6")),
+      countdownLabel_(window.Control<QLabel>("标签1")),
+      countdownTimer_(window.findChild<QTimer*>(QStringLiteral("时钟2"))),
+      clock_(SystemMillisClock()) {
+    loader_ = std::make_unique<UnfinishedOrderLoader>(
+        state_.client, *this,
+        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
+    if (tabs_ != nullptr) {
+        connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
+    }
+    if (countdownTimer_ != nullptr) {
+        connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
+    }
+    if (auto* cancel = window.Control<QPushButton>("超级按钮7")) {
+        connect(cancel, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnCancelOrder);
+    }
+    if (auto* pay = window.Control<QPushButton>("超级按钮8")) {
+        connect(pay, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnShowPaymentPanel);
+    }
+}
+
+// The loader goes first: it waits for running loads while the controls still exist.
+UnfinishedOrdersScreen::~UnfinishedOrdersScreen() {
+    loader_.reset();
+}
+
+void UnfinishedOrdersScreen::SetClock(MillisClock clock) {
+    clock_ = std::move(clock);
+}
+
+int UnfinishedOrdersScreen::RunningLoads() const {
+    return loader_->RunningCount();
+}
+
+void UnfinishedOrdersScreen::OnPageChanged() {
+    if (tabs_ == nullptr || tabs_->currentIndex() != kUnfinishedOrdersPage) {
+        return;
+    }
+    if (orderList_ != nullptr) {
+        orderList_->clear();
+    }
+    loader_->Load();
+}
+
+// Results arrive in the order the loads finish; each one replaces what an earlier one showed.
+void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result) {
+    if (orderList_ != nullptr) {
+        orderList_->clear();
+    }
+    if (result.status == kNoResult) {
+        if (orderFrame_ != nullptr) {
+            orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
+        }
+        return;
+    }
+    if (result.status != kSuccess) {
+        return;
+    }
+    const OrderRecord order = CutOrderRecord(result.reply);
+    if (orderFrame_ != nullptr) {
+        orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
+    }
+    if (orderList_ != nullptr) {
+        AppendOrderRow(*orderList_, order);
+    }
+    state_.payDeadlineText.Set(order.lose_time);
+    if (countdownTimer_ != nullptr) {
+        // A running countdown keeps its rhythm; only the deadline it counts to changes.
+        if (countdownTimer_->interval() != kCountdownIntervalMs) {
+            countdownTimer_->setInterval(kCountdownIntervalMs);
+        }
+        if (!countdownTimer_->isActive()) {
+            countdownTimer_->start();
+        }
+    }
+}
+
+void UnfinishedOrdersScreen::OnCountdownTick() {
+    const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
+    if (step.expired) {
+        if (orderList_ != nullptr) {
+            orderList_->clear();
+        }
+        if (countdownTimer_ != nullptr) {
+            countdownTimer_->stop();
+        }
+        return;
+    }
+    if (countdownLabel_ != nullptr) {
+        countdownLabel_->setText(step.text);
+    }
+}
+
+void UnfinishedOrdersScreen::OnCancelOrder() {
+    const int row = orderList_ == nullptr ? -1 : CurrentRow(*orderList_);
+    if (row < 0) {
+        ShowMessage(&window_, QStringLiteral("请选择欲取消的订单！"));
+        return;
+    }
+    const QString orderNumber = orderList_->topLevelItem(row)->text(0);
+    const std::string sequenceNo = orderNumber.toStdString();
+    const std::string status =
+        RunWithoutFreezing([this, &sequenceNo] { return state_.client.CancelOrder(sequenceNo); });
+    if (status != kSuccess) {
+        ShowMessage(&window_,
+                    QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消失败，请重试"));
+        return;
+    }
+    ShowMessage(&window_, QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消成功"));
+    orderList_->clear();
+    StopCountdown();
+}
+
+// A cancelled order has no deadline left to count down to.
+void UnfinishedOrdersScreen::StopCountdown() {
+    if (countdownTimer_ != nullptr) {
+        countdownTimer_->stop();
+    }
+    if (countdownLabel_ != nullptr) {
+        countdownLabel_->setText(QStringLiteral("0分0秒"));
+    }
+}
+
+void UnfinishedOrdersScreen::OnShowPaymentPanel() {
+    if (auto* panel = window_.Control<QGroupBox>("分组框7")) {
+        panel->setVisible(true);
+    }
+}
 
 }  // namespace lunvex

@@ -1,20 +1,57 @@
 #pragma once
+// Page 2 of the main window: the unfinished order with its payment countdown, cancellation and
+// the payment panel. Turning to the page loads the orders on a worker thread; the first order
+// of the reply is shown in 超级列表框3 and 时钟2 counts down to its payment deadline in 标签1.
 
 #include <QObject>
+#include <memory>
+
+#include "ui/orders/PaymentCountdown.h"
+
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
 
 namespace lunvex {
 
 class MainWindow;
+class UnfinishedOrderLoader;
 struct AppState;
+struct UnfinishedOrdersResult;
 
 class UnfinishedOrdersScreen : public QObject {
     Q_OBJECT
 public:
     UnfinishedOrdersScreen(MainWindow& window, AppState& state);
+    ~UnfinishedOrdersScreen() override;
+
+    // The countdown reads the time from `clock` (the system clock by default).
+    void SetClock(MillisClock clock);
+
+    // Loads started by page turns and not yet finished.
+    int RunningLoads() const;
+
+public slots:
+    void OnPageChanged();
+    void OnCountdownTick();
+    void OnCancelOrder();
+    void OnShowPaymentPanel();
 
 private:
+    void ShowLoadResult(const UnfinishedOrdersResult& result);
+    void StopCountdown();
+
     MainWindow& window_;
     AppState& state_;
+    QTabWidget* tabs_ = nullptr;
+    QTreeWidget* orderList_ = nullptr;
+    QGroupBox* orderFrame_ = nullptr;
+    QLabel* countdownLabel_ = nullptr;
+    QTimer* countdownTimer_ = nullptr;
+    MillisClock clock_;
+    std::unique_ptr<UnfinishedOrderLoader> loader_;
 };
 
 }  // namespace lunvex

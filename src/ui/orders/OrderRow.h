@@ -1,0 +1,28 @@
+#pragma once
+// The ten cells of an order row, shared by the unfinished and the completed order lists.
+
+#include <QStringList>
+#include <array>
+#include <string>
+
+#include "client/Records.h"
+
+class QTreeWidget;
+
+namespace lunvex {
+
+inline constexpr int kOrderColumnCount = 10;
+
+// Cell texts of columns 0..9: order number, order date, train, boarding station with its
+// departure time, alighting station with its arrival time, passenger, ticket
+// ("成人票(05车012A号)"), ticket count, price, and whether the order can be cancelled ("可以" for
+// "Y", else as sent).
+std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& order);
+
+// Appends one row with the order's cells at the end of `list`.
+void AppendOrderRow(QTreeWidget& list, const OrderRecord& order);
+
+// The texts of row `row` of `list`, column by column (empty when there is no such row).
+QStringList OrderRowTexts(const QTreeWidget& list, int row);
+
+}  // namespace lunvex
