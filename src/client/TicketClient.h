@@ -4,11 +4,14 @@
 // the values it needs out of it by marker search. Result texts are "成功" on success; anything
 // else is a failure text. Safe to call from several threads at once.
 
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/Records.h"
+#include "client/StationList.h"
 #include "net/HttpExchange.h"
 
 namespace lunvex {
@@ -34,7 +37,8 @@ public:
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
-    void FindStations(const std::string& key, bool byLetters, std::vector<std::string>& matches) const;
+    void FindStations(const std::string& key, bool byLetters,
+                      std::vector<std::string>& matches) const;
     std::string QueryTickets(bool isStudent, const std::string& date, std::string& fromStation,
                              std::string& toStation, std::vector<TrainRecord>& trains);
     std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
@@ -64,16 +68,13 @@ public:
                               const std::string& fromStationTelecode,
                               const std::string& toStationTelecode, const std::string& leftTicket,
                               const std::string& purposeCodes, const std::string& token);
-    std::string ConfirmSingleForQueue(const std::string& passengerTicketStr,
-                                      const std::string& oldPassengerStr,
-                                      const std::string& randCode, const std::string& purposeCodes,
-                                      const std::string& keyCheckIsChange,
-                                      const std::string& leftTicketStr,
-                                      const std::string& trainLocation,
-                                      const std::string& chooseSeats,
-                                      const std::string& seatDetailType,
-                                      const std::string& roomType, const std::string& dwAll,
-                                      const std::string& token);
+    std::string ConfirmSingleForQueue(
+        const std::string& passengerTicketStr, const std::string& oldPassengerStr,
+        const std::string& randCode, const std::string& purposeCodes,
+        const std::string& keyCheckIsChange, const std::string& leftTicketStr,
+        const std::string& trainLocation, const std::string& chooseSeats,
+        const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
+        const std::string& token);
     std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token);
     std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token);
 
@@ -87,10 +88,18 @@ public:
 private:
     void LoadStationList();
 
+    // One exchange with the shared jar; the reply decoded to local text.
+    std::string Post(std::string_view path, const std::string& body, const std::string& headers);
+    std::string Get(const std::string& pathAndQuery, const std::string& headers);
+    std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,
+                                 std::string& toStation);
+    void KeepLastReply(const std::string& reply);
+
     std::string baseUrl_;
     CookieJar& cookieJar_;
     std::vector<StationRecord> stationList_;
-    std::mutex fieldsMutex_;  // guards lastReply_, submitToken_ and passengers_
+    StationCodeIndex stationsByCode_;  // over stationList_
+    std::mutex fieldsMutex_;           // guards lastReply_, submitToken_ and passengers_
     std::string lastReply_;
     std::string submitToken_;
     std::vector<PassengerRecord> passengers_;
@@ -99,6 +108,8 @@ private:
 // The current time in milliseconds since the Unix epoch as decimal text (13 digits); with
 // `secondsOnly` only the first 10 characters.
 std::string TimestampText(bool secondsOnly = false);
+// The same for a given Unix time in milliseconds.
+std::string TimestampTextAt(std::int64_t unixMillis, bool secondsOnly = false);
 
 // Cuts an OrderRecord out of an order-list reply (each field's first occurrence in the reply).
 OrderRecord CutOrderRecord(const std::string& reply);

@@ -1,0 +1,49 @@
+#include "client/TicketClient.h"
+#include "util/PendingInput.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+
+int TicketClient::CollectBetween(const std::string& text, const std::string& left,
+                                 const std::string& right, std::vector<std::string>& pieces,
+                                 bool caseSensitive, int maxLength, const std::string& prefix,
+                                 const std::string& suffix, bool keepLeft, bool keepRight,
+                                 int startPos) {
+    pieces.clear();
+    if (left.empty() || right.empty()) {
+        return 0;  // an empty marker is found everywhere and the search would never advance
+    }
+    const bool ignoreCase = !caseSensitive;
+    int position = startPos;
+    for (;;) {
+        const int leftAt = FindText(text, left, position, ignoreCase);
+        if (leftAt < 0) {
+            break;
+        }
+        const int innerAt = leftAt + static_cast<int>(left.size());
+        if (innerAt > static_cast<int>(text.size())) {
+            break;
+        }
+        const int rightAt = FindText(text, right, innerAt, ignoreCase);
+        if (rightAt < 0) {
+            break;
+        }
+        std::string piece = prefix + TrimText(MidText(text, innerAt, rightAt - innerAt)) + suffix;
+        if (!piece.empty()) {
+            if (keepLeft) {
+                piece.insert(0, left);
+            }
+            if (keepRight) {
+                piece += right;
+            }
+            if (maxLength == 0 || static_cast<int>(piece.size()) < maxLength) {
+                pieces.push_back(std::move(piece));
+            }
+        }
+        position = rightAt;  // the right marker may open the next piece
+        PumpPendingInput();
+    }
+    return static_cast<int>(pieces.size());
+}
+
+}  // namespace lunvex

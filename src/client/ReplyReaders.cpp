@@ -1,0 +1,147 @@
+#include "client/ReplyReaders.h"
+
+#include <vector>
+
+#include "client/ResultTexts.h"
+#include "client/TicketClient.h"
+#include "net/Encoding.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+
+namespace {
+
+constexpr std::string_view MessagesMarker = R"(messages":[")";
+constexpr std::string_view ErrMsgMarker = R"(errMsg":")";
+constexpr std::string_view Quote = "\"";
+
+constexpr std::string_view ZoneText = " GMT+0800";
+constexpr std::string_view ZoneNameSuffix =
+    "+(%C3%A4%C2%B8%C2%AD%C3%A5%C2%9B%C2%BD%C3%A6%C2%A0%C2%87%C3%A5%C2%87%C2%86%C3%A6%C2%97%C2%B6"
+    "%C3%A9%C2%97%C2%B4)";
+
+std::string SuccessOr(bool success, std::string_view reply, std::string_view messageMarker) {
+    if (success) {
+        return std::string(ResultSuccess);
+    }
+    return TextBetween(reply, messageMarker, Quote);
+}
+
+}  // namespace
+
+bool CaptchaAccepted(std::string_view reply) {
+    return ContainsText(reply, R"(msg":"TRUE)");
+}
+
+bool LoginAccepted(std::string_view reply) {
+    return ContainsText(reply, R"(loginCheck":"Y)");
+}
+
+bool UserConfirmed(std::string_view reply) {
+    return ContainsText(reply, R"(flag":true)");
+}
+
+bool HasServiceMessage(std::string_view reply) {
+    return ContainsText(reply, MessagesMarker);
+}
+
+std::string FirstServiceMessage(std::string_view reply) {
+    return TextBetween(reply, MessagesMarker, Quote);
+}
+
+std::string PassengerPageToken(std::string_view page) {
+    return TextBetween(page, "globalRepeatSubmitToken = '", "'");
+}
+
+std::string SubmitOrderResult(std::string_view reply) {
+    return SuccessOr(ContainsText(reply, R"(status":true)"), reply, MessagesMarker);
+}
+
+BookingPageValues ReadBookingPage(std::string_view page) {
+    return {TextBetween(page, "globalRepeatSubmitToken = '", "';"),
+            TextBetween(page, "leftTicketStr':'", "','"), TextBetween(page, "'train_date':'", "',"),
+            TextBetween(page, "'key_check_isChange':'", "','")};
+}
+
+std::string SubmitStatusResult(std::string_view reply) {
+    return SuccessOr(ContainsText(reply, R"(submitStatus":true)"), reply, ErrMsgMarker);
+}
+
+std::string QueueCountResult(std::string_view reply) {
+    if (!ContainsText(reply, "true")) {
+        return std::string(ResultQueueCountFailed);
+    }
+    if (TextBetween(reply, R"(op_2":")", Quote) == "true") {
+        return std::string(ResultQueueTooLong);
+    }
+    if (TextBetween(reply, R"(ticket":")", ",") == "0") {
+        return std::string(ResultUnknownError);
+    }
+    return std::string(ResultSuccess);
+}
+
+std::string WaitingOrderId(std::string_view reply) {
+    return TextBetween(reply, R"(orderId":")", Quote);
+}
+
+std::string QueuedOrderResult(std::string_view reply) {
+    return SuccessOr(ContainsText(reply, R"(submitStatus":true)"), reply, MessagesMarker);
+}
+
+bool HasUnfinishedOrders(std::string_view reply) {
+    return ContainsText(reply, "orderDBList");
+}
+
+bool CancelAccepted(std::string_view reply) {
+    return ContainsText(reply, R"(status":true)");
+}
+
+std::string DateFormValue(std::string_view engineDateText) {
+    // The engine writes weekday, month, day, time, year and zone; the service wants the
+    // browser's order with the zone fixed to China Standard Time.
+    const std::vector<std::string> parts = SplitText(engineDateText, " ");
+    if (parts.size() != 6) {
+        return {};
+    }
+    const std::string rebuilt = parts[0] + " " + parts[1] + " " + parts[2] + " " + parts[4] + " " +
+                                parts[3] + std::string(ZoneText);
+    return ReplaceText(UrlEncode(rebuilt, true, true), "%20", "+") + std::string(ZoneNameSuffix);
+}
+
+namespace {
+
+std::string OrderField(std::string_view reply, std::string_view key, std::string_view left,
+                       std::string_view right) {
+    return TextBetween(reply, std::string(key) + std::string(left), right);
+}
+
+std::string QuotedOrderField(std::string_view reply, std::string_view key) {
+    return OrderField(reply, key, R"(":")", R"(",)");
+}
+
+}  // namespace
+
+OrderRecord CutOrderRecord(const std::string& reply) {
+    OrderRecord order;
+    order.sequence_no = QuotedOrderField(reply, "sequence_no");
+    order.order_date = QuotedOrderField(reply, "order_date");
+    order.ticket_totalnum = OrderField(reply, "ticket_totalnum", R"(":)", ",");
+    order.str_ticket_price_page = QuotedOrderField(reply, "str_ticket_price_page");
+    order.cancel_flag = QuotedOrderField(reply, "cancel_flag");
+    order.train_no = OrderField(reply, "train_no", R"(":")", R"("})");
+    order.station_train_code = QuotedOrderField(reply, "station_train_code");
+    order.start_train_date_page = QuotedOrderField(reply, "start_train_date_page");
+    order.from_station_name = QuotedOrderField(reply, "from_station_name");
+    order.to_station_name = QuotedOrderField(reply, "to_station_name");
+    order.passenger_name = QuotedOrderField(reply, "passenger_name");
+    order.seat_type_name = QuotedOrderField(reply, "seat_type_name");
+    order.coach_name = QuotedOrderField(reply, "coach_name");
+    order.seat_name = QuotedOrderField(reply, "seat_name");
+    order.lose_time = QuotedOrderField(reply, "lose_time");
+    order.ticket_type_name = QuotedOrderField(reply, "ticket_type_name");
+    order.start_time_page = QuotedOrderField(reply, "start_time_page");
+    order.arrive_time_page = QuotedOrderField(reply, "arrive_time_page");
+    return order;
+}
+
+}  // namespace lunvex

@@ -1,0 +1,104 @@
+#include "client/TicketClient.h"
+
+#include "client/ReplyReaders.h"
+#include "client/ResultTexts.h"
+#include "client/StationTable.h"
+#include "net/CookieJar.h"
+#include "net/Encoding.h"
+#include "net/HeaderBlocks.h"
+
+namespace lunvex {
+
+TicketClient::TicketClient(std::string baseUrl, CookieJar& cookieJar)
+    : baseUrl_(std::move(baseUrl)), cookieJar_(cookieJar) {
+    LoadStationList();
+}
+
+void TicketClient::LoadStationList() {
+    stationList_ = ParseStationTable(StationTable);
+    stationsByCode_ = StationCodeIndex(stationList_);
+}
+
+std::string TicketClient::Post(std::string_view path, const std::string& body,
+                               const std::string& headers) {
+    return Utf8ToLocal(
+        HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_, headers));
+}
+
+std::string TicketClient::Get(const std::string& pathAndQuery, const std::string& headers) {
+    return Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_, headers));
+}
+
+void TicketClient::KeepLastReply(const std::string& reply) {
+    std::lock_guard lock(fieldsMutex_);
+    lastReply_ = reply;
+}
+
+ByteSet TicketClient::FetchCaptcha() {
+    HttpExchange(baseUrl_ + "/otn/login/init", {}, {}, &cookieJar_, PageHeaders());
+    return HttpExchange(
+        baseUrl_ + "/otn/passcodeNew/getPassCodeNew?module=login&rand=sjrand&0.18218983666535804",
+        {}, {}, &cookieJar_, CaptchaHeaders(baseUrl_));
+}
+
+bool TicketClient::Login(const std::string& userName, const std::string& password,
+                         const std::string& randCode, std::string* message) {
+    const std::string headers = XhrHeaders(baseUrl_);
+    std::string reply = Post("/otn/passcodeNew/checkRandCodeAnsyn",
+                             "randCode=" + randCode + "&rand=sjrand", headers);
+    KeepLastReply(reply);
+    if (!CaptchaAccepted(reply)) {
+        if (message != nullptr) {
+            *message = ResultCaptchaWrong;
+        }
+        return false;
+    }
+    reply =
+        Post("/otn/login/loginAysnSuggest",
+             "loginUserDTO.user_name=" + UrlEncode(userName, true, true) +
+                 "&userDTO.password=" + UrlEncode(password, true, true) + "&randCode=" + randCode,
+             headers);
+    KeepLastReply(reply);
+    if (!LoginAccepted(reply)) {
+        if (message != nullptr) {
+            *message = FirstServiceMessage(reply);
+        }
+        return false;
+    }
+    KeepLastReply(Post("/otn/login/userLogin", "_json_att=", headers));
+    return true;
+}
+
+std::string TicketClient::CheckUser() {
+    const std::string reply = Post("/otn/login/checkUser", "_json_att=", XhrHeaders(baseUrl_));
+    return std::string(UserConfirmed(reply) ? ResultSuccess : ResultUserCheckFailed);
+}
+
+std::string TicketClient::CheckUserAgain() {
+    return CheckUser();
+}
+
+void TicketClient::FindStations(const std::string& key, bool byLetters,
+                                std::vector<std::string>& matches) const {
+    auto add = [&matches](const StationRecord& station) {
+        matches.push_back(station.name + "|" + station.telecode);
+    };
+    if (!byLetters) {
+        for (const StationRecord& station : stationList_) {
+            if (station.name.starts_with(key)) {
+                add(station);
+            }
+        }
+        return;
+    }
+    if (key.size() < 2) {
+        return;
+    }
+    for (const StationRecord& station : stationList_) {
+        if (station.pinyin.starts_with(key) || station.shortCode.starts_with(key)) {
+            add(station);
+        }
+    }
+}
+
+}  // namespace lunvex
