@@ -22,6 +22,8 @@ public:
     void Reset();
 
 private:
+    QJSEngine& Engine();  // made on first use, so Reset costs nothing until the next call
+
     std::unique_ptr<QJSEngine> engine_;
 };
 

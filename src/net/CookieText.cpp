@@ -1,0 +1,106 @@
+#include "net/CookieText.h"
+
+#include <unordered_set>
+
+#include "util/TextOps.h"
+
+namespace lunvex {
+namespace {
+
+constexpr std::string_view kSetCookie = "Set-Cookie";
+constexpr std::string_view kSetCookieColon = "Set-Cookie:";
+constexpr std::string_view kDeletedSuffix = "=deleted";
+constexpr std::string_view kEntrySeparator = "; ";
+
+bool IsDeleted(std::string_view entry) {
+    return entry.ends_with(kDeletedSuffix);
+}
+
+// The name=value pair one header line contributes to the new-cookie text.
+std::string CookieOfHeaderLine(std::string_view line) {
+    if (ContainsText(line, ";"))
+        return TrimText(TextBetween(line, kSetCookieColon, ";"));
+    return TrimText(ReplaceText(line, kSetCookieColon, {}, false));
+}
+
+std::string DropLast(std::string text, size_t count) {
+    text.resize(text.size() >= count ? text.size() - count : 0);
+    return text;
+}
+
+}  // namespace
+
+std::string HeaderName(std::string_view line) {
+    const size_t colon = line.find(':');
+    return colon == std::string_view::npos ? std::string() : TrimText(line.substr(0, colon));
+}
+
+std::string HeaderValue(std::string_view line) {
+    const size_t colon = line.find(':');
+    return colon == std::string_view::npos ? std::string() : TrimText(line.substr(colon + 1));
+}
+
+std::string CookieName(std::string_view entry) {
+    const size_t equals = entry.find('=');
+    return TrimText(equals == std::string_view::npos ? entry : entry.substr(0, equals));
+}
+
+bool HasCookieName(const std::vector<std::string>& list, std::string_view name) {
+    for (const std::string& entry : list) {
+        if (CookieName(entry) == name)
+            return true;
+    }
+    return false;
+}
+
+int IndexOfText(const std::vector<std::string>& list, std::string_view text) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == text)
+            return static_cast<int>(i) + 1;
+    }
+    return -1;
+}
+
+std::string JoinDistinct(std::string_view text, std::string_view separator) {
+    std::unordered_set<std::string> seen;
+    std::string out;
+    for (std::string& piece : SplitText(text, separator)) {
+        if (seen.contains(piece))
+            continue;
+        out.append(piece).append(separator);
+        seen.insert(std::move(piece));
+    }
+    return DropLast(std::move(out), separator.size());
+}
+
+std::string MergeCookies(std::string& jar, std::string_view newCookies) {
+    std::vector<std::string> entries = SplitText(RemoveSpaces(newCookies), ";");
+    std::unordered_set<std::string> setNames;
+    for (const std::string& entry : entries)
+        setNames.insert(CookieName(entry));
+    // Earlier entries whose names the reply did not set follow, in their order; of two earlier
+    // entries with one name only the first is kept.
+    for (std::string& entry : SplitText(RemoveSpaces(jar), ";")) {
+        if (setNames.insert(CookieName(entry)).second)
+            entries.push_back(std::move(entry));
+    }
+    std::string merged;
+    for (const std::string& entry : entries) {
+        if (!IsDeleted(entry))
+            merged.append(entry).append(kEntrySeparator);
+    }
+    jar = JoinDistinct(DropLast(std::move(merged), kEntrySeparator.size()), kEntrySeparator);
+    return jar;
+}
+
+std::string NewCookiesFromHeaders(const std::vector<std::string>& headerLines) {
+    std::string cookies;
+    for (const std::string& line : headerLines) {
+        if (line.find(kSetCookie) == std::string::npos)
+            continue;
+        cookies.append(CookieOfHeaderLine(line)).append(kEntrySeparator);
+    }
+    return DropLast(std::move(cookies), kEntrySeparator.size());
+}
+
+}  // namespace lunvex

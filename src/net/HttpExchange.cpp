@@ -1,0 +1,284 @@
+#include "net/HttpExchange.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "net/CookieJar.h"
+#include "net/CookieText.h"
+#include "net/HeaderBlocks.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+constexpr size_t kMaxIdleHandles = 16;
+constexpr const char* kSystemCaPath = "/etc/ssl/certs";
+
+std::mutex optionsMutex;
+TransportOptions transportOptions;
+
+// DNS answers and TLS sessions are shared between all exchanges; libcurl locks them through
+// these callbacks, one mutex per kind of data. Connections are not shared this way (libcurl does
+// not support a connection cache used by concurrent threads); they live in pooled handles.
+std::array<std::mutex, CURL_LOCK_DATA_LAST> shareMutexes;
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    shareMutexes[static_cast<size_t>(data)].lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*) {
+    shareMutexes[static_cast<size_t>(data)].unlock();
+}
+
+CURLSH* MakeShare() {
+    CURLSH* share = curl_share_init();
+    if (share == nullptr)
+        return nullptr;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    return share;
+}
+
+// Idle easy handles keep their open connections, so an exchange that takes one reuses a kept-alive
+// connection to the same host. Each handle serves one exchange at a time; options never carry
+// over (curl_easy_reset on return). Never destroyed: worker threads may still be exchanging while
+// the process exits.
+class HandlePool {
+public:
+    static HandlePool& Instance() {
+        static HandlePool* pool = new HandlePool();
+        return *pool;
+    }
+
+    CURL* Acquire() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                CURL* handle = idle_.back();
+                idle_.pop_back();
+                return handle;
+            }
+        }
+        CURL* handle = curl_easy_init();
+        if (handle != nullptr && share_ != nullptr)
+            curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+        return handle;
+    }
+
+    void Release(CURL* handle) {
+        curl_easy_reset(handle);
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.size() < kMaxIdleHandles) {
+                idle_.push_back(handle);
+                return;
+            }
+        }
+        curl_easy_cleanup(handle);
+    }
+
+private:
+    HandlePool() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        share_ = MakeShare();
+    }
+
+    std::mutex mutex_;
+    std::vector<CURL*> idle_;
+    CURLSH* share_ = nullptr;
+};
+
+struct HandleReturn {
+    void operator()(CURL* handle) const { HandlePool::Instance().Release(handle); }
+};
+using PooledHandle = std::unique_ptr<CURL, HandleReturn>;
+
+struct HeaderListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
+
+// What came back: the body and, per reply of a redirect chain, its header lines.
+struct Reply {
+    std::string body;
+    std::vector<std::vector<std::string>> headerBlocks;
+};
+
+size_t CollectBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<Reply*>(target)->body.append(data, size * count);
+    return size * count;
+}
+
+size_t CollectHeaderLine(char* data, size_t size, size_t count, void* target) {
+    auto* reply = static_cast<Reply*>(target);
+    std::string_view line(data, size * count);
+    while (line.ends_with('\n') || line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (line.starts_with("HTTP/") || reply->headerBlocks.empty())
+        reply->headerBlocks.emplace_back();
+    if (!line.empty())
+        reply->headerBlocks.back().emplace_back(line);
+    return size * count;
+}
+
+// CR, LF and NUL would end a header line early; a value taken from a reply must not add lines.
+std::string HeaderSafe(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\r' && c != '\n' && c != '\0')
+            safe.push_back(c);
+    }
+    return safe;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return lower;
+}
+
+void Append(HeaderList& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown != nullptr) {
+        list.release();
+        list.reset(grown);
+    }
+}
+
+// The Cookie header (when the jar is not empty), then the block's lines; curl's own Accept,
+// Expect and Content-Type are suppressed unless the block sets them.
+HeaderList BuildRequestHeaders(std::string_view cookieText, std::string_view block) {
+    HeaderList list;
+    if (!cookieText.empty())
+        Append(list, "Cookie: " + HeaderSafe(cookieText));
+    std::vector<std::string> names;
+    for (const std::string& line : SplitText(block, "\r\n")) {
+        const std::string name = HeaderSafe(HeaderName(line));
+        if (line.empty() || name.empty())
+            continue;
+        const std::string value = HeaderSafe(HeaderValue(line));
+        // "Name;" is curl's way to send a header with an empty value.
+        Append(list, value.empty() ? name + ";" : name + ": " + value);
+        names.push_back(LowerAscii(name));
+    }
+    for (const char* builtIn : {"Accept", "Expect", "Content-Type"}) {
+        if (std::find(names.begin(), names.end(), LowerAscii(builtIn)) == names.end()) {
+            Append(list, std::string(builtIn) + ":");
+        }
+    }
+    return list;
+}
+
+void SetMethodAndBody(CURL* handle, const std::string& verb, const std::string& payload) {
+    if (verb == "GET" && payload.empty()) {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (verb == "HEAD" && payload.empty()) {
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (verb != "POST")
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, verb.c_str());
+    if (verb == "POST" || !payload.empty()) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(payload.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+    }
+}
+
+void SetTransport(CURL* handle, const std::string& url, bool noRedirect, const std::string& proxy) {
+    const TransportOptions options = GetTransportOptions();
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // As a browser does: a secure request is never redirected to plain http.
+    const bool secure = LowerAscii(url.substr(0, 6)) == "https:";
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::max(options.connectTimeoutMs, 1L));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+                     std::max((options.stallTimeoutMs + 999) / 1000, 1L));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
+        curl_easy_setopt(handle, CURLOPT_CAPATH, kSystemCaPath);
+    }
+    if (!proxy.empty()) {
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+}
+
+void SetCollectors(CURL* handle, Reply& reply) {
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, CollectHeaderLine);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &reply);
+}
+
+// Each reply's cookies in the order the replies came; with none (a failed transfer) the merge
+// still runs once and only brings the jar into its normal form.
+void MergeReplyCookies(CookieJar& jar, const Reply& reply) {
+    std::vector<std::string> cookieTexts;
+    for (const auto& lines : reply.headerBlocks)
+        cookieTexts.push_back(NewCookiesFromHeaders(lines));
+    if (cookieTexts.empty())
+        cookieTexts.emplace_back();
+    for (const std::string& text : cookieTexts)
+        jar.Merge(text);
+}
+
+}  // namespace
+
+void SetTransportOptions(const TransportOptions& options) {
+    std::lock_guard lock(optionsMutex);
+    transportOptions = options;
+}
+
+TransportOptions GetTransportOptions() {
+    std::lock_guard lock(optionsMutex);
+    return transportOptions;
+}
+
+ByteSet HttpExchange(const std::string& url, const std::string& method, const std::string& body,
+                     CookieJar* cookies, const std::string& headers, bool noRedirect,
+                     const ByteSet& bodyBytes, const std::string& proxy) {
+    PooledHandle handle(HandlePool::Instance().Acquire());
+    if (!handle)
+        return {};  // nothing sent, the jar untouched
+
+    const std::string verb = method.empty() ? "GET" : method;
+    const std::string& payload = bodyBytes.empty() ? body : bodyBytes;
+    const HeaderList requestHeaders = BuildRequestHeaders(
+        cookies ? cookies->Text() : std::string(), headers.empty() ? DefaultHeaders() : headers);
+    Reply reply;
+
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    SetTransport(handle.get(), url, noRedirect, proxy);
+    SetMethodAndBody(handle.get(), verb, payload);
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
+    SetCollectors(handle.get(), reply);
+
+    if (curl_easy_perform(handle.get()) != CURLE_OK)
+        reply = Reply{};
+    if (cookies)
+        MergeReplyCookies(*cookies, reply);
+    return std::move(reply.body);
+}
+
+}  // namespace lunvex
