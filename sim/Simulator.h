@@ -1,0 +1,194 @@
+#pragma once
+// A local stand-in for the ticketing service: HTTPS on 127.0.0.1 speaking the /otn/ endpoints
+// the client uses, with accounts, trains, the order queue and faults on demand. Every member
+// function is safe to call from any thread while the server runs.
+//
+// Service time is China Standard Time (UTC+8), as the real service keeps it: "today", the
+// presale window, order times and payment deadlines all follow it.
+//
+// Seat type codes (the codes an order sends) and the field of the remaining-ticket text that
+// holds each class's count:
+//   "9" 商务座 32, "P" 特等座 25, "M" 一等座 31, "O" 二等座 30, "1" 硬座 29, "3" 硬卧 28,
+//   "2" 软座 24, "A" 高级动卧 24, "4" 软卧 23, "5" 动卧 23, "6" 高级软卧 20, "W" 无座 26,
+//   "H" 其他 22.
+// A count text is "有", "无", a decimal number, "--" or "" (the train has no such class).
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lunvex::sim {
+
+struct Passenger {
+    std::string name;
+    std::string sexCode;  // "M" or "F"; empty when unknown (the reply then has no sex_name key)
+    std::string idTypeCode = "1";
+    std::string idTypeName = "二代身份证";
+    std::string idNo;
+    std::string type = "1";  // passenger_type: "1" 成人, "2" 儿童, "3" 学生, "4" 残疾军人
+    std::string typeName = "成人";
+    std::string mobile;
+    std::string phone;
+    std::string email;
+};
+
+struct TrainSpec {
+    std::string code;        // station_train_code, e.g. "G101"
+    std::string trainNo;     // the service's internal number; empty: made from the code
+    std::string departTime;  // "06:44"
+    std::string arriveTime;  // "12:38"
+    std::string duration;    // "05:54"
+    bool canBuy = true;
+    std::string locationCode = "P2";
+    std::map<std::string, std::string> seats;  // seat type code -> count text
+};
+
+// An order as the service holds it.
+struct OrderInfo {
+    std::string sequenceNo;  // "E" and nine digits
+    std::string userName;
+    std::string passengerName;
+    std::string passengerIdNo;
+    std::string trainCode;
+    std::string trainDate;  // "yyyy-MM-dd"
+    std::string fromTelecode;
+    std::string toTelecode;
+    std::string seatType;    // seat type code
+    std::string ticketType;  // "1" to "4"
+    std::string orderTime;   // "yyyy-MM-dd HH:mm:ss", service time
+    std::string loseTime;    // payment deadline: order time + 30 minutes
+    std::string state;       // "unpaid", "paid", "cancelled" or "expired"
+};
+
+// A paid order to list in the completed-order query.
+struct CompletedOrderSpec {
+    Passenger passenger;
+    std::string trainCode = "G101";
+    std::string trainDate;  // "yyyy-MM-dd"
+    std::string fromTelecode = "VNP";
+    std::string toTelecode = "AOH";
+    std::string departTime = "06:44";
+    std::string arriveTime = "12:38";
+    std::string seatType = "O";
+    std::string ticketType = "1";
+    std::string orderTime;  // "yyyy-MM-dd HH:mm:ss"; empty: now
+};
+
+enum class FaultKind {
+    Latency,            // `delayMs` added before the normal reply
+    ServerError,        // HTTP 500 with an HTML error page
+    EmptyBody,          // HTTP 200 with no body
+    ConnectionReset,    // the connection is reset before any byte of the reply
+    SlowerThanTimeout,  // nothing is sent for `delayMs`, then the normal reply
+    TruncatedJson,      // the normal reply cut to half its length
+    MalformedJson,      // the normal reply with every double quote turned into an apostrophe
+    MessagesError,  // {"status":false,...,"messages":[message]} (default "系统繁忙，请稍后重试！")
+    ServiceBusy,  // the service's HTML busy page
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::Latency;
+    int delayMs = 0;
+    std::string message;
+    int times = 0;  // how many requests it hits; 0: every request until cleared
+};
+
+struct LoggedRequest {
+    std::string method;
+    std::string path;                  // without the query
+    std::string query;                 // the raw text after "?", empty when none
+    std::vector<std::string> headers;  // "Name: value" lines in the order received
+    std::string body;
+};
+
+class Simulator {
+public:
+    struct Options {
+        int port = 0;          // 0: any free port
+        std::string certFile;  // PEM certificate and key; empty: the process-wide generated one
+        std::string keyFile;
+        std::string scenario;  // "" (empty service) or "demo"
+        int presaleDays = 30;  // dates from today to today + presaleDays - 1 can be queried
+        std::size_t requestLogLimit = 20000;  // oldest entries are dropped beyond this
+    };
+
+    Simulator();
+    explicit Simulator(Options options);
+    ~Simulator();  // stops the server
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Binds 127.0.0.1 and serves on background threads. False when the port or the certificate
+    // cannot be used.
+    bool Start();
+    void Stop();
+
+    int Port() const;
+    std::string BaseUrl() const;  // "https://127.0.0.1:<port>"
+    std::string CaFile() const;   // the PEM certificate a client must trust
+
+    // Accounts. A user name signs in with its password; five wrong passwords lock the account.
+    void AddAccount(const std::string& userName, const std::string& password,
+                    const std::vector<Passenger>& passengers);
+    // The demo account (scenario "demo" only; empty otherwise). The password is made afresh
+    // for every simulator.
+    std::string DemoUserName() const;
+    std::string DemoPassword() const;
+
+    // Sign-in help for tests. `cookies` is a Cookie header or cookie-jar text holding the
+    // session's JSESSIONID. Cells are numbered 1-4 (top row) and 5-8 (bottom row).
+    std::vector<int> CaptchaCells(std::string_view cookies) const;  // empty: no captcha
+    std::string CorrectCaptchaAnswer(std::string_view cookies) const;
+    bool IsSignedIn(std::string_view cookies) const;
+    // The picture points of the given cells joined by commas ("38.5,40,182,115").
+    static std::string CaptchaAnswerFor(const std::vector<int>& cells);
+
+    // Service dates, "yyyy-MM-dd": today plus `days`.
+    std::string DateFromToday(int days) const;
+    // Moves service time forward (orders expire, booking keys go stale); schedules of seat
+    // changes keep running on real time.
+    void AdvanceClock(std::chrono::seconds by);
+
+    // Trains. A query between two stations lists the trains added between stations of the
+    // same cities (北京 finds 北京南 and 北京西 trains). A second AddTrain with the same date
+    // and code replaces the train.
+    void AddTrain(const std::string& date, const std::string& fromTelecode,
+                  const std::string& toTelecode, const TrainSpec& train);
+    bool SetSeatCount(const std::string& date, const std::string& trainCode,
+                      const std::string& seatType, const std::string& count);
+    std::string SeatCount(const std::string& date, const std::string& trainCode,
+                          const std::string& seatType) const;
+    // One change, `after` from now.
+    void ScheduleSeatChange(const std::string& date, const std::string& trainCode,
+                            const std::string& seatType, const std::string& count,
+                            std::chrono::milliseconds after);
+    // A repeating change: each phase's count holds for its duration, then the next phase's;
+    // after the last phase the first comes again. The first phase starts now.
+    void ScheduleSeatCycle(
+        const std::string& date, const std::string& trainCode, const std::string& seatType,
+        const std::vector<std::pair<std::string, std::chrono::milliseconds>>& phases);
+
+    // Orders. queryOrderWaitTime answers without an order number for the first `polls` polls
+    // of each queued order (default 0).
+    void SetWaitPollsBeforeOrderId(int polls);
+    std::vector<OrderInfo> Orders(const std::string& userName) const;
+    std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
+    bool PayOrder(const std::string& sequenceNo);  // an unpaid order becomes paid
+
+    // Faults, per endpoint path ("/otn/leftTicket/query"). A later SetFault for the same path
+    // replaces the earlier one.
+    void SetFault(const std::string& path, const Fault& fault);
+    void ClearFaults();
+
+    std::vector<LoggedRequest> RequestLog() const;
+    void ClearRequestLog();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lunvex::sim
