@@ -1,7 +1,18 @@
 #include "ui/MainWindow.h"
 
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPixmap>
+#include <QTableWidget>
+#include <QTimer>
+
 #include "grab/GrabScreen.h"
 #include "ui/AppState.h"
+#include "ui/LogEdit.h"
+#include "ui/ResultGrid.h"
+#include "ui/TitleClock.h"
+#include "ui/TrainPicture.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/QueryScreen.h"
 #include "ui/account/StationPickerScreen.h"
@@ -10,13 +21,48 @@
 
 namespace lunvex {
 
-MainWindow::MainWindow(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+namespace {
+
+constexpr int kTitleClockIntervalMs = 1000;
+
+// The local time, to the second (the date pickers compare whole date-time values).
+QDateTime LocalNow() {
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), clock_(LocalNow) {
     setObjectName(QStringLiteral("MainWindow"));
     BuildForm();
+    SetCreationMoment(LocalNow());
+    ShowDecorativePicture();
+    OnCreated();
+    auto* titleClock = Control<QTimer>("时钟1");
+    connect(titleClock, &QTimer::timeout, this, &MainWindow::OnClockTick);
+    titleClock->start(kTitleClockIntervalMs);
     InstallScreens();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::SetClock(Clock clock) {
+    clock_ = clock ? std::move(clock) : Clock(LocalNow);
+}
+
+QDateTime MainWindow::CreatedAt() const {
+    return Control<QDateTimeEdit>("日期框2")->dateTime();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        emit Closed();
+    }
+}
 
 void MainWindow::InstallScreens() {
     // Each screen is a child QObject of the window and lives as long as it.
@@ -26,6 +72,37 @@ void MainWindow::InstallScreens() {
     new GrabScreen(*this, state_);
     new UnfinishedOrdersScreen(*this, state_);
     new CompletedOrdersScreen(*this, state_);
+}
+
+// The travel date, the completed-order dates and the hidden reference date all start with the
+// moment the window was created, time of day included.
+void MainWindow::SetCreationMoment(const QDateTime& moment) {
+    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
+        Control<QDateTimeEdit>(name)->setDateTime(moment);
+    }
+}
+
+void MainWindow::ShowDecorativePicture() {
+    auto* box = Control<QLabel>("图片框2");
+    box->setPixmap(QPixmap::fromImage(FitPictureToBox(PaintTrainLandscape(), box->size())));
+}
+
+void MainWindow::OnCreated() {
+    auto* grid = Control<QTableWidget>("高级表格1");
+    WriteResultGridHeader(*grid);
+    grid->setColumnWidth(13, 60);
+    grid->setColumnWidth(0, 40);
+    grid->setColumnWidth(2, 60);
+    grid->setColumnWidth(3, 60);
+    Control<LogEdit>("编辑框5")->AppendText(QStringLiteral("欢迎使用本软件，请多提意见！\r\n"));
+}
+
+void MainWindow::OnClockTick() {
+    setWindowTitle(TitleWithClock(clock_()) + DemoMark());
+}
+
+QString MainWindow::DemoMark() const {
+    return state_.isDemo ? QStringLiteral("  [演示模式：内置模拟服务]") : QString();
 }
 
 }  // namespace lunvex

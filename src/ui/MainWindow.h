@@ -3,8 +3,10 @@
 // invisible helpers. Every control carries its form name as objectName; the screens find their
 // controls by that name and bind their own handlers.
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct AppState;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
+    using Clock = std::function<QDateTime()>;
+
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -26,11 +30,30 @@ public:
         return findChild<T*>(QString::fromUtf8(formName));
     }
 
+    // The time source of the title clock (the local clock unless replaced).
+    void SetClock(Clock clock);
+
+    // The moment the window was created, as held by the hidden date picker 日期框2.
+    QDateTime CreatedAt() const;
+
+signals:
+    // The window has been closed by the user; the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildForm();       // every control of the form (MainWindowForm.cpp)
     void InstallScreens();  // the screens that bind the controls' events
+    void OnCreated();       // result-grid header and welcome line
+    void OnClockTick();     // title clock
+    void SetCreationMoment(const QDateTime& moment);
+    void ShowDecorativePicture();
+    QString DemoMark() const;
 
     AppState& state_;
+    Clock clock_;
 };
 
 }  // namespace lunvex
