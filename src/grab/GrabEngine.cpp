@@ -1,0 +1,121 @@
+#include "grab/GrabEngine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "grab/GrabListModel.h"
+#include "grab/GrabObserver.h"
+#include "grab/WorkerLifetime.h"
+
+namespace lunvex {
+
+GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
+                       GrabPacing pacing)
+    : context_{list, service, observer, pacing, shutdown_.get_token()} {}
+
+GrabEngine::~GrabEngine() {
+    shutdown_.request_stop();
+    {
+        std::lock_guard lock(dispatcherMutex_);
+        if (dispatcher_.joinable()) {
+            dispatcher_.request_stop();
+            dispatcher_.join();
+        }
+    }
+    std::vector<WorkerHandle> handles;
+    {
+        std::lock_guard lock(handlesMutex_);
+        handles.swap(handles_);
+    }
+    for (WorkerHandle& handle : handles) {
+        handle.thread.request_stop();
+    }
+    handles.clear();  // joins every worker thread
+}
+
+void GrabEngine::StartGrabbing(const std::string& returnDate) {
+    {
+        std::lock_guard lock(dispatcherMutex_);
+        if (dispatcher_.joinable()) {
+            dispatcher_.join();  // an earlier dispatcher ends as soon as its workers are started
+        }
+        dispatcher_ = std::jthread(
+            [this, returnDate](std::stop_token stop) { DispatchGrabWorkers(stop, returnDate); });
+    }
+    context_.observer.SetStartButtonEnabled(false);
+}
+
+void GrabEngine::StopGrabbing() {
+    {
+        // A dispatcher that has not started its workers yet starts none; one that has, has put
+        // them into the list, where they are stopped below.
+        std::lock_guard lock(dispatcherMutex_);
+        dispatcher_.request_stop();
+    }
+    {
+        std::lock_guard lock(handlesMutex_);
+        ReleaseEndedWorkers();
+        for (WorkerHandle& handle : handles_) {
+            handle.thread.request_stop();
+        }
+    }
+    context_.observer.SetStartButtonEnabled(true);
+}
+
+int GrabEngine::LiveWorkerCount() const {
+    std::lock_guard lock(handlesMutex_);
+    return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
+                                          [](const auto& h) { return !h.lifetime->HasEnded(); }));
+}
+
+std::vector<int> GrabEngine::WorkerRowNumbers() const {
+    std::lock_guard lock(handlesMutex_);
+    std::vector<int> rowNumbers;
+    for (const WorkerHandle& handle : handles_) {
+        rowNumbers.push_back(handle.rowNumber);
+    }
+    return rowNumbers;
+}
+
+void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate) {
+    const int rowCount = context_.list.RowCount();
+    {
+        std::lock_guard lock(handlesMutex_);
+        ReleaseEndedWorkers();
+        for (int rowNumber = 1; rowNumber <= rowCount && !stop.stop_requested(); ++rowNumber) {
+            StartWorkerForRow(rowNumber, returnDate);
+        }
+    }
+    context_.observer.AppendLogLine("抢票开始！\r\n");
+}
+
+void GrabEngine::StartWorkerForRow(int rowNumber, const std::string& returnDate) {
+    std::shared_ptr<const WorkerLifetime> predecessor;
+    if (const WorkerHandle* latest = LatestHandleForRow(rowNumber);
+        latest && !latest->lifetime->HasEnded()) {
+        if (!latest->thread.get_stop_token().stop_requested()) {
+            return;  // the row's worker is still grabbing
+        }
+        predecessor = latest->lifetime;
+    }
+    auto lifetime = std::make_shared<WorkerLifetime>();
+    auto worker = std::make_shared<GrabWorker>(context_, rowNumber, returnDate, lifetime,
+                                               std::move(predecessor));
+    handles_.push_back(WorkerHandle{
+        rowNumber, std::move(lifetime),
+        std::jthread([worker](std::stop_token stop) { worker->Run(std::move(stop)); })});
+}
+
+const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(int rowNumber) const {
+    const auto latest =
+        std::find_if(handles_.rbegin(), handles_.rend(),
+                     [rowNumber](const WorkerHandle& h) { return h.rowNumber == rowNumber; });
+    return latest == handles_.rend() ? nullptr : &*latest;
+}
+
+void GrabEngine::ReleaseEndedWorkers() {
+    // An ended worker has only its return left to do, so joining it does not wait.
+    std::erase_if(handles_, [](const WorkerHandle& h) { return h.lifetime->HasEnded(); });
+}
+
+}  // namespace lunvex

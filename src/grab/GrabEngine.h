@@ -1,0 +1,72 @@
+#pragma once
+// Ticket grabbing: the start and stop commands, the dispatcher that starts one worker per
+// grab-list row, and the list of worker threads.
+//
+// A row never has two workers grabbing at once: a start skips rows whose worker still runs.
+// Stop ends every worker at its next pause or before its next query or order step; a worker
+// whose order is already confirmed into the service's queue finishes its polls and result and
+// writes its line first. A row whose stopped worker is still finishing its step when grabbing
+// is started again gets a new worker that begins once the old one has ended (and not at all
+// when the old one placed the order or handed it to the user).
+
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "grab/GrabPacing.h"
+#include "grab/GrabWorker.h"
+
+namespace lunvex {
+
+class GrabListModel;
+class GrabObserver;
+class GrabService;
+class WorkerLifetime;
+
+class GrabEngine {
+public:
+    // The observer must not block: it is called from worker threads and from the UI thread.
+    GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
+               GrabPacing pacing = {});
+    GrabEngine(const GrabEngine&) = delete;
+    GrabEngine& operator=(const GrabEngine&) = delete;
+    // Ends every worker (order-number polls included) and waits for the threads.
+    ~GrabEngine();
+
+    // The start command: starts the dispatcher and disables the start button. `returnDate`
+    // ("yyyy-MM-dd") goes with every order as its return date.
+    void StartGrabbing(const std::string& returnDate);
+    // The stop command: stops the dispatcher and every worker, and enables the start button.
+    void StopGrabbing();
+
+    // Workers that have not ended yet, stopped ones included.
+    int LiveWorkerCount() const;
+    // The grab-list row numbers (from 1) of the recorded workers, in start order.
+    std::vector<int> WorkerRowNumbers() const;
+
+private:
+    struct WorkerHandle {
+        int rowNumber = 0;
+        std::shared_ptr<WorkerLifetime> lifetime;
+        std::jthread thread;
+    };
+
+    void DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate);
+    void StartWorkerForRow(int rowNumber, const std::string& returnDate);
+    const WorkerHandle* LatestHandleForRow(int rowNumber) const;
+    void ReleaseEndedWorkers();
+
+    std::stop_source shutdown_;
+    GrabWorkerContext context_;
+
+    std::mutex dispatcherMutex_;
+    std::jthread dispatcher_;
+
+    mutable std::mutex handlesMutex_;  // guards handles_
+    std::vector<WorkerHandle> handles_;
+};
+
+}  // namespace lunvex

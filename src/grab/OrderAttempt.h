@@ -1,0 +1,32 @@
+#pragma once
+// One run of the service's order pipeline for the seat class in `task.seatType`.
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "grab/GrabPacing.h"
+#include "grab/GrabTask.h"
+
+namespace lunvex {
+
+class GrabService;
+
+struct OrderAttemptContext {
+    GrabService& service;
+    std::string returnDate;  // "yyyy-MM-dd", sent as the order's return date
+    GrabPacing pacing;
+    // Stop grabbing: honoured before every step up to the queue confirmation. Once the order is
+    // confirmed into the queue it may exist, so the polls and the result always run to the end.
+    std::stop_token stop;
+    // Program end: also cuts the order-number polls short.
+    std::stop_token shutdown;
+};
+
+inline constexpr int kOrderNumberPolls = 3;
+
+// Returns "成功" or the failure text of the first step that failed; nothing when the attempt
+// was abandoned because of a stop (no order can exist then, or the program is ending).
+std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContext& context);
+
+}  // namespace lunvex
