@@ -1,0 +1,81 @@
+// Reading the passenger list, one passenger per JSON object.
+#include <gtest/gtest.h>
+
+#include "ReplyFixtures.h"
+#include "client/PassengerReplies.h"
+
+namespace lunvex {
+namespace {
+
+TEST(ReadPassengers, EachPassengerIsReadFromItsOwnObject) {
+    const std::string reply = fixtures::PassengerReply({
+        {.name = "张三", .sex = "男", .idNo = "110101199001011234", .mobile = "13800000000"},
+        {.name = "王五", .sex = "", .idNo = "110101199001015678"},  // sex unknown: key left out
+        {.name = "李四",
+         .sex = "女",
+         .idNo = "110101201001019999",
+         .type = "2",
+         .typeName = "儿童"},
+    });
+    const std::vector<PassengerRecord> passengers = ReadPassengers(reply);
+    ASSERT_EQ(passengers.size(), 3u);
+    EXPECT_EQ(passengers[0].passenger_name, "张三");
+    EXPECT_EQ(passengers[0].sex_name, "男");
+    EXPECT_EQ(passengers[0].passenger_type, "1");
+    EXPECT_EQ(passengers[0].passenger_type_name, "成人");
+    EXPECT_EQ(passengers[0].passenger_id_type_code, "1");
+    EXPECT_EQ(passengers[0].passenger_id_type_name, "二代身份证");
+    EXPECT_EQ(passengers[0].passenger_id_no, "110101199001011234");
+    EXPECT_EQ(passengers[0].mobile_no, "13800000000");
+    EXPECT_EQ(passengers[1].passenger_name, "王五");
+    EXPECT_EQ(passengers[1].sex_name, "");  // never the next passenger's "女"
+    EXPECT_EQ(passengers[1].passenger_id_no, "110101199001015678");
+    EXPECT_EQ(passengers[2].passenger_name, "李四");
+    EXPECT_EQ(passengers[2].sex_name, "女");
+    EXPECT_EQ(passengers[2].passenger_type, "2");
+    EXPECT_EQ(passengers[2].passenger_type_name, "儿童");
+}
+
+TEST(ReadPassengers, NoPassengersInEmptyOrCutReplies) {
+    const std::string whole = fixtures::PassengerReply(
+        {{.name = "甲", .sex = "男", .idNo = "1"}, {.name = "乙", .sex = "女", .idNo = "2"}});
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"empty list", fixtures::PassengerReply({}), 0},
+        {"failed transfer", "", 0},
+        {"second passenger cut off", whole.substr(0, whole.find("乙") + 10), 1},
+        {"brace inside a value",
+         R"({"normal_passengers":[{"passenger_name":"a}b{c","passenger_id_no":"9"}]})", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadPassengers(c.reply).size(), c.count) << c.what;
+    }
+    EXPECT_EQ(
+        ReadPassengers(R"([{"passenger_name":"a}b{c","passenger_id_no":"9"}])")[0].passenger_id_no,
+        "9");
+}
+
+TEST(InnermostObjects, SkipsObjectsThatHoldObjectsAndQuotedBraces) {
+    using Views = std::vector<std::string_view>;
+    struct Case {
+        const char* text;
+        Views expected;
+    };
+    const Case cases[] = {
+        {R"({"a":{"b":1},"c":[{"d":"}"},{}]})", {R"({"b":1})", R"({"d":"}"})", "{}"}},
+        {R"({"e":"\"{"})", {R"({"e":"\"{"})"}},
+        {R"({"a":1)", {}},
+        {"}}{", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InnermostObjects(c.text), c.expected) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
