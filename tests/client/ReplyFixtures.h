@@ -13,13 +13,14 @@ struct TrainSpec {
     std::string secondClass = "有";
     std::string firstClass = "12";
     std::string business = "无";
+    std::string secret{};  // the booking key; empty: a short one made from the code
 };
 
 // A train text of 37 fields at the positions the service uses.
 inline std::string TrainText(const TrainSpec& t, int serial = 0) {
     const std::string n = std::to_string(serial);
     std::vector<std::string> f(37);
-    f[0] = "SECRET%2B" + t.code + "%3D" + n;
+    f[0] = t.secret.empty() ? "SECRET%2B" + t.code + "%3D" + n : t.secret;
     f[1] = "预订";
     f[2] = "24000" + t.code + "0C" + n;
     f[3] = t.code;
