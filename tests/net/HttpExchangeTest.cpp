@@ -1,0 +1,286 @@
+#include "net/HttpExchange.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/CookieJar.h"
+#include "net/Encoding.h"
+#include "net/HeaderBlocks.h"
+#include "net/LoopbackServer.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::string_literals;
+using testing::EchoHeaders;
+using testing::LoopbackServer;
+
+// The request lines the server received, as a set of "name: value" texts.
+std::set<std::string> HeaderSet(const std::string& echo) {
+    std::set<std::string> lines;
+    for (const std::string& line : SplitText(echo, "\n"))
+        lines.insert(line);
+    return lines;
+}
+
+// One server for the suite: stopping a server waits out its clients' kept-alive connections.
+class HttpExchangeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new LoopbackServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_.IsRunning());
+        SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
+        server_.On("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.method + "\n" + EchoHeaders(request) + "\n" + request.body,
+                                 "text/plain");
+        });
+    }
+    void TearDown() override { SetTransportOptions({}); }
+
+    std::string HostLine() const { return "Host: 127.0.0.1:" + std::to_string(server_.Port()); }
+    // The headers part of an /echo reply.
+    static std::set<std::string> EchoedHeaders(const std::string& reply) {
+        return HeaderSet(TextBetween(reply, "\n", "\n\n") + "\n");
+    }
+
+    static LoopbackServer* server;
+    LoopbackServer& server_ = *server;
+};
+
+LoopbackServer* HttpExchangeTest::server = nullptr;
+
+TEST_F(HttpExchangeTest, DefaultRequestIsAGetWithDefaultHeadersOnly) {
+    CookieJar jar;
+    const std::string reply = HttpExchange(server_.Url("/echo"), "", "", &jar);
+    ASSERT_TRUE(reply.starts_with("GET\n")) << reply;
+    const std::set<std::string> expected{
+        HostLine(), "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)",
+        "Content-Type: application/x-www-form-urlencoded"};
+    EXPECT_EQ(EchoedHeaders(reply), expected);  // no Cookie header for an empty jar
+    EXPECT_EQ(jar.Text(), "");
+}
+
+TEST_F(HttpExchangeTest, PostCarriesCookieBlockLinesAndBody) {
+    CookieJar jar("a=1; b=2");
+    const std::string base = "https://example.test:8443";
+    const std::string reply =
+        HttpExchange(server_.Url("/echo"), "POST", "x=1&y=%E5%8C%97", &jar, XhrHeaders(base));
+    ASSERT_TRUE(reply.starts_with("POST\n")) << reply;
+    const std::set<std::string> expected{
+        HostLine(),
+        "Cookie: a=1; b=2",
+        "X-Requested-With: XMLHttpRequest",
+        "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/49.0.2623.75 Safari/537.36",
+        "Content-Type: application/x-www-form-urlencoded; charset=UTF-8",
+        "Referer: https://example.test:8443/otn/login/init",  // the value keeps its colons
+        "Upgrade-Insecure-Requests: 1",
+        "Content-Length: 15"};
+    EXPECT_EQ(EchoedHeaders(reply), expected);
+    EXPECT_TRUE(reply.ends_with("\n\nx=1&y=%E5%8C%97"));
+}
+
+TEST_F(HttpExchangeTest, BlockLinesAreTrimmedAndEmptyLinesSkipped) {
+    const std::string block = "Referer:" + server_.Url("/a?b=c:d") + "\r\n\r\n  X-Pad :  v  \r\n";
+    const std::string reply = HttpExchange(server_.Url("/echo"), "", "", nullptr, block);
+    const std::set<std::string> expected{HostLine(), "Referer: " + server_.Url("/a?b=c:d"),
+                                         "X-Pad: v"};
+    EXPECT_EQ(EchoedHeaders(reply), expected);
+}
+
+TEST_F(HttpExchangeTest, BodyBytesWinOverTheBodyAndKeepNuls) {
+    const std::string bytes = "a\0b\xFF"s;
+    const std::string reply =
+        HttpExchange(server_.Url("/echo"), "POST", "ignored", nullptr, "", false, bytes);
+    EXPECT_TRUE(reply.ends_with("\n\n"s + bytes));
+}
+
+TEST_F(HttpExchangeTest, SetCookieLinesAreMergedIntoTheJar) {
+    server_.On("/login", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "b=3; Path=/");
+        response.set_header("Set-Cookie", "c=deleted; Path=/otn");
+        response.set_header("Set-Cookie", "tk=T0K3N");  // no attributes
+        response.set_content("{}", "application/json");
+    });
+    server_.On("/logout", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "a=deleted; Expires=Thu, 01 Jan 1970 00:00:00 GMT");
+    });
+    CookieJar jar("a=1; b=2");
+    EXPECT_EQ(HttpExchange(server_.Url("/login"), "", "", &jar), "{}");
+    EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N; a=1");
+    EXPECT_EQ(HttpExchange(server_.Url("/logout"), "", "", &jar), "");
+    EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N");
+    HttpExchange(server_.Url("/echo"), "", "", &jar);  // no Set-Cookie: unchanged
+    EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N");
+}
+
+TEST_F(HttpExchangeTest, StatusIsNeverLookedAt) {
+    server_.On("/moved", [this](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", server_.Url("/target"));
+        response.set_header("Set-Cookie", "hop=1; Path=/");
+        response.set_content("moved", "text/plain");
+    });
+    server_.On("/target", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "end=2; Path=/");
+        response.set_content("target", "text/plain");
+    });
+    server_.On("/fail", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 500;
+        response.set_header("Set-Cookie", "err=5");
+        response.set_content("boom", "text/plain");
+    });
+    CookieJar jar;
+    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", &jar, "", true), "moved");
+    EXPECT_EQ(jar.Text(), "hop=1");
+    EXPECT_EQ(HttpExchange(server_.Url("/fail"), "", "", &jar), "boom");
+    EXPECT_EQ(jar.Text(), "err=5; hop=1");
+
+    CookieJar followed;
+    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", &followed), "target");
+    EXPECT_EQ(followed.Text(), "end=2; hop=1");  // each reply of the chain merged in turn
+}
+
+TEST_F(HttpExchangeTest, PeerIsVerified) {
+    CookieJar jar("a = 1");
+    SetTransportOptions({"", 1000, 1000});  // the loopback certificate is not trusted now
+    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", &jar), "");
+    EXPECT_EQ(jar.Text(), "a=1");
+
+    SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
+    const std::string byName = "https://localhost:" + std::to_string(server_.Port()) + "/echo";
+    EXPECT_TRUE(HttpExchange(byName).starts_with("GET\n"));  // the certificate names localhost
+}
+
+TEST_F(HttpExchangeTest, FailedTransfersGiveEmptyBodyAndNormalisedJar) {
+    const int refusedPort = testing::UnusedPort();
+    ASSERT_GT(refusedPort, 0);
+    // A listener that never accepts: TCP connects, the TLS handshake never completes.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    server_.On("/stall", server_.Stall());
+
+    const struct {
+        std::string url;
+        const char* what;
+    } cases[] = {
+        {"https://127.0.0.1:" + std::to_string(refusedPort) + "/", "refused"},
+        {"https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", "no handshake"},
+        {server_.Url("/stall"), "stalled reply"},
+        {"https://no-such-host.invalid/", "unknown host"},
+        {"not a url", "malformed url"},
+    };
+    for (const auto& c : cases) {
+        CookieJar jar(" b=2 ;a = 1; gone=deleted");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(HttpExchange(c.url, "", "", &jar), "") << c.what;
+        EXPECT_EQ(jar.Text(), "b=2; a=1") << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << c.what;
+    }
+    server_.Release();
+    close(silent);
+}
+
+TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {
+    server_.On("/port", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::to_string(request.remote_port), "text/plain");
+    });
+    std::set<std::string> ports;
+    for (int i = 0; i < 5; ++i)
+        ports.insert(HttpExchange(server_.Url("/port")));
+    EXPECT_EQ(ports.size(), 1u);
+    EXPECT_FALSE(ports.begin()->empty());
+}
+
+TEST_F(HttpExchangeTest, HostileRepliesAndInputsDoNotCrash) {
+    const std::string binary = "ok\0\xFF\xFE\xC0"s + "tail";
+    server_.On("/binary", [&binary](const httplib::Request&, httplib::Response& response) {
+        response.set_content(binary, "application/octet-stream");
+    });
+    server_.On("/huge-header", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "big=" + std::string(1 << 20, 'x'));
+        response.set_content("body", "text/plain");
+    });
+    server_.On("/empty", [](const httplib::Request&, httplib::Response&) {});
+
+    CookieJar jar("a=1");
+    const std::string reply = HttpExchange(server_.Url("/binary"), "", "", &jar);
+    EXPECT_EQ(reply, binary);  // raw bytes, NULs included
+    EXPECT_EQ(Utf8ToLocal(reply), "ok");
+
+    EXPECT_EQ(HttpExchange(server_.Url("/empty"), "", "", &jar), "");
+    EXPECT_EQ(jar.Text(), "a=1");
+
+    // A 1 MB header line is more than the client takes: a failed transfer.
+    EXPECT_EQ(HttpExchange(server_.Url("/huge-header"), "", "", &jar), "");
+    EXPECT_EQ(jar.Text().find("big="), std::string::npos);
+
+    const std::string bigRequestLine = "X-Big: " + std::string(1 << 20, 'y');
+    HttpExchange(server_.Url("/echo"), "", "", &jar, bigRequestLine);
+    EXPECT_EQ(jar.Text(), "a=1");
+
+    // A bad jar (malformed UTF-8, a line break) still goes out as one header line.
+    CookieJar badJar("k=\xFF\xFE; evil=1\r\nX-Injected: 1");
+    const std::string echoed = HttpExchange(server_.Url("/echo"), "", "", &badJar);
+    const std::set<std::string> lines = EchoedHeaders(echoed);
+    EXPECT_EQ(lines.count("X-Injected: 1"), 0u) << echoed;
+    EXPECT_EQ(lines.count("Cookie: k=\xFF\xFE; evil=1X-Injected: 1"), 1u) << echoed;
+}
+
+TEST_F(HttpExchangeTest, ConcurrentExchangesLoseNoCookieMerge) {
+    server_.On("/set", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.get_param_value("name");
+        const std::string value = request.get_param_value("value");
+        response.set_header("Set-Cookie", name + "=" + value + "; Path=/");
+        response.set_content(request.get_header_value("Cookie"), "text/plain");
+    });
+    CookieJar jar("shared=0");
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 25;
+    std::atomic<int> badReplies{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const std::string url =
+                    server_.Url("/set?name=t" + std::to_string(t) + "&value=" + std::to_string(i));
+                const std::string sent = HttpExchange(url, "", "", &jar);
+                if (sent.find("shared=0") == std::string::npos)
+                    ++badReplies;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(badReplies.load(), 0);
+    const std::string merged = jar.Text();
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string entry = "t" + std::to_string(t) + "=" + std::to_string(kRounds - 1);
+        EXPECT_NE(merged.find(entry), std::string::npos) << merged;
+    }
+    EXPECT_EQ(SplitText(merged, "; ").size(), static_cast<size_t>(kThreads + 1)) << merged;
+}
+
+}  // namespace
+}  // namespace lunvex
