@@ -1,11 +1,204 @@
 #include "ui/account/LoginScreen.h"
 
+#include <algorithm>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/UiWait.h"
+#include "util/PendingInput.h"
 
 namespace lunvex {
 
+namespace {
+
+// The picture point sent for each captcha cell while it is ticked (top row left to right, then
+// the bottom row).
+constexpr std::array<const char*, 8> kCellPoints{"38.5,40",    "110.5,35", "180,42",  "253,50",
+                                                 "33.5,111.5", "109,110",  "182,115", "255,117"};
+constexpr std::array<const char*, 8> kCellNames{"透明标签7",  "透明标签8",  "透明标签9",
+                                                "透明标签10", "透明标签11", "透明标签12",
+                                                "透明标签13", "透明标签14"};
+
+const QString kTick = QStringLiteral("√");
+constexpr const char* kCaptchaRejected = "验证码错误";
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+QTreeWidgetItem* PassengerRow(int index, const PassengerRecord& p) {
+    auto text = [](const std::string& s) { return QString::fromUtf8(s); };
+    return new QTreeWidgetItem(
+        QStringList{QString::number(index + 1), text(p.passenger_name), text(p.sex_name),
+                    text(p.passenger_type_name + "(" + p.passenger_type + ")"),
+                    text(p.passenger_id_type_name + "[" + p.passenger_id_type_code + "]"),
+                    text(p.passenger_id_no), text(p.mobile_no)});
+}
+
+}  // namespace
+
 LoginScreen::LoginScreen(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state) {}
+    : QObject(&window),
+      window_(window),
+      state_(state),
+      account_(window.Control<QLineEdit>("编辑框1")),
+      password_(window.Control<QLineEdit>("编辑框2")),
+      signInButton_(window.Control<QPushButton>("超级按钮1")),
+      confirmButton_(window.Control<QPushButton>("超级按钮3")),
+      captchaPanel_(window.Control("外形框1")),
+      captchaPicture_(window.Control<QLabel>("图片框1")),
+      passengerList_(window.Control<QTreeWidget>("超级列表框1")) {
+    connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
+    connect(window.Control<QPushButton>("超级按钮2"), &QPushButton::clicked, this,
+            &LoginScreen::OnRefreshCaptcha);
+    connect(confirmButton_, &QPushButton::clicked, this, &LoginScreen::OnConfirmSignIn);
+    for (int i = 0; i < 8; ++i) {
+        cells_[i] = window.Control<ClickableLabel>(kCellNames[i]);
+        connect(cells_[i], &ClickableLabel::pressed, this, [this, i] { OnToggleCell(i + 1); });
+    }
+}
+
+LoginScreen::~LoginScreen() = default;
+
+void LoginScreen::OnSignIn() {
+    if (account_->text().isEmpty() || password_->text().isEmpty()) {
+        ShowMessage(&window_, QStringLiteral("请输入帐号密码！"));
+        return;
+    }
+    ClearCaptcha();
+    captchaPanel_->show();
+    captchaPanel_->raise();
+    FetchAndShowCaptcha();
+    PauseWithoutFreezing(kSignInPauseMs);
+}
+
+void LoginScreen::OnRefreshCaptcha() {
+    confirmButton_->setEnabled(false);
+    ClearCaptcha();
+    RefreshAfterPause();
+}
+
+void LoginScreen::OnToggleCell(int cell) {
+    if (cell < 1 || cell > 8) {
+        return;
+    }
+    ClickableLabel* label = cells_[cell - 1];
+    std::string& point = state_.captchaPoints[cell - 1];
+    if (label->text() == kTick) {
+        label->setText(QString());
+        point.clear();
+    } else if (label->text().isEmpty()) {
+        label->setText(kTick);
+        point = kCellPoints[cell - 1];
+    }
+}
+
+QString LoginScreen::CaptchaAnswer() const {
+    std::string answer;
+    for (int i = 0; i < 8; ++i) {
+        if (cells_[i]->text() == kTick) {
+            answer += state_.captchaPoints[i] + ",";
+        }
+    }
+    if (!answer.empty()) {
+        answer.pop_back();
+    }
+    return QString::fromUtf8(answer);
+}
+
+void LoginScreen::OnConfirmSignIn() {
+    const bool anyTicked =
+        std::any_of(cells_.begin(), cells_.end(), [](auto* c) { return !c->text().isEmpty(); });
+    if (!anyTicked) {
+        ShowMessage(&window_, QStringLiteral("请选择验证码！"));
+        return;
+    }
+    const std::string answer = Utf8(CaptchaAnswer());
+    const std::string account = Utf8(account_->text());
+    const std::string password = Utf8(password_->text());
+    std::string message;
+    const bool signedIn = RunWithoutFreezing(
+        [&] { return state_.client.Login(account, password, answer, &message); });
+    if (signedIn) {
+        OnSignedIn();
+    } else if (message == kCaptchaRejected) {
+        ShowMessage(&window_, QStringLiteral("验证码错误!请重新输入"));
+        confirmButton_->setEnabled(false);
+        ClearCaptcha();
+        RefreshAfterPause();
+    }
+    // Any other refusal (a wrong password, say) leaves the panel as it is.
+}
+
+void LoginScreen::ClearCaptcha() {
+    for (ClickableLabel* cell : cells_) {
+        cell->setText(QString());
+    }
+    for (std::string& point : state_.captchaPoints) {
+        point.clear();
+    }
+}
+
+void LoginScreen::FetchAndShowCaptcha() {
+    const ByteSet picture = RunWithoutFreezing([this] { return state_.client.FetchCaptcha(); });
+    QPixmap pixmap;
+    if (!picture.empty()) {
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.data()),
+                            static_cast<uint>(picture.size()));
+    }
+    captchaPicture_->setPixmap(pixmap);
+}
+
+// Steps shared by the refresh button and a rejected captcha, after the button was disabled and
+// the cells cleared.
+void LoginScreen::RefreshAfterPause() {
+    FetchAndShowCaptcha();
+    PauseWithoutFreezing(kRefreshPauseMs);
+    confirmButton_->setEnabled(true);
+}
+
+void LoginScreen::OnSignedIn() {
+    captchaPanel_->hide();
+    account_->setEnabled(false);
+    password_->setEnabled(false);
+    signInButton_->setEnabled(false);
+    StartPassengerLoader();
+    PumpPendingInput();
+}
+
+// The loader talks to the service on its own thread and hands the list to the UI thread, which
+// alone touches the list view.
+void LoginScreen::StartPassengerLoader() {
+    passengerLoader_ = std::jthread([this] {
+        std::vector<PassengerRecord> loaded;
+        state_.client.LoadPassengers(loaded);
+        const std::vector<PassengerRecord> all = state_.passengerList.Update([&](auto& list) {
+            list.insert(list.end(), loaded.begin(), loaded.end());
+            return list;
+        });
+        QMetaObject::invokeMethod(
+            this, [this, all] { ShowPassengers(all); }, Qt::QueuedConnection);
+    });
+}
+
+void LoginScreen::ShowPassengers(const std::vector<PassengerRecord>& passengers) {
+    for (const PassengerRecord& passenger : passengers) {
+        passengerList_->addTopLevelItem(
+            PassengerRow(passengerList_->topLevelItemCount(), passenger));
+    }
+    if (passengerList_->topLevelItemCount() > 0) {
+        passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
+    }
+}
 
 }  // namespace lunvex

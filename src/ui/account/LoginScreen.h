@@ -1,20 +1,65 @@
 #pragma once
+// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, and
+// the passenger loader that fills the passenger list after a successful sign-in.
 
 #include <QObject>
+#include <QString>
+#include <array>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/Records.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
 
 namespace lunvex {
 
+class ClickableLabel;
 class MainWindow;
 struct AppState;
 
 class LoginScreen : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kSignInPauseMs = 2000;
+    static constexpr int kRefreshPauseMs = 3000;
+
     LoginScreen(MainWindow& window, AppState& state);
+    ~LoginScreen() override;  // waits for a passenger load still running
+
+    // The captcha answer for the ticked cells: their points in cell order, joined by commas.
+    QString CaptchaAnswer() const;
+
+public slots:
+    void OnSignIn();
+    void OnRefreshCaptcha();
+    void OnConfirmSignIn();
+    void OnToggleCell(int cell);  // 1 to 8
 
 private:
+    void ClearCaptcha();
+    void FetchAndShowCaptcha();
+    void RefreshAfterPause();
+    void OnSignedIn();
+    void StartPassengerLoader();
+    void ShowPassengers(const std::vector<PassengerRecord>& passengers);
+
     MainWindow& window_;
     AppState& state_;
+    QLineEdit* account_;
+    QLineEdit* password_;
+    QPushButton* signInButton_;
+    QPushButton* confirmButton_;
+    QWidget* captchaPanel_;
+    QLabel* captchaPicture_;
+    QTreeWidget* passengerList_;
+    std::array<ClickableLabel*, 8> cells_{};
+    std::jthread passengerLoader_;
 };
 
 }  // namespace lunvex

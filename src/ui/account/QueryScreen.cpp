@@ -1,11 +1,171 @@
 #include "ui/account/QueryScreen.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "client/TicketClient.h"
+#include "grab/BookingDialog.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/ResultGrid.h"
+#include "ui/UiWait.h"
+#include "util/DateTime.h"
+#include "util/PendingInput.h"
+#include "util/TextOps.h"
 
 namespace lunvex {
 
+namespace {
+
+constexpr const char* kSuccess = "成功";
+const QColor kTrainRowColour(128, 128, 128);
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+QString Local(const std::string& text) {
+    return QString::fromUtf8(text);
+}
+
+// "yyyy-MM-dd" of a date picker's value.
+std::string DateText(const QDateTimeEdit& picker) {
+    const QDateTime value = picker.dateTime();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return FormatDateTime(
+        MakeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()), 1, 1);
+}
+
+QStringList TrainCells(const TrainRecord& train) {
+    return {Local(train.trainCode),
+            Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
+            Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
+            Local(train.duration),
+            Local(train.businessCount),
+            Local(train.firstClassCount),
+            Local(train.secondClassCount),
+            Local(train.softSleeperCount),
+            Local(train.hardSleeperCount),
+            Local(train.softSeatCount),
+            Local(train.hardSeatCount),
+            Local(train.noSeatCount),
+            Local(train.otherCount),
+            train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×")};
+}
+
+}  // namespace
+
 QueryScreen::QueryScreen(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state) {}
+    : QObject(&window),
+      window_(window),
+      state_(state),
+      travelDate_(window.Control<QDateTimeEdit>("日期框1")),
+      createdAt_(window.Control<QDateTimeEdit>("日期框2")),
+      fromStation_(window.Control<QLineEdit>("编辑框3")),
+      toStation_(window.Control<QLineEdit>("编辑框4")),
+      adult_(window.Control<QRadioButton>("单选框1")),
+      queryButton_(window.Control<QPushButton>("超级按钮4")),
+      signInButton_(window.Control<QPushButton>("超级按钮1")),
+      resultFrame_(window.Control<QGroupBox>("分组框2")),
+      grid_(window.Control<QTableWidget>("高级表格1")) {
+    connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, &QueryScreen::OnOpenBooking);
+}
+
+QString QueryScreen::FailureMessage(const std::string& status) {
+    return status.empty() ? QStringLiteral("查询失败，请检查网络连接") : Local(status);
+}
+
+void QueryScreen::OnQuery() {
+    if (travelDate_->dateTime() < createdAt_->dateTime()) {
+        ShowMessage(&window_, QStringLiteral("出发时间不能早于今天！"));
+        return;
+    }
+    if (fromStation_->text().isEmpty() || toStation_->text().isEmpty()) {
+        ShowMessage(&window_, QStringLiteral("请选择站点"));
+        return;
+    }
+    resultFrame_->setTitle(QStringLiteral("余票查询中！请稍候....."));
+    queryButton_->setEnabled(false);
+    QueryAndFill(!adult_->isChecked());
+    queryButton_->setEnabled(true);
+}
+
+void QueryScreen::QueryAndFill(bool isStudent) {
+    std::vector<TrainRecord> trains;
+    const std::string date = DateText(*travelDate_);
+    std::string from = Utf8(fromStation_->text());
+    std::string to = Utf8(toStation_->text());
+    const std::string status = RunWithoutFreezing(
+        [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
+    if (status != kSuccess) {
+        resultFrame_->setTitle(QStringLiteral("查询结果"));
+        ShowMessage(&window_, FailureMessage(status));
+        return;
+    }
+    RebuildGrid(trains);
+    resultFrame_->setTitle(Summary(date, static_cast<int>(trains.size())));
+}
+
+void QueryScreen::RebuildGrid(const std::vector<TrainRecord>& trains) {
+    grid_->clearContents();
+    grid_->setRowCount(0);
+    grid_->setRowCount(1);
+    grid_->setColumnWidth(0, 50);
+    grid_->setColumnWidth(13, 60);
+    grid_->setColumnWidth(0, 40);
+    WriteResultGridHeader(*grid_);
+    const std::vector<std::pair<int, int>> widths{{13, 60}, {0, 50}, {1, 80}, {2, 80}, {3, 60}};
+    for (const auto& [column, width] : widths) {
+        grid_->setColumnWidth(column, width);
+    }
+    for (const TrainRecord& train : trains) {
+        AppendTrainRow(train);
+        PumpPendingInput();
+    }
+    // Every cell wraps its text, so the two-line station cells show both lines.
+    grid_->setWordWrap(true);
+}
+
+void QueryScreen::AppendTrainRow(const TrainRecord& train) {
+    const int row = grid_->rowCount();
+    grid_->insertRow(row);
+    grid_->setRowHeight(row, kResultRowHeight);
+    const QStringList cells = TrainCells(train);
+    for (int column = 0; column < cells.size(); ++column) {
+        SetGridCellText(*grid_, row, column, cells[column]);
+    }
+    for (int column = 0; column < grid_->columnCount(); ++column) {
+        grid_->item(row, column)->setBackground(QBrush(kTrainRowColour));
+    }
+}
+
+QString QueryScreen::Summary(const std::string& date, int trainCount) const {
+    return QStringLiteral("出发日期:") + Local(date) + QStringLiteral("  ") +
+           Local(TextBefore(Utf8(fromStation_->text()), "|")) + QStringLiteral("->") +
+           Local(TextBefore(Utf8(toStation_->text()), "|")) + QStringLiteral("(共查询到") +
+           QString::number(trainCount) + QStringLiteral("趟列车)");
+}
+
+// Row 0 is the header row: only the rows below it are trains.
+void QueryScreen::OnOpenBooking() {
+    const int row = grid_->currentRow();
+    if (row < 1) {
+        return;
+    }
+    if (signInButton_->isEnabled()) {
+        ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
+        return;
+    }
+    BookingDialog dialog(window_, state_);
+    dialog.exec();
+}
 
 }  // namespace lunvex

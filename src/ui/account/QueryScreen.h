@@ -1,6 +1,21 @@
 #pragma once
+// The ticket query of the query page: the query button asks the service for the remaining
+// tickets between the two chosen stations on the travel date and fills the result grid, one row
+// per train; the caption of the grid's frame is the status line. A double-click on a train row
+// opens the booking dialog once the user has signed in.
 
 #include <QObject>
+#include <QString>
+#include <vector>
+
+#include "client/Records.h"
+
+class QDateTimeEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
 
 namespace lunvex {
 
@@ -12,9 +27,31 @@ class QueryScreen : public QObject {
 public:
     QueryScreen(MainWindow& window, AppState& state);
 
+    // The message shown for a failed query: the service's own text, or a fixed one when the
+    // reply carried none.
+    static QString FailureMessage(const std::string& status);
+
+public slots:
+    void OnQuery();
+    void OnOpenBooking();
+
 private:
+    void QueryAndFill(bool isStudent);
+    void RebuildGrid(const std::vector<TrainRecord>& trains);
+    void AppendTrainRow(const TrainRecord& train);
+    QString Summary(const std::string& date, int trainCount) const;
+
     MainWindow& window_;
     AppState& state_;
+    QDateTimeEdit* travelDate_;
+    QDateTimeEdit* createdAt_;
+    QLineEdit* fromStation_;
+    QLineEdit* toStation_;
+    QRadioButton* adult_;
+    QPushButton* queryButton_;
+    QPushButton* signInButton_;
+    QGroupBox* resultFrame_;
+    QTableWidget* grid_;
 };
 
 }  // namespace lunvex

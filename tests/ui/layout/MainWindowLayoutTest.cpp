@@ -1,0 +1,486 @@
+// The main window as the user first sees it: every control's kind, parent, place on screen,
+// caption and initial state; the tab pages; the result grid header; the log's welcome line; the
+// title and its clock.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <map>
+
+#include "ui/AppState.h"
+#include "ui/ClickableLabel.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/TitleClock.h"
+#include "ui/TrainPicture.h"
+
+namespace lunvex {
+namespace {
+
+enum class Kind {
+    Edit,
+    Log,
+    Combo,
+    Button,
+    Clickable,
+    Label,
+    Group,
+    Shape,
+    Picture,
+    Radio,
+    Date,
+    List,
+    Tab,
+    Grid
+};
+
+struct Expected {
+    const char* name;
+    Kind kind;
+    const char* parent;  // "" = the window
+    QRect designed;      // relative to the parent (the tab control for its pages' controls)
+    const char* caption = nullptr;  // nullptr: not checked
+    bool hidden = false;
+};
+
+// The inventory of the main window as the layout tables give it.
+const std::vector<Expected>& Inventory() {
+    static const std::vector<Expected> rows{
+        {"分组框1", Kind::Group, "", {8, 8, 248, 504}, "12306信息"},
+        {"透明标签1", Kind::Clickable, "分组框1", {25, 32, 64, 24}, "12306帐号："},
+        {"编辑框1", Kind::Edit, "分组框1", {102, 32, 128, 24}, ""},
+        {"透明标签2", Kind::Clickable, "分组框1", {25, 82, 66, 24}, "12306密码："},
+        {"编辑框2", Kind::Edit, "分组框1", {103, 82, 128, 24}, ""},
+        {"超级按钮1", Kind::Button, "分组框1", {80, 128, 96, 32}, "登录12306"},
+        {"透明标签3", Kind::Clickable, "分组框1", {7, 183, 80, 16}, "常用联系人"},
+        {"超级列表框1", Kind::List, "分组框1", {-7, 200, 255, 296}},
+        {"外形框1", Kind::Shape, "", {296, 96, 416, 296}, nullptr, true},
+        {"图片框1", Kind::Picture, "外形框1", {1, 1, 402, 255}},
+        {"透明标签7", Kind::Clickable, "外形框1", {0, 45, 97, 99}, ""},
+        {"透明标签8", Kind::Clickable, "外形框1", {102, 53, 97, 99}, ""},
+        {"透明标签9", Kind::Clickable, "外形框1", {202, 53, 97, 99}, ""},
+        {"透明标签10", Kind::Clickable, "外形框1", {303, 53, 97, 99}, ""},
+        {"透明标签11", Kind::Clickable, "图片框1", {0, 148, 97, 99}, ""},
+        {"透明标签12", Kind::Clickable, "图片框1", {102, 145, 97, 99}, ""},
+        {"透明标签13", Kind::Clickable, "图片框1", {202, 150, 97, 99}, ""},
+        {"透明标签14", Kind::Clickable, "图片框1", {302, 150, 100, 89}, ""},
+        {"超级按钮2", Kind::Button, "外形框1", {92, 256, 80, 32}, "刷新验证码"},
+        {"超级按钮3", Kind::Button, "外形框1", {208, 256, 80, 32}, "确认登录"},
+        {"高级选择夹1", Kind::Tab, "", {256, 16, 824, 496}},
+        {"透明标签4", Kind::Clickable, "高级选择夹1", {21, 47, 57, 24}, "出发时间："},
+        {"日期框1", Kind::Date, "高级选择夹1", {85, 48, 112, 24}},
+        {"透明标签5", Kind::Clickable, "高级选择夹1", {218, 48, 48, 24}, "出发站："},
+        {"编辑框3", Kind::Edit, "高级选择夹1", {267, 46, 84, 24}, ""},
+        {"组合框1", Kind::Combo, "高级选择夹1", {268, 48, 101, 25}},
+        {"透明标签6", Kind::Clickable, "高级选择夹1", {394, 48, 48, 24}, "到达站："},
+        {"编辑框4", Kind::Edit, "高级选择夹1", {444, 46, 88, 24}, ""},
+        {"组合框2", Kind::Combo, "高级选择夹1", {449, 48, 101, 20}},
+        {"单选框1", Kind::Radio, "高级选择夹1", {568, 32, 56, 24}, "成人票"},
+        {"单选框2", Kind::Radio, "高级选择夹1", {568, 64, 56, 24}, "学生票"},
+        {"超级按钮4", Kind::Button, "高级选择夹1", {646, 38, 58, 45}, "车票\r\n查询"},
+        {"分组框2", Kind::Group, "高级选择夹1", {2, 88, 814, 408}, "列车查询结果"},
+        {"高级表格1", Kind::Grid, "分组框2", {1, 18, 813, 383}},
+        {"分组框3", Kind::Group, "高级选择夹1", {22, 32, 720, 240}, "当前抢票列表"},
+        {"超级列表框2", Kind::List, "分组框3", {0, 16, 720, 224}},
+        {"分组框4", Kind::Group, "高级选择夹1", {22, 273, 352, 223}, "抢票信息记录"},
+        {"透明标签20", Kind::Clickable, "分组框4", {238, 176, 105, 40}, "尝试次数："},
+        {"编辑框5", Kind::Log, "高级选择夹1", {24, 287, 214, 208}},
+        {"超级按钮5", Kind::Button, "高级选择夹1", {240, 300, 89, 32}, "开始抢票"},
+        {"超级按钮6", Kind::Button, "高级选择夹1", {240, 363, 89, 32}, "停止抢票"},
+        {"分组框5", Kind::Group, "高级选择夹1", {398, 274, 344, 222}, "预留空间"},
+        {"图片框2", Kind::Picture, "分组框5", {0, 14, 344, 208}},
+        {"分组框6", Kind::Group, "高级选择夹1", {0, 32, 728, 144}, "当前未完成订单列表"},
+        {"超级列表框3", Kind::List, "分组框6", {0, 16, 728, 128}},
+        {"透明标签17", Kind::Clickable, "高级选择夹1", {15, 183, 135, 32}, "订单支付剩余时间："},
+        {"标签1", Kind::Label, "高级选择夹1", {151, 180, 93, 40}, "0分0秒"},
+        {"超级按钮7", Kind::Button, "高级选择夹1", {359, 183, 89, 32}, "取消订单"},
+        {"超级按钮8", Kind::Button, "高级选择夹1", {506, 183, 89, 32}, "支付订单"},
+        {"分组框7", Kind::Group, "高级选择夹1", {5, 232, 712, 256}, "订单支付", true},
+        {"透明标签15", Kind::Clickable, "分组框7", {8, 28, 144, 32}, "请选择支付方式"},
+        {"单选框3", Kind::Radio, "分组框7", {43, 80, 136, 24}, "微信支付"},
+        {"单选框4", Kind::Radio, "分组框7", {44, 120, 136, 24}, "支付宝支付"},
+        {"单选框5", Kind::Radio, "分组框7", {44, 158, 136, 24}, "银行卡支付"},
+        {"透明标签16", Kind::Clickable, "分组框7", {412, 6, 109, 32}, "支付二维码"},
+        {"分组框8", Kind::Group, "分组框7", {428, 32, 280, 205}, ""},
+        // The completed-order screen names its own frame.
+        {"分组框9", Kind::Group, "高级选择夹1", {0, 40, 728, 448}},
+        {"透明标签18", Kind::Clickable, "分组框9", {32, 32, 57, 24}, "起始时间："},
+        {"日期框3", Kind::Date, "分组框9", {99, 33, 112, 24}},
+        {"透明标签19", Kind::Clickable, "分组框9", {256, 32, 57, 24}, "结束时间："},
+        {"日期框4", Kind::Date, "分组框9", {323, 33, 112, 24}},
+        {"超级列表框4", Kind::List, "分组框9", {0, 72, 728, 368}},
+        {"超级按钮9", Kind::Button, "高级选择夹1", {481, 67, 89, 32}, "查询订单"},
+        {"日期框2", Kind::Date, "", {672, 0, 80, 16}, nullptr, true},
+    };
+    return rows;
+}
+
+bool HasKind(QWidget* widget, Kind kind) {
+    switch (kind) {
+        case Kind::Edit:
+            return qobject_cast<QLineEdit*>(widget) != nullptr;
+        case Kind::Log:
+            return qobject_cast<LogEdit*>(widget) != nullptr;
+        case Kind::Combo:
+            return qobject_cast<QComboBox*>(widget) != nullptr;
+        case Kind::Button:
+            return qobject_cast<QPushButton*>(widget) != nullptr;
+        case Kind::Clickable:
+            return qobject_cast<ClickableLabel*>(widget) != nullptr;
+        case Kind::Label:
+        case Kind::Picture:
+            return qobject_cast<QLabel*>(widget) != nullptr &&
+                   qobject_cast<ClickableLabel*>(widget) == nullptr;
+        case Kind::Group:
+            return qobject_cast<QGroupBox*>(widget) != nullptr;
+        case Kind::Shape:
+            return QString(widget->metaObject()->className()) == "QFrame";
+        case Kind::Radio:
+            return qobject_cast<QRadioButton*>(widget) != nullptr;
+        case Kind::Date:
+            return qobject_cast<QDateTimeEdit*>(widget) != nullptr;
+        case Kind::List:
+            return qobject_cast<QTreeWidget*>(widget) != nullptr;
+        case Kind::Tab:
+            return qobject_cast<QTabWidget*>(widget) != nullptr;
+        case Kind::Grid:
+            return qobject_cast<QTableWidget*>(widget) != nullptr;
+    }
+    return false;
+}
+
+QString CaptionOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return group->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    return {};
+}
+
+// The nearest ancestor that carries a form name (or the window).
+QString DesignedParentOf(QWidget* widget, const QSet<QString>& formNames) {
+    for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (up->objectName() == "MainWindow")
+            return "";
+        if (formNames.contains(up->objectName()))
+            return up->objectName();
+    }
+    return "<none>";
+}
+
+class MainWindowLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<MainWindow>(state_);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        return window_->findChild<T*>(QString::fromUtf8(name));
+    }
+
+    // Where the inventory puts a control, relative to the window's client area.
+    QPoint ExpectedOrigin(const char* name) {
+        for (const Expected& row : Inventory()) {
+            if (std::string_view(row.name) == name) {
+                const QPoint parent =
+                    *row.parent == '\0' ? QPoint(0, 0) : ExpectedOrigin(row.parent);
+                return parent + row.designed.topLeft();
+            }
+        }
+        ADD_FAILURE() << "not in the inventory: " << name;
+        return {};
+    }
+
+    AppState state_{"https://127.0.0.1:9"};
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowLayoutTest, WindowPlacementAndDesignedTitle) {
+    EXPECT_EQ(window_->objectName(), "MainWindow");
+    EXPECT_EQ(window_->windowTitle(), QString("Lunvex 当前版本：V2.0"));
+    EXPECT_EQ(window_->geometry(), QRect(50, 50, 1088, 542));
+}
+
+TEST_F(MainWindowLayoutTest, EveryControlHasItsKindParentCaptionAndState) {
+    QSet<QString> formNames;
+    for (const Expected& row : Inventory())
+        formNames.insert(QString::fromUtf8(row.name));
+    for (const Expected& row : Inventory()) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = Find(row.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(HasKind(widget, row.kind)) << widget->metaObject()->className();
+        EXPECT_EQ(DesignedParentOf(widget, formNames), QString::fromUtf8(row.parent));
+        if (row.caption != nullptr) {
+            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.caption));
+        }
+        EXPECT_EQ(widget->isHidden(), row.hidden);
+        EXPECT_TRUE(widget->isEnabled());
+    }
+}
+
+// Controls of the tab pages are placed relative to the tab control although Qt's pages begin
+// below the tab bar. Page 2 is left out: choosing it starts the unfinished-order loader.
+TEST_F(MainWindowLayoutTest, EveryControlLandsWhereTheLayoutPutsItOnScreen) {
+    auto* tab = Find<QTabWidget>("高级选择夹1");
+    for (int page : {0, 1, 3}) {
+        tab->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (const Expected& row : Inventory()) {
+            SCOPED_TRACE(std::string(row.name) + " with page " + std::to_string(page));
+            QWidget* widget = Find(row.name);
+            ASSERT_NE(widget, nullptr);
+            const QRect onScreen(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size());
+            EXPECT_EQ(onScreen, QRect(ExpectedOrigin(row.name), row.designed.size()));
+        }
+    }
+}
+
+TEST_F(MainWindowLayoutTest, TabPagesCarryTheirCaptionsTipsAndControls) {
+    struct Page {
+        const char* caption;
+        const char* tip;
+        std::vector<const char*> controls;
+    };
+    const std::vector<Page> pages{
+        {"火车票查询 ", "12306火车票查询页面", {"日期框1", "编辑框3", "组合框2", "高级表格1"}},
+        {" 车票预定 ", "这里进行车票购买操作", {"超级列表框2", "编辑框5", "超级按钮6", "图片框2"}},
+        {"未完成订单", "这里显示未完成订单以及订单支付", {"超级列表框3", "标签1", "分组框7"}},
+        {"已完成订单", "这里查询已完成订单", {"日期框3", "超级列表框4", "超级按钮9"}},
+    };
+    auto* tab = Find<QTabWidget>("高级选择夹1");
+    ASSERT_EQ(tab->count(), 4);
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_EQ(tab->tabBar()->font().pixelSize(), 12);
+    EXPECT_TRUE(tab->tabBar()->font().bold());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tab->tabText(i), QString::fromUtf8(pages[i].caption));
+        EXPECT_EQ(tab->tabToolTip(i), QString::fromUtf8(pages[i].tip));
+        for (const char* name : pages[i].controls) {
+            EXPECT_TRUE(tab->widget(i)->isAncestorOf(Find(name))) << name;
+        }
+    }
+    // The page timer sits on page 2 and is stopped; the title clock runs every second.
+    auto* countdown = Find<QTimer>("时钟2");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->isActive());
+    auto* titleClock = Find<QTimer>("时钟1");
+    ASSERT_NE(titleClock, nullptr);
+    EXPECT_TRUE(titleClock->isActive());
+    EXPECT_EQ(titleClock->interval(), 1000);
+}
+
+TEST_F(MainWindowLayoutTest, StationEditBoxesCoverTheComboTextAreaButNotTheButton) {
+    struct Pair {
+        const char* edit;
+        const char* combo;
+    };
+    for (const Pair& pair : {Pair{"编辑框3", "组合框1"}, Pair{"编辑框4", "组合框2"}}) {
+        SCOPED_TRACE(pair.edit);
+        auto* combo = Find(pair.combo);
+        const QPoint comboOrigin = combo->mapTo(window_.get(), QPoint(0, 0));
+        const int middle = comboOrigin.y() + combo->height() / 2;
+        EXPECT_EQ(window_->childAt(comboOrigin.x() + 10, middle), Find(pair.edit));
+        QWidget* atButton = window_->childAt(comboOrigin.x() + combo->width() - 9, middle);
+        EXPECT_TRUE(atButton == combo || combo->isAncestorOf(atButton));
+    }
+}
+
+TEST_F(MainWindowLayoutTest, FontsFollowTheFormAndRenderChineseGlyphs) {
+    struct FontCase {
+        const char* name;
+        const char* face;  // nullptr: the default face
+        int pixelSize;
+        bool bold;
+    };
+    const std::vector<FontCase> cases{
+        {"超级按钮1", "楷体", 16, true},     {"超级按钮4", "新宋体", 19, true},
+        {"透明标签7", "微软雅黑", 19, true}, {"超级按钮2", nullptr, 14, true},
+        {"透明标签20", nullptr, 12, true},   {"编辑框5", nullptr, 12, false},
+        {"标签1", "黑体", 16, true},         {"透明标签17", nullptr, 14, true},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont font = Find(c.name)->font();
+        EXPECT_EQ(font.pixelSize(), c.pixelSize);
+        EXPECT_EQ(font.bold(), c.bold);
+        if (c.face != nullptr) {
+            EXPECT_EQ(font.families().value(0), QString::fromUtf8(c.face));
+        }
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x767B)));  // 登
+    }
+}
+
+TEST_F(MainWindowLayoutTest, ControlsStartInTheirDesignedState) {
+    EXPECT_EQ(Find<QLineEdit>("编辑框2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Find<QLineEdit>("编辑框1")->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(Find<QRadioButton>("单选框1")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("单选框2")->isChecked());
+    EXPECT_EQ(Find<QComboBox>("组合框1")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("组合框2")->count(), 0);
+    EXPECT_TRUE(Find<QLabel>("图片框1")->pixmap().isNull());
+    for (const char* name : {"超级列表框1", "超级列表框2", "超级列表框3", "超级列表框4"}) {
+        EXPECT_EQ(Find<QTreeWidget>(name)->topLevelItemCount(), 0) << name;
+        EXPECT_FALSE(Find<QTreeWidget>(name)->rootIsDecorated()) << name;
+    }
+    // The window's creation moment: the hidden reference date and the three visible pickers.
+    const QDateTime created = window_->CreatedAt();
+    EXPECT_LE(qAbs(created.secsTo(QDateTime::currentDateTime())), 5);
+    for (const char* name : {"日期框1", "日期框3", "日期框4"}) {
+        EXPECT_EQ(Find<QDateTimeEdit>(name)->dateTime(), created) << name;
+    }
+}
+
+TEST_F(MainWindowLayoutTest, ListViewColumnsHaveTheirTitlesAndWidths) {
+    using Columns = std::vector<std::pair<const char*, int>>;
+    const Columns orders{{"订单号", 60},   {"订单日期", 90}, {"车次", 50},      {"出发站", 80},
+                         {"到达站", 80},   {"乘客", 60},     {"车票信息", 120}, {"车票数量", 60},
+                         {"车票金额", 60}, {"可否取消", 60}};
+    const std::map<std::string, Columns> lists{
+        {"超级列表框1",
+         {{"序号", 40},
+          {"姓名", 80},
+          {"性别", 40},
+          {"乘客类型", 80},
+          {"证件类型", 60},
+          {"证件号", 150},
+          {"手机号", 100}}},
+        {"超级列表框2",
+         {{"车次", 60},
+          {"出发站", 65},
+          {"到达站", 65},
+          {"出发日期", 80},
+          {"乘车人", 80},
+          {"乘客类型", 70},
+          {"证件号码", 80},
+          {"座位类型", 90},
+          {"状态", 50}}},
+        {"超级列表框3", orders},
+        {"超级列表框4", orders},
+    };
+    for (const auto& [name, columns] : lists) {
+        SCOPED_TRACE(name);
+        auto* list = Find<QTreeWidget>(name.c_str());
+        ASSERT_EQ(list->columnCount(), static_cast<int>(columns.size()));
+        for (int c = 0; c < list->columnCount(); ++c) {
+            EXPECT_EQ(list->headerItem()->text(c), QString::fromUtf8(columns[c].first));
+            EXPECT_EQ(list->columnWidth(c), columns[c].second) << c;
+        }
+    }
+}
+
+TEST_F(MainWindowLayoutTest, GridShowsOnlyTheHeaderRowAfterStartUp) {
+    auto* grid = Find<QTableWidget>("高级表格1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    ASSERT_EQ(grid->columnCount(), 14);
+    EXPECT_FALSE(grid->horizontalHeader()->isVisible());
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->rowHeight(0), 40);
+    const QStringList titles{"车次", "出发站", "到达站", "用时", "商务座", "一等座", "二等座",
+                             "软卧", "硬卧",   "软座",   "硬座", "无座",   "其他",   "能否购票"};
+    for (int c = 0; c < 14; ++c) {
+        ASSERT_NE(grid->item(0, c), nullptr) << c;
+        EXPECT_EQ(grid->item(0, c)->text(), titles[c]);
+    }
+    const int defaultWidth = grid->horizontalHeader()->defaultSectionSize();
+    const std::map<int, int> widths{{0, 40},           {1, defaultWidth},  {2, 60}, {3, 60},
+                                    {4, defaultWidth}, {12, defaultWidth}, {13, 60}};
+    for (const auto& [column, width] : widths) {
+        EXPECT_EQ(grid->columnWidth(column), width) << column;
+    }
+}
+
+TEST_F(MainWindowLayoutTest, LogStartsWithExactlyTheWelcomeLine) {
+    auto* log = Find<LogEdit>("编辑框5");
+    EXPECT_EQ(log->RawText(), QString("欢迎使用本软件，请多提意见！\r\n"));
+    EXPECT_EQ(log->property("rawText").toString(), log->RawText());
+    EXPECT_EQ(log->toPlainText(), QString("欢迎使用本软件，请多提意见！\n"));
+    log->AppendText("a\r\nb");
+    log->AppendText("c\r\n");
+    EXPECT_EQ(log->toPlainText(), QString("欢迎使用本软件，请多提意见！\na\nbc\n"));
+}
+
+TEST_F(MainWindowLayoutTest, TitleTurnsIntoTheClockOnTheFirstTick) {
+    const QDateTime fixed(QDate(2016, 3, 5), QTime(14, 7, 9));
+    window_->SetClock([fixed] { return fixed; });
+    EXPECT_EQ(window_->windowTitle(), QString("Lunvex 当前版本：V2.0"));
+    QSignalSpy titleChanged(window_.get(), &QWidget::windowTitleChanged);
+    ASSERT_TRUE(titleChanged.wait(2500));
+    EXPECT_EQ(window_->windowTitle(),
+              QString("Lunvex 当前版本：V1.0           2016年3月5日14时7分9秒"));
+}
+
+TEST_F(MainWindowLayoutTest, TitleFollowsTheLocalClockByDefault) {
+    QSignalSpy titleChanged(window_.get(), &QWidget::windowTitleChanged);
+    ASSERT_TRUE(titleChanged.wait(2500));
+    const QString title = window_->windowTitle();
+    const QDateTime now = QDateTime::currentDateTime();
+    // The tick may fall just before the second turned.
+    EXPECT_TRUE(title == TitleWithClock(now) || title == TitleWithClock(now.addSecs(-1)))
+        << title.toStdString();
+}
+
+TEST_F(MainWindowLayoutTest, DecorativePictureIsPaintedAndFitted) {
+    const QImage picture = PaintTrainLandscape();
+    EXPECT_EQ(picture.size(), QSize(434, 288));
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4)
+            colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 50);  // a picture, not a flat fill
+    const QColor sky = picture.pixelColor(10, 5);
+    EXPECT_GT(sky.blue(), sky.red());
+    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 208));
+}
+
+struct ClockCase {
+    QDateTime moment;
+    const char* text;
+};
+
+TEST(TitleClockRule, ShowsTheTimeDownToItsLastPartThatIsNotZero) {
+    const std::vector<ClockCase> cases{
+        {{QDate(2016, 3, 5), QTime(14, 7, 9)}, "2016年3月5日14时7分9秒"},
+        {{QDate(2016, 3, 5), QTime(14, 7, 0)}, "2016年3月5日14时7分"},
+        {{QDate(2016, 3, 5), QTime(14, 0, 0)}, "2016年3月5日14时"},
+        {{QDate(2016, 3, 6), QTime(0, 0, 0)}, "2016年3月6日"},
+        {{QDate(2016, 3, 6), QTime(0, 0, 5)}, "2016年3月6日0时0分5秒"},
+        {{QDate(2016, 12, 31), QTime(0, 30, 0)}, "2016年12月31日0时30分"},
+    };
+    for (const ClockCase& c : cases) {
+        EXPECT_EQ(ClockText(c.moment), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(TitleWithClock(c.moment),
+                  QString("Lunvex 当前版本：V1.0") + QString(11, ' ') + QString::fromUtf8(c.text));
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
