@@ -1,0 +1,466 @@
+// The engine with a scripted service: which classes get an order attempt, what is logged, the
+// pauses, the start button, and the start and stop commands with several workers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "GrabRows.h"
+#include "RecordingObserver.h"
+#include "ScriptedGrabService.h"
+#include "grab/GrabEngine.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MakeRow;
+using testing::RecordingObserver;
+using testing::RowSpec;
+using testing::ScriptedGrabService;
+
+const std::string kStartLine = "抢票开始！\r\n";
+
+std::string SuccessLine(const RowSpec& spec) {
+    return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
+}
+
+std::string HandCheckLine(const RowSpec& spec) {
+    return "请手动查看购票信息!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
+}
+
+class GrabEngineTest : public ::testing::Test {
+protected:
+    GrabEngineTest() {
+        pacing.failedQueryPause = 100ms;
+        pacing.cyclePause = 10ms;
+        pacing.orderPollPause = 10ms;
+    }
+    ~GrabEngineTest() override { engine.reset(); }
+
+    GrabEngine& Engine() {
+        if (!engine) {
+            engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
+        }
+        return *engine;
+    }
+    void AddRow(const RowSpec& spec) { list.AppendRow(MakeRow(spec)); }
+    void SetCounts(
+        std::initializer_list<std::pair<std::string TrainRecord::*, const char*>> counts) {
+        TrainRecord train = testing::SoldOutTrain();
+        for (const auto& [field, count] : counts) {
+            train.*field = count;
+        }
+        service.SetTrain(train);
+    }
+    // Waits for the dispatcher's start line (its workers are recorded by then), then until
+    // every worker has ended.
+    bool WaitUntilAllEnded(std::chrono::milliseconds limit = 5s) {
+        if (!observer.WaitForLogLines(1)) {
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Engine().LiveWorkerCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    std::vector<std::string> SeatsTried() const {
+        std::vector<std::string> seats;
+        for (const auto& call : service.CallsOf("CheckOrderInfo")) {
+            seats.push_back(call.arguments[0]);
+        }
+        return seats;
+    }
+
+    GrabPacing pacing;
+    GrabListModel list;
+    ScriptedGrabService service;
+    RecordingObserver observer;
+    std::unique_ptr<GrabEngine> engine;
+};
+
+TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
+    RowSpec spec;
+    spec.seatOrder = "硬卧| ,硬座| ,二等座| ,";
+    AddRow(spec);
+    SetCounts({{&TrainRecord::hardSleeperCount, "无"},
+               {&TrainRecord::hardSeatCount, "--"},
+               {&TrainRecord::secondClassCount, "有"}});
+
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, SuccessLine(spec)}));
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+}
+
+TEST_F(GrabEngineTest, AnEmptyCountIsTakenAsAvailable) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, ""}});
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
+}
+
+TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
+    RowSpec spec;
+    spec.seatOrder = "硬卧| ,二等座| ,";
+    AddRow(spec);
+    SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
+    service.QueueAnswers("CheckOrderInfo", {"席位已售完"});
+
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"3", "O"}));
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("CheckUser"), 2);
+    EXPECT_EQ(observer.LogLines().back(), SuccessLine(spec));
+}
+
+TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndNoLine) {
+    RowSpec spec;
+    spec.seatOrder = "硬卧| ,二等座| ,";
+    AddRow(spec);
+    SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
+    service.QueueAnswers("CheckUser", {"未登录", "未登录", "未登录"});
+
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, SuccessLine(spec)}));
+}
+
+struct HandCheckCase {
+    const char* step;
+    const char* answer;
+};
+
+class GrabEngineHandCheckTest : public GrabEngineTest,
+                                public ::testing::WithParamInterface<HandCheckCase> {};
+
+TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsLine) {
+    RowSpec spec;
+    spec.seatOrder = "二等座| ,硬座| ,";
+    AddRow(spec);
+    SetCounts({{&TrainRecord::secondClassCount, "有"}, {&TrainRecord::hardSeatCount, "有"}});
+    service.SetAnswer(GetParam().step, GetParam().answer);
+
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, HandCheckLine(spec)}));
+    EXPECT_EQ(service.CountOf("CheckUser"), 1) << "no attempt in the next class";
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GrabEngineHandCheckTest,
+                         ::testing::Values(HandCheckCase{"QueryOrderWaitTime", ""},
+                                           HandCheckCase{"ResultOrderForDcQueue", "出票失败"},
+                                           HandCheckCase{"SubmitOrderRequest", "请手动确认"}));
+
+TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
+    pacing = GrabPacing{};
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.SetAnswer("QueryOrderWaitTime", "");
+
+    const auto start = std::chrono::steady_clock::now();
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded(10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 6s);
+    EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
+    EXPECT_EQ(observer.LogLines().back(), HandCheckLine(RowSpec{}));
+}
+
+TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
+    const std::vector<std::tuple<const char*, std::string TrainRecord::*, bool>> cases{
+        {"硬座| ,", &TrainRecord::hardSeatCount, true},
+        {"二等座| ,", &TrainRecord::secondClassCount, false},
+        {"硬卧| ,", &TrainRecord::hardSleeperCount, false}};
+    for (const auto& [seatOrder, field, enabled] : cases) {
+        GrabListModel rows;
+        ScriptedGrabService fresh;
+        RecordingObserver seen;
+        RowSpec spec;
+        spec.seatOrder = seatOrder;
+        rows.AppendRow(MakeRow(spec));
+        TrainRecord train = testing::SoldOutTrain();
+        train.*field = "有";
+        fresh.SetTrain(train);
+        {
+            GrabEngine grabbing(rows, fresh, seen, pacing);
+            grabbing.StartGrabbing("2024-04-20");
+            ASSERT_TRUE(seen.WaitForLogLines(2));
+            EXPECT_EQ(seen.LogLines().back(), SuccessLine(spec));
+        }
+        EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
+    }
+}
+
+TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"学生票(3)", "student"}, {"成人票(1)", "adult"}, {"儿童票(2)", "adult"}};
+    for (const auto& [ticketType, flag] : cases) {
+        RowSpec spec;
+        spec.ticketType = ticketType;
+        AddRow(spec);
+    }
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    std::multiset<std::string> flags;
+    for (const auto& call : service.CallsOf("QueryTicketsForGrab")) {
+        flags.insert(call.arguments[0]);
+        EXPECT_EQ(call.arguments[1], "2024-05-01");
+        EXPECT_EQ(call.arguments[2], "VNP");
+        EXPECT_EQ(call.arguments[3], "AOH");
+        EXPECT_EQ(call.arguments[4], "G101");
+    }
+    EXPECT_EQ(flags, (std::multiset<std::string>{"student", "adult", "adult"}));
+}
+
+TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
+    AddRow(RowSpec{});
+    service.SetAnswer("QueryTicketsForGrab", "错误");
+    const auto start = std::chrono::steady_clock::now();
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForTryCount(3));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * pacing.failedQueryPause);
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
+    EXPECT_EQ(service.CountOf("CheckUser"), 0);
+    const std::vector<int> tries = observer.TryCounts();
+    for (std::size_t i = 0; i < tries.size(); ++i) {
+        EXPECT_EQ(tries[i], static_cast<int>(i) + 1);
+    }
+}
+
+TEST_F(GrabEngineTest, AtTheRealPaceAFailedQueryWaitsFiveSecondsUnlessStopped) {
+    pacing = GrabPacing{};
+    AddRow(RowSpec{});
+    service.SetAnswer("QueryTicketsForGrab", "错误");
+    Engine().StartGrabbing("2024-04-20");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+
+    const auto stopped = std::chrono::steady_clock::now();
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 500ms);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+}
+
+TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
+    RowSpec spec;
+    spec.seatOrder = "无座| ,";
+    AddRow(spec);
+    SetCounts({{&TrainRecord::noSeatCount, "有"}, {&TrainRecord::secondClassCount, "有"}});
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForTryCount(5));
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("CheckUser"), 0);
+}
+
+TEST_F(GrabEngineTest, EmptyListLogsTheStartAndStartsNoWorker) {
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(1));
+    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
+    EXPECT_EQ(observer.StartButtonEnabled(), false);
+    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+
+    Engine().StopGrabbing();
+    EXPECT_EQ(observer.StartButtonEnabled(), true);
+}
+
+TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
+    for (const char* train : {"G1", "G2", "G3"}) {
+        RowSpec spec;
+        spec.train = train;
+        AddRow(spec);
+    }
+    service.Hold("QueryTicketsForGrab");
+    std::vector<int> rowsAtStartLine;
+    observer.SetLogHook([&](const std::string& line) {
+        if (line == kStartLine) {
+            rowsAtStartLine = Engine().WorkerRowNumbers();
+        }
+    });
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(1));
+    ASSERT_TRUE(service.WaitForHeld(3));
+
+    EXPECT_EQ(rowsAtStartLine, (std::vector<int>{1, 2, 3}));
+    std::set<int> threads;
+    std::set<std::string> trains;
+    for (const auto& call : service.Calls()) {
+        threads.insert(call.thread);
+        trains.insert(call.arguments[4]);
+    }
+    EXPECT_EQ(threads.size(), 3u);
+    EXPECT_EQ(trains, (std::set<std::string>{"G1", "G2", "G3"}));
+    service.ReleaseHeld();
+    Engine().StopGrabbing();
+}
+
+TEST_F(GrabEngineTest, StopEndsRunningWorkersBeforeTheirNextStep) {
+    for (const char* train : {"G1", "G2", "G3"}) {
+        RowSpec spec;
+        spec.train = train;
+        AddRow(spec);
+    }
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.Hold("CheckOrderInfo");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForHeld(3));
+
+    Engine().StopGrabbing();
+    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    service.ReleaseHeld();
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(service.CountOf("GetQueueCount"), 0);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 3);
+    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
+}
+
+TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
+    pacing.cyclePause = 10s;
+    for (const char* train : {"G1", "G2", "G3"}) {
+        RowSpec spec;
+        spec.train = train;
+        AddRow(spec);
+    }
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
+    std::this_thread::sleep_for(20ms);
+
+    const auto stopped = std::chrono::steady_clock::now();
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 3);
+}
+
+TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.Hold("QueryOrderWaitTime");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForHeld(1));
+
+    Engine().StopGrabbing();
+    service.ReleaseHeld();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 1);
+    EXPECT_EQ(observer.LogLines().back(), SuccessLine(RowSpec{}));
+}
+
+TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
+    pacing.cyclePause = 10s;
+    AddRow(RowSpec{});
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 1));
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(2));
+    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{1});
+    EXPECT_EQ(Engine().LiveWorkerCount(), 1);
+}
+
+TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.Hold("CheckUser");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForHeld(1));
+    Engine().StopGrabbing();
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(2));
+    EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{1, 1}));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1) << "the new worker waits";
+
+    service.ReleaseHeld();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
+    EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
+    EXPECT_EQ(observer.LogLines().back(), SuccessLine(RowSpec{}));
+    EXPECT_FALSE(service.TrainCallsInterleave());
+    EXPECT_FALSE(service.TrainCallsOverlapped());
+}
+
+TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.Hold("QueryOrderWaitTime");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForHeld(1));
+    Engine().StopGrabbing();
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(2));
+
+    service.ReleaseHeld();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
+    const auto lines = observer.LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 1);
+}
+
+TEST_F(GrabEngineTest, RepeatedStartAndStopNeverLetsTwoWorkersGrabOneRow) {
+    pacing.cyclePause = 1ms;
+    service.SetCallDelay(1ms);
+    for (const char* train : {"G1", "G2", "G3", "G4", "G5"}) {
+        RowSpec spec;
+        spec.train = train;
+        AddRow(spec);
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pauseUs(0, 3000);
+    for (int round = 0; round < 40; ++round) {
+        Engine().StartGrabbing("2024-04-20");
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+        Engine().StopGrabbing();
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+    }
+    Engine().StartGrabbing("2024-04-20");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (Engine().LiveWorkerCount() != 5 || Engine().WorkerRowNumbers().size() != 5) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(5ms);
+        Engine().StartGrabbing("2024-04-20");  // releases ended workers from the list
+    }
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_FALSE(service.TrainCallsInterleave());
+    EXPECT_FALSE(service.TrainCallsOverlapped());
+}
+
+TEST_F(GrabEngineTest, ClosingTheProgramEndsWorkersWaitingForTheirOrderNumber) {
+    pacing = GrabPacing{};
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.SetAnswer("QueryOrderWaitTime", "");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("QueryOrderWaitTime", 1));
+
+    const auto closing = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+    EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 1);
+}
+
+}  // namespace
+}  // namespace lunvex

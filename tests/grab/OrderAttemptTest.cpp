@@ -1,0 +1,222 @@
+// The order pipeline of one attempt: result texts, the values passed along, the order-number
+// polls, and how a stop or the program's end cuts an attempt short.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "GrabRows.h"
+#include "ScriptedGrabService.h"
+#include "grab/OrderAttempt.h"
+#include "grab/ReadGrabTask.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedGrabService;
+
+const std::vector<std::string> kPipeline{
+    "CheckUser",     "SubmitOrderRequest",    "LoadBookingPage",    "CheckOrderInfo",
+    "GetQueueCount", "ConfirmSingleForQueue", "QueryOrderWaitTime", "ResultOrderForDcQueue"};
+
+GrabTask TaskForSeat(const std::string& seatType, const std::string& ticketType = "成人票(1)") {
+    testing::RowSpec spec;
+    spec.ticketType = ticketType;
+    GrabTask task = ReadGrabTask(testing::MakeRow(spec));
+    const TrainRecord train = testing::SoldOutTrain();
+    task.trainNo = train.trainNo;
+    task.trainLocation = "Q6";
+    task.seatType = seatType;
+    task.secretStr = train.secretStr;
+    task.leftTicket = train.leftTicket;
+    return task;
+}
+
+class OrderAttemptTest : public ::testing::Test {
+protected:
+    OrderAttemptContext Context(std::stop_token stop = {}, std::stop_token shutdown = {}) {
+        GrabPacing pacing;
+        pacing.orderPollPause = 50ms;
+        return OrderAttemptContext{service, "2024-04-20", pacing, stop, shutdown};
+    }
+    std::vector<std::string> Operations() const {
+        std::vector<std::string> operations;
+        for (const auto& call : service.Calls()) {
+            operations.push_back(call.operation);
+        }
+        return operations;
+    }
+
+    ScriptedGrabService service;
+};
+
+struct FailureCase {
+    const char* step;
+    const char* answer;
+    const char* result;
+};
+
+class OrderAttemptFailureTest : public OrderAttemptTest,
+                                public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OrderAttemptFailureTest, FirstFailingStepDecidesAndEndsTheAttempt) {
+    const FailureCase& failure = GetParam();
+    service.SetAnswer(failure.step, failure.answer);
+    GrabTask task = TaskForSeat("O");
+
+    EXPECT_EQ(OrderAttempt(task, Context()), failure.result);
+
+    const auto failing = std::find(kPipeline.begin(), kPipeline.end(), failure.step);
+    std::vector<std::string> expected(kPipeline.begin(), failing + 1);
+    if (std::string(failure.step) == "QueryOrderWaitTime") {
+        expected.insert(expected.end(), 2, "QueryOrderWaitTime");
+    }
+    EXPECT_EQ(Operations(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OrderAttemptFailureTest,
+    ::testing::Values(
+        FailureCase{"CheckUser", "用户未登录", "核查用户失败"},
+        FailureCase{"SubmitOrderRequest", "车票信息已过期",
+                    "提交订单请求失败!失败原因:车票信息已过期"},
+        FailureCase{"SubmitOrderRequest", "", "提交订单请求失败!失败原因:"},
+        FailureCase{"LoadBookingPage", "失败", "初始化信息失败!"},
+        FailureCase{"CheckOrderInfo", "席位已售完", "检查订单信息失败!失败原因:席位已售完"},
+        FailureCase{"GetQueueCount", "获取队列数量失败",
+                    "获取队列数量失败!失败原因:获取队列数量失败"},
+        FailureCase{"ConfirmSingleForQueue", "排队人数过多",
+                    "确认进入队列失败!失败原因:排队人数过多"},
+        FailureCase{"QueryOrderWaitTime", "", "确认订单等待时间失败,请手动查看购票结果!"},
+        FailureCase{"ResultOrderForDcQueue", "出票失败",
+                    "获取单程队列订单结果失败,请手动查看购票结果!"}));
+
+TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
+    GrabTask task = TaskForSeat("3");
+    ASSERT_EQ(OrderAttempt(task, Context()), "成功");
+    EXPECT_EQ(Operations(), kPipeline);
+
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(service.CallsOf("SubmitOrderRequest")[0].arguments,
+              (Args{"secret-G101", "2024-05-01", "2024-04-20", "ADULT", "北京南", "上海虹桥"}));
+    EXPECT_EQ(service.CallsOf("CheckOrderInfo")[0].arguments,
+              (Args{"3", "1", "张三", "1", "1", "110101199001011234", "token-1"}));
+    EXPECT_EQ(service.CallsOf("GetQueueCount")[0].arguments,
+              (Args{"1515974400000", "24000G101", "G101", "3", "VNP", "AOH", "left-G101", "00",
+                    "token-1"}));
+    EXPECT_EQ(service.CallsOf("ConfirmSingleForQueue")[0].arguments,
+              (Args{"pts-3", "ops-张三", "", "00", "key-check", "page-left", "Q6", "", "000", "00",
+                    "N", "token-1"}));
+    EXPECT_EQ(service.CallsOf("QueryOrderWaitTime")[0].arguments, (Args{"dc", "token-1"}));
+    EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments,
+              (Args{"E123456789", "token-1"}));
+    EXPECT_EQ(task.orderId, "E123456789");
+    EXPECT_EQ(task.passengerTicketStr, "pts-3");
+}
+
+TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
+    const std::vector<std::pair<std::string, std::string>> cases{{"成人票(1)", "ADULT"},
+                                                                 {"儿童票(2)", "ADULT"},
+                                                                 {"学生票(3)", "0X00"},
+                                                                 {"残军票(4)", "ADULT"}};
+    for (const auto& [ticketType, purpose] : cases) {
+        ScriptedGrabService fresh;
+        GrabTask task = TaskForSeat("O", ticketType);
+        OrderAttemptContext context{fresh, "2024-04-20", GrabPacing{}, {}, {}};
+        ASSERT_EQ(OrderAttempt(task, context), "成功");
+        EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[3], purpose) << ticketType;
+    }
+}
+
+TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAnswer) {
+    service.QueueAnswers("QueryOrderWaitTime", {"", "", "E000000042"});
+    GrabTask task = TaskForSeat("O");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OrderAttempt(task, Context()), "成功");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
+    EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments[0], "E000000042");
+}
+
+TEST_F(OrderAttemptTest, ThreeEmptyPollsWaitAfterTheLastOneToo) {
+    service.SetAnswer("QueryOrderWaitTime", "");
+    GrabTask task = TaskForSeat("O");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OrderAttempt(task, Context()), "确认订单等待时间失败,请手动查看购票结果!");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 0);
+}
+
+TEST_F(OrderAttemptTest, StopBeforeTheAttemptSendsNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    GrabTask task = TaskForSeat("O");
+    EXPECT_EQ(OrderAttempt(task, Context(stop.get_token())), std::nullopt);
+    EXPECT_TRUE(service.Calls().empty());
+}
+
+// A stop that comes while `heldStep` is in flight: what the attempt answers and which calls it
+// made in all.
+struct StopCase {
+    const char* heldStep;
+    std::optional<std::string> result;
+    int callCount;
+};
+
+class OrderAttemptStopTest : public OrderAttemptTest,
+                             public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(OrderAttemptStopTest, StopEndsBeforeTheNextStepUntilTheOrderIsQueued) {
+    const StopCase& stopCase = GetParam();
+    service.Hold(stopCase.heldStep);
+    std::stop_source stop;
+    GrabTask task = TaskForSeat("O");
+    auto attempt = std::async(std::launch::async,
+                              [&] { return OrderAttempt(task, Context(stop.get_token())); });
+    ASSERT_TRUE(service.WaitForHeld(1));
+    stop.request_stop();
+    service.ReleaseHeld();
+
+    EXPECT_EQ(attempt.get(), stopCase.result);
+    EXPECT_EQ(static_cast<int>(service.Calls().size()), stopCase.callCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OrderAttemptStopTest,
+                         ::testing::Values(StopCase{"CheckUser", std::nullopt, 1},
+                                           StopCase{"CheckOrderInfo", std::nullopt, 4},
+                                           StopCase{"GetQueueCount", std::nullopt, 5},
+                                           StopCase{"ConfirmSingleForQueue", "成功", 8},
+                                           StopCase{"QueryOrderWaitTime", "成功", 8}));
+
+TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
+    service.SetAnswer("QueryOrderWaitTime", "");
+    service.Hold("QueryOrderWaitTime");
+    std::stop_source stop;
+    GrabTask task = TaskForSeat("O");
+    auto attempt = std::async(std::launch::async,
+                              [&] { return OrderAttempt(task, Context(stop.get_token())); });
+    ASSERT_TRUE(service.WaitForHeld(1));
+    stop.request_stop();
+    service.ReleaseHeld();
+    EXPECT_EQ(attempt.get(), "确认订单等待时间失败,请手动查看购票结果!");
+    EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
+}
+
+TEST_F(OrderAttemptTest, ProgramEndCutsThePollPauseShort) {
+    service.SetAnswer("QueryOrderWaitTime", "");
+    std::stop_source shutdown;
+    GrabTask task = TaskForSeat("O");
+    GrabPacing slow;  // the real 2000 ms pause
+    OrderAttemptContext context{service, "2024-04-20", slow, {}, shutdown.get_token()};
+    auto attempt = std::async(std::launch::async, [&] { return OrderAttempt(task, context); });
+    ASSERT_TRUE(service.WaitForCount("QueryOrderWaitTime", 1));
+    const auto start = std::chrono::steady_clock::now();
+    shutdown.request_stop();
+    EXPECT_EQ(attempt.get(), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 1);
+}
+
+}  // namespace
+}  // namespace lunvex

@@ -1,0 +1,67 @@
+#include "RecordingObserver.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace lunvex::testing {
+
+void RecordingObserver::ShowTryCount(int tryCount) {
+    std::lock_guard lock(mutex_);
+    tryCounts_.push_back(tryCount);
+    changed_.notify_all();
+}
+
+void RecordingObserver::SetLogHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(mutex_);
+    logHook_ = std::move(hook);
+}
+
+void RecordingObserver::AppendLogLine(const std::string& line) {
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = logHook_;
+    }
+    if (hook) {
+        hook(line);
+    }
+    std::lock_guard lock(mutex_);
+    logLines_.push_back(line);
+    changed_.notify_all();
+}
+
+void RecordingObserver::SetStartButtonEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    startButtonEnabled_ = enabled;
+    changed_.notify_all();
+}
+
+std::vector<std::string> RecordingObserver::LogLines() const {
+    std::lock_guard lock(mutex_);
+    return logLines_;
+}
+
+std::vector<int> RecordingObserver::TryCounts() const {
+    std::lock_guard lock(mutex_);
+    return tryCounts_;
+}
+
+std::optional<bool> RecordingObserver::StartButtonEnabled() const {
+    std::lock_guard lock(mutex_);
+    return startButtonEnabled_;
+}
+
+bool RecordingObserver::WaitForLogLines(std::size_t count, int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return logLines_.size() >= count; });
+}
+
+bool RecordingObserver::WaitForTryCount(int tryCount, int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return std::find(tryCounts_.begin(), tryCounts_.end(), tryCount) != tryCounts_.end();
+    });
+}
+
+}  // namespace lunvex::testing

@@ -1,0 +1,41 @@
+#pragma once
+// A GrabObserver that records everything it is told, for engine tests.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "grab/GrabObserver.h"
+
+namespace lunvex::testing {
+
+class RecordingObserver : public GrabObserver {
+public:
+    void ShowTryCount(int tryCount) override;
+    void AppendLogLine(const std::string& line) override;
+    void SetStartButtonEnabled(bool enabled) override;
+
+    // Runs on the writing thread for every log line, before it is recorded.
+    void SetLogHook(std::function<void(const std::string&)> hook);
+
+    std::vector<std::string> LogLines() const;
+    std::vector<int> TryCounts() const;
+    std::optional<bool> StartButtonEnabled() const;  // the last state set
+    // Waits until `count` log lines were written (false after `timeoutMs`).
+    bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
+    bool WaitForTryCount(int tryCount, int timeoutMs = 5000) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<std::string> logLines_;
+    std::vector<int> tryCounts_;
+    std::optional<bool> startButtonEnabled_;
+    std::function<void(const std::string&)> logHook_;
+};
+
+}  // namespace lunvex::testing
