@@ -63,6 +63,14 @@ QWidget* MakeLabel(const ControlSpec& row, QLabel* label) {
     return label;
 }
 
+// A plain container that hides whatever lies below it.
+QWidget* MakeShapeBox(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::Box);
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
 QWidget* MakePictureBox(QWidget* parent) {
     auto* picture = new QLabel(parent);
     picture->setScaledContents(true);
@@ -128,7 +136,7 @@ QWidget* MakeWidget(const ControlSpec& row, QWidget* parent) {
         case ControlKind::GroupBox:
             return new QGroupBox(Text(row.caption), parent);
         case ControlKind::ShapeBox:
-            return new QFrame(parent);
+            return MakeShapeBox(parent);
         case ControlKind::PictureBox:
             return MakePictureBox(parent);
         case ControlKind::CheckBox:
