@@ -34,6 +34,8 @@ GrabEngine::~GrabEngine() {
 }
 
 void GrabEngine::StartGrabbing(const std::string& returnDate) {
+    // Disabled before any worker exists, so a worker's success in 硬座 enables it afterwards.
+    context_.observer.SetStartButtonEnabled(false);
     {
         std::lock_guard lock(dispatcherMutex_);
         if (dispatcher_.joinable()) {
@@ -42,7 +44,6 @@ void GrabEngine::StartGrabbing(const std::string& returnDate) {
         dispatcher_ = std::jthread(
             [this, returnDate](std::stop_token stop) { DispatchGrabWorkers(stop, returnDate); });
     }
-    context_.observer.SetStartButtonEnabled(false);
 }
 
 void GrabEngine::StopGrabbing() {

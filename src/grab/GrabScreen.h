@@ -1,20 +1,60 @@
 #pragma once
+// Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
+// and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
+// 透明标签20 and its log lines in 编辑框5. Updates from worker threads are handed to the UI
+// thread in the order each thread sent them.
 
 #include <QObject>
+#include <memory>
+#include <string>
+
+#include "grab/GrabListModel.h"
+#include "grab/GrabObserver.h"
+#include "grab/TicketClientGrabService.h"
+
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
 
 namespace lunvex {
 
+class GrabEngine;
+class LogEdit;
 class MainWindow;
 struct AppState;
 
-class GrabScreen : public QObject {
+class GrabScreen : public QObject, public GrabObserver {
     Q_OBJECT
 public:
     GrabScreen(MainWindow& window, AppState& state);
+    // Ends the workers while the controls they report to still exist.
+    ~GrabScreen() override;
+
+    GrabEngine& Engine() { return *engine_; }
+
+    void ShowTryCount(int tryCount) override;
+    void AppendLogLine(const std::string& line) override;
+    void SetStartButtonEnabled(bool enabled) override;
+
+public slots:
+    void OnStartGrabbing();
+    void OnStopGrabbing();
 
 private:
-    MainWindow& window_;
+    template <typename Update>
+    void OnUiThread(Update&& update);
+    void ShowRow(const GrabRow& cells);
+    std::string ReturnDate() const;
+
     AppState& state_;
+    QTreeWidget* grabList_ = nullptr;
+    LogEdit* log_ = nullptr;
+    QLabel* tryCount_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QDateTimeEdit* windowCreatedAt_ = nullptr;
+    TicketClientGrabService service_;
+    std::unique_ptr<GrabEngine> engine_;
 };
 
 }  // namespace lunvex

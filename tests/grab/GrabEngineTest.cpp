@@ -1,5 +1,6 @@
 // The engine with a scripted service: which classes get an order attempt, what is logged, the
 // pauses, the start button, and the start and stop commands with several workers.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,10 +16,12 @@ namespace lunvex {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Contains;
 using testing::MakeRow;
 using testing::RecordingObserver;
 using testing::RowSpec;
 using testing::ScriptedGrabService;
+using ::testing::UnorderedElementsAre;
 
 const std::string kStartLine = "抢票开始！\r\n";
 
@@ -55,9 +58,9 @@ protected:
         service.SetTrain(train);
     }
     // Waits for the dispatcher's start line (its workers are recorded by then), then until
-    // every worker has ended.
+    // every worker has ended. Workers may write their lines before the start line.
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 5s) {
-        if (!observer.WaitForLogLines(1)) {
+        if (!observer.WaitForLine(kStartLine)) {
             return false;
         }
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -96,7 +99,7 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
-    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, SuccessLine(spec)}));
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec)));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 }
 
@@ -121,7 +124,7 @@ TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"3", "O"}));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
     EXPECT_EQ(service.CountOf("CheckUser"), 2);
-    EXPECT_EQ(observer.LogLines().back(), SuccessLine(spec));
+    EXPECT_THAT(observer.LogLines(), Contains(SuccessLine(spec)));
 }
 
 TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndNoLine) {
@@ -136,7 +139,7 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndNoLine) {
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
-    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, SuccessLine(spec)}));
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec)));
 }
 
 struct HandCheckCase {
@@ -157,7 +160,7 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, HandCheckLine(spec)}));
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, HandCheckLine(spec)));
     EXPECT_EQ(service.CountOf("CheckUser"), 1) << "no attempt in the next class";
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 }
@@ -178,7 +181,7 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     ASSERT_TRUE(WaitUntilAllEnded(10s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 6s);
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
-    EXPECT_EQ(observer.LogLines().back(), HandCheckLine(RowSpec{}));
+    EXPECT_THAT(observer.LogLines(), Contains(HandCheckLine(RowSpec{})));
 }
 
 TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
@@ -199,8 +202,7 @@ TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
         {
             GrabEngine grabbing(rows, fresh, seen, pacing);
             grabbing.StartGrabbing("2024-04-20");
-            ASSERT_TRUE(seen.WaitForLogLines(2));
-            EXPECT_EQ(seen.LogLines().back(), SuccessLine(spec));
+            ASSERT_TRUE(seen.WaitForLine(SuccessLine(spec)));
         }
         EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
     }

@@ -57,6 +57,13 @@ bool RecordingObserver::WaitForLogLines(std::size_t count, int timeoutMs) const 
                              [&] { return logLines_.size() >= count; });
 }
 
+bool RecordingObserver::WaitForLine(const std::string& line, int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return std::find(logLines_.begin(), logLines_.end(), line) != logLines_.end();
+    });
+}
+
 bool RecordingObserver::WaitForTryCount(int tryCount, int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {

@@ -27,6 +27,7 @@ public:
     std::optional<bool> StartButtonEnabled() const;  // the last state set
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
+    bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
     bool WaitForTryCount(int tryCount, int timeoutMs = 5000) const;
 
 private:
