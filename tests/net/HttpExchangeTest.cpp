@@ -167,6 +167,36 @@ TEST_F(HttpExchangeTest, PeerIsVerified) {
     EXPECT_TRUE(HttpExchange(byName).starts_with("GET\n"));  // the certificate names localhost
 }
 
+TEST_F(HttpExchangeTest, ProxyIsUsedWhenGiven) {
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(testing::UnusedPort());
+    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", nullptr, "", false, "", deadProxy), "");
+    EXPECT_TRUE(HttpExchange(server_.Url("/echo")).starts_with("GET\n"));
+}
+
+TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
+    httplib::Server plain;
+    plain.set_keep_alive_max_count(1);  // closes at once, so stopping does not wait
+    std::atomic<int> plainHits{0};
+    plain.Get(".*", [&plainHits](const httplib::Request&, httplib::Response& response) {
+        ++plainHits;
+        response.set_content("plain", "text/plain");
+    });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(plainPort, 0);
+    std::thread listener([&plain] { plain.listen_after_bind(); });
+    const std::string plainUrl = "http://127.0.0.1:" + std::to_string(plainPort) + "/";
+    server_.On("/downgrade", [&plainUrl](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(plainUrl, 307);
+    });
+
+    EXPECT_EQ(HttpExchange(server_.Url("/downgrade"), "POST", "password=secret"), "");
+    EXPECT_EQ(plainHits.load(), 0);
+    EXPECT_EQ(HttpExchange(plainUrl), "plain");  // plain http itself is not refused
+
+    plain.stop();
+    listener.join();
+}
+
 TEST_F(HttpExchangeTest, FailedTransfersGiveEmptyBodyAndNormalisedJar) {
     const int refusedPort = testing::UnusedPort();
     ASSERT_GT(refusedPort, 0);
