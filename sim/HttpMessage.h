@@ -1,0 +1,37 @@
+#pragma once
+// One HTTP request as the simulator received it, and the reply it sends.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lunvex::sim {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;                      // the target up to "?"
+    std::string query;                     // the raw text after "?"
+    std::vector<std::string> headerLines;  // as received, without the line end
+    std::string body;
+
+    // The value of the first header with this name (letter case ignored), trimmed; empty when
+    // the request has none.
+    std::string Header(std::string_view name) const;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;  // besides the framing headers
+    std::string body;
+    int delayMs = 0;               // wait this long before sending anything
+    bool resetConnection = false;  // send nothing; reset the connection instead
+
+    void AddHeader(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+    }
+};
+
+std::string_view ReasonPhrase(int status);
+
+}  // namespace lunvex::sim

@@ -1,0 +1,40 @@
+#pragma once
+// The service's clock: China Standard Time (UTC+8, no daylight saving), which tests may move
+// forward. Dates are "yyyy-MM-dd", date-times "yyyy-MM-dd HH:mm:ss".
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lunvex::sim {
+
+using SysSeconds = std::chrono::sys_seconds;
+
+class ServiceClock {
+public:
+    SysSeconds Now() const;
+    void Advance(std::chrono::seconds by) { offset_ += by.count(); }
+    // Today's date in service time plus `days`.
+    std::chrono::sys_days Today(int days = 0) const;
+
+    static std::string DateText(std::chrono::sys_days date);
+    static std::string DateText(SysSeconds moment);      // the service-time date of a moment
+    static std::string DateTimeText(SysSeconds moment);  // in service time
+    static std::string ClockText(SysSeconds moment);     // "HH:mm" in service time
+    static std::optional<std::chrono::sys_days> ParseDate(std::string_view text);
+    // A "yyyy-MM-dd HH:mm:ss" service-time text as a moment.
+    static std::optional<SysSeconds> ParseDateTime(std::string_view text);
+    // The service-time date of a browser's date text, "Mon Jan 15 2018 00:00:00 GMT+0800"
+    // followed by anything (the zone's name); nothing when the text is not such a date or its
+    // weekday does not fit.
+    static std::optional<std::chrono::sys_days> ParseBrowserDate(std::string_view text);
+    // The moment a service-time date begins, in milliseconds since the Unix epoch.
+    static long long MidnightMillis(std::chrono::sys_days date);
+
+private:
+    std::atomic<long long> offset_{0};
+};
+
+}  // namespace lunvex::sim

@@ -1,0 +1,44 @@
+#pragma once
+// The HTML pages of the service: sign-in, the account's start page, the booking page with its
+// script values, error and busy pages.
+
+#include <string>
+#include <vector>
+
+namespace lunvex::sim {
+
+struct OfferedSeat {
+    std::string code;
+    std::string name;
+    std::string fare;   // "553.0"
+    std::string count;  // the count text of the remaining-ticket reply
+};
+
+// The values of a reserved train that the booking page's ticketInfoForPassengerForm carries.
+struct TicketInfo {
+    std::string keyCheck;
+    std::string leftTicketStr;
+    long long trainDateMillis = 0;  // the travel date's midnight in service time
+    std::string trainDate;          // "yyyy-MM-dd"
+    std::string trainCode;
+    std::string trainNo;
+    std::string fromCode;
+    std::string fromName;
+    std::string toCode;
+    std::string toName;
+    std::string departTime;
+    std::string arriveTime;
+    std::string duration;
+    std::string location;
+    std::string purposeCodes;  // "00" or "0X00"
+    std::vector<OfferedSeat> seats;
+};
+
+std::string LoginPage();
+std::string MyPage(const std::string& userName);
+// `info` null: a page without a reserved train (ticketInfoForPassengerForm is null).
+std::string BookingPageHtml(const std::string& token, const TicketInfo* info);
+std::string ErrorPage(int status);
+std::string BusyPage();
+
+}  // namespace lunvex::sim

@@ -1,0 +1,29 @@
+#pragma once
+// The service's stations by telegraph code and by name, and the city each belongs to.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lunvex::sim {
+
+class StationDirectory {
+public:
+    StationDirectory();  // reads the built-in station list
+
+    // The station's name; empty for an unknown code.
+    std::string NameOf(std::string_view telecode) const;
+    // The station's code; empty for an unknown name.
+    std::string CodeOf(std::string_view name) const;
+    // Stations of one city share a city: 北京南, 北京西 and 北京 all belong to 北京. A station
+    // whose name is a city name with 东, 西, 南, 北 or 虹桥 after it belongs to that city;
+    // every other station is a city of its own. Empty for an unknown code.
+    std::string CityOf(std::string_view telecode) const;
+    bool SameCity(std::string_view telecodeA, std::string_view telecodeB) const;
+
+private:
+    std::unordered_map<std::string, std::string> nameByCode_;
+    std::unordered_map<std::string, std::string> codeByName_;
+};
+
+}  // namespace lunvex::sim

@@ -1,0 +1,83 @@
+// lunvex-sim: the service simulator as a program of its own.
+//   lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]
+// Serves until interrupted; prints the URL, the CA file to trust and the demo account.
+#include <QGuiApplication>
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sim/Simulator.h"
+
+namespace {
+
+bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (name == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                return false;
+            }
+            options.port = static_cast<int>(port);
+        } else if (name == "--cert") {
+            options.certFile = value;
+        } else if (name == "--key") {
+            options.keyFile = value;
+        } else if (name == "--scenario") {
+            options.scenario = value;
+        } else {
+            return false;
+        }
+    }
+    return options.certFile.empty() == options.keyFile.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lunvex::sim::Simulator::Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]\n");
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QGuiApplication app(argc, argv);  // the captcha prompt needs fonts
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // every server thread inherits this
+
+    lunvex::sim::Simulator simulator(options);
+    if (!simulator.Start()) {
+        std::fprintf(stderr,
+                     "lunvex-sim: cannot serve on 127.0.0.1:%d (port, certificate or "
+                     "scenario not usable)\n",
+                     options.port);
+        return 1;
+    }
+    std::printf("URL: %s\nCA file: %s\n", simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
+    if (!simulator.DemoUserName().empty()) {
+        std::printf("Demo account: %s  password: %s\n", simulator.DemoUserName().c_str(),
+                    simulator.DemoPassword().c_str());
+    }
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    simulator.Stop();
+    return 0;
+}
