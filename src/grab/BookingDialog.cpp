@@ -1,14 +1,281 @@
 #include "grab/BookingDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+#include <array>
+
+#include "grab/GrabListModel.h"
 #include "ui/AppState.h"
+#include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "util/DateTime.h"
+#include "util/TextOps.h"
 
 namespace lunvex {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr FontSpec kSystem16Bold{nullptr, 16, true};
+constexpr int kBookingPage = 1;
+
+struct SeatBox {
+    const char* name;
+    const char* className;
+};
+
+constexpr std::array<SeatBox, 8> kSeatBoxes{{{"选择框1", "商务座"},
+                                             {"选择框2", "一等座"},
+                                             {"选择框3", "二等座"},
+                                             {"选择框4", "软卧"},
+                                             {"选择框5", "硬卧"},
+                                             {"选择框6", "软座"},
+                                             {"选择框7", "硬座"},
+                                             {"选择框8", "无座"}}};
+
+std::vector<ControlSpec> TrainFrame() {
+    return {
+        {"分组框1", K::GroupBox, "", 8, 8, 408, 112, "当前选择车次信息"},
+        {"透明标签1", K::TransparentLabel, "", 18, 28, 56, 24, "当前车次："},
+        {"编辑框1", K::EditBox, "", 80, 28, 96, 24, "", {}, kDisabled},
+        {"透明标签2", K::TransparentLabel, "", 207, 27, 56, 24, "出发日期："},
+        {"编辑框2", K::EditBox, "", 270, 28, 96, 24, "", {}, kDisabled},
+        {"透明标签3", K::TransparentLabel, "", 24, 76, 56, 24, "出发站："},
+        {"编辑框3", K::EditBox, "", 80, 76, 96, 24, "", {}, kDisabled},
+        {"透明标签4", K::TransparentLabel, "", 210, 75, 56, 24, "到达站："},
+        {"编辑框4", K::EditBox, "", 271, 76, 96, 24, "", {}, kDisabled},
+    };
+}
+
+std::vector<ControlSpec> PassengerFrame() {
+    const char* frame = "分组框2";
+    return {
+        {"分组框2", K::GroupBox, "", 8, 121, 408, 199, "选择乘客"},
+        {"透明标签5", K::TransparentLabel, frame, 23, 19, 56, 24, "乘客："},
+        {"组合框1", K::ComboBox, frame, 73, 20, 96, 20},
+        {"透明标签8", K::TransparentLabel, frame, 209, 19, 40, 24, "票种："},
+        {"组合框2",
+         K::ComboBox,
+         frame,
+         255,
+         20,
+         96,
+         20,
+         "",
+         {},
+         0,
+         {{"成人票(1)"}, {"儿童票(2)"}, {"学生票(3)"}, {"残军票(4)"}}},
+        {"透明标签6", K::TransparentLabel, frame, 13, 56, 56, 24, "证件类型："},
+        {"编辑框5", K::EditBox, frame, 73, 60, 96, 19, "", {}, kDisabled},
+        {"透明标签7", K::TransparentLabel, frame, 196, 55, 56, 24, "证件号码："},
+        {"编辑框6", K::EditBox, frame, 255, 57, 144, 19, "", {}, kDisabled},
+        {"透明标签9", K::TransparentLabel, frame, 12, 88, 56, 24, "座位类型："},
+        {"选择框1", K::CheckBox, frame, 72, 87, 64, 24, "商务座"},
+        {"选择框2", K::CheckBox, frame, 147, 88, 64, 24, "一等座"},
+        {"选择框3", K::CheckBox, frame, 227, 88, 64, 24, "二等座"},
+        {"选择框4", K::CheckBox, frame, 312, 87, 64, 24, "软卧"},
+        {"选择框5", K::CheckBox, frame, 72, 112, 64, 24, "硬卧"},
+        {"选择框6", K::CheckBox, frame, 147, 112, 64, 24, "软座"},
+        {"选择框7", K::CheckBox, frame, 227, 112, 64, 24, "硬座"},
+        {"选择框8", K::CheckBox, frame, 312, 112, 64, 24, "无座"},
+        {"透明标签10", K::TransparentLabel, frame, 8, 144, 56, 24, "卧铺席位："},
+        {"组合框3", K::ComboBox, frame, 73, 144, 96, 20, "", {}, 0, {{"上铺"}, {"中铺"}, {"下铺"}}},
+        {"透明标签11", K::TransparentLabel, frame, 191, 142, 56, 24, "高铁座位："},
+        {"组合框4",
+         K::ComboBox,
+         frame,
+         255,
+         144,
+         88,
+         20,
+         "",
+         {},
+         0,
+         {{"1A"}, {"1B"}, {"1C"}, {"1D"}, {"1F"}}},
+        {"透明标签14", K::TransparentLabel, frame, 351, 142, 49, 24, "仅限一、二等座"},
+        {"透明标签12", K::TransparentLabel, frame, 8, 170, 80, 24, "当前抢票顺序："},
+        {"透明标签13", K::TransparentLabel, frame, 96, 170, 232, 24, ""},
+    };
+}
+
+std::vector<ControlSpec> Buttons() {
+    return {
+        {"超级按钮1", K::Button, "", 67, 322, 80, 40, "返回", kSystem16Bold},
+        {"超级按钮2", K::Button, "", 252, 323, 80, 40, "确认", kSystem16Bold},
+    };
+}
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+QString Local(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString GridCell(const QTableWidget& grid, int row, int column) {
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item == nullptr ? QString() : item->text();
+}
+
+// The first line of a station cell: name|code.
+QString StationOfCell(const QString& cell) {
+    return Local(TextBefore(Utf8(cell), "\r\n"));
+}
+
+QString PassengerItem(const PassengerRecord& passenger) {
+    return Local(passenger.passenger_name + "(" + passenger.passenger_type_name + "[" +
+                 passenger.passenger_type + "])");
+}
+
+// The seat order with `className`'s piece removed and, when `ticked`, appended at the end.
+QString NewSeatOrder(const QString& seatOrder, const QString& className, bool ticked) {
+    std::vector<std::string> pieces = SplitText(Utf8(seatOrder), ",");
+    const std::string name = Utf8(className);
+    const auto named = std::find_if(pieces.begin(), pieces.end(), [&](const std::string& piece) {
+        return ContainsText(piece, name);
+    });
+    if (named != pieces.end()) {
+        pieces.erase(named);
+    }
+    std::string order;
+    for (const std::string& piece : pieces) {
+        order += piece + ",";
+    }
+    if (ticked) {
+        order += name + "| ,";
+    }
+    return Local(order);
+}
+
+}  // namespace
 
 BookingDialog::BookingDialog(MainWindow& window, AppState& state)
     : QDialog(nullptr), window_(window), state_(state) {
     setObjectName(QStringLiteral("BookingDialog"));
+    setWindowTitle(QString());
     setModal(true);
+    setGeometry(50, 50, 417, 366);
+    BuildForm();
+    FillTrain();
+    FillPassengers();
+    BindEvents();
+}
+
+void BookingDialog::BuildForm() {
+    FormBuilder builder(*this);
+    builder.Build(TrainFrame());
+    builder.Build(PassengerFrame());
+    builder.Build(Buttons());
+    const auto find = [this](const char* name) { return findChild<QWidget*>(Local(name)); };
+    trainCode_ = qobject_cast<QLineEdit*>(find("编辑框1"));
+    travelDate_ = qobject_cast<QLineEdit*>(find("编辑框2"));
+    fromStation_ = qobject_cast<QLineEdit*>(find("编辑框3"));
+    toStation_ = qobject_cast<QLineEdit*>(find("编辑框4"));
+    passenger_ = qobject_cast<QComboBox*>(find("组合框1"));
+    ticketType_ = qobject_cast<QComboBox*>(find("组合框2"));
+    idType_ = qobject_cast<QLineEdit*>(find("编辑框5"));
+    idNo_ = qobject_cast<QLineEdit*>(find("编辑框6"));
+    seatOrder_ = qobject_cast<QLabel*>(find("透明标签13"));
+    // Combo boxes start with nothing chosen.
+    for (const char* name : {"组合框2", "组合框3", "组合框4"}) {
+        qobject_cast<QComboBox*>(find(name))->setCurrentIndex(-1);
+    }
+}
+
+void BookingDialog::FillTrain() {
+    if (const auto* grid = window_.Control<QTableWidget>("高级表格1")) {
+        const int row = grid->currentRow();
+        trainCode_->setText(GridCell(*grid, row, 0));
+        fromStation_->setText(StationOfCell(GridCell(*grid, row, 1)));
+        toStation_->setText(StationOfCell(GridCell(*grid, row, 2)));
+    }
+    if (const auto* datePicker = window_.Control<QDateTimeEdit>("日期框1")) {
+        const QDate date = datePicker->date();
+        travelDate_->setText(
+            Local(FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1)));
+    }
+}
+
+void BookingDialog::FillPassengers() {
+    passengers_ = state_.passengerList.Get();
+    for (const PassengerRecord& passenger : passengers_) {
+        passenger_->addItem(PassengerItem(passenger));
+    }
+    passenger_->setCurrentIndex(-1);
+}
+
+void BookingDialog::BindEvents() {
+    connect(passenger_, &QComboBox::currentIndexChanged, this, &BookingDialog::OnPassengerChosen);
+    for (const SeatBox& seatBox : kSeatBoxes) {
+        auto* box = findChild<QCheckBox*>(Local(seatBox.name));
+        const QString className = Local(seatBox.className);
+        connect(box, &QCheckBox::clicked, this,
+                [this, box, className] { OnSeatClassClicked(*box, className); });
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮2")), &QPushButton::clicked, this,
+            &BookingDialog::OnConfirm);
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮1")), &QPushButton::clicked, this,
+            &BookingDialog::reject);
+}
+
+// The ID boxes come from the chosen item's own passenger record, so two passengers of the same
+// name each show their own document.
+void BookingDialog::OnPassengerChosen(int index) {
+    if (index < 0 || index >= static_cast<int>(passengers_.size())) {
+        return;
+    }
+    const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
+    idType_->setText(
+        Local(passenger.passenger_id_type_name + "[" + passenger.passenger_id_type_code + "]"));
+    idNo_->setText(Local(passenger.passenger_id_no));
+}
+
+void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className) {
+    seatOrder_->setText(NewSeatOrder(seatOrder_->text(), className, box.isChecked()));
+}
+
+QString BookingDialog::ValidationMessage() const {
+    if (trainCode_->text().isEmpty() || travelDate_->text().isEmpty() ||
+        fromStation_->text().isEmpty() || toStation_->text().isEmpty()) {
+        return QStringLiteral("列车信息不完整,请重新确认！");
+    }
+    if (passenger_->currentText().isEmpty() || idType_->text().isEmpty() ||
+        idNo_->text().isEmpty()) {
+        return QStringLiteral("乘车人信息不完整,请重新确认！");
+    }
+    if (ticketType_->currentText().isEmpty()) {
+        return QStringLiteral("请选择车票类型！");
+    }
+    if (seatOrder_->text().isEmpty()) {
+        return QStringLiteral("请选择座位类型！");
+    }
+    return {};
+}
+
+void BookingDialog::OnConfirm() {
+    if (const QString message = ValidationMessage(); !message.isEmpty()) {
+        ShowMessage(this, message);
+        return;
+    }
+    state_.grabList.AppendRow({Utf8(trainCode_->text()), Utf8(fromStation_->text()),
+                               Utf8(toStation_->text()), Utf8(travelDate_->text()),
+                               Utf8(passenger_->currentText()), Utf8(ticketType_->currentText()),
+                               Utf8(idType_->text() + "(" + idNo_->text() + ")"),
+                               Utf8(seatOrder_->text()), ""});
+    if (auto* tabs = window_.Control<QTabWidget>("高级选择夹1")) {
+        tabs->setCurrentIndex(kBookingPage);
+    }
+    accept();
 }
 
 }  // namespace lunvex

@@ -1,7 +1,18 @@
 #pragma once
-// The booking dialog: turns the current row of the result grid into one grab-list row.
+// The booking dialog: turns the current row of the main window's result grid into one row of
+// the grab list. The user picks a passenger, a ticket type and the acceptable seat classes in
+// order of preference; "确认" appends the row and turns the main window to the booking page.
 
 #include <QDialog>
+#include <string>
+#include <vector>
+
+#include "client/Records.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace lunvex {
 
@@ -11,13 +22,35 @@ struct AppState;
 class BookingDialog : public QDialog {
     Q_OBJECT
 public:
-    // Reads the current row of the main window's result grid when created; exec() shows it
-    // modally.
+    // Reads the grid's current row, the travel date and the passengers when created; exec()
+    // shows it modally.
     BookingDialog(MainWindow& window, AppState& state);
 
+public slots:
+    void OnPassengerChosen(int index);
+    void OnSeatClassClicked(QCheckBox& box, const QString& className);
+    void OnConfirm();
+
 private:
+    void BuildForm();
+    void FillTrain();
+    void FillPassengers();
+    void BindEvents();
+    QString ValidationMessage() const;
+
     MainWindow& window_;
     AppState& state_;
+    // The passengers behind the items of 组合框1, item i being passengers_[i].
+    std::vector<PassengerRecord> passengers_;
+    QLineEdit* trainCode_ = nullptr;
+    QLineEdit* travelDate_ = nullptr;
+    QLineEdit* fromStation_ = nullptr;
+    QLineEdit* toStation_ = nullptr;
+    QComboBox* passenger_ = nullptr;
+    QComboBox* ticketType_ = nullptr;
+    QLineEdit* idType_ = nullptr;
+    QLineEdit* idNo_ = nullptr;
+    QLabel* seatOrder_ = nullptr;
 };
 
 }  // namespace lunvex

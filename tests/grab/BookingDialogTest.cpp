@@ -1,0 +1,288 @@
+// The booking dialog on the real main window (offscreen), controls found by form name.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "grab/BookingDialog.h"
+#include "support/MessageBoxWatcher.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultGrid.h"
+
+namespace lunvex {
+namespace {
+
+PassengerRecord Passenger(const char* name, const char* idNo, const char* type = "1",
+                          const char* typeName = "成人") {
+    PassengerRecord passenger;
+    passenger.passenger_name = name;
+    passenger.passenger_type = type;
+    passenger.passenger_type_name = typeName;
+    passenger.passenger_id_type_code = "1";
+    passenger.passenger_id_type_name = "二代身份证";
+    passenger.passenger_id_no = idNo;
+    return passenger;
+}
+
+class BookingDialogTest : public ::testing::Test {
+protected:
+    BookingDialogTest() : state("https://127.0.0.1:9"), window(state) {
+        state.passengerList.Set({Passenger("张三", "110101199001011234"),
+                                 Passenger("李四", "110101200501012345", "3", "学生"),
+                                 Passenger("张三", "310101198502023456")});
+        window.Control<QDateTimeEdit>("日期框1")->setDate(QDate(2024, 5, 1));
+        SetTrainRow("北京南|VNP\r\n06:44", "上海虹桥|AOH\r\n12:38");
+    }
+
+    void SetTrainRow(const QString& from, const QString& to) {
+        auto* grid = window.Control<QTableWidget>("高级表格1");
+        grid->setRowCount(2);
+        SetGridCellText(*grid, 1, 0, QStringLiteral("G101"));
+        SetGridCellText(*grid, 1, 1, from);
+        SetGridCellText(*grid, 1, 2, to);
+        grid->setCurrentCell(1, 0);
+    }
+
+    template <typename T>
+    static T* Find(BookingDialog& dialog, const char* name) {
+        T* control = dialog.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static QString Text(BookingDialog& dialog, const char* editName) {
+        return Find<QLineEdit>(dialog, editName)->text();
+    }
+    static QString SeatOrder(BookingDialog& dialog) {
+        return Find<QLabel>(dialog, "透明标签13")->text();
+    }
+    static void Click(BookingDialog& dialog, const char* name) {
+        Find<QAbstractButton>(dialog, name)->click();
+    }
+    static void Choose(BookingDialog& dialog, const char* comboName, int index) {
+        Find<QComboBox>(dialog, comboName)->setCurrentIndex(index);
+    }
+
+    AppState state;
+    MainWindow window;
+    testing::MessageBoxWatcher watcher;
+};
+
+struct ExpectedControl {
+    const char* name;
+    const char* className;
+    const char* parent;
+    QRect geometry;
+    const char* caption;
+};
+
+TEST_F(BookingDialogTest, FormMatchesTheLayoutTable) {
+    BookingDialog dialog(window, state);
+    EXPECT_EQ(dialog.geometry(), QRect(50, 50, 417, 366));
+    EXPECT_EQ(dialog.windowTitle(), "");
+    const std::vector<ExpectedControl> controls{
+        {"分组框1", "QGroupBox", "BookingDialog", {8, 8, 408, 112}, "当前选择车次信息"},
+        {"透明标签1", "lunvex::ClickableLabel", "BookingDialog", {18, 28, 56, 24}, "当前车次："},
+        {"编辑框1", "QLineEdit", "BookingDialog", {80, 28, 96, 24}, nullptr},
+        {"透明标签2", "lunvex::ClickableLabel", "BookingDialog", {207, 27, 56, 24}, "出发日期："},
+        {"编辑框2", "QLineEdit", "BookingDialog", {270, 28, 96, 24}, nullptr},
+        {"透明标签3", "lunvex::ClickableLabel", "BookingDialog", {24, 76, 56, 24}, "出发站："},
+        {"编辑框3", "QLineEdit", "BookingDialog", {80, 76, 96, 24}, nullptr},
+        {"透明标签4", "lunvex::ClickableLabel", "BookingDialog", {210, 75, 56, 24}, "到达站："},
+        {"编辑框4", "QLineEdit", "BookingDialog", {271, 76, 96, 24}, nullptr},
+        {"分组框2", "QGroupBox", "BookingDialog", {8, 121, 408, 199}, "选择乘客"},
+        {"透明标签5", "lunvex::ClickableLabel", "分组框2", {23, 19, 56, 24}, "乘客："},
+        {"组合框1", "QComboBox", "分组框2", {73, 20, 96, 20}, nullptr},
+        {"透明标签8", "lunvex::ClickableLabel", "分组框2", {209, 19, 40, 24}, "票种："},
+        {"组合框2", "QComboBox", "分组框2", {255, 20, 96, 20}, nullptr},
+        {"透明标签6", "lunvex::ClickableLabel", "分组框2", {13, 56, 56, 24}, "证件类型："},
+        {"编辑框5", "QLineEdit", "分组框2", {73, 60, 96, 19}, ""},
+        {"透明标签7", "lunvex::ClickableLabel", "分组框2", {196, 55, 56, 24}, "证件号码："},
+        {"编辑框6", "QLineEdit", "分组框2", {255, 57, 144, 19}, ""},
+        {"透明标签9", "lunvex::ClickableLabel", "分组框2", {12, 88, 56, 24}, "座位类型："},
+        {"选择框1", "QCheckBox", "分组框2", {72, 87, 64, 24}, "商务座"},
+        {"选择框2", "QCheckBox", "分组框2", {147, 88, 64, 24}, "一等座"},
+        {"选择框3", "QCheckBox", "分组框2", {227, 88, 64, 24}, "二等座"},
+        {"选择框4", "QCheckBox", "分组框2", {312, 87, 64, 24}, "软卧"},
+        {"选择框5", "QCheckBox", "分组框2", {72, 112, 64, 24}, "硬卧"},
+        {"选择框6", "QCheckBox", "分组框2", {147, 112, 64, 24}, "软座"},
+        {"选择框7", "QCheckBox", "分组框2", {227, 112, 64, 24}, "硬座"},
+        {"选择框8", "QCheckBox", "分组框2", {312, 112, 64, 24}, "无座"},
+        {"透明标签10", "lunvex::ClickableLabel", "分组框2", {8, 144, 56, 24}, "卧铺席位："},
+        {"组合框3", "QComboBox", "分组框2", {73, 144, 96, 20}, nullptr},
+        {"透明标签11", "lunvex::ClickableLabel", "分组框2", {191, 142, 56, 24}, "高铁座位："},
+        {"组合框4", "QComboBox", "分组框2", {255, 144, 88, 20}, nullptr},
+        {"透明标签14", "lunvex::ClickableLabel", "分组框2", {351, 142, 49, 24}, "仅限一、二等座"},
+        {"透明标签12", "lunvex::ClickableLabel", "分组框2", {8, 170, 80, 24}, "当前抢票顺序："},
+        {"透明标签13", "lunvex::ClickableLabel", "分组框2", {96, 170, 232, 24}, ""},
+        {"超级按钮1", "QPushButton", "BookingDialog", {67, 322, 80, 40}, "返回"},
+        {"超级按钮2", "QPushButton", "BookingDialog", {252, 323, 80, 40}, "确认"},
+    };
+    for (const ExpectedControl& expected : controls) {
+        auto* control = dialog.findChild<QWidget*>(QString::fromUtf8(expected.name));
+        ASSERT_NE(control, nullptr) << expected.name;
+        EXPECT_STREQ(control->metaObject()->className(), expected.className) << expected.name;
+        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromUtf8(expected.parent))
+            << expected.name;
+        EXPECT_EQ(control->geometry(), expected.geometry) << expected.name;
+        if (expected.caption == nullptr) {
+            continue;
+        }
+        const QString caption = QString::fromUtf8(expected.caption);
+        if (auto* group = qobject_cast<QGroupBox*>(control)) {
+            EXPECT_EQ(group->title(), caption) << expected.name;
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            EXPECT_EQ(label->text(), caption) << expected.name;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(button->text(), caption) << expected.name;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(edit->text(), caption) << expected.name;
+        }
+    }
+    for (const char* edit : {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"}) {
+        EXPECT_FALSE(Find<QLineEdit>(dialog, edit)->isEnabled()) << edit;
+    }
+    const std::vector<std::pair<const char*, QStringList>> comboItems{
+        {"组合框2", {"成人票(1)", "儿童票(2)", "学生票(3)", "残军票(4)"}},
+        {"组合框3", {"上铺", "中铺", "下铺"}},
+        {"组合框4", {"1A", "1B", "1C", "1D", "1F"}}};
+    for (const auto& [name, items] : comboItems) {
+        auto* combo = Find<QComboBox>(dialog, name);
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
+        }
+        EXPECT_EQ(texts, items) << name;
+        EXPECT_EQ(combo->currentIndex(), -1) << name;
+    }
+}
+
+TEST_F(BookingDialogTest, CreationTakesTheGridRowTheDateAndThePassengers) {
+    BookingDialog dialog(window, state);
+    EXPECT_EQ(Text(dialog, "编辑框1"), "G101");
+    EXPECT_EQ(Text(dialog, "编辑框2"), "2024-05-01");
+    EXPECT_EQ(Text(dialog, "编辑框3"), "北京南|VNP");
+    EXPECT_EQ(Text(dialog, "编辑框4"), "上海虹桥|AOH");
+
+    auto* passengers = Find<QComboBox>(dialog, "组合框1");
+    ASSERT_EQ(passengers->count(), 3);
+    EXPECT_EQ(passengers->itemText(0), "张三(成人[1])");
+    EXPECT_EQ(passengers->itemText(1), "李四(学生[3])");
+    EXPECT_EQ(passengers->currentIndex(), -1);
+    EXPECT_EQ(Text(dialog, "编辑框5"), "");
+    EXPECT_EQ(Text(dialog, "编辑框6"), "");
+    EXPECT_EQ(SeatOrder(dialog), "");
+}
+
+TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
+    BookingDialog dialog(window, state);
+    const std::vector<std::pair<int, const char*>> choices{
+        {2, "310101198502023456"}, {0, "110101199001011234"}, {1, "110101200501012345"}};
+    for (const auto& [index, idNo] : choices) {
+        Choose(dialog, "组合框1", index);
+        EXPECT_EQ(Text(dialog, "编辑框5"), "二代身份证[1]") << index;
+        EXPECT_EQ(Text(dialog, "编辑框6"), idNo) << index;
+    }
+}
+
+TEST_F(BookingDialogTest, SeatOrderFollowsTheTicksAndUnticks) {
+    BookingDialog dialog(window, state);
+    const std::vector<std::pair<const char*, const char*>> steps{
+        {"选择框5", "硬卧| ,"},
+        {"选择框3", "硬卧| ,二等座| ,"},
+        {"选择框5", "二等座| ,"},
+        {"选择框5", "二等座| ,硬卧| ,"},
+        {"选择框1", "二等座| ,硬卧| ,商务座| ,"},
+        {"选择框3", "硬卧| ,商务座| ,"}};
+    for (const auto& [box, order] : steps) {
+        Click(dialog, box);
+        EXPECT_EQ(SeatOrder(dialog), QString::fromUtf8(order)) << box;
+    }
+}
+
+TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBookingPage) {
+    BookingDialog dialog(window, state);
+    dialog.show();
+    Click(dialog, "超级按钮2");
+    Choose(dialog, "组合框1", 2);
+    Click(dialog, "超级按钮2");
+    Choose(dialog, "组合框2", 2);
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(watcher.Texts(), (QStringList{"乘车人信息不完整,请重新确认！", "请选择车票类型！",
+                                            "请选择座位类型！"}));
+    EXPECT_EQ(state.grabList.RowCount(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    Click(dialog, "选择框7");
+    Click(dialog, "选择框3");
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(watcher.Count(), 3);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(state.grabList.RowCount(), 1);
+    const GrabRow expected{"G101",
+                           "北京南|VNP",
+                           "上海虹桥|AOH",
+                           "2024-05-01",
+                           "张三(成人[1])",
+                           "学生票(3)",
+                           "二代身份证[1](310101198502023456)",
+                           "硬座| ,二等座| ,",
+                           ""};
+    EXPECT_EQ(state.grabList.Row(0), expected);
+    EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+}
+
+TEST_F(BookingDialogTest, StationCellsWithoutLineBreakLeaveTheTrainIncomplete) {
+    SetTrainRow("北京南|VNP", "上海虹桥|AOH");
+    BookingDialog dialog(window, state);
+    EXPECT_EQ(Text(dialog, "编辑框3"), "");
+    Choose(dialog, "组合框1", 0);
+    Choose(dialog, "组合框2", 0);
+    Click(dialog, "选择框3");
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(watcher.Texts(), QStringList{"列车信息不完整,请重新确认！"});
+    EXPECT_EQ(state.grabList.RowCount(), 0);
+}
+
+TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
+    {
+        BookingDialog dialog(window, state);
+        Choose(dialog, "组合框1", 0);
+        Choose(dialog, "组合框2", 0);
+        Click(dialog, "选择框3");
+        Click(dialog, "超级按钮1");
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(state.grabList.RowCount(), 0);
+    EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 0);
+
+    BookingDialog next(window, state);
+    EXPECT_EQ(SeatOrder(next), "");
+    EXPECT_FALSE(Find<QCheckBox>(next, "选择框3")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(next, "组合框1")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(next, "组合框1")->count(), 3);
+}
+
+TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
+    for (int opening = 0; opening < 2; ++opening) {
+        BookingDialog dialog(window, state);
+        Choose(dialog, "组合框1", 1);
+        Choose(dialog, "组合框2", 0);
+        Click(dialog, "选择框8");
+        Click(dialog, "超级按钮2");
+    }
+    ASSERT_EQ(state.grabList.RowCount(), 2);
+    EXPECT_EQ(state.grabList.Row(0), state.grabList.Row(1));
+    EXPECT_EQ((*state.grabList.Row(0))[7], "无座| ,");
+    EXPECT_EQ(watcher.Count(), 0);
+}
+
+}  // namespace
+}  // namespace lunvex
