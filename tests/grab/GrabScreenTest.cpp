@@ -1,0 +1,142 @@
+// The booking page: the list view mirrors the grab list, and updates sent from worker threads
+// reach the widgets on the UI thread, in order and complete.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <thread>
+
+#include "GrabRows.h"
+#include "grab/GrabEngine.h"
+#include "grab/GrabScreen.h"
+#include "ui/AppState.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+
+namespace lunvex {
+namespace {
+
+const QString kWelcomeLine = QStringLiteral("欢迎使用本软件，请多提意见！\r\n");
+
+class GrabScreenTest : public ::testing::Test {
+protected:
+    GrabScreenTest() : state("https://127.0.0.1:9") {}
+
+    MainWindow& Window() {
+        if (!window) {
+            window = std::make_unique<MainWindow>(state);
+        }
+        return *window;
+    }
+    GrabScreen& Screen() { return *Window().findChild<GrabScreen*>(); }
+    QTreeWidget& List() { return *Window().Control<QTreeWidget>("超级列表框2"); }
+    QString Log() { return Window().Control<LogEdit>("编辑框5")->RawText(); }
+    QPushButton& StartButton() { return *Window().Control<QPushButton>("超级按钮5"); }
+
+    // Processes events until `done` holds (false after 5 s).
+    template <typename Done>
+    static bool ProcessEventsUntil(Done done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    }
+
+    AppState state;
+    std::unique_ptr<MainWindow> window;
+};
+
+QStringList RowTexts(const QTreeWidget& list, int row) {
+    QStringList texts;
+    for (int column = 0; column < list.columnCount(); ++column) {
+        texts << list.topLevelItem(row)->text(column);
+    }
+    return texts;
+}
+
+TEST_F(GrabScreenTest, ListViewMirrorsTheGrabList) {
+    testing::RowSpec first;
+    state.grabList.AppendRow(testing::MakeRow(first));  // before the window exists
+    Window();
+    testing::RowSpec second;
+    second.train = "D2";
+    second.seatOrder = "硬卧| ,二等座| ,";
+    state.grabList.AppendRow(testing::MakeRow(second));  // on the UI thread
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+
+    std::thread([&] {
+        testing::RowSpec third;
+        third.train = "K3";
+        state.grabList.AppendRow(testing::MakeRow(third));
+    }).join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItemCount() == 3; }));
+
+    EXPECT_EQ(
+        RowTexts(List(), 1),
+        (QStringList{"D2", "北京南|VNP", "上海虹桥|AOH", "2024-05-01", "张三(成人[1])", "成人票(1)",
+                     "二代身份证[1](110101199001011234)", "硬卧| ,二等座| ,", ""}));
+    EXPECT_EQ(List().topLevelItem(0)->text(0), "G101");
+    EXPECT_EQ(List().topLevelItem(2)->text(0), "K3");
+}
+
+TEST_F(GrabScreenTest, LinesFromManyThreadsArriveCompleteAndInEachThreadsOrder) {
+    constexpr int kThreads = 8;
+    constexpr int kLines = 300;
+    Window();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int line = 0; line < kLines; ++line) {
+                Screen().AppendLogLine(std::to_string(t) + ":" + std::to_string(line) + "\r\n");
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Log().count(QStringLiteral("\r\n")) == kThreads * kLines + 1; }));
+
+    QStringList lines = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.takeFirst() + "\r\n", kWelcomeLine);
+    std::vector<int> next(kThreads, 0);
+    for (const QString& line : lines) {
+        const int thread = line.section(':', 0, 0).toInt();
+        ASSERT_EQ(line.section(QLatin1Char(':'), 1, 1).toInt(), next[static_cast<size_t>(thread)])
+            << line.toStdString();
+        ++next[static_cast<size_t>(thread)];
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+}
+
+TEST_F(GrabScreenTest, TryCountAndStartButtonFollowTheWorkers) {
+    Window();
+    StartButton().setEnabled(false);
+    std::thread([&] {
+        Screen().ShowTryCount(41);
+        Screen().ShowTryCount(42);
+        Screen().SetStartButtonEnabled(true);
+    }).join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
+    EXPECT_EQ(Window().Control<QLabel>("透明标签20")->text(), "尝试次数：42");
+}
+
+TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
+    Window();
+    StartButton().click();
+    EXPECT_FALSE(StartButton().isEnabled());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Log().endsWith(QStringLiteral("抢票开始！\r\n")); }));
+    EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("抢票开始！\r\n"));
+    EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
+
+    Window().Control<QPushButton>("超级按钮6")->click();
+    EXPECT_TRUE(StartButton().isEnabled());
+}
+
+}  // namespace
+}  // namespace lunvex
