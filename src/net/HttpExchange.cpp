@@ -218,10 +218,11 @@ void SetTransport(CURL* handle, const std::string& url, bool noRedirect, const s
         curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, kSystemCaPath);
     }
-    if (!proxy.empty()) {
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+    // No proxy unless one is given: an empty text also keeps curl from taking one from the
+    // environment.
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+    if (!proxy.empty())
         curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    }
 }
 
 void SetCollectors(CURL* handle, Reply& reply) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -171,6 +172,15 @@ TEST_F(HttpExchangeTest, ProxyIsUsedWhenGiven) {
     const std::string deadProxy = "http://127.0.0.1:" + std::to_string(testing::UnusedPort());
     EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", nullptr, "", false, "", deadProxy), "");
     EXPECT_TRUE(HttpExchange(server_.Url("/echo")).starts_with("GET\n"));
+
+    // Without a proxy argument the environment's proxy settings are not used either.
+    for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        setenv(variable, deadProxy.c_str(), 1);
+    }
+    EXPECT_TRUE(HttpExchange(server_.Url("/echo")).starts_with("GET\n"));
+    for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        unsetenv(variable);
+    }
 }
 
 TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
