@@ -1,13 +1,68 @@
+// Lunvex: start-up, the process-wide state, the message loop, and the end of the process when the
+// main window closes.
 #include <QApplication>
+#include <QLineEdit>
+#include <cstdio>
+#include <memory>
+#include <string_view>
 
+#include "app/DemoService.h"
+#include "app/Shutdown.h"
+#include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
 #include "ui/AppState.h"
+#include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
+#include "ui/UiWait.h"
+
+namespace {
+
+bool HasOption(int argc, char** argv, std::string_view option) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr && option == argv[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The demo account of the built-in service, ready to sign in; the password stays in the
+// password box only.
+void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo) {
+    window.Control<QLineEdit>("编辑框1")->setText(QString::fromStdString(demo.DemoUserName()));
+    window.Control<QLineEdit>("编辑框2")->setText(QString::fromStdString(demo.DemoPassword()));
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    lunvex::AppState state(lunvex::DefaultServiceBaseUrl);
-    lunvex::MainWindow window(state);
-    window.show();
-    return app.exec();
+    lunvex::InstallCjkFallbackFont();
+    lunvex::InstallPendingInputPump();
+
+    lunvex::ServiceSettings settings = lunvex::ResolveServiceSettings(argc, argv);
+    const bool demoMode = HasOption(argc, argv, "--demo");
+    std::unique_ptr<lunvex::DemoService> demo;
+    if (demoMode) {
+        demo = std::make_unique<lunvex::DemoService>();
+        if (!demo->Start()) {
+            std::fputs("lunvex: the demo service could not be started\n", stderr);
+            return 1;
+        }
+        settings.serviceBaseUrl = demo->BaseUrl();
+        settings.caFile = demo->CaFile();
+    }
+    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
+    transport.caFile = settings.caFile;
+    lunvex::SetTransportOptions(transport);
+
+    auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
+    auto* window = new lunvex::MainWindow(*state);
+    if (demo) {
+        FillDemoAccount(*window, *demo);
+    }
+    lunvex::EndProcessWhenClosed(*window);
+    window->show();
+    app.exec();
+    lunvex::EndProcessNow();
 }

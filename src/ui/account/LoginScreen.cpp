@@ -199,6 +199,7 @@ void LoginScreen::ShowPassengers(const std::vector<PassengerRecord>& passengers)
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }
+    emit passengersShown();
 }
 
 }  // namespace lunvex

@@ -35,6 +35,10 @@ public:
     // The captcha answer for the ticked cells: their points in cell order, joined by commas.
     QString CaptchaAnswer() const;
 
+signals:
+    // The passenger loader's list has been shown in the passenger list view.
+    void passengersShown();
+
 public slots:
     void OnSignIn();
     void OnRefreshCaptcha();

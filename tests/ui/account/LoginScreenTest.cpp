@@ -1,0 +1,245 @@
+// Sign-in against the simulator: the account checks, the captcha panel and its eight cells, a
+// rejected captcha, a wrong password, and a successful sign-in that lists the passengers.
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "SimulatedWindow.h"
+#include "ui/account/LoginScreen.h"
+
+namespace lunvex {
+namespace {
+
+using testing::SimulatedWindow;
+
+const QString kUser = "traveller";
+const QString kPassword = "s3cret&pass=word";
+
+class LoginScreenTest : public SimulatedWindow {
+protected:
+    void SetUp() override {
+        SimulatedWindow::SetUp();
+        sim_.AddAccount(kUser.toStdString(), kPassword.toStdString(), Passengers());
+    }
+
+    static std::vector<sim::Passenger> Passengers() {
+        sim::Passenger first;
+        first.name = "张三";
+        first.sexCode = "M";
+        first.idNo = "110101199001011234";
+        first.mobile = "13800000000";
+        sim::Passenger second;
+        second.name = "李四";  // sex unknown: the service leaves its sex_name out
+        second.idNo = "110101201001011235";
+        second.type = "2";
+        second.typeName = "儿童";
+        return {first, second};
+    }
+
+    LoginScreen* Screen() const { return window_->findChild<LoginScreen*>(); }
+
+    QStringList CellCaptions() {
+        QStringList captions;
+        for (int i = 7; i <= 14; ++i) {
+            captions << Find<QLabel>(("透明标签" + std::to_string(i)).c_str())->text();
+        }
+        return captions;
+    }
+
+    void UntickAll() {
+        for (int cell = 1; cell <= 8; ++cell) {
+            if (CellCaptions()[cell - 1] == "√") ClickCell(cell);
+        }
+        ASSERT_EQ(CellCaptions(), QStringList(8, QString()));
+    }
+
+    QImage Picture() { return Find<QLabel>("图片框1")->pixmap().toImage(); }
+};
+
+TEST_F(LoginScreenTest, EmptyAccountOrPasswordIsRefusedBeforeAnyRequest) {
+    struct Case {
+        QString account;
+        QString password;
+    };
+    for (const Case& c : {Case{"", ""}, Case{kUser, ""}, Case{"", kPassword}}) {
+        SCOPED_TRACE(c.account.toStdString() + "/" + c.password.toStdString());
+        watcher_.Clear();
+        StartSignIn(c.account, c.password);
+        ASSERT_EQ(watcher_.Texts(), QStringList{"请输入帐号密码！"});
+        EXPECT_EQ(watcher_.Seen()[0].title, QString("信息："));
+        EXPECT_EQ(watcher_.Seen()[0].buttonCount, 1);
+        EXPECT_TRUE(watcher_.Seen()[0].applicationModal);
+        EXPECT_TRUE(Find("外形框1")->isHidden());
+    }
+    EXPECT_TRUE(sim_.RequestLog().empty());
+}
+
+TEST_F(LoginScreenTest, SignInShowsAFreshCaptchaWithoutTicksAndKeepsTheWindowAlive) {
+    ClickCell(3);  // a tick left over from before is cleared
+    QSignalSpy titleTicks(window_.get(), &QWidget::windowTitleChanged);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    StartSignIn("  ", " ");  // spaces count as typed text
+    EXPECT_GE(elapsed.elapsed(), LoginScreen::kSignInPauseMs);
+    EXPECT_GE(titleTicks.count(), 1);  // the clock ticked during the pause
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_FALSE(Find("外形框1")->isHidden());
+    EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
+    EXPECT_FALSE(Picture().isNull());
+    EXPECT_EQ(Requests("/otn/login/init").size(), 1u);
+    EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 1u);
+    EXPECT_FALSE(RightCells().empty());
+}
+
+TEST_F(LoginScreenTest, CellsToggleAndTheAnswerListsTicksInCellOrder) {
+    StartSignIn(kUser, kPassword);
+    struct Case {
+        std::vector<int> clicks;
+        const char* answer;
+    };
+    const std::vector<Case> cases{
+        {{8, 1, 4}, "38.5,40,253,50,255,117"},
+        {{5}, "33.5,111.5"},
+        {{2, 7}, "110.5,35,182,115"},
+        {{6, 6}, ""},
+        {{3, 1, 3}, "38.5,40"},
+        {{1, 2, 3, 4, 5, 6, 7, 8},
+         "38.5,40,110.5,35,180,42,253,50,33.5,111.5,109,110,182,115,255,117"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        UntickAll();
+        for (int cell : c.clicks)
+            ClickCell(cell);
+        EXPECT_EQ(Screen()->CaptchaAnswer(), QString(c.answer));
+        for (int cell = 1; cell <= 8; ++cell) {
+            const bool ticked = CellCaptions()[cell - 1] == "√";
+            EXPECT_EQ(ticked, !state_->captchaPoints[cell - 1].empty()) << cell;
+        }
+    }
+    // Only the left button ticks a cell.
+    UntickAll();
+    ClickCell(1);
+    QTest::mouseClick(Find("透明标签8"), Qt::RightButton);
+    EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40"));
+}
+
+TEST_F(LoginScreenTest, ConfirmWithoutATickSendsNothing) {
+    StartSignIn(kUser, kPassword);
+    Click("超级按钮3");
+    EXPECT_EQ(watcher_.Texts(), QStringList{"请选择验证码！"});
+    EXPECT_TRUE(Requests("/otn/passcodeNew/checkRandCodeAnsyn").empty());
+    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+}
+
+TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSeconds) {
+    StartSignIn(kUser, kPassword);
+    const QImage firstPicture = Picture();
+    for (int cell : WrongCells())
+        ClickCell(cell);
+    auto* confirm = Find<QPushButton>("超级按钮3");
+    bool enabledDuringPause = true;
+    QTimer::singleShot(1500, [&] { enabledDuringPause = confirm->isEnabled(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Click("超级按钮3");
+    EXPECT_GE(elapsed.elapsed(), LoginScreen::kRefreshPauseMs);
+    EXPECT_EQ(watcher_.Texts(), QStringList{"验证码错误!请重新输入"});
+    EXPECT_FALSE(enabledDuringPause);
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
+    for (const std::string& point : state_->captchaPoints)
+        EXPECT_TRUE(point.empty());
+    EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 2u);
+    EXPECT_NE(Picture(), firstPicture);
+    EXPECT_TRUE(Requests("/otn/login/loginAysnSuggest").empty());
+    EXPECT_FALSE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+}
+
+TEST_F(LoginScreenTest, RefreshClearsTheTicksAndFetchesANewPicture) {
+    StartSignIn(kUser, kPassword);
+    ClickCell(2);
+    auto* confirm = Find<QPushButton>("超级按钮3");
+    bool enabledDuringPause = true;
+    QTimer::singleShot(1500, [&] { enabledDuringPause = confirm->isEnabled(); });
+    Click("超级按钮2");
+    EXPECT_FALSE(enabledDuringPause);
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
+    EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 2u);
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+TEST_F(LoginScreenTest, WrongPasswordChangesNothingAndShowsNothing) {
+    StartSignIn(kUser, "not-the-password");
+    const QImage picture = Picture();
+    for (int cell : RightCells())
+        ClickCell(cell);
+    const QStringList ticks = CellCaptions();
+    Click("超级按钮3");
+    ASSERT_EQ(Requests("/otn/login/loginAysnSuggest").size(), 1u);
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_EQ(CellCaptions(), ticks);
+    EXPECT_EQ(Picture(), picture);
+    EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 1u);
+    EXPECT_FALSE(Find("外形框1")->isHidden());
+    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1", "超级按钮3"}) {
+        EXPECT_TRUE(Find(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
+    StartSignIn(kUser, kPassword);
+    std::vector<int> cells = RightCells();
+    ASSERT_FALSE(cells.empty());
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+        ClickCell(*it);  // any click order
+    QSignalSpy shown(Screen(), &LoginScreen::passengersShown);
+    Click("超级按钮3");
+
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_TRUE(Find("外形框1")->isHidden());
+    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
+        EXPECT_FALSE(Find(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
+    const auto checks = Requests("/otn/passcodeNew/checkRandCodeAnsyn");
+    ASSERT_EQ(checks.size(), 1u);
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(checks[0].body,
+              "randCode=" + sim::Simulator::CaptchaAnswerFor(cells) + "&rand=sjrand");
+
+    ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+    auto* list = Find<QTreeWidget>("超级列表框1");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const std::vector<QStringList> rows{
+        {"1", "张三", "男", "成人(1)", "二代身份证[1]", "110101199001011234", "13800000000"},
+        {"2", "李四", "", "儿童(2)", "二代身份证[1]", "110101201001011235", ""},
+    };
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_EQ(list->topLevelItem(r)->text(c), rows[r][c]) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    const auto passengers = state_->passengerList.Get();
+    ASSERT_EQ(passengers.size(), 2u);
+    EXPECT_EQ(passengers[1].passenger_name, "李四");
+}
+
+TEST_F(LoginScreenTest, AccountWithoutPassengersLeavesTheListEmpty) {
+    sim_.AddAccount("lonely", "pw", {});
+    StartSignIn("lonely", "pw");
+    for (int cell : RightCells())
+        ClickCell(cell);
+    QSignalSpy shown(Screen(), &LoginScreen::passengersShown);
+    Click("超级按钮3");
+    ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->currentItem(), nullptr);
+    EXPECT_FALSE(Find("超级按钮1")->isEnabled());
+}
+
+}  // namespace
+}  // namespace lunvex

@@ -1,0 +1,294 @@
+// The ticket query against the simulator: the date and station checks, the result grid with its
+// header, cells, colours and status line, failures that keep the grid, student and adult
+// queries, and the double-click that opens the booking dialog.
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "SimulatedWindow.h"
+#include "ui/account/QueryScreen.h"
+
+namespace lunvex {
+namespace {
+
+using testing::SimulatedWindow;
+
+constexpr int kDaysAhead = 3;
+
+sim::TrainSpec Train(const char* code, const char* depart, const char* arrive, const char* duration,
+                     bool canBuy, std::map<std::string, std::string> seats) {
+    sim::TrainSpec train;
+    train.code = code;
+    train.departTime = depart;
+    train.arriveTime = arrive;
+    train.duration = duration;
+    train.canBuy = canBuy;
+    train.seats = std::move(seats);
+    return train;
+}
+
+class QueryScreenTest : public SimulatedWindow {
+protected:
+    void SetUp() override {
+        SimulatedWindow::SetUp();
+        grid_ = Find<QTableWidget>("高级表格1");
+        auto* travel = Find<QDateTimeEdit>("日期框1");
+        travel->setDate(travel->date().addDays(kDaysAhead));
+        date_ = travel->date().toString("yyyy-MM-dd").toStdString();
+        sim_.AddTrain(date_, "VNP", "AOH",
+                      Train("G101", "06:44", "12:38", "05:54", true,
+                            {{"9", "5"}, {"M", "有"}, {"O", "无"}, {"W", "--"}}));
+        sim_.AddTrain(date_, "BJP", "SHH",
+                      Train("T109", "19:33", "10:53", "15:20", false,
+                            {{"4", "3"}, {"3", "有"}, {"2", "8"}, {"1", "12"}, {"H", "1"}}));
+    }
+
+    void Query(const QString& from, const QString& to) {
+        Find<QLineEdit>("编辑框3")->setText(from);
+        Find<QLineEdit>("编辑框4")->setText(to);
+        Click("超级按钮4");
+    }
+
+    QString Status() { return Find<QGroupBox>("分组框2")->title(); }
+
+    QStringList Row(int r) const {
+        QStringList cells;
+        for (int c = 0; c < grid_->columnCount(); ++c) {
+            cells << (grid_->item(r, c) ? grid_->item(r, c)->text() : QString("<none>"));
+        }
+        return cells;
+    }
+
+    const QStringList kHeader{"车次", "出发站", "到达站", "用时", "商务座", "一等座", "二等座",
+                              "软卧", "硬卧",   "软座",   "硬座", "无座",   "其他",   "能否购票"};
+    const QStringList kG101{"G101",
+                            "北京南|VNP\r\n06:44",
+                            "上海虹桥|AOH\r\n12:38",
+                            "05:54",
+                            "5",
+                            "有",
+                            "无",
+                            "",
+                            "",
+                            "",
+                            "",
+                            "--",
+                            "",
+                            "√"};
+    const QStringList kT109{"T109",
+                            "北京|BJP\r\n19:33",
+                            "上海|SHH\r\n10:53",
+                            "15:20",
+                            "",
+                            "",
+                            "",
+                            "3",
+                            "有",
+                            "8",
+                            "12",
+                            "",
+                            "1",
+                            "×"};
+
+    QTableWidget* grid_ = nullptr;
+    std::string date_;
+};
+
+TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
+    QSignalSpy titleTicks(window_.get(), &QWidget::windowTitleChanged);
+    sim_.SetFault("/otn/leftTicket/query", {sim::FaultKind::Latency, 1200, "", 1});
+    QString statusDuringQuery;
+    bool buttonEnabledDuringQuery = true;
+    QTimer::singleShot(600, [&] {
+        statusDuringQuery = Status();
+        buttonEnabledDuringQuery = Find("超级按钮4")->isEnabled();
+    });
+    Query("北京|BJP", "上海|SHH");
+
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_EQ(statusDuringQuery, QString("余票查询中！请稍候....."));
+    EXPECT_FALSE(buttonEnabledDuringQuery);
+    EXPECT_GE(titleTicks.count(), 1);  // the window kept living during the request
+    EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+    EXPECT_EQ(Status(),
+              QString::fromStdString("出发日期:" + date_) + "  北京->上海(共查询到2趟列车)");
+    ASSERT_EQ(grid_->rowCount(), 3);
+    EXPECT_EQ(Row(0), kHeader);
+    EXPECT_EQ(Row(1), kG101);
+    EXPECT_EQ(Row(2), kT109);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(grid_->rowHeight(r), 40) << r;
+        for (int c = 0; c < 14; ++c) {
+            const QBrush background = grid_->item(r, c)->background();
+            if (r == 0) {
+                EXPECT_EQ(background.style(), Qt::NoBrush) << c;
+            } else {
+                EXPECT_EQ(background.color(), QColor(128, 128, 128)) << r << "," << c;
+            }
+        }
+    }
+    EXPECT_TRUE(grid_->wordWrap());
+    const std::map<int, int> widths{{0, 50}, {1, 80}, {2, 80}, {3, 60}, {13, 60}};
+    for (const auto& [column, width] : widths)
+        EXPECT_EQ(grid_->columnWidth(column), width);
+    EXPECT_EQ(grid_->columnWidth(5), grid_->horizontalHeader()->defaultSectionSize());
+
+    const auto queries = Requests("/otn/leftTicket/query");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].query, "leftTicketDTO.train_date=" + date_ +
+                                    "&leftTicketDTO.from_station=BJP"
+                                    "&leftTicketDTO.to_station=SHH&purpose_codes=ADULT");
+    EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString("北京|BJP"));  // boxes keep their texts
+}
+
+TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
+    auto* travel = Find<QDateTimeEdit>("日期框1");
+    travel->setDateTime(window_->CreatedAt().addDays(-1));
+    Query("北京|BJP", "上海|SHH");
+    EXPECT_EQ(watcher_.Texts(), QStringList{"出发时间不能早于今天！"});
+    EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
+    EXPECT_EQ(Status(), QString("列车查询结果"));
+
+    // The start-up day itself passes.
+    watcher_.Clear();
+    travel->setDateTime(window_->CreatedAt());
+    Query("北京|BJP", "上海|SHH");
+    EXPECT_EQ(Requests("/otn/leftTicket/query").size(), 1u);
+}
+
+TEST_F(QueryScreenTest, AnEmptyStationBoxIsRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"", "上海|SHH"}, Case{"北京|BJP", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(std::string(c.from) + "->" + c.to);
+        watcher_.Clear();
+        Query(c.from, c.to);
+        EXPECT_EQ(watcher_.Texts(), QStringList{"请选择站点"});
+        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+    }
+    EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
+}
+
+TEST_F(QueryScreenTest, BareNamesAreSentAsTheyStandAndSummariseWithoutNames) {
+    Query("北京", "上海");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_EQ(Status(), QString::fromStdString("出发日期:" + date_) + "  ->(共查询到0趟列车)");
+    ASSERT_EQ(grid_->rowCount(), 1);
+    EXPECT_EQ(Row(0), kHeader);
+    const auto queries = Requests("/otn/leftTicket/query");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_NE(queries[0].query.find("from_station=北京&"), std::string::npos) << queries[0].query;
+}
+
+TEST_F(QueryScreenTest, SecondQueryReplacesOrKeepsTheRows) {
+    Query("北京|BJP", "上海|SHH");
+    ASSERT_EQ(grid_->rowCount(), 3);
+
+    // A failed query: the service's own message, the status line, the grid as it was.
+    sim_.SetFault("/otn/leftTicket/query", {sim::FaultKind::MessagesError, 0, "查询超时", 1});
+    Query("北京|BJP", "广州南|IZQ");
+    EXPECT_EQ(watcher_.Texts(), QStringList{"查询超时"});
+    EXPECT_EQ(Status(), QString("查询结果"));
+    ASSERT_EQ(grid_->rowCount(), 3);
+    EXPECT_EQ(Row(1), kG101);
+    EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+
+    // A service refusal through the real path (a date outside the presale window).
+    watcher_.Clear();
+    Find<QDateTimeEdit>("日期框1")->setDate(QDate::currentDate().addDays(60));
+    Query("北京|BJP", "上海|SHH");
+    ASSERT_EQ(watcher_.Count(), 1);
+    EXPECT_FALSE(watcher_.Texts()[0].isEmpty());
+    EXPECT_EQ(Status(), QString("查询结果"));
+    EXPECT_EQ(grid_->rowCount(), 3);
+
+    // A successful query with no train replaces every row.
+    watcher_.Clear();
+    Find<QDateTimeEdit>("日期框1")->setDate(
+        QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd"));
+    Query("北京|BJP", "广州南|IZQ");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    ASSERT_EQ(grid_->rowCount(), 1);
+    EXPECT_EQ(Row(0), kHeader);
+    EXPECT_EQ(grid_->item(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_TRUE(Status().endsWith("北京->广州南(共查询到0趟列车)")) << Status().toStdString();
+}
+
+TEST_F(QueryScreenTest, TicketKindChoosesTheQueryPurpose) {
+    struct Case {
+        const char* radio;
+        const char* purpose;
+    };
+    for (const Case& c :
+         {Case{"单选框2", "purpose_codes=0X00"}, Case{"单选框1", "purpose_codes=ADULT"}}) {
+        SCOPED_TRACE(c.radio);
+        sim_.ClearRequestLog();
+        Find<QRadioButton>(c.radio)->click();
+        Query("北京|BJP", "上海|SHH");
+        const auto queries = Requests("/otn/leftTicket/query");
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_TRUE(queries[0].query.ends_with(c.purpose)) << queries[0].query;
+    }
+}
+
+TEST(QueryFailureMessage, IsTheServiceTextOrTheNetworkHint) {
+    EXPECT_EQ(QueryScreen::FailureMessage("系统繁忙，请稍后重试！"),
+              QString("系统繁忙，请稍后重试！"));
+    EXPECT_EQ(QueryScreen::FailureMessage(""), QString("查询失败，请检查网络连接"));
+}
+
+class BookingOpenTest : public QueryScreenTest {
+protected:
+    void DoubleClickRow(int row) {
+        const QRect cell = grid_->visualItemRect(grid_->item(row, 0));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(BookingOpenTest, DoubleClickBeforeSignInAsksForIt) {
+    Query("北京|BJP", "上海|SHH");
+    DoubleClickRow(1);
+    EXPECT_EQ(watcher_.Texts(), QStringList{"请先登录12306帐号！"});
+    EXPECT_TRUE(watcher_.DialogNames().isEmpty());
+}
+
+TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow) {
+    Query("北京|BJP", "上海|SHH");
+    Find("超级按钮1")->setEnabled(false);  // what a successful sign-in leaves behind
+    int openedOnRow = -1;
+    bool modal = false;
+    watcher_.SetDialogHandler([&](QDialog& dialog) {
+        openedOnRow = grid_->currentRow();
+        modal = dialog.isModal();
+        dialog.reject();
+    });
+    DoubleClickRow(2);
+    EXPECT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
+    EXPECT_EQ(openedOnRow, 2);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+
+    // The header row is no train: nothing opens.
+    DoubleClickRow(0);
+    EXPECT_EQ(watcher_.DialogNames().size(), 1);
+}
+
+TEST_F(BookingOpenTest, DoubleClickWithoutACurrentRowDoesNothing) {
+    Find("超级按钮1")->setEnabled(false);
+    grid_->setCurrentCell(-1, -1);
+    emit grid_->cellDoubleClicked(0, 0);  // a double-click that left no current row
+    QApplication::processEvents();
+    EXPECT_TRUE(watcher_.DialogNames().isEmpty());
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace lunvex

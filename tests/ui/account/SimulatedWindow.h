@@ -1,0 +1,95 @@
+#pragma once
+// A main window talking to its own simulator (port 0, the process's loopback certificate), with
+// a watcher that records and closes every message box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/HttpExchange.h"
+#include "sim/Simulator.h"
+#include "support/MessageBoxWatcher.h"
+#include "ui/AppState.h"
+#include "ui/ClickableLabel.h"
+#include "ui/MainWindow.h"
+
+namespace lunvex::testing {
+
+class SimulatedWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.Start());
+        TransportOptions transport = GetTransportOptions();
+        transport.caFile = sim_.CaFile();
+        SetTransportOptions(transport);
+        state_ = std::make_unique<AppState>(sim_.BaseUrl());
+        window_ = std::make_unique<MainWindow>(*state_);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void TearDown() override {
+        window_.reset();  // waits for a loader still running before the state goes
+        state_.reset();
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        T* control = window_->Control<T>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+    // Clicks captcha cell 1 to 8.
+    void ClickCell(int cell) {
+        static const char* const names[] = {"透明标签7",  "透明标签8",  "透明标签9",  "透明标签10",
+                                            "透明标签11", "透明标签12", "透明标签13", "透明标签14"};
+        QTest::mouseClick(Find<ClickableLabel>(names[cell - 1]), Qt::LeftButton);
+    }
+
+    // Types the account and password and presses the sign-in button (returns after its pause).
+    void StartSignIn(const QString& account, const QString& password) {
+        Find<QLineEdit>("编辑框1")->setText(account);
+        Find<QLineEdit>("编辑框2")->setText(password);
+        Click("超级按钮1");
+    }
+
+    std::vector<int> RightCells() const { return sim_.CaptchaCells(state_->cookieJar.Text()); }
+
+    std::vector<int> WrongCells() const {
+        const std::vector<int> right = RightCells();
+        for (int cell = 1; cell <= 8; ++cell) {
+            if (std::find(right.begin(), right.end(), cell) == right.end())
+                return {cell};
+        }
+        return {};
+    }
+
+    // The logged requests to `path`.
+    std::vector<sim::LoggedRequest> Requests(const std::string& path) const {
+        std::vector<sim::LoggedRequest> found;
+        for (const sim::LoggedRequest& request : sim_.RequestLog()) {
+            if (request.path == path)
+                found.push_back(request);
+        }
+        return found;
+    }
+
+    sim::Simulator sim_;
+    std::unique_ptr<AppState> state_;
+    std::unique_ptr<MainWindow> window_;
+    MessageBoxWatcher watcher_;
+};
+
+}  // namespace lunvex::testing
