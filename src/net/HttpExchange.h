@@ -1,6 +1,9 @@
 #pragma once
 // One synchronous request and reply over libcurl. Connections are reused across exchanges and
-// threads through a shared connection cache; TLS peers are always verified.
+// threads: finished exchanges leave their handle, with its open connections, in a process-wide
+// pool for the next exchange (each handle serves one exchange at a time); DNS answers and TLS
+// sessions are shared. TLS peers are always verified; a secure request is never redirected to
+// plain http, and no proxy is used unless one is given.
 
 #include <string>
 
