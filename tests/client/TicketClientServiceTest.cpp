@@ -1,0 +1,598 @@
+// Every operation against the simulator: the exact request it sends (URL, method, header lines,
+// body, cookies) and what it makes of the service's successes, its messages and failed
+// transfers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "ServiceRequests.h"
+#include "client/ReplyReaders.h"
+#include "client/TicketClient.h"
+#include "net/CookieJar.h"
+#include "net/Encoding.h"
+#include "net/HttpExchange.h"
+#include "sim/Simulator.h"
+
+namespace lunvex {
+namespace {
+
+using testing::ExpectedRequest;
+using testing::ExpectRequest;
+
+const std::string UserName = "北京旅客";
+const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
+const std::string Password = "p&ss=w0rd 1";
+const std::string EncodedPassword = "p%26ss%3Dw0rd%201";
+
+std::vector<sim::Passenger> AccountPassengers() {
+    return {
+        {.name = "张三", .sexCode = "M", .idNo = "110101199001011234", .mobile = "13800000000"},
+        {.name = "王五", .sexCode = "", .idNo = "110101199001015678"},
+        {.name = "李四", .sexCode = "F", .idNo = "110101199202023456"},
+    };
+}
+
+sim::TrainSpec Train(const std::string& code, const std::string& location) {
+    return {.code = code,
+            .departTime = "06:44",
+            .arriveTime = "12:38",
+            .duration = "05:54",
+            .locationCode = location,
+            .seats = {{"O", "有"}, {"M", "12"}, {"9", "无"}}};
+}
+
+class ClientService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.Start());
+        SetTransportOptions(
+            {.caFile = sim.CaFile(), .connectTimeoutMs = 5000, .stallTimeoutMs = 5000});
+        client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
+        base = sim.BaseUrl();
+        sim.AddAccount(UserName, Password, AccountPassengers());
+        date = sim.DateFromToday(3);
+        sim.AddTrain(date, "VNP", "AOH", Train("G101", "P2"));
+        sim.AddTrain(date, "VNP", "AOH", Train("G1", "P3"));
+    }
+
+    void SignIn() {
+        ASSERT_FALSE(client->FetchCaptcha().empty());
+        const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
+        ASSERT_FALSE(answer.empty());
+        std::string message;
+        ASSERT_TRUE(client->Login(UserName, Password, answer, &message)) << message;
+        sim.ClearRequestLog();
+    }
+
+    std::vector<sim::LoggedRequest> Log() const { return sim.RequestLog(); }
+
+    ExpectedRequest XhrPost(const std::string& path, const std::string& body,
+                            const std::string& cookies) const {
+        return {"POST", path, "", testing::XhrLines(base), body, cookies};
+    }
+
+    sim::Simulator sim;
+    CookieJar jar;
+    std::unique_ptr<TicketClient> client;
+    std::string base;
+    std::string date;
+};
+
+TEST_F(ClientService, FetchCaptchaOpensTheSignInPageThenFetchesThePicture) {
+    const ByteSet picture = client->FetchCaptcha();
+    ASSERT_GE(picture.size(), 8u);
+    EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], {"GET", "/otn/login/init", "", testing::PageLines(), "", ""});
+    const std::string sessionJar = testing::CookieSent(log[1]);
+    EXPECT_NE(sessionJar.find("JSESSIONID="), std::string::npos);
+    ExpectRequest(log[1], {"GET", "/otn/passcodeNew/getPassCodeNew",
+                           "module=login&rand=sjrand&0.18218983666535804",
+                           testing::CaptchaLines(base), "", sessionJar});
+    EXPECT_FALSE(sim.CaptchaCells(jar.Text()).empty());
+}
+
+TEST_F(ClientService, LoginSendsTheAnswerAndTheEncodedCredentials) {
+    client->FetchCaptcha();
+    const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
+    const std::string jarBefore = jar.Text();
+    sim.ClearRequestLog();
+    std::string message = "untouched";
+    ASSERT_TRUE(client->Login(UserName, Password, answer, &message));
+    EXPECT_EQ(message, "untouched");
+    EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 4u);  // the user login answers with a redirect, which is followed
+    ExpectRequest(log[0], XhrPost("/otn/passcodeNew/checkRandCodeAnsyn",
+                                  "randCode=" + answer + "&rand=sjrand", jarBefore));
+    ExpectRequest(log[1],
+                  XhrPost("/otn/login/loginAysnSuggest",
+                          "loginUserDTO.user_name=" + EncodedUserName +
+                              "&userDTO.password=" + EncodedPassword + "&randCode=" + answer,
+                          testing::CookieSent(log[1])));
+    ExpectRequest(log[2],
+                  XhrPost("/otn/login/userLogin", "_json_att=", testing::CookieSent(log[2])));
+    EXPECT_EQ(testing::CookieSent(log[2]).empty(), false);
+    EXPECT_EQ(log[3].method + " " + log[3].path, "GET /otn/index/initMy12306");
+}
+
+TEST_F(ClientService, LoginWithARejectedCaptchaStopsAfterTheCheck) {
+    client->FetchCaptcha();
+    const std::string jarBefore = jar.Text();
+    sim.ClearRequestLog();
+    std::string message;
+    EXPECT_FALSE(client->Login(UserName, Password, "", &message));
+    EXPECT_EQ(message, "验证码错误");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    ExpectRequest(
+        log[0], XhrPost("/otn/passcodeNew/checkRandCodeAnsyn", "randCode=&rand=sjrand", jarBefore));
+    EXPECT_FALSE(client->Login(UserName, Password, ""));  // without the message argument
+}
+
+TEST_F(ClientService, LoginWithAWrongPasswordGivesTheServiceMessage) {
+    client->FetchCaptcha();
+    const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
+    sim.ClearRequestLog();
+    std::string message;
+    EXPECT_FALSE(client->Login(UserName, "wrong", answer, &message));
+    EXPECT_EQ(message.rfind("密码输入错误", 0), 0u) << message;
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);  // no user login after a refusal
+    EXPECT_EQ(log[1].path, "/otn/login/loginAysnSuggest");
+    EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
+}
+
+TEST_F(ClientService, CheckUserAsksWhetherTheSessionIsSignedIn) {
+    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    SignIn();
+    const std::string jarBefore = jar.Text();
+    EXPECT_EQ(client->CheckUser(), "成功");
+    EXPECT_EQ(client->CheckUserAgain(), "成功");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], XhrPost("/otn/login/checkUser", "_json_att=", jarBefore));
+}
+
+TEST_F(ClientService, LoadPassengersReadsEachPassengerFromItsOwnEntry) {
+    SignIn();
+    const std::string jarBefore = jar.Text();
+    std::vector<PassengerRecord> passengers;
+    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    ExpectRequest(log[0], XhrPost("/otn/confirmPassenger/initDc", "_json_att=", jarBefore));
+    const std::string tokenPrefix = "_json_att=&REPEAT_SUBMIT_TOKEN=";
+    ASSERT_EQ(log[1].body.rfind(tokenPrefix, 0), 0u);
+    EXPECT_GT(log[1].body.size(), tokenPrefix.size()) << "the page token is sent";
+    ExpectRequest(log[1],
+                  {"POST", "/otn/confirmPassenger/getPassengerDTOs", "",
+                   testing::PassengerLines(base), log[1].body, testing::CookieSent(log[1])});
+
+    ASSERT_EQ(passengers.size(), 3u);
+    EXPECT_EQ(passengers[0].passenger_name, "张三");
+    EXPECT_EQ(passengers[0].sex_name, "男");
+    EXPECT_EQ(passengers[0].passenger_id_no, "110101199001011234");
+    EXPECT_EQ(passengers[0].mobile_no, "13800000000");
+    EXPECT_EQ(passengers[1].passenger_name, "王五");
+    EXPECT_EQ(passengers[1].sex_name, "");
+    EXPECT_EQ(passengers[1].passenger_id_no, "110101199001015678");
+    EXPECT_EQ(passengers[2].passenger_name, "李四");
+    EXPECT_EQ(passengers[2].sex_name, "女");
+    EXPECT_EQ(passengers[2].passenger_type, "1");
+    EXPECT_EQ(passengers[2].passenger_type_name, "成人");
+    EXPECT_EQ(passengers[2].passenger_id_type_code, "1");
+    EXPECT_EQ(passengers[2].passenger_id_type_name, "二代身份证");
+
+    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(passengers.size(), 6u) << "a second load appends";
+}
+
+TEST_F(ClientService, LoadPassengersWhenSignedOutGivesTheServiceMessage) {
+    std::vector<PassengerRecord> passengers(1);
+    EXPECT_EQ(client->LoadPassengers(passengers), "用户未登录");
+    EXPECT_EQ(passengers.size(), 1u);
+}
+
+TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
+    SignIn();
+    const std::string jarBefore = jar.Text();
+    std::string from = "北京|BJP";
+    std::string to = "上海|SHH";
+    std::vector<TrainRecord> trains;
+    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(from, "BJP");
+    EXPECT_EQ(to, "SHH");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    ExpectRequest(log[0], {"GET", "/otn/leftTicket/query",
+                           "leftTicketDTO.train_date=" + date +
+                               "&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH"
+                               "&purpose_codes=ADULT",
+                           testing::TicketQueryLines(base), "", jarBefore});
+    ASSERT_EQ(trains.size(), 2u);
+    for (const TrainRecord& train : trains) {
+        EXPECT_EQ(train.fromStationName, "北京南");
+        EXPECT_EQ(train.fromStationCode, "VNP");
+        EXPECT_EQ(train.toStationName, "上海虹桥");
+        EXPECT_EQ(train.secondClassCount, "有");
+        EXPECT_EQ(train.firstClassCount, "12");
+        EXPECT_FALSE(train.secretStr.empty());
+    }
+
+    sim.ClearRequestLog();
+    std::vector<TrainRecord> student;
+    ASSERT_EQ(client->QueryTickets(true, date, from, to, student), "成功");
+    EXPECT_EQ(Log().at(0).query, "leftTicketDTO.train_date=" + date +
+                                     "&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH"
+                                     "&purpose_codes=0X00");
+}
+
+TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
+    std::string from = "VNP";
+    std::string to = "AOH";
+    std::vector<TrainRecord> trains(1);
+    EXPECT_EQ(client->QueryTickets(false, sim.DateFromToday(90), from, to, trains),
+              "选择的查询日期不在预售日期范围内");
+    EXPECT_EQ(trains.size(), 1u);
+}
+
+TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
+    std::string from = "VNP";
+    std::string to = "AOH";
+    TrainRecord train;
+    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+    EXPECT_EQ(train.trainCode, "G1");
+    EXPECT_EQ(train.locationCode, "P3");
+    EXPECT_EQ(train.fromStationName, "VNP");
+    ExpectRequest(Log().at(0),
+                  {"GET", "/otn/leftTicket/query",
+                   "leftTicketDTO.train_date=" + date +
+                       "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
+                       "&purpose_codes=ADULT",
+                   testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
+    train.trainCode = "before";
+    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G10"), "错误");
+    EXPECT_EQ(train.trainCode, "before");
+}
+
+// One whole order, step by step, as the grabbing engine runs it.
+TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
+    SignIn();
+    std::vector<PassengerRecord> passengers;
+    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    const PassengerRecord& passenger = passengers.at(0);
+    std::string from = "VNP";
+    std::string to = "AOH";
+    TrainRecord train;
+    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+    const std::string back = sim.DateFromToday(0);
+    sim.ClearRequestLog();
+
+    ASSERT_EQ(client->CheckUser(), "成功");
+    std::string jarBefore = jar.Text();
+    ASSERT_EQ(
+        client->SubmitOrderRequest(train.secretStr, date, back, "ADULT", "北京南", "上海虹桥"),
+        "成功");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/leftTicket/submitOrderRequest",
+                          "secretStr=" + train.secretStr + "&train_date=" + date +
+                              "&back_train_date=" + back +
+                              "&tour_flag=dc&purpose_codes=ADULT"
+                              "&query_from_station_name=%E5%8C%97%E4%BA%AC%E5%8D%97"
+                              "&query_to_station_name=%E4%B8%8A%E6%B5%B7%E8%99%B9%E6%A1%A5"
+                              "&undefined",
+                          jarBefore));
+
+    std::string token, leftTicketStr, pageTrainDate, keyCheck;
+    jarBefore = jar.Text();
+    ASSERT_EQ(client->LoadBookingPage(token, leftTicketStr, pageTrainDate, keyCheck), "成功");
+    ExpectRequest(Log().back(), XhrPost("/otn/confirmPassenger/initDc", "_json_att=", jarBefore));
+    EXPECT_FALSE(token.empty());
+    EXPECT_FALSE(keyCheck.empty());
+    ASSERT_FALSE(pageTrainDate.empty());
+    EXPECT_EQ(pageTrainDate.find_first_not_of("0123456789"), std::string::npos) << pageTrainDate;
+
+    std::string ticketStr, oldStr;
+    jarBefore = jar.Text();
+    ASSERT_EQ(client->CheckOrderInfo("O", "1", passenger.passenger_name, passenger.passenger_type,
+                                     passenger.passenger_id_type_code, passenger.passenger_id_no,
+                                     ticketStr, oldStr, token),
+              "成功");
+    // 张三 in UTF-8, every comma encoded, the old passenger text closed by an unencoded "_".
+    EXPECT_EQ(ticketStr, "O%2C0%2C1%2C%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C%2CN");
+    EXPECT_EQ(oldStr, "%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C1_");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/confirmPassenger/checkOrderInfo",
+                          "cancel_flag=2&bed_level_order_num=000000000000000000000000000000"
+                          "&passengerTicketStr=" +
+                              ticketStr + "&oldPassengerStr=" + oldStr +
+                              "&tour_flag=dc&randCode=&whatsSelect=1&_json_att="
+                              "&REPEAT_SUBMIT_TOKEN=" +
+                              token,
+                          jarBefore));
+
+    jarBefore = jar.Text();
+    ASSERT_EQ(client->GetQueueCount(pageTrainDate, train.trainNo, train.trainCode, "O",
+                                    train.fromStationCode, train.toStationCode, train.leftTicket,
+                                    "00", token),
+              "成功");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/confirmPassenger/getQueueCount",
+                          "train_date=" + TicketClient::MillisToDateText(pageTrainDate) +
+                              "&train_no=" + train.trainNo + "&stationTrainCode=G1&seatType=O" +
+                              "&fromStationTelecode=VNP&toStationTelecode=AOH&leftTicket=" +
+                              train.leftTicket +
+                              "&purpose_codes=00&train_location=H2&_json_att="
+                              "&REPEAT_SUBMIT_TOKEN=" +
+                              token,
+                          jarBefore));
+
+    jarBefore = jar.Text();
+    ASSERT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", keyCheck, leftTicketStr,
+                                            train.locationCode, "", "000", "00", "N", token),
+              "成功");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/confirmPassenger/confirmSingleForQueue",
+                          "passengerTicketStr=" + ticketStr + "&oldPassengerStr=" + oldStr +
+                              "&randCode=&purpose_codes=00&key_check_isChange=" + keyCheck +
+                              "&leftTicketStr=" + UrlEncode(leftTicketStr, true, true) +
+                              "&train_location=P3&choose_seats=&seatDetailType=000"
+                              "&whatsSelect=1&roomType=00&dwAll=N&_json_att="
+                              "&REPEAT_SUBMIT_TOKEN=" +
+                              token,
+                          jarBefore));
+
+    jarBefore = jar.Text();
+    const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const std::string orderId = client->QueryOrderWaitTime("dc", token);
+    ASSERT_FALSE(orderId.empty());
+    const sim::LoggedRequest wait = Log().back();
+    const std::string random = wait.query.substr(7, 13);
+    EXPECT_GE(std::stoll(random), before.count()) << "the Unix time in milliseconds";
+    EXPECT_LE(std::stoll(random), before.count() + 60000);
+    ExpectRequest(wait,
+                  {"GET", "/otn/confirmPassenger/queryOrderWaitTime",
+                   "random=" + random + "&tourFlag=dc&_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
+                   testing::XhrLines(base), "", jarBefore});
+
+    jarBefore = jar.Text();
+    ASSERT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+    ExpectRequest(Log().back(), XhrPost("/otn/confirmPassenger/resultOrderForDcQueue",
+                                        "orderSequence_no=" + orderId +
+                                            "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
+                                        jarBefore));
+    EXPECT_EQ(Log().size(), 8u);
+
+    const auto orders = sim.Orders(UserName);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].sequenceNo, orderId);
+    EXPECT_EQ(orders[0].trainCode, "G1");
+    EXPECT_EQ(orders[0].trainDate, date);
+    EXPECT_EQ(orders[0].passengerName, "张三");
+}
+
+class ClientOrders : public ClientService {
+protected:
+    // Places one order for 张三 on G1 and returns its number.
+    std::string PlaceOrder() {
+        std::vector<PassengerRecord> passengers;
+        EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+        std::string from = "VNP", to = "AOH";
+        TrainRecord train;
+        EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+        EXPECT_EQ(
+            client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥"),
+            "成功");
+        std::string token, left, trainDate, key, ticketStr, oldStr;
+        EXPECT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
+        const PassengerRecord& p = passengers.at(0);
+        EXPECT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
+                                         p.passenger_id_type_code, p.passenger_id_no, ticketStr,
+                                         oldStr, token),
+                  "成功");
+        EXPECT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O",
+                                        train.fromStationCode, train.toStationCode,
+                                        train.leftTicket, "00", token),
+                  "成功");
+        EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", key, left,
+                                                train.locationCode, "", "000", "00", "N", token),
+                  "成功");
+        lastToken = token;
+        std::string orderId;
+        for (int poll = 0; poll < 5 && orderId.empty(); ++poll) {
+            orderId = client->QueryOrderWaitTime("dc", token);
+        }
+        EXPECT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+        return orderId;
+    }
+
+    std::string lastToken;
+};
+
+TEST_F(ClientOrders, WaitTimeGivesNoNumberUntilTheQueueHasOne) {
+    SignIn();
+    sim.SetWaitPollsBeforeOrderId(2);
+    std::vector<PassengerRecord> passengers;
+    client->LoadPassengers(passengers);
+    std::string from = "VNP", to = "AOH";
+    TrainRecord train;
+    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+    ASSERT_EQ(
+        client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥"),
+        "成功");
+    std::string token, left, trainDate, key, ticketStr, oldStr;
+    ASSERT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
+    const PassengerRecord& p = passengers.at(0);
+    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
+                                     p.passenger_id_type_code, p.passenger_id_no, ticketStr, oldStr,
+                                     token),
+              "成功");
+    ASSERT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O", "VNP", "AOH",
+                                    train.leftTicket, "00", token),
+              "成功");
+    ASSERT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", key, left,
+                                            train.locationCode, "", "000", "00", "N", token),
+              "成功");
+    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
+    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
+    EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
+}
+
+TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
+    SignIn();
+    const std::string orderId = PlaceOrder();
+    ASSERT_FALSE(orderId.empty());
+
+    // A second order while one is unpaid is refused with the service's message.
+    std::string from = "VNP", to = "AOH";
+    TrainRecord train;
+    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G101"), "成功");
+    EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥")
+                  .rfind("您还有未处理的订单", 0),
+              0u);
+
+    sim.ClearRequestLog();
+    std::string jarBefore = jar.Text();
+    std::string reply;
+    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/queryOrder/queryMyOrderNoComplete", "_json_att=", jarBefore));
+    const OrderRecord order = CutOrderRecord(reply);
+    EXPECT_EQ(order.sequence_no, orderId);
+    EXPECT_EQ(order.station_train_code, "G1");
+    EXPECT_EQ(order.passenger_name, "张三");
+    EXPECT_EQ(order.from_station_name, "北京南");
+    EXPECT_EQ(order.to_station_name, "上海虹桥");
+    EXPECT_EQ(order.ticket_totalnum, "1");
+    EXPECT_EQ(order.cancel_flag, "Y");
+    EXPECT_EQ(order.lose_time, sim.Orders(UserName).at(0).loseTime);
+
+    jarBefore = jar.Text();
+    EXPECT_EQ(client->CancelOrder(""), "失败");
+    ExpectRequest(Log().back(), XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
+                                        "sequence_no=&cancel_flag=cancel_order", jarBefore));
+    jarBefore = jar.Text();
+    EXPECT_EQ(client->CancelOrder(orderId), "成功");
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
+                          "sequence_no=" + orderId + "&cancel_flag=cancel_order", jarBefore));
+    EXPECT_EQ(sim.Orders(UserName).at(0).state, "cancelled");
+
+    reply.clear();
+    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无结果");
+    EXPECT_FALSE(reply.empty()) << "the reply is handed back all the same";
+    EXPECT_EQ(client->QueryUnfinishedOrders(), "无结果");
+}
+
+TEST_F(ClientOrders, CompletedOrdersAreAskedForByDateRange) {
+    SignIn();
+    const std::string sequenceNo =
+        sim.AddCompletedOrder(UserName, {.passenger = AccountPassengers()[0],
+                                         .trainCode = "G1",
+                                         .trainDate = sim.DateFromToday(-5),
+                                         .orderTime = sim.DateFromToday(-10) + " 09:00:00"});
+    const std::string start = sim.DateFromToday(-29);
+    const std::string end = sim.DateFromToday(0);
+    const std::string jarBefore = jar.Text();
+    const std::string reply = client->QueryCompletedOrders(start, end);
+    ExpectRequest(Log().back(),
+                  XhrPost("/otn/queryOrder/queryMyOrder",
+                          "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H"
+                          "&queryStartDate=" +
+                              start + "&queryEndDate=" + end + "&queryType=1&sequeue_train_name=",
+                          jarBefore));
+    EXPECT_NE(reply.find(sequenceNo), std::string::npos) << reply;
+}
+
+// The service's refusals arrive as a "messages" list; each operation passes the first message
+// on, or its own failure text where it reads no message.
+TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
+    SignIn();
+    const std::string message = "系统忙，请稍后再试";
+    const sim::Fault fault{.kind = sim::FaultKind::MessagesError, .message = message};
+    for (const char* path :
+         {"/otn/leftTicket/query", "/otn/confirmPassenger/getPassengerDTOs",
+          "/otn/leftTicket/submitOrderRequest", "/otn/confirmPassenger/resultOrderForDcQueue",
+          "/otn/confirmPassenger/checkOrderInfo", "/otn/confirmPassenger/confirmSingleForQueue",
+          "/otn/login/checkUser", "/otn/queryOrder/cancelNoCompleteMyOrder",
+          "/otn/confirmPassenger/getQueueCount"}) {
+        sim.SetFault(path, fault);
+    }
+    std::string from = "VNP", to = "AOH";
+    std::vector<TrainRecord> trains;
+    TrainRecord train;
+    std::vector<PassengerRecord> passengers;
+    std::string ticketStr, oldStr;
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), message);
+    EXPECT_TRUE(trains.empty());
+    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), message);
+    EXPECT_EQ(client->LoadPassengers(passengers), message);
+    EXPECT_TRUE(passengers.empty());
+    EXPECT_EQ(client->SubmitOrderRequest("key", date, date, "ADULT", "北京南", "上海虹桥"),
+              message);
+    EXPECT_EQ(client->ResultOrderForDcQueue("E1", "t"), message);
+    // These read the message after errMsg, which such a reply does not carry.
+    EXPECT_EQ(client->CheckOrderInfo("O", "1", "张三", "1", "1", "1", ticketStr, oldStr, "t"), "");
+    EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", "k", "l", "P3", "", "000",
+                                            "00", "N", "t"),
+              "");
+    EXPECT_EQ(client->GetQueueCount("1515974400000", "n", "G1", "O", "VNP", "AOH", "l", "00", "t"),
+              "获取队列数量失败");
+    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+}
+
+TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
+    SignIn();
+    const std::string jarBefore = jar.Text();
+    for (const char* path :
+         {"/otn/login/init", "/otn/passcodeNew/getPassCodeNew",
+          "/otn/passcodeNew/checkRandCodeAnsyn", "/otn/login/checkUser",
+          "/otn/confirmPassenger/initDc", "/otn/confirmPassenger/getPassengerDTOs",
+          "/otn/leftTicket/query", "/otn/leftTicket/submitOrderRequest",
+          "/otn/confirmPassenger/checkOrderInfo", "/otn/confirmPassenger/getQueueCount",
+          "/otn/confirmPassenger/confirmSingleForQueue", "/otn/confirmPassenger/queryOrderWaitTime",
+          "/otn/confirmPassenger/resultOrderForDcQueue", "/otn/queryOrder/queryMyOrderNoComplete",
+          "/otn/queryOrder/cancelNoCompleteMyOrder", "/otn/queryOrder/queryMyOrder"}) {
+        sim.SetFault(path, {.kind = sim::FaultKind::ConnectionReset});
+    }
+    std::string from = "VNP", to = "AOH";
+    std::vector<TrainRecord> trains;
+    TrainRecord train;
+    std::vector<PassengerRecord> passengers;
+    std::string message, token = "x", left = "x", trainDate = "x", key = "x", ticketStr, oldStr,
+                         reply = "x";
+    EXPECT_TRUE(client->FetchCaptcha().empty());
+    EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
+    EXPECT_EQ(message, "验证码错误");
+    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_TRUE(passengers.empty());
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_TRUE(trains.empty());
+    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "错误");
+    EXPECT_EQ(client->SubmitOrderRequest("k", date, date, "ADULT", "北京南", "上海虹桥"), "");
+    EXPECT_EQ(client->LoadBookingPage(token, left, trainDate, key), "失败");
+    EXPECT_EQ(token + left + trainDate + key, "");
+    EXPECT_EQ(client->CheckOrderInfo("O", "1", "张三", "1", "1", "1", ticketStr, oldStr, "t"), "");
+    EXPECT_FALSE(ticketStr.empty()) << "written before the request";
+    EXPECT_EQ(client->GetQueueCount("1515974400000", "n", "G1", "O", "VNP", "AOH", "l", "00", "t"),
+              "获取队列数量失败");
+    EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", "k", "l", "P3", "", "000",
+                                            "00", "N", "t"),
+              "");
+    EXPECT_EQ(client->QueryOrderWaitTime("dc", "t"), "");
+    EXPECT_EQ(client->ResultOrderForDcQueue("E1", "t"), "");
+    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无结果");
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+    EXPECT_EQ(client->QueryCompletedOrders(date, date), "");
+    EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
+}
+
+}  // namespace
+}  // namespace lunvex
