@@ -23,58 +23,58 @@
 namespace lunvex::sim {
 
 struct Passenger {
-    std::string name;
-    std::string sexCode;  // "M" or "F"; empty when unknown (the reply then has no sex_name key)
+    std::string name{};
+    std::string sexCode{};  // "M" or "F"; empty when unknown (the reply then has no sex_name key)
     std::string idTypeCode = "1";
     std::string idTypeName = "二代身份证";
-    std::string idNo;
+    std::string idNo{};
     std::string type = "1";  // passenger_type: "1" 成人, "2" 儿童, "3" 学生, "4" 残疾军人
     std::string typeName = "成人";
-    std::string mobile;
-    std::string phone;
-    std::string email;
+    std::string mobile{};
+    std::string phone{};
+    std::string email{};
 };
 
 struct TrainSpec {
-    std::string code;        // station_train_code, e.g. "G101"
-    std::string trainNo;     // the service's internal number; empty: made from the code
-    std::string departTime;  // "06:44"
-    std::string arriveTime;  // "12:38"
-    std::string duration;    // "05:54"
+    std::string code{};        // station_train_code, e.g. "G101"
+    std::string trainNo{};     // the service's internal number; empty: made from the code
+    std::string departTime{};  // "06:44"
+    std::string arriveTime{};  // "12:38"
+    std::string duration{};    // "05:54"
     bool canBuy = true;
     std::string locationCode = "P2";
-    std::map<std::string, std::string> seats;  // seat type code -> count text
+    std::map<std::string, std::string> seats{};  // seat type code -> count text
 };
 
 // An order as the service holds it.
 struct OrderInfo {
-    std::string sequenceNo;  // "E" and nine digits
-    std::string userName;
-    std::string passengerName;
-    std::string passengerIdNo;
-    std::string trainCode;
-    std::string trainDate;  // "yyyy-MM-dd"
-    std::string fromTelecode;
-    std::string toTelecode;
-    std::string seatType;    // seat type code
-    std::string ticketType;  // "1" to "4"
-    std::string orderTime;   // "yyyy-MM-dd HH:mm:ss", service time
-    std::string loseTime;    // payment deadline: order time + 30 minutes
-    std::string state;       // "unpaid", "paid", "cancelled" or "expired"
+    std::string sequenceNo{};  // "E" and nine digits
+    std::string userName{};
+    std::string passengerName{};
+    std::string passengerIdNo{};
+    std::string trainCode{};
+    std::string trainDate{};  // "yyyy-MM-dd"
+    std::string fromTelecode{};
+    std::string toTelecode{};
+    std::string seatType{};    // seat type code
+    std::string ticketType{};  // "1" to "4"
+    std::string orderTime{};   // "yyyy-MM-dd HH:mm:ss", service time
+    std::string loseTime{};    // payment deadline: order time + 30 minutes
+    std::string state{};       // "unpaid", "paid", "cancelled" or "expired"
 };
 
 // A paid order to list in the completed-order query.
 struct CompletedOrderSpec {
-    Passenger passenger;
+    Passenger passenger{};
     std::string trainCode = "G101";
-    std::string trainDate;  // "yyyy-MM-dd"
+    std::string trainDate{};  // "yyyy-MM-dd"
     std::string fromTelecode = "VNP";
     std::string toTelecode = "AOH";
     std::string departTime = "06:44";
     std::string arriveTime = "12:38";
     std::string seatType = "O";
     std::string ticketType = "1";
-    std::string orderTime;  // "yyyy-MM-dd HH:mm:ss"; empty: now
+    std::string orderTime{};  // "yyyy-MM-dd HH:mm:ss"; empty: now
 };
 
 enum class FaultKind {
@@ -92,16 +92,16 @@ enum class FaultKind {
 struct Fault {
     FaultKind kind = FaultKind::Latency;
     int delayMs = 0;
-    std::string message;
+    std::string message{};
     int times = 0;  // how many requests it hits; 0: every request until cleared
 };
 
 struct LoggedRequest {
-    std::string method;
-    std::string path;                  // without the query
-    std::string query;                 // the raw text after "?", empty when none
-    std::vector<std::string> headers;  // "Name: value" lines in the order received
-    std::string body;
+    std::string method{};
+    std::string path{};                  // without the query
+    std::string query{};                 // the raw text after "?", empty when none
+    std::vector<std::string> headers{};  // "Name: value" lines in the order received
+    std::string body{};
 };
 
 class Simulator {
@@ -177,6 +177,9 @@ public:
     std::vector<OrderInfo> Orders(const std::string& userName) const;
     std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
     bool PayOrder(const std::string& sequenceNo);  // an unpaid order becomes paid
+    // Test set-up: an unpaid order of the same shape, placed at `order.orderTime` (empty: now)
+    // without the order pipeline or its one-unpaid-order rule; its deadline is 30 minutes later.
+    std::string AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& order);
 
     // Faults, per endpoint path ("/otn/leftTicket/query"). A later SetFault for the same path
     // replaces the earlier one.
