@@ -1,0 +1,308 @@
+// The engine with the real client against the simulator, judged by the simulator's request log
+// and its orders.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "GrabRows.h"
+#include "RecordingObserver.h"
+#include "SimulatedService.h"
+#include "grab/GrabEngine.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::RowSpec;
+
+const std::string kStartLine = "抢票开始！\r\n";
+
+class SimGrabEngineTest : public ::testing::Test {
+protected:
+    SimGrabEngineTest() {
+        pacing.failedQueryPause = 100ms;
+        pacing.cyclePause = 20ms;
+        pacing.orderPollPause = 20ms;
+        date = service.sim.DateFromToday(3);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(service.SignIn());
+        service.sim.ClearRequestLog();
+    }
+    ~SimGrabEngineTest() override { engine.reset(); }
+
+    void AddTrain(const std::string& code, std::map<std::string, std::string> seats) {
+        service.sim.AddTrain(date, "VNP", "AOH",
+                             {.code = code,
+                              .departTime = "06:44",
+                              .arriveTime = "12:38",
+                              .duration = "05:54",
+                              .seats = std::move(seats)});
+    }
+    RowSpec Row(const std::string& seatOrder, const std::string& train = "G101") const {
+        RowSpec spec;
+        spec.train = train;
+        spec.date = date;
+        spec.seatOrder = seatOrder;
+        return spec;
+    }
+    void Start(const std::vector<RowSpec>& rows) {
+        for (const RowSpec& row : rows) {
+            list.AppendRow(testing::MakeRow(row));
+        }
+        engine = std::make_unique<GrabEngine>(list, *service.service, observer, pacing);
+        engine->StartGrabbing(service.sim.DateFromToday(0));
+    }
+    bool WaitUntilAllEnded(std::chrono::milliseconds limit = 10s) {
+        if (!observer.WaitForLine(kStartLine)) {
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (engine->LiveWorkerCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    // Waits until `path` was requested `count` times.
+    bool WaitForRequests(const std::string& path, std::size_t count,
+                         std::chrono::milliseconds limit = 10s) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (service.RequestsTo(path).size() < count) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    // The seat codes of the order checks, read from their passenger ticket texts.
+    std::vector<std::string> CheckedSeats() const {
+        std::vector<std::string> seats;
+        for (const auto& request : service.RequestsTo(testing::kCheckOrderPath)) {
+            seats.push_back(TextBetween(request.body, "passengerTicketStr=", "%2C"));
+        }
+        return seats;
+    }
+    static std::string Line(const char* opening, const RowSpec& row) {
+        return opening + row.date + ",车次：" + row.train + ",购票人：张三\r\n";
+    }
+
+    testing::SimulatedService service;
+    std::string date;
+    GrabPacing pacing;
+    GrabListModel list;
+    testing::RecordingObserver observer;
+    std::unique_ptr<GrabEngine> engine;
+};
+
+TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
+    AddTrain("G101", {{"3", "无"}, {"1", "--"}, {"O", "有"}});
+    const RowSpec row = Row("硬卧| ,硬座| ,二等座| ,");
+    Start({row});
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_THAT(CheckedSeats(), ElementsAre("O"));
+    EXPECT_THAT(observer.LogLines(), Contains(Line("购票成功!日期：", row)));
+    const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].seatType, "O");
+    EXPECT_EQ(orders[0].passengerName, "张三");
+    EXPECT_EQ(orders[0].trainCode, "G101");
+    EXPECT_THAT(
+        service.Paths(),
+        ElementsAre(testing::kQueryPath, testing::kCheckUserPath, testing::kSubmitPath,
+                    testing::kBookingPagePath, testing::kCheckOrderPath, testing::kQueueCountPath,
+                    testing::kConfirmPath, testing::kWaitTimePath, testing::kResultPath));
+}
+
+TEST_F(SimGrabEngineTest, AnEmptyCountGetsAnAttempt) {
+    AddTrain("G101", {{"O", ""}, {"M", "无"}});
+    Start({Row("一等座| ,二等座| ,")});
+    ASSERT_TRUE(WaitForRequests(testing::kCheckOrderPath, 1));
+    engine->StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(CheckedSeats().front(), "O");
+    EXPECT_TRUE(service.sim.Orders(testing::SimulatedService::kUserName).empty());
+}
+
+TEST_F(SimGrabEngineTest, AFailedOrderCheckIsFollowedByTheNextClassWithoutANewQuery) {
+    AddTrain("G101", {{"3", "5"}, {"O", "有"}});
+    service.sim.SetFault(testing::kCheckOrderPath,
+                         {.kind = sim::FaultKind::MessagesError, .times = 1});
+    const RowSpec row = Row("硬卧| ,二等座| ,");
+    Start({row});
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_THAT(CheckedSeats(), ElementsAre("3", "O"));
+    EXPECT_EQ(service.RequestsTo(testing::kQueryPath).size(), 1u);
+    EXPECT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).at(0).seatType, "O");
+    EXPECT_THAT(observer.LogLines(), Contains(Line("购票成功!日期：", row)));
+}
+
+TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
+    AddTrain("G101", {{"O", "有"}});
+    service.sim.SetWaitPollsBeforeOrderId(3);
+    const RowSpec row = Row("二等座| ,");
+    Start({row});
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(service.RequestsTo(testing::kWaitTimePath).size(), 3u);
+    EXPECT_TRUE(service.RequestsTo(testing::kResultPath).empty());
+    EXPECT_EQ(service.RequestsTo(testing::kQueryPath).size(), 1u);
+    EXPECT_THAT(observer.LogLines(), Contains(Line("请手动查看购票信息!日期：", row)));
+}
+
+TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
+    const std::vector<std::tuple<const char*, const char*, bool>> cases{{"硬座| ,", "1", true},
+                                                                        {"二等座| ,", "O", false}};
+    for (const auto& [seatOrder, seatType, enabled] : cases) {
+        testing::SimulatedService fresh;
+        ASSERT_TRUE(fresh.SignIn());
+        fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{seatType, "有"}}});
+        GrabListModel rows;
+        rows.AppendRow(testing::MakeRow(Row(seatOrder)));
+        testing::RecordingObserver seen;
+        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
+        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
+        ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder)), 10000));
+        while (grabbing.LiveWorkerCount() > 0) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
+    }
+}
+
+TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
+    AddTrain("G101", {{"O", "有"}});
+    RowSpec row = Row("二等座| ,");
+    row.passenger = "李四(学生[3])";
+    row.ticketType = "学生票(3)";
+    row.identity = "二代身份证[1](110101200501012345)";
+    Start({row});
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_THAT(service.RequestsTo(testing::kQueryPath).at(0).query,
+                ::testing::EndsWith("&purpose_codes=0X00"));
+    EXPECT_THAT(service.RequestsTo(testing::kSubmitPath).at(0).body,
+                ::testing::HasSubstr("&purpose_codes=0X00&"));
+    const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].ticketType, "3");
+    EXPECT_EQ(orders[0].passengerName, "李四");
+}
+
+TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
+    AddTrain("G101", {{"O", "有"}});
+    Start({Row("二等座| ,")});
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_THAT(service.RequestsTo(testing::kQueryPath).at(0).query,
+                ::testing::EndsWith("&purpose_codes=ADULT"));
+    EXPECT_THAT(service.RequestsTo(testing::kSubmitPath).at(0).body,
+                ::testing::HasSubstr("&purpose_codes=ADULT&"));
+}
+
+TEST_F(SimGrabEngineTest, EmptyListSendsNothing) {
+    Start({});
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine));
+    EXPECT_EQ(observer.StartButtonEnabled(), false);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(service.Paths().empty());
+}
+
+TEST_F(SimGrabEngineTest, ThreeRowsQueryForThreeWorkersAfterTheStartLine) {
+    std::vector<RowSpec> rows;
+    for (int day = 3; day <= 5; ++day) {
+        RowSpec row = Row("二等座| ,", "G10" + std::to_string(day));
+        row.date = service.sim.DateFromToday(day);
+        service.sim.AddTrain(row.date, "VNP", "AOH", {.code = row.train, .seats = {{"O", "无"}}});
+        rows.push_back(row);
+    }
+    Start(rows);
+    ASSERT_TRUE(observer.WaitForLine(kStartLine));
+    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(WaitForRequests(testing::kQueryPath, 6));
+    std::set<std::string> datesQueried;
+    for (const auto& request : service.RequestsTo(testing::kQueryPath)) {
+        datesQueried.insert(TextBetween(request.query, "train_date=", "&"));
+    }
+    EXPECT_EQ(datesQueried, (std::set<std::string>{rows[0].date, rows[1].date, rows[2].date}));
+    engine->StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+}
+
+TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
+    std::vector<RowSpec> rows;
+    for (const char* code : {"G1", "G2", "G3"}) {
+        AddTrain(code, {{"O", "有"}});
+        rows.push_back(Row("二等座| ,", code));
+    }
+    service.sim.SetFault(testing::kCheckOrderPath,
+                         {.kind = sim::FaultKind::Latency, .delayMs = 300});
+    Start(rows);
+    // All three workers wait for their slow order check: every request sent so far is logged.
+    ASSERT_TRUE(WaitForRequests(testing::kCheckOrderPath, 3));
+
+    engine->StopGrabbing();
+    const std::size_t requestsAtStop = service.Paths().size();
+    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    ASSERT_TRUE(WaitUntilAllEnded());
+    std::this_thread::sleep_for(200ms);
+
+    EXPECT_EQ(service.Paths().size(), requestsAtStop);
+    EXPECT_TRUE(service.RequestsTo(testing::kConfirmPath).empty());
+    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine));
+}
+
+TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
+    std::vector<RowSpec> rows;
+    for (const char* code : {"G1", "G2", "G3"}) {
+        AddTrain(code, {{"O", "无"}});
+        rows.push_back(Row("二等座| ,", code));
+    }
+    service.sim.SetFault(testing::kQueryPath, {.kind = sim::FaultKind::Latency, .delayMs = 30});
+    Start(rows);
+    for (int round = 0; round < 5; ++round) {
+        std::this_thread::sleep_for(15ms);
+        engine->StopGrabbing();
+        engine->StartGrabbing(service.sim.DateFromToday(0));
+    }
+    ASSERT_TRUE(observer.WaitForLogLines(6));
+    // Let stopped workers end and their successors take over, then count the grabbing ones.
+    std::this_thread::sleep_for(300ms);
+    engine->StartGrabbing(service.sim.DateFromToday(0));
+    ASSERT_TRUE(observer.WaitForLogLines(7));
+    EXPECT_EQ(engine->LiveWorkerCount(), 3);
+    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 2, 3}));
+
+    for (const char* code : {"G1", "G2", "G3"}) {
+        service.sim.SetSeatCount(date, code, "O", "有");
+    }
+    // One account holds one unpaid order at a time: pay each so the other rows can order too.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (engine->LiveWorkerCount() > 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        for (const auto& order : service.sim.Orders(testing::SimulatedService::kUserName)) {
+            if (order.state == "unpaid") {
+                service.sim.PayOrder(order.sequenceNo);
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    std::map<std::string, int> ordersPerTrain;
+    for (const auto& order : service.sim.Orders(testing::SimulatedService::kUserName)) {
+        ++ordersPerTrain[order.trainCode];
+    }
+    EXPECT_EQ(ordersPerTrain, (std::map<std::string, int>{{"G1", 1}, {"G2", 1}, {"G3", 1}}));
+}
+
+}  // namespace
+}  // namespace lunvex
