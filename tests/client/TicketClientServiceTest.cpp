@@ -230,6 +230,16 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
                                      "&purpose_codes=0X00");
 }
 
+TEST_F(ClientService, OnlyTheFromStationDecidesWhetherCodesAreCut) {
+    std::string from = "BJP";
+    std::string to = "上海|SHH";
+    std::vector<TrainRecord> trains;
+    client->QueryTickets(false, date, from, to, trains);
+    EXPECT_EQ(to, "上海|SHH");
+    const std::string query = Log().at(0).query;
+    EXPECT_NE(query.find("&leftTicketDTO.to_station=上海|SHH&"), std::string::npos) << query;
+}
+
 TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
