@@ -51,6 +51,7 @@ public:
     std::vector<OrderInfo> Orders(const std::string& userName) const;
     std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
     bool PayOrder(const std::string& sequenceNo);
+    std::string AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& order);
     FaultTable& Faults() { return faults_; }
     RequestLog& Log() { return log_; }
 

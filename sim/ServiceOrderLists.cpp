@@ -345,4 +345,13 @@ std::string Service::AddCompletedOrder(const std::string& userName,
     return order.info.sequenceNo;
 }
 
+std::string Service::AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& spec) {
+    const std::string number = AddCompletedOrder(userName, spec);
+    std::lock_guard lock(mutex_);
+    if (Order* order = FindOrder(number)) {
+        order->info.state = "unpaid";
+    }
+    return number;
+}
+
 }  // namespace lunvex::sim

@@ -149,6 +149,11 @@ bool Simulator::PayOrder(const std::string& sequenceNo) {
     return impl_->service_.PayOrder(sequenceNo);
 }
 
+std::string Simulator::AddUnpaidOrder(const std::string& userName,
+                                      const CompletedOrderSpec& order) {
+    return impl_->service_.AddUnpaidOrder(userName, order);
+}
+
 void Simulator::SetFault(const std::string& path, const Fault& fault) {
     impl_->service_.Faults().Set(path, fault);
 }

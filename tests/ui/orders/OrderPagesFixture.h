@@ -1,0 +1,162 @@
+#pragma once
+// The real main window against its own simulator (port 0), signed in through the client when a
+// test needs it, with the countdown on a clock the test sets and a watcher that records and
+// closes every message box.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/HttpExchange.h"
+#include "sim/Simulator.h"
+#include "support/MessageBoxWatcher.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+#include "ui/orders/OrderRow.h"
+#include "ui/orders/PaymentCountdown.h"
+#include "ui/orders/UnfinishedOrdersScreen.h"
+
+namespace lunvex::testing {
+
+inline const std::string kUserName = "traveller01";
+inline const std::string kPassword = "s3cret&pw";
+
+inline sim::Passenger MakePassenger(const std::string& name, const std::string& idNo) {
+    sim::Passenger passenger;
+    passenger.name = name;
+    passenger.sexCode = "M";
+    passenger.idNo = idNo;
+    return passenger;
+}
+
+class OrderPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.Start());
+        TransportOptions transport = GetTransportOptions();
+        transport.caFile = sim_.CaFile();
+        SetTransportOptions(transport);
+        sim_.AddAccount(kUserName, kPassword,
+                        {MakePassenger("张三", "110101199001011234"),
+                         MakePassenger("李四", "110101199202022345")});
+        state_ = std::make_unique<AppState>(sim_.BaseUrl());
+        window_ = std::make_unique<MainWindow>(*state_);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        screen_ = window_->findChild<UnfinishedOrdersScreen*>();
+        ASSERT_NE(screen_, nullptr);
+        screen_->SetClock([this] { return now_; });
+    }
+
+    void TearDown() override {
+        window_.reset();  // waits for loads still running before the state goes
+        state_.reset();
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        T* control = window_->Control<T>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    QTimer* Countdown() const { return window_->findChild<QTimer*>(QStringLiteral("时钟2")); }
+    QTreeWidget* UnfinishedList() const { return Find<QTreeWidget>("超级列表框3"); }
+    QTreeWidget* CompletedList() const { return Find<QTreeWidget>("超级列表框4"); }
+    QString Caption(const char* frame) const { return Find<QGroupBox>(frame)->title(); }
+    QString CountdownLabel() const { return Find<QLabel>("标签1")->text(); }
+
+    void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+    void SignIn() {
+        ASSERT_FALSE(state_->client.FetchCaptcha().empty());
+        const std::string answer = sim_.CorrectCaptchaAnswer(state_->cookieJar.Text());
+        ASSERT_TRUE(state_->client.Login(kUserName, kPassword, answer));
+        ASSERT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
+    }
+
+    sim::CompletedOrderSpec OrderFor(const std::string& passengerName, const std::string& idNo,
+                                     const std::string& trainCode = "G101") const {
+        sim::CompletedOrderSpec order;
+        order.passenger = MakePassenger(passengerName, idNo);
+        order.trainCode = trainCode;
+        order.trainDate = sim_.DateFromToday(3);
+        return order;
+    }
+
+    std::string AddUnpaidOrder(const std::string& passengerName = "张三",
+                               const std::string& idNo = "110101199001011234",
+                               const std::string& trainCode = "G101") {
+        return sim_.AddUnpaidOrder(kUserName, OrderFor(passengerName, idNo, trainCode));
+    }
+
+    std::optional<sim::OrderInfo> OrderInService(const std::string& sequenceNo) const {
+        for (const sim::OrderInfo& order : sim_.Orders(kUserName)) {
+            if (order.sequenceNo == sequenceNo) {
+                return order;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void TurnToPage(int page) { Find<QTabWidget>("高级选择夹1")->setCurrentIndex(page); }
+
+    // Waits until every started load has finished and its result has been shown.
+    void WaitForLoads() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return screen_->RunningLoads() == 0; }, 15000));
+        QCoreApplication::processEvents();
+    }
+
+    // Turns away from the unfinished-order page and back, and waits for the load.
+    void ShowUnfinishedOrders() {
+        TurnToPage(1);
+        TurnToPage(2);
+        WaitForLoads();
+    }
+
+    std::vector<QStringList> Rows(const QTreeWidget& list) const {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            rows.push_back(OrderRowTexts(list, row));
+        }
+        return rows;
+    }
+
+    std::vector<sim::LoggedRequest> Requests(const std::string& path) const {
+        std::vector<sim::LoggedRequest> found;
+        for (const sim::LoggedRequest& request : sim_.RequestLog()) {
+            if (request.path == path) {
+                found.push_back(request);
+            }
+        }
+        return found;
+    }
+
+    // Sets the test clock so that `deadlineText` lies `millisAhead` in the future.
+    void SetTimeBefore(const std::string& deadlineText, qint64 millisAhead) {
+        const std::optional<qint64> deadline = ParsePayDeadline(deadlineText);
+        ASSERT_TRUE(deadline.has_value()) << deadlineText;
+        now_ = *deadline - millisAhead;
+    }
+
+    sim::Simulator sim_;
+    std::unique_ptr<AppState> state_;
+    std::unique_ptr<MainWindow> window_;
+    UnfinishedOrdersScreen* screen_ = nullptr;
+    qint64 now_ = QDateTime::currentMSecsSinceEpoch();
+    MessageBoxWatcher watcher_;
+};
+
+}  // namespace lunvex::testing

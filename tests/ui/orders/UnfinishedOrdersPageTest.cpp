@@ -1,0 +1,257 @@
+// Page 2 against the simulator: loading the unfinished order, the payment countdown and
+// cancelling.
+#include <QGroupBox>
+#include <QRegularExpression>
+
+#include "ui/orders/OrderPagesFixture.h"
+
+namespace lunvex::testing {
+namespace {
+
+const char* const kOrdersPath = "/otn/queryOrder/queryMyOrderNoComplete";
+const char* const kCancelPath = "/otn/queryOrder/cancelNoCompleteMyOrder";
+
+using UnfinishedOrdersPage = OrderPages;
+
+TEST_F(UnfinishedOrdersPage, BeforeSignInNothingIsFound) {
+    TurnToPage(2);
+    WaitForLoads();
+    EXPECT_EQ(Requests(kOrdersPath).size(), 1u);
+    EXPECT_EQ(Caption("分组框6"), "未查询到订单信息");
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(Countdown()->isActive());
+    EXPECT_EQ(CountdownLabel(), "0分0秒");
+    EXPECT_EQ(watcher_.Count(), 0);
+}
+
+TEST_F(UnfinishedOrdersPage, OtherPagesLoadNothing) {
+    for (int page : {1, 3, 0}) {
+        TurnToPage(page);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(screen_->RunningLoads(), 0);
+    EXPECT_TRUE(Requests(kOrdersPath).empty());
+}
+
+// A load that finds an order also sets the frame's caption back after an earlier empty load.
+TEST_F(UnfinishedOrdersPage, ShowsThePlacedOrderInTenCells) {
+    TurnToPage(2);
+    WaitForLoads();
+    ASSERT_EQ(Caption("分组框6"), "未查询到订单信息");
+
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    const std::optional<sim::OrderInfo> placed = OrderInService(sequenceNo);
+    ASSERT_TRUE(placed.has_value());
+    ShowUnfinishedOrders();
+
+    EXPECT_EQ(Caption("分组框6"), "当前未完成订单列表");
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    const QStringList cells = OrderRowTexts(*UnfinishedList(), 0);
+    ASSERT_EQ(cells.size(), 10);
+    EXPECT_EQ(cells[0].toStdString(), sequenceNo);
+    EXPECT_EQ(cells[1].toStdString(), placed->orderTime);
+    EXPECT_EQ(cells[2], "G101");
+    EXPECT_EQ(cells[3], "北京南06:44");
+    EXPECT_EQ(cells[4], "上海虹桥12:38");
+    EXPECT_EQ(cells[5], "张三");
+    EXPECT_TRUE(QRegularExpression(R"(^成人票\(\d{2}车\d{3}[A-F]号\)$)").match(cells[6]).hasMatch())
+        << cells[6].toStdString();
+    EXPECT_EQ(cells[7], "1");
+    EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d$)").match(cells[8]).hasMatch())
+        << cells[8].toStdString();
+    EXPECT_EQ(cells[9], "可以");
+
+    EXPECT_EQ(state_->payDeadlineText.Get(), placed->loseTime);
+    EXPECT_TRUE(Countdown()->isActive());
+    EXPECT_EQ(Countdown()->interval(), 1000);
+}
+
+TEST_F(UnfinishedOrdersPage, TwoOrdersShowOnlyTheFirst) {
+    SignIn();
+    const std::string first = AddUnpaidOrder("张三", "110101199001011234", "G101");
+    const std::string second = AddUnpaidOrder("李四", "110101199202022345", "G103");
+    ASSERT_NE(first, second);
+    ShowUnfinishedOrders();
+
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    const QStringList cells = OrderRowTexts(*UnfinishedList(), 0);
+    EXPECT_EQ(cells[0].toStdString(), first);
+    EXPECT_EQ(cells[2], "G101");
+    EXPECT_EQ(cells[5], "张三");
+    EXPECT_EQ(state_->payDeadlineText.Get(), OrderInService(first)->loseTime);
+}
+
+TEST_F(UnfinishedOrdersPage, TurningAwayAndBackReloads) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    UnfinishedList()->topLevelItem(0)->setText(0, "stale");
+
+    ShowUnfinishedOrders();
+    EXPECT_EQ(Requests(kOrdersPath).size(), 2u);
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    EXPECT_EQ(UnfinishedList()->topLevelItem(0)->text(0).toStdString(), sequenceNo);
+
+    // The order went meanwhile: the next load empties the list and says so.
+    ASSERT_TRUE(sim_.PayOrder(sequenceNo));
+    ShowUnfinishedOrders();
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_EQ(Caption("分组框6"), "未查询到订单信息");
+}
+
+// Loads overlap when the user turns pages quickly; each result replaces the one before, so the
+// list never holds more than the one order.
+TEST_F(UnfinishedOrdersPage, OverlappingLoadsLeaveOneRow) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Latency;
+    slow.delayMs = 100;
+    sim_.SetFault(kOrdersPath, slow);
+    for (int turn = 0; turn < 5; ++turn) {
+        TurnToPage(1);
+        TurnToPage(2);
+    }
+    EXPECT_GT(screen_->RunningLoads(), 1);
+    WaitForLoads();
+    EXPECT_EQ(Requests(kOrdersPath).size(), 5u);
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    EXPECT_EQ(UnfinishedList()->topLevelItem(0)->text(0).toStdString(), sequenceNo);
+}
+
+class PaymentCountdownPage : public OrderPages {
+protected:
+    // Shows a fresh unpaid order and returns its deadline text.
+    std::string ShowOrder() {
+        SignIn();
+        const std::string sequenceNo = AddUnpaidOrder();
+        ShowUnfinishedOrders();
+        EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+        EXPECT_TRUE(Countdown()->isActive());
+        return OrderInService(sequenceNo)->loseTime;
+    }
+
+    // Lets the countdown tick every millisecond instead of every second.
+    void TickFast() { Countdown()->setInterval(1); }
+
+    bool WaitForLabel(const QString& text) {
+        return QTest::qWaitFor([&] { return CountdownLabel() == text; }, 5000);
+    }
+};
+
+TEST_F(PaymentCountdownPage, CountsDownFromTheDeadline) {
+    const std::string deadline = ShowOrder();
+    SetTimeBefore(deadline, (29 * 60 + 30) * 1000);  // when the timer starts
+    now_ += 1000;                                    // the first tick, one second later
+    TickFast();
+    EXPECT_TRUE(WaitForLabel("29分29秒")) << CountdownLabel().toStdString();
+    now_ += 1000;
+    EXPECT_TRUE(WaitForLabel("29分28秒")) << CountdownLabel().toStdString();
+    now_ += 23 * 1000;
+    EXPECT_TRUE(WaitForLabel("29分5秒")) << CountdownLabel().toStdString();
+    SetTimeBefore(deadline, 9 * 60 * 1000 + 500);
+    EXPECT_TRUE(WaitForLabel("9分0秒")) << CountdownLabel().toStdString();
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    EXPECT_TRUE(Countdown()->isActive());
+}
+
+TEST_F(PaymentCountdownPage, APassedDeadlineEmptiesTheListAndStopsTheTimer) {
+    const std::string deadline = ShowOrder();
+    TickFast();
+    SetTimeBefore(deadline, 1000);
+    ASSERT_TRUE(WaitForLabel("0分1秒"));
+    SetTimeBefore(deadline, -999);  // less than a second past: still the last second
+    ASSERT_TRUE(WaitForLabel("0分0秒"));
+    SetTimeBefore(deadline, -1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Countdown()->isActive(); }, 5000));
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_EQ(CountdownLabel(), "0分0秒");
+}
+
+TEST_F(PaymentCountdownPage, ADeadlineThatIsNotADateTimeEndsTheCountdown) {
+    const std::string deadline = ShowOrder();
+    SetTimeBefore(deadline, 600 * 1000);
+    TickFast();
+    ASSERT_TRUE(WaitForLabel("10分0秒"));
+    state_->payDeadlineText.Set("待定");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Countdown()->isActive(); }, 5000));
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_EQ(CountdownLabel(), "10分0秒");
+}
+
+using CancelOrderPage = OrderPages;
+
+TEST_F(CancelOrderPage, NoRowSelectedSendsNothing) {
+    SignIn();
+    AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    ASSERT_EQ(UnfinishedList()->currentItem(), nullptr);
+
+    Click("超级按钮7");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    EXPECT_EQ(watcher_.Texts(), QStringList{"请选择欲取消的订单！"});
+    EXPECT_EQ(watcher_.Seen()[0].title, "信息：");
+    EXPECT_TRUE(Requests(kCancelPath).empty());
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+}
+
+TEST_F(CancelOrderPage, ASuccessfulCancelEmptiesTheListAndStopsTheCountdown) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    SetTimeBefore(OrderInService(sequenceNo)->loseTime, 1500 * 1000);
+    Countdown()->setInterval(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountdownLabel() == "25分0秒"; }, 5000));
+    UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+
+    Click("超级按钮7");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    QTest::qWait(50);
+    EXPECT_EQ(watcher_.Texts(),
+              QStringList{QString::fromStdString("订单：" + sequenceNo + " 取消成功")});
+    ASSERT_EQ(Requests(kCancelPath).size(), 1u);
+    EXPECT_EQ(Requests(kCancelPath)[0].body,
+              "sequence_no=" + sequenceNo + "&cancel_flag=cancel_order");
+    EXPECT_EQ(OrderInService(sequenceNo)->state, "cancelled");
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(Countdown()->isActive());
+    EXPECT_EQ(CountdownLabel(), "0分0秒");
+}
+
+TEST_F(CancelOrderPage, AFailedCancelKeepsTheRow) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    ASSERT_TRUE(sim_.PayOrder(sequenceNo));  // paid elsewhere meanwhile: no longer cancellable
+    UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+
+    Click("超级按钮7");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    QTest::qWait(50);
+    EXPECT_EQ(watcher_.Texts(),
+              QStringList{QString::fromStdString("订单：" + sequenceNo + " 取消失败，请重试")});
+    EXPECT_EQ(Requests(kCancelPath).size(), 1u);
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    EXPECT_EQ(UnfinishedList()->topLevelItem(0)->text(0).toStdString(), sequenceNo);
+    EXPECT_TRUE(Countdown()->isActive());
+}
+
+TEST_F(CancelOrderPage, PayButtonShowsThePanelOnly) {
+    auto* panel = Find<QGroupBox>("分组框7");
+    ASSERT_FALSE(panel->isVisible());
+    TurnToPage(2);
+    WaitForLoads();
+    sim_.ClearRequestLog();
+    Click("超级按钮8");
+    EXPECT_TRUE(panel->isVisible());
+    Click("超级按钮8");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(sim_.RequestLog().empty());
+    EXPECT_EQ(watcher_.Count(), 0);
+}
+
+}  // namespace
+}  // namespace lunvex::testing
