@@ -1,0 +1,393 @@
+// What the simulator refuses, with the service's messages: requests without a signed-in
+// session, wrong captcha answers and passwords, stale or foreign booking keys and page tokens,
+// seat classes without tickets, a second unpaid order and someone else's order.
+#include <functional>
+
+#include "SimFixture.h"
+#include "client/ReplyReaders.h"
+#include "sim/FormFields.h"
+#include "sim/ServiceTexts.h"
+#include "util/TextOps.h"
+
+namespace lunvex::sim::testing {
+namespace {
+
+class Enforcement : public SimulatorTest {
+protected:
+    struct Page {
+        std::string token;
+        std::string leftTicketStr;
+        std::string trainDate;
+        std::string keyCheck;
+    };
+
+    // Order request and booking page for the train.
+    Page Reserve(const TrainRecord& train, const std::string& from = "北京南",
+                 const std::string& to = "上海虹桥") {
+        EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
+                                             from, to),
+                  "成功");
+        Page page;
+        EXPECT_EQ(
+            client->LoadBookingPage(page.token, page.leftTicketStr, page.trainDate, page.keyCheck),
+            "成功");
+        return page;
+    }
+
+    std::string SubmitBody(const std::string& secretStr, const std::string& trainDate,
+                           const std::string& from, const std::string& to) {
+        return "secretStr=" + secretStr + "&train_date=" + trainDate +
+               "&back_train_date=" + sim.DateFromToday(0) +
+               "&tour_flag=dc&purpose_codes=ADULT&query_from_station_name=" + FormEncode(from) +
+               "&query_to_station_name=" + FormEncode(to) + "&undefined";
+    }
+
+    std::string CheckBody(const std::string& ticket, const std::string& old,
+                          const std::string& pageToken) {
+        return "cancel_flag=2&bed_level_order_num=000000000000000000000000000000"
+               "&passengerTicketStr=" +
+               FormEncode(ticket) + "&oldPassengerStr=" + FormEncode(old) +
+               "_&tour_flag=dc&randCode=&whatsSelect=1&_json_att=&REPEAT_SUBMIT_TOKEN=" + pageToken;
+    }
+
+    std::string ErrMsg(const std::string& reply) { return TextBetween(reply, "errMsg\":\"", "\""); }
+};
+
+TEST_F(Enforcement, EveryAccountEndpointWantsASignedInSession) {
+    struct Case {
+        std::string path;
+        std::string body;
+        bool post = true;
+    };
+    const std::vector<Case> cases = {
+        {"/otn/confirmPassenger/getPassengerDTOs", "_json_att=&REPEAT_SUBMIT_TOKEN="},
+        {"/otn/leftTicket/submitOrderRequest", SubmitBody("x", date, "北京南", "上海虹桥")},
+        {"/otn/confirmPassenger/checkOrderInfo", CheckBody("O,0,1,张三,1,1,,N", "张三,1,1,1", "")},
+        {"/otn/confirmPassenger/getQueueCount", "train_date=&train_no=&REPEAT_SUBMIT_TOKEN="},
+        {"/otn/confirmPassenger/confirmSingleForQueue", "passengerTicketStr=&REPEAT_SUBMIT_TOKEN="},
+        {"/otn/confirmPassenger/queryOrderWaitTime",
+         "random=1515974400007&tourFlag=dc&_json_att=&REPEAT_SUBMIT_TOKEN=", false},
+        {"/otn/confirmPassenger/resultOrderForDcQueue", "orderSequence_no=E1&REPEAT_SUBMIT_TOKEN="},
+        {"/otn/queryOrder/queryMyOrderNoComplete", "_json_att="},
+        {"/otn/queryOrder/cancelNoCompleteMyOrder", "sequence_no=E1&cancel_flag=cancel_order"},
+        {"/otn/queryOrder/queryMyOrder",
+         "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H&queryStartDate=" + date +
+             "&queryEndDate=" + date + "&queryType=1&sequeue_train_name="},
+    };
+    for (const Case& c : cases) {
+        const std::string reply =
+            c.post ? Exchange(c.path, c.body) : Exchange(c.path + "?" + c.body, "", false);
+        EXPECT_EQ(FirstServiceMessage(reply), texts::NotSignedIn) << c.path << ": " << reply;
+        EXPECT_EQ(reply.find("\"status\":true"), std::string::npos) << c.path;
+    }
+    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    // The booking page sends a session without a user to the sign-in page.
+    const std::string page = Exchange("/otn/confirmPassenger/initDc", "_json_att=");
+    EXPECT_NE(page.find("中国铁路客户服务中心-登录"), std::string::npos);
+    EXPECT_EQ(page.find("globalRepeatSubmitToken"), std::string::npos);
+}
+
+TEST_F(Enforcement, SignedInStateLivesOnlyInTheSession) {
+    SignIn();
+    const std::string cookies = jar.Text();
+    std::string withoutSession;
+    for (const std::string& entry : SplitText(cookies, "; ")) {
+        if (entry.rfind("JSESSIONID=", 0) != 0) {
+            withoutSession += (withoutSession.empty() ? "" : "; ") + entry;
+        }
+    }
+    CookieJar other(withoutSession);
+    TicketClient stranger(sim.BaseUrl(), other);
+    EXPECT_EQ(stranger.CheckUser(), "核查用户失败");
+    CookieJar copy(cookies);
+    TicketClient twin(sim.BaseUrl(), copy);
+    EXPECT_EQ(twin.CheckUser(), "成功");
+}
+
+TEST_F(Enforcement, CaptchaAcceptsExactlyTheRightCells) {
+    const std::vector<std::function<std::string(const std::vector<int>&)>> wrongAnswers = {
+        [](const std::vector<int>& right) {  // one cell more
+            for (int cell = 1; cell <= 8; ++cell) {
+                if (std::find(right.begin(), right.end(), cell) == right.end()) {
+                    std::vector<int> more = right;
+                    more.push_back(cell);
+                    return Simulator::CaptchaAnswerFor(more);
+                }
+            }
+            return std::string();
+        },
+        [](const std::vector<int>& right) {  // one cell missing, or another cell
+            return Simulator::CaptchaAnswerFor(
+                right.size() > 1 ? std::vector<int>(right.begin() + 1, right.end())
+                                 : std::vector<int>{right[0] % 8 + 1});
+        },
+        [](const std::vector<int>& right) {  // a point outside the picture's cells
+            return Simulator::CaptchaAnswerFor(right) + ",150,170";
+        },
+        [](const std::vector<int>&) { return std::string(); },
+        [](const std::vector<int>& right) {  // not numbers
+            return Simulator::CaptchaAnswerFor(right) + ",a,b";
+        },
+    };
+    for (const auto& wrong : wrongAnswers) {
+        client->FetchCaptcha();
+        const std::vector<int> right = sim.CaptchaCells(jar.Text());
+        std::string message;
+        EXPECT_FALSE(client->Login(UserName, Password, wrong(right), &message));
+        EXPECT_EQ(message, "验证码错误");
+        // A refused answer spends the picture: the right answer no longer opens it.
+        EXPECT_FALSE(
+            client->Login(UserName, Password, Simulator::CaptchaAnswerFor(right), &message));
+        EXPECT_TRUE(sim.CaptchaCells(jar.Text()).empty());
+    }
+    // Other points inside the right cells do as well as the fixed ones.
+    client->FetchCaptcha();
+    std::string answer;
+    for (const int cell : sim.CaptchaCells(jar.Text())) {
+        const int column = (cell - 1) % 4;
+        const int row = (cell - 1) / 4;
+        answer += (answer.empty() ? "" : ",") + std::to_string(10 + column * 73) + "," +
+                  std::to_string(70 + row * 80);
+    }
+    std::string message;
+    EXPECT_TRUE(client->Login(UserName, Password, answer, &message)) << message;
+}
+
+TEST_F(Enforcement, LoginWithoutACheckedCaptchaIsRefused) {
+    client->FetchCaptcha();
+    const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
+    const std::string reply =
+        Exchange("/otn/login/loginAysnSuggest", "loginUserDTO.user_name=" + FormEncode(UserName) +
+                                                    "&userDTO.password=" + FormEncode(Password) +
+                                                    "&randCode=" + answer);
+    EXPECT_EQ(FirstServiceMessage(reply), texts::CaptchaNotChecked);
+    EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
+}
+
+TEST_F(Enforcement, WrongPasswordsCountDownThenLockTheAccount) {
+    const auto tryPassword = [&](const std::string& password) {
+        client->FetchCaptcha();
+        std::string message = "untouched";
+        const bool opened =
+            client->Login(UserName, password, sim.CorrectCaptchaAnswer(jar.Text()), &message);
+        return opened ? std::string("signed in") : message;
+    };
+    const std::vector<std::pair<std::string, std::string>> attempts = {
+        {"wrong", texts::WrongPassword(4)}, {"wrong", texts::WrongPassword(3)},
+        {"wrong", texts::WrongPassword(2)}, {"wrong", texts::WrongPassword(1)},
+        {"wrong", texts::AccountLocked},    {Password, texts::AccountLocked},
+    };
+    for (const auto& [password, expected] : attempts) {
+        EXPECT_EQ(tryPassword(password), expected);
+    }
+    sim.AdvanceClock(std::chrono::minutes(21));
+    EXPECT_EQ(tryPassword(Password), "signed in");
+
+    CookieJar otherJar;
+    TicketClient other(sim.BaseUrl(), otherJar);
+    other.FetchCaptcha();
+    std::string message;
+    EXPECT_FALSE(
+        other.Login("nobody", Password, sim.CorrectCaptchaAnswer(otherJar.Text()), &message));
+    EXPECT_EQ(message, texts::UnknownUser);
+}
+
+TEST_F(Enforcement, BookingKeysMustBeFreshAndMatchTheRequest) {
+    SignIn();
+    const TrainRecord train = QueryTrain("G101");
+    std::string tampered = train.secretStr;
+    tampered[5] = tampered[5] == 'A' ? 'B' : 'A';
+    struct Case {
+        std::string what;
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"altered", SubmitBody(tampered, date, "北京南", "上海虹桥"), texts::StaleBookingKey},
+        {"made up", SubmitBody("bm90IGEga2V5", date, "北京南", "上海虹桥"), texts::StaleBookingKey},
+        {"another date", SubmitBody(train.secretStr, sim.DateFromToday(3), "北京南", "上海虹桥"),
+         texts::ForeignBookingKey},
+        {"another station", SubmitBody(train.secretStr, date, "天津", "上海虹桥"),
+         texts::ForeignBookingKey},
+        {"same city", SubmitBody(train.secretStr, date, "北京", "上海"), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = Exchange("/otn/leftTicket/submitOrderRequest", c.body);
+        EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.what << ": " << reply;
+    }
+    sim.AdvanceClock(std::chrono::minutes(31));
+    EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
+                                         "北京南", "上海虹桥"),
+              texts::StaleBookingKey);
+    EXPECT_EQ(client->SubmitOrderRequest(QueryTrain("G101").secretStr, date, sim.DateFromToday(0),
+                                         "ADULT", "北京南", "上海虹桥"),
+              "成功");
+}
+
+TEST_F(Enforcement, TrainsNotOnSaleHaveNoKey) {
+    SignIn();
+    TrainSpec stopped = G101();
+    stopped.code = "G9";
+    stopped.canBuy = false;
+    sim.AddTrain(date, "VNP", "AOH", stopped);
+    const TrainRecord train = QueryTrain("G9");
+    EXPECT_EQ(train.canBuy, "N");
+    EXPECT_EQ(train.secretStr, "");
+    EXPECT_NE(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
+                                         "北京南", "上海虹桥"),
+              "成功");
+}
+
+TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
+    SignIn();
+    const Page first = Reserve(QueryTrain("G101"));
+    Page second;
+    ASSERT_EQ(client->LoadBookingPage(second.token, second.leftTicketStr, second.trainDate,
+                                      second.keyCheck),
+              "成功");
+    ASSERT_NE(first.token, second.token);
+    const std::string ticket = "O,0,1,张三,1,110101199001011234,,N";
+    const std::string old = "张三,1,110101199001011234,1";
+    EXPECT_EQ(FirstServiceMessage(Exchange("/otn/confirmPassenger/checkOrderInfo",
+                                           CheckBody(ticket, old, first.token))),
+              texts::StalePage);
+    EXPECT_NE(Exchange("/otn/confirmPassenger/checkOrderInfo", CheckBody(ticket, old, second.token))
+                  .find("\"submitStatus\":true"),
+              std::string::npos);
+    std::string ticketText;
+    std::string oldText;
+    const Passenger p = AccountPassengers()[0];
+    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.name, p.type, p.idTypeCode, p.idNo, ticketText,
+                                     oldText, second.token),
+              "成功");
+    // The confirmation wants the page's own check key and ticket text as well.
+    const TrainRecord train = QueryTrain("G101");
+    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", first.keyCheck,
+                                            second.leftTicketStr, train.locationCode, "", "000",
+                                            "00", "N", second.token),
+              texts::StalePage);
+    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", second.keyCheck,
+                                            second.leftTicketStr, "Q9", "", "000", "00", "N",
+                                            second.token),
+              texts::BadParameters);
+    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", second.keyCheck,
+                                            second.leftTicketStr, train.locationCode, "", "000",
+                                            "00", "N", first.token),
+              "");
+    EXPECT_TRUE(sim.Orders(UserName).empty());
+}
+
+TEST_F(Enforcement, PassengersMustBeTheAccountsOwn) {
+    SignIn();
+    const Page page = Reserve(QueryTrain("G101"));
+    struct Case {
+        std::string ticket;
+        std::string old;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"O,0,1,赵六,1,110101199001019999,,N", "赵六,1,110101199001019999,1",
+         texts::PassengerMismatch},
+        {"O,0,1,张三,1,110101199001019999,,N", "张三,1,110101199001019999,1",
+         texts::PassengerMismatch},
+        {"O,0,3,张三,1,110101199001011234,,N", "张三,1,110101199001011234,1", texts::StudentOnly},
+        {"O,0,3,李小四,1,110101200202023456,,N", "李小四,1,110101200202023456,3", ""},
+        {"O,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,3",
+         texts::PassengerMismatch},
+        {"O,0,1,张三,1,110101199001011234,,N_O,0,1,王五,1,110101199001015678,,N",
+         "张三,1,110101199001011234,1_王五,1,110101199001015678,1", texts::OnePassengerOnly},
+        {"W,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,1",
+         texts::NoSuchSeatClass},
+        {"1,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,1",
+         texts::NoSuchSeatClass},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = Exchange("/otn/confirmPassenger/checkOrderInfo",
+                                           CheckBody(c.ticket, c.old, page.token));
+        EXPECT_EQ(ErrMsg(reply), c.message) << c.ticket;
+        EXPECT_EQ(reply.find("\"submitStatus\":true") != std::string::npos, c.message.empty())
+            << c.ticket;
+    }
+}
+
+TEST_F(Enforcement, ClassesWithoutTicketsAreNotSold) {
+    SignIn();
+    sim.SetSeatCount(date, "G101", "O", "无");
+    // The queue count tells "0" tickets; a train with standing room writes "0,88", which the
+    // client reads as an unknown error, a single "0" it lets pass. The confirmation refuses.
+    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}),
+              std::string("ConfirmSingleForQueue: ") + texts::NoTickets);
+    EXPECT_EQ(Attempt({.train = QueryTrain("T109", "BJP", "SHH"),
+                       .seatType = "1",
+                       .fromName = "北京",
+                       .toName = "上海"}),
+              "GetQueueCount: 未知错误!");
+    EXPECT_TRUE(sim.Orders(UserName).empty());
+    EXPECT_EQ(sim.SeatCount(date, "G101", "O"), "无");
+}
+
+TEST_F(Enforcement, QueueCountChecksTheTrainAndItsDate) {
+    SignIn();
+    const TrainRecord train = QueryTrain("G101");
+    const Page page = Reserve(train);
+    const std::string good = TicketClient::MillisToDateText(page.trainDate);
+    ASSERT_FALSE(good.empty());
+    const std::string dayBefore =
+        TicketClient::MillisToDateText(std::to_string(std::stoll(page.trainDate) - 86400000));
+    const auto body = [&](const std::string& trainDate, const std::string& trainNo,
+                          const std::string& seat, const std::string& leftTicket) {
+        return "train_date=" + trainDate + "&train_no=" + trainNo +
+               "&stationTrainCode=G101&seatType=" + seat +
+               "&fromStationTelecode=VNP&toStationTelecode=AOH&leftTicket=" + leftTicket +
+               "&purpose_codes=00&train_location=H2&_json_att=&REPEAT_SUBMIT_TOKEN=" + page.token;
+    };
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {body(good, train.trainNo, "O", train.leftTicket), ""},
+        {body(dayBefore, train.trainNo, "O", train.leftTicket), texts::WrongTrainDate},
+        {body("Mon+Jan+15", train.trainNo, "O", train.leftTicket), texts::WrongTrainDate},
+        {body(good, "240000G10201", "O", train.leftTicket), texts::BadParameters},
+        {body(good, train.trainNo, "1", train.leftTicket), texts::NoSuchSeatClass},
+        {body(good, train.trainNo, "O", "O000010001"), texts::StaleBookingKey},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = Exchange("/otn/confirmPassenger/getQueueCount", c.body);
+        EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.body << ": " << reply;
+        EXPECT_EQ(QueueCountResult(reply) == "成功", c.message.empty()) << reply;
+    }
+}
+
+TEST_F(Enforcement, OneUnpaidOrderAtATime) {
+    SignIn();
+    ASSERT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
+    const std::string answer = client->SubmitOrderRequest(
+        QueryTrain("G101").secretStr, date, sim.DateFromToday(0), "ADULT", "北京南", "上海虹桥");
+    EXPECT_NE(answer.find("您还有未处理的订单"), std::string::npos) << answer;
+    ASSERT_TRUE(sim.PayOrder(orderId));
+    orderId.clear();
+    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
+}
+
+TEST_F(Enforcement, OrdersCanBeCancelledOnlyByTheirAccount) {
+    sim.AddAccount("other", "secret", {AccountPassengers()[1]});
+    SignIn();
+    ASSERT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
+    const std::string mine = orderId;
+
+    CookieJar otherJar;
+    TicketClient other(sim.BaseUrl(), otherJar);
+    other.FetchCaptcha();
+    ASSERT_TRUE(other.Login("other", "secret", sim.CorrectCaptchaAnswer(otherJar.Text())));
+    EXPECT_EQ(other.CancelOrder(mine), "失败");
+    EXPECT_EQ(other.CancelOrder("E000000000"), "失败");
+    EXPECT_EQ(other.CancelOrder(""), "失败");
+    EXPECT_EQ(other.QueryUnfinishedOrders(), "无结果");
+    EXPECT_EQ(sim.Orders(UserName)[0].state, "unpaid");
+    EXPECT_EQ(client->CancelOrder(mine), "成功");
+}
+
+}  // namespace
+}  // namespace lunvex::sim::testing
