@@ -1,8 +1,10 @@
 #include "app/DemoService.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "sim/Certificate.h"
@@ -12,8 +14,26 @@ namespace lunvex {
 
 namespace {
 
-std::mutex directoryMutex;
-std::string certificateDirectory;  // the directory holding the demo's key and certificate
+// The demo's certificate files, kept as plain character arrays so that a signal handler can
+// remove them (unlink and rmdir are safe there).
+constexpr std::size_t kPathCapacity = 4096;
+char certificatePath[kPathCapacity];
+char certificateDirectory[kPathCapacity];
+
+bool CopyPath(const std::string& from, char (&to)[kPathCapacity]) {
+    if (from.size() + 1 > kPathCapacity) {
+        return false;
+    }
+    from.copy(to, from.size());
+    to[from.size()] = '\0';
+    return true;
+}
+
+void RemoveFilesOnSignal(int signalNumber) {
+    DemoService::RemoveCertificateFiles();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
 
 }  // namespace
 
@@ -29,17 +49,23 @@ bool DemoService::Start() {
     if (files.certFile.empty()) {
         return false;
     }
-    {
-        std::lock_guard lock(directoryMutex);
-        certificateDirectory = std::filesystem::path(files.certFile).parent_path().string();
+    const std::string directory = std::filesystem::path(files.certFile).parent_path().string();
+    if (!CopyPath(files.certFile, certificatePath) || !CopyPath(directory, certificateDirectory)) {
+        return false;
     }
     std::at_quick_exit(&DemoService::RemoveCertificateFiles);
+    std::signal(SIGINT, &RemoveFilesOnSignal);
+    std::signal(SIGTERM, &RemoveFilesOnSignal);
     sim::Simulator::Options options;
     options.certFile = files.certFile;
     options.keyFile = files.keyFile;
     options.scenario = "demo";
     simulator_ = std::make_unique<sim::Simulator>(options);
-    return simulator_->Start();
+    const bool started = simulator_->Start();
+    // The server holds the key in memory from now on; it need not stay on disk.
+    std::error_code ignored;
+    std::filesystem::remove(files.keyFile, ignored);
+    return started;
 }
 
 std::string DemoService::BaseUrl() const {
@@ -56,13 +82,12 @@ std::string DemoService::DemoPassword() const {
 }
 
 void DemoService::RemoveCertificateFiles() {
-    std::lock_guard lock(directoryMutex);
-    if (certificateDirectory.empty()) {
-        return;
+    if (certificatePath[0] != '\0') {
+        unlink(certificatePath);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(certificateDirectory, ignored);
-    certificateDirectory.clear();
+    if (certificateDirectory[0] != '\0') {
+        rmdir(certificateDirectory);
+    }
 }
 
 }  // namespace lunvex

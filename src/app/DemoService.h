@@ -26,7 +26,8 @@ public:
     std::string DemoUserName() const;
     std::string DemoPassword() const;
 
-    // Removes the certificate files; also runs when the process ends through quick_exit.
+    // Removes the certificate files; also runs when the process ends through quick_exit or on
+    // SIGINT and SIGTERM.
     static void RemoveCertificateFiles();
 
 private:

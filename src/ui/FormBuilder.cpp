@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kDesignedGeometry = "designedGeometry";
 constexpr int kGridColumns = 14;
+// Narrow enough that all 14 columns of a filled result grid fit its width.
+constexpr int kGridDefaultColumnWidth = 53;
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8 == nullptr ? "" : utf8);
@@ -113,6 +115,7 @@ QWidget* MakeGrid(QWidget* parent) {
     auto* grid = new QTableWidget(1, kGridColumns, parent);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setDefaultSectionSize(kGridDefaultColumnWidth);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(true);
