@@ -1,0 +1,106 @@
+// Start-up and shutdown: closing the main window ends the process at once although a worker is
+// still busy; the built-in demo service serves over TLS with a certificate of its own and leaves
+// no key on disk; the title says when the program runs against the demo.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "app/DemoService.h"
+#include "app/Shutdown.h"
+#include "net/CookieJar.h"
+#include "net/HttpExchange.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+
+namespace lunvex {
+namespace {
+
+// A worker that never finishes on its own.
+void StartStuckWorker() {
+    static std::mutex mutex;
+    static std::condition_variable never;
+    std::thread([] {
+        std::unique_lock lock(mutex);
+        never.wait(lock, [] { return false; });
+    }).detach();
+}
+
+TEST(ShutdownDeathTest, ClosingTheMainWindowEndsTheProcessWhileWorkersRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AppState state("https://127.0.0.1:9");
+            MainWindow window(state);
+            EndProcessWhenClosed(window);
+            window.show();
+            StartStuckWorker();
+            window.close();
+            std::exit(3);  // not reached when the close ended the process
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Shutdown, ClosingTheWindowSignalsClosedOnce) {
+    AppState state("https://127.0.0.1:9");
+    MainWindow window(state);
+    QSignalSpy closed(&window, &MainWindow::Closed);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(DemoServiceTest, ServesTheDemoAccountOverTlsWithItsOwnCertificate) {
+    std::filesystem::path directory;
+    {
+        DemoService demo;
+        ASSERT_TRUE(demo.Start());
+        EXPECT_TRUE(demo.BaseUrl().starts_with("https://127.0.0.1:")) << demo.BaseUrl();
+        EXPECT_FALSE(demo.DemoUserName().empty());
+        EXPECT_FALSE(demo.DemoPassword().empty());
+        const std::filesystem::path caFile = demo.CaFile();
+        directory = caFile.parent_path();
+        ASSERT_TRUE(std::filesystem::exists(caFile));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                                std::filesystem::directory_iterator()),
+                  1);  // the certificate only: the key is gone once the server holds it
+
+        TransportOptions transport = GetTransportOptions();
+        transport.caFile = demo.CaFile();
+        SetTransportOptions(transport);
+        CookieJar jar;
+        const ByteSet page = HttpExchange(demo.BaseUrl() + "/otn/login/init", "", "", &jar);
+        EXPECT_FALSE(page.empty());
+        EXPECT_NE(jar.Text().find("JSESSIONID="), std::string::npos);
+
+        // Without the demo's certificate the peer is not trusted.
+        transport.caFile.clear();
+        SetTransportOptions(transport);
+        EXPECT_TRUE(HttpExchange(demo.BaseUrl() + "/otn/login/init").empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+TEST(DemoTitle, SaysThatTheProgramRunsAgainstTheDemo) {
+    struct Case {
+        bool demo;
+        bool marked;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        AppState state("https://127.0.0.1:9", c.demo);
+        MainWindow window(state);
+        EXPECT_EQ(window.windowTitle().contains("演示"), c.marked);
+        QSignalSpy ticked(&window, &QWidget::windowTitleChanged);
+        ASSERT_TRUE(ticked.wait(2500));
+        EXPECT_TRUE(window.windowTitle().startsWith("Lunvex 当前版本：V1.0"));
+        EXPECT_EQ(window.windowTitle().contains("演示"), c.marked);
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
