@@ -153,10 +153,17 @@ TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
     EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
     EXPECT_EQ(Status(), QString("列车查询结果"));
 
-    // The start-up day itself passes.
+    // The start-up day itself passes, also when the user stepped away from it and back: the
+    // picker keeps the time of day.
     watcher_.Clear();
     travel->setDateTime(window_->CreatedAt());
+    travel->setFocus();
+    QTest::keyClick(travel, Qt::Key_Up);
+    EXPECT_EQ(travel->date(), window_->CreatedAt().date().addYears(1));
+    QTest::keyClick(travel, Qt::Key_Down);
+    EXPECT_EQ(travel->dateTime(), window_->CreatedAt());
     Query("北京|BJP", "上海|SHH");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
     EXPECT_EQ(Requests("/otn/leftTicket/query").size(), 1u);
 }
 
