@@ -1,0 +1,121 @@
+// The whole road of one grab through the real windows against the simulator: sign in, query,
+// double-click a train, choose passenger, ticket type and classes, confirm, start grabbing;
+// the simulator gets tickets back a few seconds later and the order is placed once.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "ui/LogEdit.h"
+#include "ui/account/LoginScreen.h"
+#include "ui/account/SimulatedWindow.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class GrabRoadTest : public testing::SimulatedWindow {
+protected:
+    void SignIn() {
+        sim_.AddAccount("traveller", "pw-traveller",
+                        {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
+                         {.name = "张三", .sexCode = "M", .idNo = "310101198502023456"}});
+        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
+        const std::vector<int> cells = RightCells();
+        ASSERT_FALSE(cells.empty());
+        for (int cell : cells) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 2);
+    }
+
+    void QueryTrains() {
+        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京|BJP"));
+        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海|SHH"));
+        Click("超级按钮4");
+        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+    }
+
+    void BookFirstTrain() {
+        watcher_.SetDialogHandler([](QDialog& dialog) {
+            const auto find = [&](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(1);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QCheckBox*>(find("选择框5"))->click();
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+        });
+        auto* grid = Find<QTableWidget>("高级表格1");
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        ASSERT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
+    }
+
+    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+
+    bool WaitForLog(const QString& text, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!Log().contains(text) && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return Log().contains(text);
+    }
+};
+
+TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
+    auto* travelDate = Find<QDateTimeEdit>("日期框1");
+    travelDate->setDate(travelDate->date().addDays(3));
+    const QString date = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sim_.AddTrain(date.toStdString(), "VNP", "AOH",
+                  {.code = "G101",
+                   .departTime = "06:44",
+                   .arriveTime = "12:38",
+                   .duration = "05:54",
+                   .seats = {{"3", "无"}, {"O", "无"}, {"M", "有"}}});
+
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(QueryTrains());
+    ASSERT_NO_FATAL_FAILURE(BookFirstTrain());
+    EXPECT_EQ(Find<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+    auto* grabList = Find<QTreeWidget>("超级列表框2");
+    ASSERT_EQ(grabList->topLevelItemCount(), 1);
+    EXPECT_EQ(grabList->topLevelItem(0)->text(6), "二代身份证[1](310101198502023456)");
+    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "硬卧| ,二等座| ,");
+
+    sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "有", 3s);
+    Click("超级按钮5");
+    EXPECT_FALSE(Find("超级按钮5")->isEnabled());
+
+    const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三\r\n";
+    ASSERT_TRUE(WaitForLog(success, 30000)) << Log().toStdString();
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success);
+    EXPECT_GT(Find<QLabel>("透明标签20")->text().mid(5).toInt(), 1);
+    EXPECT_FALSE(Find("超级按钮5")->isEnabled()) << "an order in 二等座 leaves the button disabled";
+
+    const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].passengerName, "张三");
+    EXPECT_EQ(orders[0].passengerIdNo, "310101198502023456");
+    EXPECT_EQ(orders[0].trainCode, "G101");
+    EXPECT_EQ(orders[0].seatType, "O");
+    EXPECT_EQ(orders[0].trainDate, date.toStdString());
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace lunvex
