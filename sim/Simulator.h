@@ -107,11 +107,11 @@ struct LoggedRequest {
 class Simulator {
 public:
     struct Options {
-        int port = 0;          // 0: any free port
-        std::string certFile;  // PEM certificate and key; empty: the process-wide generated one
-        std::string keyFile;
-        std::string scenario;  // "" (empty service) or "demo"
-        int presaleDays = 30;  // dates from today to today + presaleDays - 1 can be queried
+        int port = 0;            // 0: any free port
+        std::string certFile{};  // PEM certificate and key; empty: the process-wide generated one
+        std::string keyFile{};
+        std::string scenario{};  // "" (empty service) or "demo"
+        int presaleDays = 30;    // dates from today to today + presaleDays - 1 can be queried
         std::size_t requestLogLimit = 20000;  // oldest entries are dropped beyond this
     };
 

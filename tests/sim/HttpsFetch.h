@@ -14,7 +14,7 @@ struct Fetched {
     CURLcode code = CURLE_OK;
     long status = 0;
     std::vector<std::string> headerLines;
-    std::string body;
+    std::string body{};
     std::chrono::milliseconds elapsed{0};
 
     std::vector<std::string> SetCookies() const {
@@ -29,10 +29,10 @@ struct Fetched {
 };
 
 struct FetchRequest {
-    std::string url;
-    std::string body;  // posted as a form when not empty, or when `post` is set
+    std::string url{};
+    std::string body{};  // posted as a form when not empty, or when `post` is set
     bool post = false;
-    std::string cookies;
+    std::string cookies{};
     long timeoutMs = 10000;
 };
 

@@ -60,6 +60,54 @@ struct AttemptInput {
     std::string toName = "上海虹桥";
 };
 
+// The order steps in the engine's order; "成功" or "<step>: <answer>".
+inline std::string PlaceOrder(TicketClient& client, Simulator& sim, const std::string& date,
+                              const AttemptInput& in, int polls, std::string& orderId,
+                              std::string& token) {
+    std::string result;
+    if ((result = client.CheckUser()) != "成功") {
+        return "CheckUser: " + result;
+    }
+    result = client.SubmitOrderRequest(in.train.secretStr, date, sim.DateFromToday(0), "ADULT",
+                                       in.fromName, in.toName);
+    if (result != "成功") {
+        return "SubmitOrderRequest: " + result;
+    }
+    std::string leftTicketStr;
+    std::string pageDate;
+    std::string keyCheck;
+    if ((result = client.LoadBookingPage(token, leftTicketStr, pageDate, keyCheck)) != "成功") {
+        return "LoadBookingPage: " + result;
+    }
+    std::string ticketText;
+    std::string oldText;
+    const Passenger& p = in.passenger;
+    result = client.CheckOrderInfo(in.seatType, in.ticketType, p.name, p.type, p.idTypeCode, p.idNo,
+                                   ticketText, oldText, token);
+    if (result != "成功") {
+        return "CheckOrderInfo: " + result;
+    }
+    result = client.GetQueueCount(pageDate, in.train.trainNo, in.train.trainCode, in.seatType,
+                                  in.train.fromStationCode, in.train.toStationCode,
+                                  in.train.leftTicket, "00", token);
+    if (result != "成功") {
+        return "GetQueueCount: " + result;
+    }
+    result = client.ConfirmSingleForQueue(ticketText, oldText, "", "00", keyCheck, leftTicketStr,
+                                          in.train.locationCode, "", "000", "00", "N", token);
+    if (result != "成功") {
+        return "ConfirmSingleForQueue: " + result;
+    }
+    for (int poll = 0; poll < polls && orderId.empty(); ++poll) {
+        orderId = client.QueryOrderWaitTime("dc", token);
+    }
+    if (orderId.empty()) {
+        return "QueryOrderWaitTime: no order number";
+    }
+    result = client.ResultOrderForDcQueue(orderId, token);
+    return result == "成功" ? result : "ResultOrderForDcQueue: " + result;
+}
+
 class SimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,7 +143,9 @@ protected:
     }
 
     // The order steps in the engine's order; "成功" or "<step>: <answer>".
-    std::string Attempt(const AttemptInput& in, int polls = 3);
+    std::string Attempt(const AttemptInput& in, int polls = 3) {
+        return PlaceOrder(*client, sim, date, in, polls, orderId, token);
+    }
 
     Simulator sim;
     CookieJar jar;
@@ -104,50 +154,5 @@ protected:
     std::string orderId;
     std::string token;
 };
-
-inline std::string SimulatorTest::Attempt(const AttemptInput& in, int polls) {
-    std::string result;
-    if ((result = client->CheckUser()) != "成功") {
-        return "CheckUser: " + result;
-    }
-    result = client->SubmitOrderRequest(in.train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                        in.fromName, in.toName);
-    if (result != "成功") {
-        return "SubmitOrderRequest: " + result;
-    }
-    std::string leftTicketStr;
-    std::string pageDate;
-    std::string keyCheck;
-    if ((result = client->LoadBookingPage(token, leftTicketStr, pageDate, keyCheck)) != "成功") {
-        return "LoadBookingPage: " + result;
-    }
-    std::string ticketText;
-    std::string oldText;
-    const Passenger& p = in.passenger;
-    result = client->CheckOrderInfo(in.seatType, in.ticketType, p.name, p.type, p.idTypeCode,
-                                    p.idNo, ticketText, oldText, token);
-    if (result != "成功") {
-        return "CheckOrderInfo: " + result;
-    }
-    result = client->GetQueueCount(pageDate, in.train.trainNo, in.train.trainCode, in.seatType,
-                                   in.train.fromStationCode, in.train.toStationCode,
-                                   in.train.leftTicket, "00", token);
-    if (result != "成功") {
-        return "GetQueueCount: " + result;
-    }
-    result = client->ConfirmSingleForQueue(ticketText, oldText, "", "00", keyCheck, leftTicketStr,
-                                           in.train.locationCode, "", "000", "00", "N", token);
-    if (result != "成功") {
-        return "ConfirmSingleForQueue: " + result;
-    }
-    for (int poll = 0; poll < polls && orderId.empty(); ++poll) {
-        orderId = client->QueryOrderWaitTime("dc", token);
-    }
-    if (orderId.empty()) {
-        return "QueryOrderWaitTime: no order number";
-    }
-    result = client->ResultOrderForDcQueue(orderId, token);
-    return result == "成功" ? result : "ResultOrderForDcQueue: " + result;
-}
 
 }  // namespace lunvex::sim::testing

@@ -1,0 +1,109 @@
+// The simulator's own rules, without a server: where captcha points fall, how a browser's date
+// text is read, and that booking keys cannot be altered.
+#include <gtest/gtest.h>
+
+#include "sim/BookingKeys.h"
+#include "sim/Captcha.h"
+#include "sim/FormFields.h"
+#include "sim/ServiceClock.h"
+
+namespace lunvex::sim {
+namespace {
+
+TEST(CaptchaCells, FixedPointsFallIntoTheirCells) {
+    const std::vector<std::pair<double, double>> points = {{38.5, 40}, {110.5, 35},   {180, 42},
+                                                           {253, 50},  {33.5, 111.5}, {109, 110},
+                                                           {182, 115}, {255, 117}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(CaptchaCellAt(points[i].first, points[i].second), static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(CaptchaPointsFor({2, 7}), "110.5,35,182,115");
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{-1, 40}, {293, 40}, {100, -0.5}, {100, 160}}) {
+        EXPECT_EQ(CaptchaCellAt(x, y), 0) << x << "," << y;
+    }
+}
+
+TEST(CaptchaCells, AnswerMustHitExactlyTheRightCells) {
+    const std::vector<int> answer = {1, 6};
+    struct Case {
+        std::string randCode;
+        bool accepted;
+    };
+    for (const Case& c : std::vector<Case>{{"38.5,40,109,110", true},
+                                           {"109,110,38.5,40", true},
+                                           {"10,10,100,100,20,20", true},
+                                           {"38.5,40", false},
+                                           {"38.5,40,109,110,180,42", false},
+                                           {"38.5,40,109", false},
+                                           {"38.5,40,109,110,", false},
+                                           {"", false},
+                                           {"38.5,40,x,110", false}}) {
+        EXPECT_EQ(CaptchaAnswerMatches(c.randCode, answer), c.accepted) << c.randCode;
+    }
+}
+
+TEST(CaptchaPicture, AnswerHasOneToThreeCells) {
+    for (int i = 0; i < 20; ++i) {
+        const CaptchaPicture picture = MakeCaptcha();
+        EXPECT_GE(picture.answerCells.size(), 1u);
+        EXPECT_LE(picture.answerCells.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(picture.answerCells.begin(), picture.answerCells.end()));
+        EXPECT_EQ(picture.png.substr(1, 3), "PNG");
+    }
+}
+
+TEST(BrowserDate, ReadsTheServiceDateOfTheText) {
+    struct Case {
+        std::string text;
+        std::string date;  // empty: not a date
+    };
+    for (const Case& c :
+         std::vector<Case>{{"Mon Jan 15 2018 00:00:00 GMT+0800 (中国标准时间)", "2018-01-15"},
+                           {"Mon Jan 15 2018 23:59:59 GMT+0800", "2018-01-15"},
+                           {"Sun Jan 14 2018 16:00:00 GMT+0000 (UTC)", "2018-01-15"},
+                           {"Sun Jan 14 2018 15:59:59 GMT+0000", "2018-01-14"},
+                           {"Sun Jan 14 2018 11:00:00 GMT-0500 (EST)", "2018-01-15"},
+                           {"Tue Jan 15 2018 00:00:00 GMT+0800", ""},
+                           {"Mon Jan 15 00:00:00 2018 GMT+0800", ""},
+                           {"Mon Foo 15 2018 00:00:00 GMT+0800", ""},
+                           {"Mon Jan 15 2018 00:00:00", ""},
+                           {"", ""}}) {
+        const auto date = ServiceClock::ParseBrowserDate(c.text);
+        EXPECT_EQ(date ? ServiceClock::DateText(*date) : std::string(), c.date) << c.text;
+    }
+}
+
+TEST(BookingKeys, OnlyUnalteredKeysOfThisServiceAreRead) {
+    const BookingKeys keys;
+    const BookingKey key{"2018-01-15", "G101", "VNP", "AOH",
+                         SysSeconds(std::chrono::seconds(1515974400))};
+    const std::string issued = FormDecode(keys.Issue(key));
+    const auto read = keys.Read(issued);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->date, key.date);
+    EXPECT_EQ(read->trainCode, key.trainCode);
+    EXPECT_EQ(read->fromCode, key.fromCode);
+    EXPECT_EQ(read->toCode, key.toCode);
+    EXPECT_EQ(read->issued, key.issued);
+    for (std::size_t i = 0; i < issued.size(); i += 7) {
+        std::string altered = issued;
+        altered[i] = altered[i] == 'A' ? 'B' : 'A';
+        EXPECT_FALSE(keys.Read(altered)) << i;
+    }
+    EXPECT_FALSE(BookingKeys().Read(issued)) << "another service's secret";
+    EXPECT_FALSE(keys.Read(""));
+}
+
+TEST(FormFields, DecodesAsABrowserEncodes) {
+    const FormFields form("a=1+2&b=%E5%8C%97%2b&c&d=%zz&a=second&=x");
+    EXPECT_EQ(form.Get("a"), "1 2");
+    EXPECT_EQ(form.Get("b"), "北+");
+    EXPECT_TRUE(form.Has("c"));
+    EXPECT_EQ(form.Get("c"), "");
+    EXPECT_EQ(form.Get("d"), "%zz");
+    EXPECT_FALSE(form.Has("e"));
+}
+
+}  // namespace
+}  // namespace lunvex::sim
