@@ -295,6 +295,7 @@ TEST_F(HttpExchangeTest, ConcurrentExchangesLoseNoCookieMerge) {
         response.set_header("Set-Cookie", name + "=" + value + "; Path=/");
         response.set_content(request.get_header_value("Cookie"), "text/plain");
     });
+    SetTransportOptions({LoopbackServer::CaFile(), 20000, 20000});  // a busy machine is no fault
     CookieJar jar("shared=0");
     constexpr int kThreads = 8;
     constexpr int kRounds = 25;

@@ -18,6 +18,9 @@ LoopbackServer::LoopbackServer()
     server_.set_keep_alive_max_count(1000000);
     // Stopping waits for every open connection's keep-alive period; clients keep theirs open.
     server_.set_keep_alive_timeout(1);
+    // Each open connection holds a worker while it waits; keep enough for pooled client
+    // connections plus a burst of concurrent exchanges.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
         Dispatch(request, response);
     };
