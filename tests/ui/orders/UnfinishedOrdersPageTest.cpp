@@ -121,6 +121,22 @@ TEST_F(UnfinishedOrdersPage, OverlappingLoadsLeaveOneRow) {
     EXPECT_EQ(UnfinishedList()->topLevelItem(0)->text(0).toStdString(), sequenceNo);
 }
 
+// A window closed while a load is still waiting for the service waits for it, and the late
+// result goes nowhere.
+TEST_F(UnfinishedOrdersPage, ClosingTheWindowDuringALoadIsSafe) {
+    SignIn();
+    AddUnpaidOrder();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Latency;
+    slow.delayMs = 300;
+    sim_.SetFault(kOrdersPath, slow);
+    TurnToPage(2);
+    ASSERT_EQ(screen_->RunningLoads(), 1);
+    window_.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Requests(kOrdersPath).size(), 1u);
+}
+
 class PaymentCountdownPage : public OrderPages {
 protected:
     // Shows a fresh unpaid order and returns its deadline text.
