@@ -52,11 +52,12 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
                 "获取队列数量失败!失败原因:");
         },
         [&] {
-            return Checked(
-                service.ConfirmSingleForQueue(task.passengerTicketStr, task.oldPassengerStr, "",
-                                              "00", task.keyCheckIsChange, task.leftTicketStr,
-                                              task.trainLocation, "", "000", "00", "N", task.token),
-                "确认进入队列失败!失败原因:");
+            const std::string answer = service.ConfirmSingleForQueue(
+                task.passengerTicketStr, task.oldPassengerStr, "", "00", task.keyCheckIsChange,
+                task.leftTicketStr, task.trainLocation, "", "000", "00", "N", task.token);
+            // No answer at all (the reply was lost or unreadable): the order may have been
+            // queued all the same, so the order-number polls decide, as after a confirmation.
+            return answer.empty() ? kSuccess : Checked(answer, "确认进入队列失败!失败原因:");
         },
     };
     for (const auto& step : steps) {

@@ -26,7 +26,9 @@ struct OrderAttemptContext {
 inline constexpr int kOrderNumberPolls = 3;
 
 // Returns "成功" or the failure text of the first step that failed; nothing when the attempt
-// was abandoned because of a stop (no order can exist then, or the program is ending).
+// was abandoned because of a stop (no order can exist then, or the program is ending). A queue
+// confirmation that brings no answer at all counts as possibly queued: the order-number polls
+// follow, and end in a hand check when they find no order.
 std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContext& context);
 
 }  // namespace lunvex

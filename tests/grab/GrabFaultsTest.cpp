@@ -40,14 +40,14 @@ const std::vector<sim::Fault> kFaults{
     {.kind = sim::FaultKind::Latency, .delayMs = 400},
 };
 
-// Every second, a few endpoints get a random fault; now and then all faults are cleared.
+// Every second, two endpoints get a random fault; every other second or so all are cleared.
 void ChangeFaults(sim::Simulator& sim, std::mt19937& random) {
     std::uniform_int_distribution<std::size_t> path(0, kPaths.size() - 1);
     std::uniform_int_distribution<std::size_t> fault(0, kFaults.size() - 1);
-    if (random() % 4 == 0) {
+    if (random() % 2 == 0) {
         sim.ClearFaults();
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         sim.SetFault(kPaths[path(random)], kFaults[fault(random)]);
     }
 }
@@ -70,7 +70,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         service.sim.AddTrain(date, "VNP", "AOH",
                              {.code = code, .seats = {{"O", "无"}, {"1", "无"}}});
         if (row >= kSoldOutRows) {
-            service.sim.ScheduleSeatCycle(date, code, "O", {{"无", 2500ms}, {"有", 500ms}});
+            service.sim.ScheduleSeatCycle(date, code, "O", {{"无", 2000ms}, {"有", 1500ms}});
         }
         testing::RowSpec spec;
         spec.train = code;

@@ -148,6 +148,22 @@ TEST_F(OrderAttemptTest, ThreeEmptyPollsWaitAfterTheLastOneToo) {
     EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 0);
 }
 
+TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"E000000007", "成功"}, {"", "确认订单等待时间失败,请手动查看购票结果!"}};
+    for (const auto& [orderNumber, result] : cases) {
+        ScriptedGrabService fresh;
+        fresh.SetAnswer("ConfirmSingleForQueue", "");
+        fresh.SetAnswer("QueryOrderWaitTime", orderNumber);
+        GrabTask task = TaskForSeat("O");
+        GrabPacing pacing;
+        pacing.orderPollPause = 1ms;
+        EXPECT_EQ(OrderAttempt(task, {fresh, "2024-04-20", pacing, {}, {}}), result);
+        EXPECT_EQ(fresh.CountOf("ConfirmSingleForQueue"), 1);
+        EXPECT_EQ(fresh.CountOf("QueryOrderWaitTime"), orderNumber.empty() ? 3 : 1);
+    }
+}
+
 TEST_F(OrderAttemptTest, StopBeforeTheAttemptSendsNothing) {
     std::stop_source stop;
     stop.request_stop();

@@ -180,6 +180,51 @@ TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
     }
 }
 
+// A confirmation reply that is lost: the order may or may not exist. The worker must neither
+// confirm again (a second order once the first is paid) nor carry on as if nothing happened.
+struct LostConfirmationCase {
+    sim::FaultKind fault;
+    std::size_t orders;  // whether the service placed the order before the reply was lost
+    const char* line;
+};
+
+TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
+    const std::vector<LostConfirmationCase> cases{
+        {sim::FaultKind::TruncatedJson, 1, "购票成功!日期："},
+        {sim::FaultKind::MalformedJson, 1, "购票成功!日期："},
+        {sim::FaultKind::ServerError, 0, "请手动查看购票信息!日期："},
+        {sim::FaultKind::EmptyBody, 0, "请手动查看购票信息!日期："}};
+    for (const LostConfirmationCase& lost : cases) {
+        const int kind = static_cast<int>(lost.fault);
+        testing::SimulatedService fresh;
+        ASSERT_TRUE(fresh.SignIn());
+        fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{"O", "有"}}});
+        fresh.sim.SetFault(testing::kConfirmPath, {.kind = lost.fault, .times = 1});
+        GrabListModel rows;
+        const RowSpec row = Row("二等座| ,");
+        rows.AppendRow(testing::MakeRow(row));
+        testing::RecordingObserver seen;
+        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
+        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
+        // An order placed is paid at once, so the service would take a second one.
+        ASSERT_TRUE(seen.WaitForLine(kStartLine));
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (grabbing.LiveWorkerCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& order : fresh.sim.Orders(testing::SimulatedService::kUserName)) {
+                if (order.state == "unpaid") {
+                    fresh.sim.PayOrder(order.sequenceNo);
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(grabbing.LiveWorkerCount(), 0) << kind;
+        EXPECT_EQ(fresh.RequestsTo(testing::kConfirmPath).size(), 1u) << kind;
+        EXPECT_EQ(fresh.sim.Orders(testing::SimulatedService::kUserName).size(), lost.orders)
+            << kind;
+        EXPECT_THAT(seen.LogLines(), Contains(Line(lost.line, row))) << kind;
+    }
+}
+
 TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
     AddTrain("G101", {{"O", "有"}});
     RowSpec row = Row("二等座| ,");

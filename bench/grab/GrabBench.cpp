@@ -1,0 +1,272 @@
+// Grabbing against the simulator:
+// - reaction: from the moment the simulator has tickets again to the moment its
+//   submitOrderRequest arrives, one worker at the real pace (bound: one 200 ms pause, one query
+//   round trip and 10 ms);
+// - scale: 50 rows grabbing at once for a minute; the worker threads' CPU time per cycle, and
+//   checks that no log line is lost and the cookie jar stays intact.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "grab/GrabEngine.h"
+#include "grab/GrabRows.h"
+#include "grab/RecordingObserver.h"
+#include "grab/SimulatedService.h"
+#include "util/TextOps.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Done>
+bool WaitFor(Done done, std::chrono::milliseconds limit, std::chrono::microseconds step = 200us) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+void PayUnpaidOrders(sim::Simulator& sim) {
+    for (const sim::OrderInfo& order : sim.Orders(testing::SimulatedService::kUserName)) {
+        if (order.state == "unpaid") {
+            sim.PayOrder(order.sequenceNo);
+        }
+    }
+}
+
+testing::RowSpec Row(const std::string& train, const std::string& date) {
+    testing::RowSpec row;
+    row.train = train;
+    row.date = date;
+    row.seatOrder = "二等座| ,";
+    return row;
+}
+
+double MeanQueryRoundTripMs(testing::SimulatedService& service, const std::string& date) {
+    constexpr int kQueries = 50;
+    const auto start = Clock::now();
+    for (int i = 0; i < kQueries; ++i) {
+        std::string from = "VNP";
+        std::string to = "AOH";
+        TrainRecord train;
+        service.client->QueryTicketsForGrab(false, date, from, to, train, "G101");
+    }
+    return Milliseconds(Clock::now() - start) / kQueries;
+}
+
+void BM_ReactionToReturnedTickets(benchmark::State& state) {
+    testing::SimulatedService service;
+    if (!service.SignIn()) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    const std::string date = service.sim.DateFromToday(3);
+    service.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{"O", "无"}}});
+    GrabListModel list;
+    list.AppendRow(testing::MakeRow(Row("G101", date)));
+    testing::RecordingObserver observer;
+    GrabEngine engine(list, *service.service, observer);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> phaseMs(0, 199);
+    double worstMs = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        service.sim.SetSeatCount(date, "G101", "O", "无");
+        service.sim.ClearRequestLog();
+        engine.StartGrabbing(service.sim.DateFromToday(0));
+        WaitFor([&] { return !service.RequestsTo(testing::kQueryPath).empty(); }, 5s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs(random)));
+
+        const auto returned = Clock::now();
+        service.sim.SetSeatCount(date, "G101", "O", "有");
+        if (!WaitFor([&] { return !service.RequestsTo(testing::kSubmitPath).empty(); }, 5s, 50us)) {
+            state.SkipWithError("no order request");
+            return;
+        }
+        const double reactionMs = Milliseconds(Clock::now() - returned);
+        state.SetIterationTime(reactionMs / 1000);
+        worstMs = std::max(worstMs, reactionMs);
+        totalMs += reactionMs;
+
+        WaitFor([&] { return engine.LiveWorkerCount() == 0; }, 10s, 1ms);
+        PayUnpaidOrders(service.sim);
+    }
+    const double queryMs = MeanQueryRoundTripMs(service, date);
+    state.counters["reaction_mean_ms"] = totalMs / static_cast<double>(state.iterations());
+    state.counters["reaction_worst_ms"] = worstMs;
+    state.counters["query_round_trip_ms"] = queryMs;
+    state.counters["bound_ms"] = 200 + queryMs + 10;
+    state.counters["within_bound"] = worstMs <= 200 + queryMs + 10 ? 1 : 0;
+}
+BENCHMARK(BM_ReactionToReturnedTickets)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+// The real client, with each worker thread's CPU time read after every query.
+class MeteredGrabService : public TicketClientGrabService {
+public:
+    using TicketClientGrabService::TicketClientGrabService;
+
+    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
+                                    std::string& fromStation, std::string& toStation,
+                                    TrainRecord& train,
+                                    const std::string& wantedTrainCode) override {
+        std::string answer = TicketClientGrabService::QueryTicketsForGrab(
+            isStudent, date, fromStation, toStation, train, wantedTrainCode);
+        const double cpu = ThreadCpuSeconds();
+        std::lock_guard lock(mutex_);
+        cpuOfThread_[std::this_thread::get_id()] = cpu;
+        ++cycles_;
+        return answer;
+    }
+    double WorkerCpuSeconds() const {
+        std::lock_guard lock(mutex_);
+        double total = 0;
+        for (const auto& [thread, cpu] : cpuOfThread_) {
+            total += cpu;
+        }
+        return total;
+    }
+    long Cycles() const {
+        std::lock_guard lock(mutex_);
+        return cycles_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::thread::id, double> cpuOfThread_;
+    long cycles_ = 0;
+};
+
+std::chrono::seconds ScaleRunTime() {
+    const char* seconds = std::getenv("LUNVEX_GRAB_BENCH_SECONDS");
+    return std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 60);
+}
+
+// Lines that are not the engine's own, plus trains whose order has no line of its own and
+// success lines without an order.
+int CountLogErrors(const std::vector<std::string>& lines, const std::vector<sim::OrderInfo>& orders,
+                   const std::string& date) {
+    const QRegularExpression engineLine(
+        QStringLiteral(
+            "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：%1,车次：(G\\d+),购票人：张三)"
+            "\\r\\n$")
+            .arg(QString::fromStdString(date)));
+    int errors = 0;
+    std::map<std::string, int> linesOfTrain;
+    std::map<std::string, int> successOfTrain;
+    for (const std::string& line : lines) {
+        const auto match = engineLine.match(QString::fromStdString(line));
+        if (!match.hasMatch()) {
+            ++errors;
+        } else if (match.hasCaptured(3)) {
+            ++linesOfTrain[match.captured(3).toStdString()];
+            successOfTrain[match.captured(3).toStdString()] += match.captured(2) == "购票成功";
+        }
+    }
+    std::map<std::string, int> ordersOfTrain;
+    for (const sim::OrderInfo& order : orders) {
+        ++ordersOfTrain[order.trainCode];
+    }
+    for (const auto& [train, count] : ordersOfTrain) {
+        errors += count != 1 || linesOfTrain[train] != 1;
+    }
+    for (const auto& [train, successes] : successOfTrain) {
+        errors += successes > 0 && ordersOfTrain[train] != 1;
+    }
+    return errors;
+}
+
+void BM_FiftyWorkersForAMinute(benchmark::State& state) {
+    constexpr int kRows = 50;
+    constexpr int kRowsWithReturns = 10;
+    for (auto _ : state) {
+        testing::SimulatedService service;
+        if (!service.SignIn()) {
+            state.SkipWithError("sign-in failed");
+            return;
+        }
+        const std::string sessionBefore = TextBetween(service.jar.Text(), "JSESSIONID=", ";");
+        const std::string date = service.sim.DateFromToday(3);
+        GrabListModel list;
+        for (int row = 0; row < kRows; ++row) {
+            const std::string code = "G" + std::to_string(row + 1);
+            service.sim.AddTrain(date, "VNP", "AOH", {.code = code, .seats = {{"O", "无"}}});
+            if (row < kRowsWithReturns) {
+                service.sim.ScheduleSeatCycle(
+                    date, code, "O",
+                    {{"无", std::chrono::milliseconds(3000 + 500 * row)}, {"有", 300ms}});
+            }
+            list.AppendRow(testing::MakeRow(Row(code, date)));
+        }
+        MeteredGrabService metered(*service.client);
+        testing::RecordingObserver observer;
+        auto engine = std::make_unique<GrabEngine>(list, metered, observer);
+
+        const auto started = Clock::now();
+        engine->StartGrabbing(service.sim.DateFromToday(0));
+        while (Clock::now() - started < ScaleRunTime()) {
+            PayUnpaidOrders(service.sim);
+            std::this_thread::sleep_for(500ms);
+        }
+        const int liveAtEnd = engine->LiveWorkerCount();
+        engine->StopGrabbing();
+        WaitFor([&] { return engine->LiveWorkerCount() == 0; }, 30s, 1ms);
+        const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        engine.reset();
+        state.SetIterationTime(wallSeconds);
+
+        const double cpu = metered.WorkerCpuSeconds();
+        const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
+        state.counters["cycles"] = static_cast<double>(metered.Cycles());
+        state.counters["worker_cpu_s"] = cpu;
+        state.counters["cpu_per_cycle_us"] = cpu * 1e6 / static_cast<double>(metered.Cycles());
+        state.counters["cores_used"] = cpu / wallSeconds;
+        state.counters["live_workers_at_end"] = liveAtEnd;
+        state.counters["orders"] = static_cast<double>(orders.size());
+        state.counters["log_lines"] = static_cast<double>(observer.LogLines().size());
+        state.counters["log_errors"] = CountLogErrors(observer.LogLines(), orders, date);
+        state.counters["jar_intact"] =
+            TextBetween(service.jar.Text(), "JSESSIONID=", ";") == sessionBefore &&
+                    service.client->CheckUser() == "成功"
+                ? 1
+                : 0;
+    }
+}
+BENCHMARK(BM_FiftyWorkersForAMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace lunvex
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the script engine needs one
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
