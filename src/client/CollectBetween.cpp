@@ -4,6 +4,21 @@
 
 namespace lunvex {
 
+namespace {
+
+// Letter case can only matter to a marker that holds a letter; a case-sensitive search finds
+// the same positions for any other marker, and much faster.
+bool HasAsciiLetter(const std::string& text) {
+    for (const char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int TicketClient::CollectBetween(const std::string& text, const std::string& left,
                                  const std::string& right, std::vector<std::string>& pieces,
                                  bool caseSensitive, int maxLength, const std::string& prefix,
@@ -13,7 +28,7 @@ int TicketClient::CollectBetween(const std::string& text, const std::string& lef
     if (left.empty() || right.empty()) {
         return 0;  // an empty marker is found everywhere and the search would never advance
     }
-    const bool ignoreCase = !caseSensitive;
+    const bool ignoreCase = !caseSensitive && (HasAsciiLetter(left) || HasAsciiLetter(right));
     int position = startPos;
     for (;;) {
         const int leftAt = FindText(text, left, position, ignoreCase);
