@@ -128,9 +128,20 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
                 << "two lines for one row: " << line;
         }
     }
+    for (const auto& [train, count] : ordersPerTrain) {
+        EXPECT_TRUE(trainsWithALine.contains("车次：" + train))
+            << "no line for the order of " << train;
+    }
     std::cout << "orders placed: " << ordersPerTrain.size()
               << ", log lines: " << observer.LogLines().size()
               << ", try count reports: " << tries.size() << "\n";
+    for (const sim::OrderInfo& order : service.sim.Orders(testing::SimulatedService::kUserName)) {
+        std::cout << "order " << order.sequenceNo << " " << order.trainCode << " " << order.seatType
+                  << " " << order.state << "\n";
+    }
+    for (const std::string& line : observer.LogLines()) {
+        std::cout << "line " << line;
+    }
 
     service.sim.ClearFaults();
     EXPECT_EQ(service.client->CheckUser(), "成功") << "the sign-in survived";
