@@ -140,7 +140,7 @@ void Service::CheckOrder(Exchange& exchange) {
     const Train* train = ReservedTrain(session);
     if (!PageValid(exchange) || train == nullptr || session.reservation->confirmed ||
         session.page->leftTicketStr.empty()) {
-        Refuse(exchange, texts::StalePage);
+        OrderStepFailed(exchange, texts::StalePage);
         return;
     }
     CheckedOrder checked;
@@ -256,7 +256,7 @@ void Service::ConfirmQueue(Exchange& exchange) {
     }
     Train* train = ReservedTrain(session);
     if (!PageValid(exchange) || train == nullptr || session.reservation->confirmed) {
-        Refuse(exchange, texts::StalePage);
+        OrderStepFailed(exchange, texts::StalePage);
         return;
     }
     std::optional<std::string> refusal = ConfirmRefusal(session, *train, exchange.form);

@@ -248,8 +248,9 @@ TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
     ASSERT_NE(first.token, second.token);
     const std::string ticket = "O,0,1,张三,1,110101199001011234,,N";
     const std::string old = "张三,1,110101199001011234,1";
-    EXPECT_EQ(FirstServiceMessage(Exchange("/otn/confirmPassenger/checkOrderInfo",
-                                           CheckBody(ticket, old, first.token))),
+    // The two order steps whose answers the client reads from errMsg refuse a stale page there.
+    EXPECT_EQ(ErrMsg(Exchange("/otn/confirmPassenger/checkOrderInfo",
+                              CheckBody(ticket, old, first.token))),
               texts::StalePage);
     EXPECT_NE(Exchange("/otn/confirmPassenger/checkOrderInfo", CheckBody(ticket, old, second.token))
                   .find("\"submitStatus\":true"),
@@ -273,7 +274,7 @@ TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
     EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", second.keyCheck,
                                             second.leftTicketStr, train.locationCode, "", "000",
                                             "00", "N", first.token),
-              "");
+              texts::StalePage);
     EXPECT_TRUE(sim.Orders(UserName).empty());
 }
 
