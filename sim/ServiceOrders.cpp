@@ -340,7 +340,7 @@ void Service::WaitTime(Exchange& exchange) {
     std::string data;
     if (order == nullptr) {
         data = WaitData(-1, 0, "", texts::NoQueuedOrder);
-    } else if (order->info.state != "unpaid") {
+    } else if (order->info.state != "unpaid" && order->info.state != "paid") {
         data = WaitData(-2, 0, "", texts::UnknownOrder);
     } else if (order->pollsLeft > 0) {
         --order->pollsLeft;
@@ -365,7 +365,7 @@ void Service::OrderResult(Exchange& exchange) {
     }
     const Order* order = FindOrder(exchange.form.Get("orderSequence_no"));
     if (order == nullptr || order->info.userName != account->userName || !order->numberIssued ||
-        order->info.state != "unpaid") {
+        (order->info.state != "unpaid" && order->info.state != "paid")) {
         Json(exchange, Envelope(false, JsonObject().Bool("submitStatus", false).Done(),
                                 {texts::UnknownOrder}));
         return;

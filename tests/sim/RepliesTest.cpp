@@ -226,6 +226,21 @@ TEST_F(SimulatorTest, OrderPipelineGivesTheOrderNumberAfterTheQueue) {
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "1");
 }
 
+TEST_F(SimulatorTest, QueueHandsOutTheNumberOfAPaidOrderButNotOfACancelledOne) {
+    SignIn();
+    sim.SetWaitPollsBeforeOrderId(1);
+    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}, 1), "QueryOrderWaitTime: no order number");
+    ASSERT_TRUE(sim.PayOrder(sim.Orders(UserName)[0].sequenceNo));
+    orderId = client->QueryOrderWaitTime("dc", token);
+    EXPECT_EQ(orderId, sim.Orders(UserName)[0].sequenceNo);
+    EXPECT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+
+    orderId.clear();
+    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}, 1), "QueryOrderWaitTime: no order number");
+    ASSERT_EQ(client->CancelOrder(sim.Orders(UserName)[1].sequenceNo), "成功");
+    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
+}
+
 TEST_F(SimulatorTest, UnfinishedOrderReadsAsAnOrderRecord) {
     SignIn();
     std::string reply;
@@ -311,6 +326,19 @@ TEST_F(SimulatorTest, CompletedOrdersAreListedByOrderDate) {
         EXPECT_NE(reply.find("\"order_total_number\":\"" + std::to_string(c.listed.size())),
                   std::string::npos);
     }
+}
+
+TEST(SimulatorStart, RefusesATakenPortAndUnknownScenarios) {
+    Simulator first;
+    ASSERT_TRUE(first.Start());
+    Simulator second({.port = first.Port()});
+    EXPECT_FALSE(second.Start());
+    Simulator odd({.scenario = "rush-hour"});
+    EXPECT_FALSE(odd.Start());
+    Simulator unreadable({.certFile = "/nonexistent/cert.pem", .keyFile = "/nonexistent/key.pem"});
+    EXPECT_FALSE(unreadable.Start());
+    first.Stop();
+    first.Stop();
 }
 
 }  // namespace
