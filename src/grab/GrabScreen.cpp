@@ -83,13 +83,33 @@ void GrabScreen::SetStartButtonEnabled(bool enabled) {
     });
 }
 
-// Queued calls from one thread to one receiver arrive in the order they were made.
-template <typename Update>
-void GrabScreen::OnUiThread(Update&& update) {
+// An update made on the UI thread runs at once, after the ones still waiting.
+void GrabScreen::OnUiThread(std::function<void()> update) {
     if (QThread::currentThread() == thread()) {
+        ApplyPendingUpdates();
         update();
-    } else {
-        QMetaObject::invokeMethod(this, std::forward<Update>(update), Qt::QueuedConnection);
+        return;
+    }
+    bool post = false;
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_.push_back(std::move(update));
+        post = !std::exchange(applyPosted_, true);
+    }
+    if (post) {
+        QMetaObject::invokeMethod(this, "ApplyPendingUpdates", Qt::QueuedConnection);
+    }
+}
+
+void GrabScreen::ApplyPendingUpdates() {
+    std::deque<std::function<void()>> updates;
+    {
+        std::lock_guard lock(pendingMutex_);
+        updates.swap(pending_);
+        applyPosted_ = false;
+    }
+    for (const std::function<void()>& update : updates) {
+        update();
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
 // and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
-// 透明标签20 and its log lines in 编辑框5. Updates from worker threads are handed to the UI
-// thread in the order each thread sent them.
+// 透明标签20 and its log lines in 编辑框5. Updates from other threads wait in a queue that the
+// UI thread empties in the order they came, so none is lost and each thread's stay in order.
 
 #include <QObject>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "grab/GrabListModel.h"
@@ -41,9 +44,11 @@ public slots:
     void OnStartGrabbing();
     void OnStopGrabbing();
 
+private slots:
+    void ApplyPendingUpdates();
+
 private:
-    template <typename Update>
-    void OnUiThread(Update&& update);
+    void OnUiThread(std::function<void()> update);
     void ShowRow(const GrabRow& cells);
     std::string ReturnDate() const;
 
@@ -53,6 +58,9 @@ private:
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QDateTimeEdit* windowCreatedAt_ = nullptr;
+    std::mutex pendingMutex_;  // guards pending_ and applyPosted_
+    std::deque<std::function<void()>> pending_;
+    bool applyPosted_ = false;
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
 };

@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::RowSpec;
+using ::testing::UnorderedElementsAre;
 
 const std::string kStartLine = "抢票开始！\r\n";
 
@@ -185,15 +186,13 @@ TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
 struct LostConfirmationCase {
     sim::FaultKind fault;
     std::size_t orders;  // whether the service placed the order before the reply was lost
-    const char* line;
 };
 
 TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
-    const std::vector<LostConfirmationCase> cases{
-        {sim::FaultKind::TruncatedJson, 1, "购票成功!日期："},
-        {sim::FaultKind::MalformedJson, 1, "购票成功!日期："},
-        {sim::FaultKind::ServerError, 0, "请手动查看购票信息!日期："},
-        {sim::FaultKind::EmptyBody, 0, "请手动查看购票信息!日期："}};
+    const std::vector<LostConfirmationCase> cases{{sim::FaultKind::TruncatedJson, 1},
+                                                  {sim::FaultKind::MalformedJson, 1},
+                                                  {sim::FaultKind::ServerError, 0},
+                                                  {sim::FaultKind::EmptyBody, 0}};
     for (const LostConfirmationCase& lost : cases) {
         const int kind = static_cast<int>(lost.fault);
         testing::SimulatedService fresh;
@@ -221,7 +220,17 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         EXPECT_EQ(fresh.RequestsTo(testing::kConfirmPath).size(), 1u) << kind;
         EXPECT_EQ(fresh.sim.Orders(testing::SimulatedService::kUserName).size(), lost.orders)
             << kind;
-        EXPECT_THAT(seen.LogLines(), Contains(Line(lost.line, row))) << kind;
+        // Without an order the polls find nothing: a hand check. With one, the polls find it,
+        // unless it was paid (here at once) before they asked: success or a hand check.
+        const std::string handCheck = Line("请手动查看购票信息!日期：", row);
+        if (lost.orders == 0) {
+            EXPECT_THAT(seen.LogLines(), UnorderedElementsAre(kStartLine, handCheck)) << kind;
+        } else {
+            EXPECT_THAT(
+                seen.LogLines(),
+                ElementsAre(kStartLine, ::testing::AnyOf(Line("购票成功!日期：", row), handCheck)))
+                << kind;
+        }
     }
 }
 
