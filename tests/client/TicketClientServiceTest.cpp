@@ -423,6 +423,41 @@ protected:
     std::string lastToken;
 };
 
+// Days 1 to 9 of a month are written without a leading zero, and the service still takes the
+// date for the train's own.
+TEST_F(ClientOrders, QueueCountAcceptsTheDateOfASingleDigitDay) {
+    SignIn();
+    std::string early;
+    for (int days = 0; days < 30 && early.empty(); ++days) {
+        const std::string candidate = sim.DateFromToday(days);
+        if (candidate[8] == '0') {
+            early = candidate;
+        }
+    }
+    ASSERT_FALSE(early.empty());
+    sim.AddTrain(early, "VNP", "AOH", Train("G7", "P7"));
+    std::vector<PassengerRecord> passengers;
+    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    std::string from = "VNP", to = "AOH";
+    TrainRecord train;
+    ASSERT_EQ(client->QueryTicketsForGrab(false, early, from, to, train, "G7"), "成功");
+    ASSERT_EQ(
+        client->SubmitOrderRequest(train.secretStr, early, early, "ADULT", "北京南", "上海虹桥"),
+        "成功");
+    std::string token, left, trainDate, key, ticketStr, oldStr;
+    ASSERT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
+    const PassengerRecord& p = passengers.at(0);
+    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
+                                     p.passenger_id_type_code, p.passenger_id_no, ticketStr, oldStr,
+                                     token),
+              "成功");
+    EXPECT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O", "VNP", "AOH",
+                                    train.leftTicket, "00", token),
+              "成功");
+    const std::string day = "+" + early.substr(9, 1) + "+" + early.substr(0, 4) + "+";
+    EXPECT_NE(Log().back().body.find(day), std::string::npos) << Log().back().body;
+}
+
 TEST_F(ClientOrders, WaitTimeGivesNoNumberUntilTheQueueHasOne) {
     SignIn();
     sim.SetWaitPollsBeforeOrderId(2);
