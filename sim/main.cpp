@@ -45,6 +45,14 @@ bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocked before any thread starts, so that every thread inherits the mask and the signals
+    // reach the sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     lunvex::sim::Simulator::Options options;
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr,
@@ -55,12 +63,6 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QGuiApplication app(argc, argv);  // the captcha prompt needs fonts
-
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // every server thread inherits this
 
     lunvex::sim::Simulator simulator(options);
     if (!simulator.Start()) {
