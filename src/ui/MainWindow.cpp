@@ -84,7 +84,7 @@ void MainWindow::SetCreationMoment(const QDateTime& moment) {
 
 void MainWindow::ShowDecorativePicture() {
     auto* box = Control<QLabel>("图片框2");
-    box->setPixmap(QPixmap::fromImage(FitPictureToBox(PaintTrainLandscape(), box->size())));
+    box->setPixmap(QPixmap::fromImage(PaintTrainLandscape(box->size())));
 }
 
 void MainWindow::OnCreated() {

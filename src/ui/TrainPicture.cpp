@@ -137,12 +137,7 @@ void PaintTrain(QPainter& painter) {
     }
 }
 
-}  // namespace
-
-QImage PaintTrainLandscape() {
-    QImage image(kTrainPictureSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+void PaintScene(QPainter& painter) {
     PaintSky(painter, QRectF(QPointF(0, 0), QSizeF(kTrainPictureSize)));
     PaintMountains(painter);
     painter.setPen(Qt::NoPen);
@@ -155,18 +150,29 @@ QImage PaintTrainLandscape() {
     for (double x : {60.0, 150.0, 250.0, 330.0}) {
         PaintTree(painter, QPointF(x, 280), 40);
     }
-    return image;
 }
 
-QImage FitPictureToBox(const QImage& picture, QSize box) {
-    if (picture.isNull() || box.isEmpty()) {
+}  // namespace
+
+QImage PaintTrainLandscape() {
+    return PaintTrainLandscape(kTrainPictureSize);
+}
+
+// The painter scales the scene itself, so the picture is drawn once at the size shown and never
+// resampled.
+QImage PaintTrainLandscape(QSize box) {
+    if (box.isEmpty()) {
         return {};
     }
-    const QImage scaled =
-        picture.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect cut(
-        QPoint((scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2), box);
-    return scaled.copy(cut);
+    const QSizeF scene(kTrainPictureSize);
+    const QSizeF covered = scene.scaled(QSizeF(box), Qt::KeepAspectRatioByExpanding);
+    QImage image(box, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate((box.width() - covered.width()) / 2, (box.height() - covered.height()) / 2);
+    painter.scale(covered.width() / scene.width(), covered.height() / scene.height());
+    PaintScene(painter);
+    return image;
 }
 
 }  // namespace lunvex

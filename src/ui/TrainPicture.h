@@ -11,7 +11,7 @@ inline constexpr QSize kTrainPictureSize{434, 288};
 
 QImage PaintTrainLandscape();
 
-// `picture` scaled to cover `box` without distortion, cut to the box around its centre.
-QImage FitPictureToBox(const QImage& picture, QSize box);
+// The same scene painted to cover `box` without distortion, cut to the box around its centre.
+QImage PaintTrainLandscape(QSize box);
 
 }  // namespace lunvex

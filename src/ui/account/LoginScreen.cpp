@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -62,6 +61,8 @@ LoginScreen::LoginScreen(MainWindow& window, AppState& state)
     connect(window.Control<QPushButton>("超级按钮2"), &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
     connect(confirmButton_, &QPushButton::clicked, this, &LoginScreen::OnConfirmSignIn);
+    connect(this, &LoginScreen::passengersLoaded, this, &LoginScreen::ShowPassengers,
+            Qt::QueuedConnection);
     for (int i = 0; i < 8; ++i) {
         cells_[i] = window.Control<ClickableLabel>(kCellNames[i]);
         connect(cells_[i], &ClickableLabel::pressed, this, [this, i] { OnToggleCell(i + 1); });
@@ -176,23 +177,20 @@ void LoginScreen::OnSignedIn() {
     PumpPendingInput();
 }
 
-// The loader talks to the service on its own thread and hands the list to the UI thread, which
-// alone touches the list view.
+// The loader talks to the service on its own thread and leaves the list in the guarded passenger
+// list; the queued signal brings the UI thread, which alone touches the list view, to show it.
 void LoginScreen::StartPassengerLoader() {
     passengerLoader_ = std::jthread([this] {
         std::vector<PassengerRecord> loaded;
         state_.client.LoadPassengers(loaded);
-        const std::vector<PassengerRecord> all = state_.passengerList.Update([&](auto& list) {
-            list.insert(list.end(), loaded.begin(), loaded.end());
-            return list;
-        });
-        QMetaObject::invokeMethod(
-            this, [this, all] { ShowPassengers(all); }, Qt::QueuedConnection);
+        state_.passengerList.Update(
+            [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
+        emit passengersLoaded();
     });
 }
 
-void LoginScreen::ShowPassengers(const std::vector<PassengerRecord>& passengers) {
-    for (const PassengerRecord& passenger : passengers) {
+void LoginScreen::ShowPassengers() {
+    for (const PassengerRecord& passenger : state_.passengerList.Get()) {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }

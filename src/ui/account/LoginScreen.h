@@ -38,6 +38,8 @@ public:
 signals:
     // The passenger loader's list has been shown in the passenger list view.
     void passengersShown();
+    // Emitted by the loader thread once the passenger list holds what it loaded.
+    void passengersLoaded();
 
 public slots:
     void OnSignIn();
@@ -51,7 +53,7 @@ private:
     void RefreshAfterPause();
     void OnSignedIn();
     void StartPassengerLoader();
-    void ShowPassengers(const std::vector<PassengerRecord>& passengers);
+    void ShowPassengers();
 
     MainWindow& window_;
     AppState& state_;
