@@ -12,6 +12,12 @@
 //   "2" 软座 24, "A" 高级动卧 24, "4" 软卧 23, "5" 动卧 23, "6" 高级软卧 20, "W" 无座 26,
 //   "H" 其他 22.
 // A count text is "有", "无", a decimal number, "--" or "" (the train has no such class).
+//
+// The service's state lives in sessions keyed by the JSESSIONID cookie: the signed-in user, the
+// captcha, the reserved train and the one current booking page (a new page makes the earlier
+// page's token stale). An order holds one passenger, and an account holds at most one unpaid
+// order; an unpaid order lapses 30 minutes after it was placed. The refusal messages are listed
+// in sim/ServiceTexts.h.
 
 #include <chrono>
 #include <map>
@@ -172,7 +178,8 @@ public:
         const std::vector<std::pair<std::string, std::chrono::milliseconds>>& phases);
 
     // Orders. queryOrderWaitTime answers without an order number for the first `polls` polls
-    // of each queued order (default 0).
+    // of each queued order (default 0). A completed order is listed by the completed-order
+    // query under history (query_where=H) once its train date has passed, otherwise under G.
     void SetWaitPollsBeforeOrderId(int polls);
     std::vector<OrderInfo> Orders(const std::string& userName) const;
     std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
