@@ -48,7 +48,8 @@ protected:
 
     void UntickAll() {
         for (int cell = 1; cell <= 8; ++cell) {
-            if (CellCaptions()[cell - 1] == "√") ClickCell(cell);
+            if (CellCaptions()[cell - 1] == "√")
+                ClickCell(cell);
         }
         ASSERT_EQ(CellCaptions(), QStringList(8, QString()));
     }
