@@ -219,8 +219,9 @@ void Service::OrderStepFailed(Exchange& exchange, const std::string& message) {
 
 void Service::AddAccount(const std::string& userName, const std::string& password,
                          const std::vector<Passenger>& passengers) {
+    PasswordHash hash(password);  // derived before taking the lock
     std::lock_guard lock(mutex_);
-    accounts_[userName] = Account{userName, password, passengers, 0, std::nullopt};
+    accounts_[userName] = Account{userName, std::move(hash), passengers, 0, std::nullopt};
 }
 
 std::vector<int> Service::CaptchaCells(std::string_view cookies) const {

@@ -91,7 +91,7 @@ std::string Service::RefusedLogin(Account& account, const std::string& password)
     if (account.lockedUntil && *account.lockedUntil > now) {
         return texts::AccountLocked;
     }
-    if (password == account.password) {
+    if (account.password.Matches(password)) {
         account.wrongPasswords = 0;
         account.lockedUntil.reset();
         return {};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/PasswordHash.h"
 #include "sim/ServiceClock.h"
 #include "sim/Simulator.h"
 
@@ -12,7 +13,7 @@ namespace lunvex::sim {
 
 struct Account {
     std::string userName;
-    std::string password;
+    PasswordHash password;
     std::vector<Passenger> passengers;
     int wrongPasswords = 0;
     std::optional<SysSeconds> lockedUntil;
