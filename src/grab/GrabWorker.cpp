@@ -4,6 +4,7 @@
 
 #include "grab/GrabObserver.h"
 #include "grab/GrabService.h"
+#include "grab/OrderAttempt.h"
 #include "grab/ReadGrabTask.h"
 #include "grab/SeatClassTable.h"
 #include "grab/StopAwareSleep.h"

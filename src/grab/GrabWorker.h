@@ -10,7 +10,6 @@
 #include "client/Records.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabTask.h"
-#include "grab/OrderAttempt.h"
 
 namespace lunvex {
 
