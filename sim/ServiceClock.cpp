@@ -147,10 +147,9 @@ std::optional<std::chrono::sys_days> ServiceClock::ParseBrowserDate(std::string_
     // Browsers write the day with two digits, older script engines without a leading zero.
     if (words.size() != 6 || words[2].empty() || words[2].size() > 2 || words[3].size() != 4 ||
         words[4].size() != 8 || !ReadNumber(words[2], 0, words[2].size(), d) ||
-        !ReadNumber(words[3], 0, 4, y) ||
-        !ReadNumber(words[4], 0, 2, h) || !ReadNumber(words[4], 3, 2, m) ||
-        !ReadNumber(words[4], 6, 2, s) || words[4][2] != ':' || words[4][5] != ':' || h > 23 ||
-        m > 59 || s > 59) {
+        !ReadNumber(words[3], 0, 4, y) || !ReadNumber(words[4], 0, 2, h) ||
+        !ReadNumber(words[4], 3, 2, m) || !ReadNumber(words[4], 6, 2, s) || words[4][2] != ':' ||
+        words[4][5] != ':' || h > 23 || m > 59 || s > 59) {
         return std::nullopt;
     }
     const int weekday = IndexOf(kWeekdays, words[0]);
