@@ -273,7 +273,7 @@ Order* Service::FindOrder(const std::string& sequenceNo) {
 void Service::ReturnSeat(const Order& order) {
     const auto date = ServiceClock::ParseDate(order.info.trainDate);
     Train* train = date ? trains_.Find(*date, order.info.trainCode) : nullptr;
-    if (train == nullptr) {
+    if (train == nullptr || !order.seatTaken) {
         return;
     }
     const auto count = train->spec.seats.find(order.info.seatType);

@@ -321,6 +321,7 @@ void Service::PlaceOrder(Session& session, Account& account, Train& train) {
     AssignSeat(order);
     std::string& count = train.spec.seats[checked.seatType];
     count = AfterSale(count);
+    order.seatTaken = true;
     session.reservation->confirmed = true;
     session.queuedOrder = order.info.sequenceNo;
     orders_.push_back(std::move(order));

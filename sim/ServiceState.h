@@ -65,6 +65,7 @@ struct Order {
     std::string fare;
     int pollsLeft = 0;
     bool numberIssued = false;
+    bool seatTaken = false;  // placed through the order pipeline, so a lapse gives a seat back
 };
 
 }  // namespace lunvex::sim

@@ -285,6 +285,19 @@ TEST_F(SimulatorTest, CancelledOrderGivesItsTicketBack) {
     EXPECT_EQ(client->CancelOrder(orderId), "失败");
 }
 
+TEST_F(SimulatorTest, CancellingASetUpOrderGivesBackNoSeat) {
+    SignIn();
+    CompletedOrderSpec spec;
+    spec.passenger = AccountPassengers()[0];
+    spec.trainCode = "G101";
+    spec.trainDate = date;
+    spec.seatType = "M";
+    const std::string number = sim.AddUnpaidOrder(UserName, spec);
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(client->CancelOrder(number), "成功");
+    EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "12");
+}
+
 TEST_F(SimulatorTest, UnpaidOrderLapsesAfterThirtyMinutes) {
     SignIn();
     ASSERT_EQ(Attempt({.train = QueryTrain("G101"), .seatType = "M"}), "成功");
