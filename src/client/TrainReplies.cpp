@@ -75,8 +75,19 @@ void ResolveStationNames(TrainRecord& train, const StationCodeIndex& stations) {
     }
 }
 
+constexpr std::string_view kResultListStart = R"(result":[)";
+constexpr std::string_view kResultListEnd = "]}";
+
 std::string ResultListText(std::string_view reply) {
-    return TextBetween(reply, R"(result":[)", "]}");
+    return TextBetween(reply, kResultListStart, kResultListEnd);
+}
+
+// A reply that holds no train list at all (a failed transfer, an error page, a cut-off reply)
+// is not an empty result.
+bool HasResultList(std::string_view reply) {
+    const int start = FindText(reply, kResultListStart);
+    return start > 0 &&
+           FindText(reply, kResultListEnd, start + static_cast<int>(kResultListStart.size())) > 0;
 }
 
 }  // namespace
@@ -104,6 +115,9 @@ std::string ReadTrainList(std::string_view reply, const StationCodeIndex& statio
                           std::vector<TrainRecord>& trains) {
     if (HasServiceMessage(reply)) {
         return FirstServiceMessage(reply);
+    }
+    if (!HasResultList(reply)) {
+        return {};
     }
     for (const std::string& text : TrainTexts(reply, true)) {
         std::size_t count = 0;

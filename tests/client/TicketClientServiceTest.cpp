@@ -617,7 +617,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_EQ(client->CheckUser(), "核查用户失败");
     EXPECT_EQ(client->LoadPassengers(passengers), "成功");
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "");
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "错误");
     EXPECT_EQ(client->SubmitOrderRequest("k", date, date, "ADULT", "北京南", "上海虹桥"), "");

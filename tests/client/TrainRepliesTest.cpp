@@ -156,8 +156,10 @@ TEST_F(TrainList, MessagesEmptyListsAndFailedTransfers) {
         {"service message", fixtures::ErrorReply("选择的查询日期不在预售日期范围内"),
          "选择的查询日期不在预售日期范围内"},
         {"empty result list", fixtures::LeftTicketReply({}), "成功"},
-        {"failed transfer", "", "成功"},
-        {"no result list", R"({"status":false,"messages":[]})", "成功"},
+        // No train list at all is a failure without a message, never an empty success.
+        {"failed transfer", "", ""},
+        {"no result list", R"({"status":false,"messages":[]})", ""},
+        {"cut-off result list", R"({"data":{"result":["a|b|c)", ""},
     };
     for (const Case& c : cases) {
         std::vector<TrainRecord> trains(2);

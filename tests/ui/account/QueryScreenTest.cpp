@@ -206,6 +206,14 @@ TEST_F(QueryScreenTest, SecondQueryReplacesOrKeepsTheRows) {
     EXPECT_EQ(Row(1), kG101);
     EXPECT_TRUE(Find("超级按钮4")->isEnabled());
 
+    // A reply without any train list (here an empty body): the network hint, grid kept.
+    watcher_.Clear();
+    sim_.SetFault("/otn/leftTicket/query", {sim::FaultKind::EmptyBody, 0, "", 1});
+    Query("北京|BJP", "广州南|IZQ");
+    EXPECT_EQ(watcher_.Texts(), QStringList{"查询失败，请检查网络连接"});
+    EXPECT_EQ(Status(), QString("查询结果"));
+    EXPECT_EQ(grid_->rowCount(), 3);
+
     // A service refusal through the real path (a date outside the presale window).
     watcher_.Clear();
     Find<QDateTimeEdit>("日期框1")->setDate(QDate::currentDate().addDays(60));
