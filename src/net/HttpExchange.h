@@ -14,9 +14,9 @@ class CookieJar;
 using ByteSet = std::string;  // raw bytes; may hold NULs
 
 struct TransportOptions {
-    std::string caFile;              // extra trusted CA (PEM); empty: system store only
-    long connectTimeoutMs = 30000;   // name resolution, TCP and TLS handshake
-    long stallTimeoutMs = 30000;     // a transfer making no progress this long fails
+    std::string caFile;             // extra trusted CA (PEM); empty: system store only
+    long connectTimeoutMs = 30000;  // name resolution, TCP and TLS handshake
+    long stallTimeoutMs = 30000;    // a transfer making no progress this long fails
 };
 
 // Process-wide transport options, read at the start of every exchange.

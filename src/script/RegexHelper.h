@@ -18,8 +18,8 @@ public:
     // True when the pattern compiled (the match list may be empty); false for an invalid one.
     bool Execute(std::string_view pattern, std::string_view text);
     int Count() const;
-    std::string Value(int i) const;              // whole match i, 1-based
-    std::string SubMatch(int i, int j) const;    // group j of match i, both 1-based
+    std::string Value(int i) const;            // whole match i, 1-based
+    std::string SubMatch(int i, int j) const;  // group j of match i, both 1-based
 
 private:
     struct Matches;

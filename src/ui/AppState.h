@@ -18,12 +18,12 @@ struct AppState {
     explicit AppState(std::string serviceBaseUrl, bool demo = false)
         : client(std::move(serviceBaseUrl), cookieJar), isDemo(demo) {}
 
-    CookieJar cookieJar;   // shared by every exchange; guarded by itself
-    TicketClient client;   // the one service client
-    std::array<std::string, 8> captchaPoints;              // UI thread only
-    Guarded<std::string> payDeadlineText;                  // orders loader -> countdown
-    Guarded<std::vector<PassengerRecord>> passengerList;   // passenger loader -> booking dialog
-    GrabListModel grabList;                                // booking dialog -> grab workers
+    CookieJar cookieJar;                       // shared by every exchange; guarded by itself
+    TicketClient client;                       // the one service client
+    std::array<std::string, 8> captchaPoints;  // UI thread only
+    Guarded<std::string> payDeadlineText;      // orders loader -> countdown
+    Guarded<std::vector<PassengerRecord>> passengerList;  // passenger loader -> booking dialog
+    GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
 };
 

@@ -22,8 +22,8 @@ int FindLastText(std::string_view text, std::string_view sought, int start = 0,
 std::string LeftText(std::string_view text, int n);
 std::string RightText(std::string_view text, int n);
 std::string MidText(std::string_view text, int start, int n);
-std::string TrimText(std::string_view text);       // spaces at both ends
-std::string RemoveSpaces(std::string_view text);   // ASCII and full-width spaces anywhere
+std::string TrimText(std::string_view text);      // spaces at both ends
+std::string RemoveSpaces(std::string_view text);  // ASCII and full-width spaces anywhere
 std::string ReplaceText(std::string_view text, std::string_view oldText,
                         std::string_view newText = {}, bool caseSensitive = true);
 
