@@ -387,36 +387,59 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
 
 class ClientOrders : public ClientService {
 protected:
-    // Places one order for 张三 on G1 and returns its number.
-    std::string PlaceOrder() {
+    // What the order steps up to the queue count hand on to the later steps.
+    struct QueuedAttempt {
+        TrainRecord train;
+        std::string token, left, trainDate, key, ticketStr, oldStr;
+        std::string queueCount;  // the queue count's result
+    };
+
+    // Runs the order steps for 张三 in second class on `trainCode` of `day` up to and including
+    // the queue count.
+    QueuedAttempt RunUntilQueueCount(const std::string& day, const std::string& trainCode) {
+        QueuedAttempt attempt;
         std::vector<PassengerRecord> passengers;
         EXPECT_EQ(client->LoadPassengers(passengers), "成功");
         std::string from = "VNP", to = "AOH";
-        TrainRecord train;
-        EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+        TrainRecord& train = attempt.train;
+        EXPECT_EQ(client->QueryTicketsForGrab(false, day, from, to, train, trainCode), "成功");
         EXPECT_EQ(
-            client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥"),
+            client->SubmitOrderRequest(train.secretStr, day, day, "ADULT", "北京南", "上海虹桥"),
             "成功");
-        std::string token, left, trainDate, key, ticketStr, oldStr;
-        EXPECT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
-        const PassengerRecord& p = passengers.at(0);
+        EXPECT_EQ(
+            client->LoadBookingPage(attempt.token, attempt.left, attempt.trainDate, attempt.key),
+            "成功");
+        if (passengers.empty()) {
+            ADD_FAILURE() << "no passenger loaded";
+            return attempt;
+        }
+        const PassengerRecord& p = passengers.front();
         EXPECT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
-                                         p.passenger_id_type_code, p.passenger_id_no, ticketStr,
-                                         oldStr, token),
+                                         p.passenger_id_type_code, p.passenger_id_no,
+                                         attempt.ticketStr, attempt.oldStr, attempt.token),
                   "成功");
-        EXPECT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O",
-                                        train.fromStationCode, train.toStationCode,
-                                        train.leftTicket, "00", token),
-                  "成功");
-        EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", key, left,
-                                                train.locationCode, "", "000", "00", "N", token),
-                  "成功");
-        lastToken = token;
+        attempt.queueCount = client->GetQueueCount(
+            attempt.trainDate, train.trainNo, train.trainCode, "O", train.fromStationCode,
+            train.toStationCode, train.leftTicket, "00", attempt.token);
+        return attempt;
+    }
+
+    std::string Confirm(const QueuedAttempt& a) {
+        return client->ConfirmSingleForQueue(a.ticketStr, a.oldStr, "", "00", a.key, a.left,
+                                             a.train.locationCode, "", "000", "00", "N", a.token);
+    }
+
+    // Places one order for 张三 on G1 and returns its number.
+    std::string PlaceOrder() {
+        const QueuedAttempt attempt = RunUntilQueueCount(date, "G1");
+        EXPECT_EQ(attempt.queueCount, "成功");
+        EXPECT_EQ(Confirm(attempt), "成功");
+        lastToken = attempt.token;
         std::string orderId;
         for (int poll = 0; poll < 5 && orderId.empty(); ++poll) {
-            orderId = client->QueryOrderWaitTime("dc", token);
+            orderId = client->QueryOrderWaitTime("dc", attempt.token);
         }
-        EXPECT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+        EXPECT_EQ(client->ResultOrderForDcQueue(orderId, attempt.token), "成功");
         return orderId;
     }
 
@@ -436,24 +459,7 @@ TEST_F(ClientOrders, QueueCountAcceptsTheDateOfASingleDigitDay) {
     }
     ASSERT_FALSE(early.empty());
     sim.AddTrain(early, "VNP", "AOH", Train("G7", "P7"));
-    std::vector<PassengerRecord> passengers;
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
-    std::string from = "VNP", to = "AOH";
-    TrainRecord train;
-    ASSERT_EQ(client->QueryTicketsForGrab(false, early, from, to, train, "G7"), "成功");
-    ASSERT_EQ(
-        client->SubmitOrderRequest(train.secretStr, early, early, "ADULT", "北京南", "上海虹桥"),
-        "成功");
-    std::string token, left, trainDate, key, ticketStr, oldStr;
-    ASSERT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
-    const PassengerRecord& p = passengers.at(0);
-    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
-                                     p.passenger_id_type_code, p.passenger_id_no, ticketStr, oldStr,
-                                     token),
-              "成功");
-    EXPECT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O", "VNP", "AOH",
-                                    train.leftTicket, "00", token),
-              "成功");
+    EXPECT_EQ(RunUntilQueueCount(early, "G7").queueCount, "成功");
     const std::string day = "+" + early.substr(9, 1) + "+" + early.substr(0, 4) + "+";
     EXPECT_NE(Log().back().body.find(day), std::string::npos) << Log().back().body;
 }
@@ -461,27 +467,10 @@ TEST_F(ClientOrders, QueueCountAcceptsTheDateOfASingleDigitDay) {
 TEST_F(ClientOrders, WaitTimeGivesNoNumberUntilTheQueueHasOne) {
     SignIn();
     sim.SetWaitPollsBeforeOrderId(2);
-    std::vector<PassengerRecord> passengers;
-    client->LoadPassengers(passengers);
-    std::string from = "VNP", to = "AOH";
-    TrainRecord train;
-    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
-    ASSERT_EQ(
-        client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥"),
-        "成功");
-    std::string token, left, trainDate, key, ticketStr, oldStr;
-    ASSERT_EQ(client->LoadBookingPage(token, left, trainDate, key), "成功");
-    const PassengerRecord& p = passengers.at(0);
-    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
-                                     p.passenger_id_type_code, p.passenger_id_no, ticketStr, oldStr,
-                                     token),
-              "成功");
-    ASSERT_EQ(client->GetQueueCount(trainDate, train.trainNo, train.trainCode, "O", "VNP", "AOH",
-                                    train.leftTicket, "00", token),
-              "成功");
-    ASSERT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", key, left,
-                                            train.locationCode, "", "000", "00", "N", token),
-              "成功");
+    const QueuedAttempt attempt = RunUntilQueueCount(date, "G1");
+    ASSERT_EQ(attempt.queueCount, "成功");
+    ASSERT_EQ(Confirm(attempt), "成功");
+    const std::string& token = attempt.token;
     EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
     EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
     EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
