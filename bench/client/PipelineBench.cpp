@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <memory>
 
@@ -225,11 +224,3 @@ BENCHMARK(MillisToDateText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lunvex
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the script engine needs one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <chrono>
 #include <cstdlib>
@@ -262,11 +261,3 @@ BENCHMARK(BM_FiftyWorkersForAMinute)->UseManualTime()->Iterations(1)->Unit(bench
 
 }  // namespace
 }  // namespace lunvex
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the script engine needs one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
