@@ -15,25 +15,29 @@ namespace lunvex {
 void WaitInLocalLoop(const std::function<void(std::function<void()> done)>& start);
 
 // Runs `work` on a background thread and returns its result; the UI thread waits in a local
-// event loop meanwhile.
+// event loop meanwhile. Should the loop be ended early (the application quitting), the call
+// still waits for `work` to finish before it returns: `work` uses the caller's data.
 template <typename Work>
 auto RunWithoutFreezing(Work&& work) -> std::invoke_result_t<Work&> {
     using Result = std::invoke_result_t<Work&>;
+    std::thread worker;
     if constexpr (std::is_void_v<Result>) {
         WaitInLocalLoop([&](std::function<void()> done) {
-            std::thread([&work, done] {
+            worker = std::thread([&work, done] {
                 work();
                 done();
-            }).detach();
+            });
         });
+        worker.join();
     } else {
         std::optional<Result> result;
         WaitInLocalLoop([&](std::function<void()> done) {
-            std::thread([&work, &result, done] {
+            worker = std::thread([&work, &result, done] {
                 result.emplace(work());
                 done();
-            }).detach();
+            });
         });
+        worker.join();
         return std::move(*result);
     }
 }
