@@ -23,9 +23,11 @@ constexpr const char* kSystemCaPath = "/etc/ssl/certs";
 std::mutex optionsMutex;
 TransportOptions transportOptions;
 
-// DNS answers and TLS sessions are shared between all exchanges; libcurl locks them through
-// these callbacks, one mutex per kind of data. Connections are not shared this way (libcurl does
-// not support a connection cache used by concurrent threads); they live in pooled handles.
+// DNS answers are shared between all exchanges; libcurl locks them through these callbacks, one
+// mutex per kind of data. TLS sessions stay with their handle: a shared session object would be
+// used and released by OpenSSL on several threads at once, which buys only a shorter handshake on
+// the rare new connection. Connections are not shared this way either (libcurl does not support a
+// connection cache used by concurrent threads); they live in pooled handles.
 std::array<std::mutex, CURL_LOCK_DATA_LAST> shareMutexes;
 
 void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
@@ -43,7 +45,6 @@ CURLSH* MakeShare() {
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, LockShare);
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     return share;
 }
 

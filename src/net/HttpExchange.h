@@ -1,8 +1,8 @@
 #pragma once
 // One synchronous request and reply over libcurl. Connections are reused across exchanges and
 // threads: finished exchanges leave their handle, with its open connections, in a process-wide
-// pool for the next exchange (each handle serves one exchange at a time); DNS answers and TLS
-// sessions are shared. TLS peers are always verified; a secure request is never redirected to
+// pool for the next exchange (each handle serves one exchange at a time); DNS answers are
+// shared. TLS peers are always verified; a secure request is never redirected to
 // plain http, and no proxy is used unless one is given.
 
 #include <string>
