@@ -153,8 +153,10 @@ TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
     EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
     EXPECT_EQ(Status(), QString("列车查询结果"));
 
-    // The start-up day itself passes, also when the user stepped away from it and back: the
-    // picker keeps the time of day.
+    // The start-up day itself passes the check, also when the user stepped away from it and
+    // back: the picker keeps the time of day. The service keeps China Standard Time, so from
+    // 16:00 UTC on a machine on UTC it may still refuse the client's "today"; only the client's
+    // own check is under test here.
     watcher_.Clear();
     travel->setDateTime(window_->CreatedAt());
     travel->setFocus();
@@ -163,8 +165,12 @@ TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
     QTest::keyClick(travel, Qt::Key_Down);
     EXPECT_EQ(travel->dateTime(), window_->CreatedAt());
     Query("北京|BJP", "上海|SHH");
-    EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_EQ(Requests("/otn/leftTicket/query").size(), 1u);
+    EXPECT_FALSE(watcher_.Texts().contains("出发时间不能早于今天！"))
+        << watcher_.Texts().join('|').toStdString();
+    const auto queries = Requests("/otn/leftTicket/query");
+    ASSERT_EQ(queries.size(), 1u);
+    const std::string startUpDay = window_->CreatedAt().date().toString("yyyy-MM-dd").toStdString();
+    EXPECT_NE(queries[0].query.find("train_date=" + startUpDay), std::string::npos);
 }
 
 TEST_F(QueryScreenTest, AnEmptyStationBoxIsRefused) {
