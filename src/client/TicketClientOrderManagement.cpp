@@ -58,7 +58,7 @@ std::string TicketClient::QueryCompletedOrders(const std::string& startDate,
 
 std::string TicketClient::MillisToDateText(const std::string& millis) {
     const std::string script = std::string(DateScript) + std::string(ChinaTimeScript);
-    return DateFormValue(CallScriptFunction(script, "toChinaData", millis));
+    return DateFormValue(CallKeptScriptFunction(script, "toChinaData", millis));
 }
 
 }  // namespace lunvex

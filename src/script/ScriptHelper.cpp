@@ -69,6 +69,12 @@ std::string ArgumentList(std::string_view arguments) {
     }
 }
 
+std::string FunctionCall(std::string_view functionName, std::string_view arguments) {
+    std::string call(functionName);
+    call += "(" + ArgumentList(arguments) + ")";
+    return call;
+}
+
 }  // namespace
 
 ScriptHelper::ScriptHelper() = default;
@@ -103,9 +109,23 @@ std::string CallScriptFunction(std::string_view script, std::string_view functio
                                std::string_view arguments) {
     ScriptHelper helper;
     helper.ExecuteStatement(script);
-    std::string call(functionName);
-    call += "(" + ArgumentList(arguments) + ")";
-    return helper.Eval(call);
+    return helper.Eval(FunctionCall(functionName, arguments));
+}
+
+std::string CallKeptScriptFunction(std::string_view script, std::string_view functionName,
+                                   std::string_view arguments) {
+    struct KeptEngine {
+        ScriptHelper helper;
+        std::string definedScript;
+        bool defined = false;
+    };
+    thread_local KeptEngine kept;
+    if (!kept.defined || kept.definedScript != script) {
+        kept.helper.Reset();
+        kept.definedScript = script;
+        kept.defined = kept.helper.ExecuteStatement(script);
+    }
+    return kept.helper.Eval(FunctionCall(functionName, arguments));
 }
 
 }  // namespace lunvex

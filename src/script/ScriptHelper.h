@@ -32,4 +32,12 @@ private:
 std::string CallScriptFunction(std::string_view script, std::string_view functionName,
                                std::string_view arguments);
 
+// The same, in an engine kept for the calling thread: `script` is defined once per thread (again
+// only when a different script is asked for), so a repeated call costs one evaluation instead of
+// a new engine. What a call leaves in the engine's globals is seen by the next call of the same
+// script on that thread, so keep it for scripts whose functions keep no state. A script whose
+// definition fails is defined afresh at the next call.
+std::string CallKeptScriptFunction(std::string_view script, std::string_view functionName,
+                                   std::string_view arguments);
+
 }  // namespace lunvex

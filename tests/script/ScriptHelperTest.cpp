@@ -101,5 +101,31 @@ TEST(CallScriptFunction, EnginesOnSeveralThreadsAtOnce) {
     EXPECT_EQ(results, (std::vector<std::string>{"0x", "1x", "2x", "3x"}));
 }
 
+TEST(CallKeptScriptFunction, DefinesOncePerThreadAndAgainForAnotherScript) {
+    // A counter kept in the engine shows whether the definition ran again.
+    const std::string counting = "var calls = 0; function c(a) { calls += 1; return a + calls; }";
+    EXPECT_EQ(CallKeptScriptFunction(counting, "c", "x"), "x1");
+    EXPECT_EQ(CallKeptScriptFunction(counting, "c", "y"), "y2");
+    EXPECT_EQ(CallKeptScriptFunction(kConcat, "f", "a,b"), "ab");
+    EXPECT_EQ(CallKeptScriptFunction(counting, "c", "z"), "z1");  // defined afresh
+    EXPECT_EQ(CallKeptScriptFunction("function (", "f", "a,b"), "");
+    EXPECT_EQ(CallKeptScriptFunction(kConcat, "f", "a,b"), "ab");
+}
+
+TEST(CallKeptScriptFunction, EachThreadHasItsOwnEngine) {
+    const std::string counting = "var calls = 0; function c(a) { calls += 1; return a + calls; }";
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&results, &counting, t] {
+            for (int call = 0; call < 3; ++call)
+                results[t] = CallKeptScriptFunction(counting, "c", std::to_string(t));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(results, (std::vector<std::string>{"03", "13", "23", "33"}));
+}
+
 }  // namespace
 }  // namespace lunvex
