@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git clang-format
     qt6-base-dev qt6-declarative-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
     libgtest-dev libgmock-dev libbenchmark-dev

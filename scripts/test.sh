@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite: the normal build, the whole suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer.
+# Sets everything up, checks the sources' format, and runs the whole test suite: the normal
+# build, the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# threaded tests under ThreadSanitizer. The sanitizer builds treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+./scripts/check-format.sh
 
 jobs=$(nproc)
 run_preset() {
