@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/lunvex-format.$$; then
-    grep -oE '^[^:]+\.(cpp|h)' /tmp/lunvex-format.$$ | sort -u | sed 's/^/format: differs: /'
+    grep -oE '^[^: ]+\.(cpp|h):[0-9]+:' /tmp/lunvex-format.$$ | cut -d: -f1 | sort -u | sed 's/^/format: differs: /'
     rm -f /tmp/lunvex-format.$$
     echo "format: run clang-format -i on the files above"
     exit 1

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 
 namespace {
 

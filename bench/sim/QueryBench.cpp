@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 
 namespace {
 

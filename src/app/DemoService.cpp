@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "sim/Certificate.h"
-#include "sim/Simulator.h"
+#include "sim/http/Certificate.h"
+#include "sim/service/Simulator.h"
 
 namespace lunvex {
 

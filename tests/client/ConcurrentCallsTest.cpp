@@ -8,7 +8,7 @@
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 
 namespace lunvex {
 namespace {

@@ -9,7 +9,7 @@
 #include "grab/TicketClientGrabService.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 
 namespace lunvex::testing {
 

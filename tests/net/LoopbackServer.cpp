@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "sim/Certificate.h"
+#include "sim/http/Certificate.h"
 
 namespace lunvex::testing {
 

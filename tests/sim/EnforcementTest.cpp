@@ -5,8 +5,8 @@
 
 #include "SimFixture.h"
 #include "client/ReplyReaders.h"
-#include "sim/FormFields.h"
-#include "sim/ServiceTexts.h"
+#include "sim/service/FormFields.h"
+#include "sim/service/ServiceTexts.h"
 #include "util/TextOps.h"
 
 namespace lunvex::sim::testing {

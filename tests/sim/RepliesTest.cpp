@@ -6,7 +6,7 @@
 
 #include "SimFixture.h"
 #include "client/ReplyReaders.h"
-#include "sim/ServiceClock.h"
+#include "sim/service/ServiceClock.h"
 #include "util/TextOps.h"
 
 namespace lunvex::sim::testing {

@@ -12,7 +12,7 @@
 #include "net/CookieJar.h"
 #include "net/HeaderBlocks.h"
 #include "net/HttpExchange.h"
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 
 namespace lunvex::sim::testing {
 

@@ -2,10 +2,10 @@
 // text is read, and that booking keys cannot be altered.
 #include <gtest/gtest.h>
 
-#include "sim/BookingKeys.h"
-#include "sim/Captcha.h"
-#include "sim/FormFields.h"
-#include "sim/ServiceClock.h"
+#include "sim/service/BookingKeys.h"
+#include "sim/service/Captcha.h"
+#include "sim/service/FormFields.h"
+#include "sim/service/ServiceClock.h"
 
 namespace lunvex::sim {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "net/HttpExchange.h"
-#include "sim/Simulator.h"
+#include "sim/service/Simulator.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/ClickableLabel.h"

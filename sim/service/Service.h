@@ -1,0 +1,150 @@
+#pragma once
+// The service behind the simulator's HTTPS server: routes each request to its endpoint, keeps
+// the sessions, accounts, trains and orders, and applies faults. One lock guards the state;
+// it is never held while a reply is sent or delayed.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/http/HttpMessage.h"
+#include "sim/service/BookingKeys.h"
+#include "sim/service/Captcha.h"
+#include "sim/service/FaultTable.h"
+#include "sim/service/FormFields.h"
+#include "sim/service/RequestLog.h"
+#include "sim/service/ServiceClock.h"
+#include "sim/service/ServiceState.h"
+#include "sim/service/StationDirectory.h"
+#include "sim/service/TrainTable.h"
+
+namespace lunvex::sim {
+
+struct TicketInfo;
+
+class Service {
+public:
+    Service(int presaleDays, std::size_t requestLogLimit);
+
+    HttpReply Handle(const HttpRequest& request);
+
+    void AddAccount(const std::string& userName, const std::string& password,
+                    const std::vector<Passenger>& passengers);
+    std::vector<int> CaptchaCells(std::string_view cookies) const;
+    bool IsSignedIn(std::string_view cookies) const;
+    std::string DateFromToday(int days) const;
+    void AdvanceClock(std::chrono::seconds by) { clock_.Advance(by); }
+    void AddTrain(const std::string& date, const std::string& fromTelecode,
+                  const std::string& toTelecode, const TrainSpec& train);
+    bool SetSeatCount(const std::string& date, const std::string& trainCode,
+                      const std::string& seatType, const std::string& count);
+    std::string SeatCount(const std::string& date, const std::string& trainCode,
+                          const std::string& seatType);
+    void ScheduleSeatChanges(const std::string& date, const std::string& trainCode,
+                             const std::string& seatType, TrainTable::Phases phases, bool repeat);
+    void SetWaitPollsBeforeOrderId(int polls);
+    std::vector<OrderInfo> Orders(const std::string& userName) const;
+    std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
+    bool PayOrder(const std::string& sequenceNo);
+    std::string AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& order);
+    FaultTable& Faults() { return faults_; }
+    RequestLog& Log() { return log_; }
+
+private:
+    struct Exchange {
+        const HttpRequest& request;
+        FormFields form;
+        Session& session;
+        std::optional<CaptchaPicture> picture;
+        HttpReply reply;
+    };
+    using Endpoint = void (Service::*)(Exchange&);
+    struct Route {
+        std::string_view method;
+        Endpoint endpoint;
+    };
+    static const std::map<std::string_view, Route>& Routes();
+
+    HttpReply Serve(const HttpRequest& request, const Route& route);
+    Session& SessionFor(const HttpRequest& request, std::vector<std::string>& setCookies);
+    void ForgetIdleSessions();
+    void Tidy();  // applies due seat changes and lapsed payment deadlines
+    Account* SignedIn(Session& session);
+    const Session* FindSession(std::string_view cookies) const;
+
+    // Reply writers
+    static void Json(Exchange& exchange, std::string body);
+    static void Html(Exchange& exchange, std::string body);
+    static void Refuse(Exchange& exchange, const std::string& message);
+    static void Redirect(Exchange& exchange, std::string_view path);
+    static void OrderStepFailed(Exchange& exchange, const std::string& message);
+
+    // Sign-in
+    void LoginInit(Exchange& exchange);
+    void CaptchaImage(Exchange& exchange);
+    void CheckCaptcha(Exchange& exchange);
+    void Login(Exchange& exchange);
+    void UserLogin(Exchange& exchange);
+    void MyAccountPage(Exchange& exchange);
+    void CheckUser(Exchange& exchange);
+    std::string RefusedLogin(Account& account, const std::string& password);
+
+    // Passengers and queries
+    void QueryTickets(Exchange& exchange);
+    std::string TrainText(const Train& train, std::string_view fromQuery,
+                          std::string_view toQuery) const;
+    std::optional<std::string> QueryRefusal(const FormFields& query) const;
+    void InitDc(Exchange& exchange);
+    TicketInfo TicketInfoFor(const Train& train, const Reservation& reservation,
+                             const BookingPage& page) const;
+    void PassengerList(Exchange& exchange);
+
+    // Order pipeline
+    void SubmitOrder(Exchange& exchange);
+    std::optional<std::string> BookingKeyRefusal(const FormFields& form);
+    bool PageValid(Exchange& exchange);
+    Train* ReservedTrain(Session& session);
+    void CheckOrder(Exchange& exchange);
+    std::optional<std::string> PassengerRefusal(const Account& account, const Train& train,
+                                                const FormFields& form, CheckedOrder& checked);
+    void QueueCount(Exchange& exchange);
+    std::optional<std::string> QueueCountRefusal(const Train& train, const FormFields& form) const;
+    void ConfirmQueue(Exchange& exchange);
+    std::optional<std::string> ConfirmRefusal(Session& session, const Train& train,
+                                              const FormFields& form) const;
+    void PlaceOrder(Session& session, Account& account, Train& train);
+    void WaitTime(Exchange& exchange);
+    void OrderResult(Exchange& exchange);
+
+    // Order lists
+    void UnfinishedOrders(Exchange& exchange);
+    void CancelOrder(Exchange& exchange);
+    void CompletedOrders(Exchange& exchange);
+    bool HasUnpaidOrder(const std::string& userName) const;
+    Order* FindOrder(const std::string& sequenceNo);
+    void ReturnSeat(const Order& order);
+    std::string NewOrderNumber();
+    void AssignSeat(Order& order);
+
+    mutable std::mutex mutex_;
+    ServiceClock clock_;
+    StationDirectory stations_;
+    TrainTable trains_;
+    BookingKeys keys_;
+    std::map<std::string, Account> accounts_;
+    std::unordered_map<std::string, Session> sessions_;
+    std::vector<Order> orders_;
+    int waitPolls_ = 0;
+    int presaleDays_;
+    long long useCounter_ = 0;
+    long long seatCounter_ = 0;
+    FaultTable faults_;
+    RequestLog log_;
+};
+
+}  // namespace lunvex::sim

@@ -1,0 +1,71 @@
+#pragma once
+// What the service remembers: accounts, sessions (keyed by the JSESSIONID cookie) and orders.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/service/PasswordHash.h"
+#include "sim/service/ServiceClock.h"
+#include "sim/service/Simulator.h"
+
+namespace lunvex::sim {
+
+struct Account {
+    std::string userName;
+    PasswordHash password;
+    std::vector<Passenger> passengers;
+    int wrongPasswords = 0;
+    std::optional<SysSeconds> lockedUntil;
+};
+
+// The train an order request reserved, until the order is confirmed.
+struct Reservation {
+    std::string date;
+    std::string trainCode;
+    std::string purposeCodes;
+    bool confirmed = false;
+};
+
+// The booking page last handed to the session.
+struct BookingPage {
+    std::string token;
+    std::string keyCheck;
+    std::string leftTicketStr;  // empty when no train was reserved
+};
+
+// The passenger and seat that the order check accepted.
+struct CheckedOrder {
+    std::string passengerTicketStr;
+    std::string oldPassengerStr;
+    std::string seatType;
+    std::string ticketType;
+    Passenger passenger;
+};
+
+struct Session {
+    std::vector<int> captchaCells;  // empty: no captcha shown
+    std::string passedCaptcha;      // the answer the captcha check accepted
+    std::string userName;           // signed in when not empty
+    std::optional<Reservation> reservation;
+    std::optional<BookingPage> page;
+    std::optional<CheckedOrder> checked;
+    std::string queuedOrder;  // the confirmed order whose number is being polled
+    long long lastUse = 0;
+};
+
+struct Order {
+    OrderInfo info;
+    Passenger passenger;
+    std::string trainNo;
+    std::string departTime;
+    std::string arriveTime;
+    std::string coach;
+    std::string seatName;
+    std::string fare;
+    int pollsLeft = 0;
+    bool numberIssued = false;
+    bool seatTaken = false;  // placed through the order pipeline, so a lapse gives a seat back
+};
+
+}  // namespace lunvex::sim

@@ -1,0 +1,173 @@
+#include "sim/service/Simulator.h"
+
+#include "sim/http/Certificate.h"
+#include "sim/http/HttpsServer.h"
+#include "sim/service/Captcha.h"
+#include "sim/service/DemoScenario.h"
+#include "sim/service/Service.h"
+
+namespace lunvex::sim {
+
+class Simulator::Impl {
+public:
+    explicit Impl(Options options)
+        : options_(std::move(options)),
+          service_(options_.presaleDays, options_.requestLogLimit),
+          server_([this](const HttpRequest& request) { return service_.Handle(request); }) {
+        if (options_.scenario == "demo") {
+            demo_ = LoadDemoScenario(service_);
+        }
+    }
+
+    bool Start() {
+        if (!options_.scenario.empty() && options_.scenario != "demo") {
+            return false;
+        }
+        certFile_ = options_.certFile;
+        std::string keyFile = options_.keyFile;
+        if (certFile_.empty() || keyFile.empty()) {
+            const CertificateFiles& shared = SharedLoopbackCertificate();
+            certFile_ = shared.certFile;
+            keyFile = shared.keyFile;
+        }
+        return !certFile_.empty() && server_.Start(options_.port, certFile_, keyFile);
+    }
+
+    Options options_;
+    Service service_;
+    HttpsServer server_;
+    DemoAccount demo_;
+    std::string certFile_;
+};
+
+Simulator::Simulator() : Simulator(Options{}) {}
+
+Simulator::Simulator(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Simulator::~Simulator() {
+    Stop();
+}
+
+bool Simulator::Start() {
+    return impl_->Start();
+}
+
+void Simulator::Stop() {
+    impl_->server_.Stop();
+}
+
+int Simulator::Port() const {
+    return impl_->server_.Port();
+}
+
+std::string Simulator::BaseUrl() const {
+    return "https://127.0.0.1:" + std::to_string(Port());
+}
+
+std::string Simulator::CaFile() const {
+    return impl_->certFile_;
+}
+
+void Simulator::AddAccount(const std::string& userName, const std::string& password,
+                           const std::vector<Passenger>& passengers) {
+    impl_->service_.AddAccount(userName, password, passengers);
+}
+
+std::string Simulator::DemoUserName() const {
+    return impl_->demo_.userName;
+}
+
+std::string Simulator::DemoPassword() const {
+    return impl_->demo_.password;
+}
+
+std::vector<int> Simulator::CaptchaCells(std::string_view cookies) const {
+    return impl_->service_.CaptchaCells(cookies);
+}
+
+std::string Simulator::CorrectCaptchaAnswer(std::string_view cookies) const {
+    return CaptchaPointsFor(CaptchaCells(cookies));
+}
+
+bool Simulator::IsSignedIn(std::string_view cookies) const {
+    return impl_->service_.IsSignedIn(cookies);
+}
+
+std::string Simulator::CaptchaAnswerFor(const std::vector<int>& cells) {
+    return CaptchaPointsFor(cells);
+}
+
+std::string Simulator::DateFromToday(int days) const {
+    return impl_->service_.DateFromToday(days);
+}
+
+void Simulator::AdvanceClock(std::chrono::seconds by) {
+    impl_->service_.AdvanceClock(by);
+}
+
+void Simulator::AddTrain(const std::string& date, const std::string& fromTelecode,
+                         const std::string& toTelecode, const TrainSpec& train) {
+    impl_->service_.AddTrain(date, fromTelecode, toTelecode, train);
+}
+
+bool Simulator::SetSeatCount(const std::string& date, const std::string& trainCode,
+                             const std::string& seatType, const std::string& count) {
+    return impl_->service_.SetSeatCount(date, trainCode, seatType, count);
+}
+
+std::string Simulator::SeatCount(const std::string& date, const std::string& trainCode,
+                                 const std::string& seatType) const {
+    return impl_->service_.SeatCount(date, trainCode, seatType);
+}
+
+void Simulator::ScheduleSeatChange(const std::string& date, const std::string& trainCode,
+                                   const std::string& seatType, const std::string& count,
+                                   std::chrono::milliseconds after) {
+    impl_->service_.ScheduleSeatChanges(date, trainCode, seatType, {{count, after}}, false);
+}
+
+void Simulator::ScheduleSeatCycle(
+    const std::string& date, const std::string& trainCode, const std::string& seatType,
+    const std::vector<std::pair<std::string, std::chrono::milliseconds>>& phases) {
+    impl_->service_.ScheduleSeatChanges(date, trainCode, seatType, phases, true);
+}
+
+void Simulator::SetWaitPollsBeforeOrderId(int polls) {
+    impl_->service_.SetWaitPollsBeforeOrderId(polls);
+}
+
+std::vector<OrderInfo> Simulator::Orders(const std::string& userName) const {
+    return impl_->service_.Orders(userName);
+}
+
+std::string Simulator::AddCompletedOrder(const std::string& userName,
+                                         const CompletedOrderSpec& order) {
+    return impl_->service_.AddCompletedOrder(userName, order);
+}
+
+bool Simulator::PayOrder(const std::string& sequenceNo) {
+    return impl_->service_.PayOrder(sequenceNo);
+}
+
+std::string Simulator::AddUnpaidOrder(const std::string& userName,
+                                      const CompletedOrderSpec& order) {
+    return impl_->service_.AddUnpaidOrder(userName, order);
+}
+
+void Simulator::SetFault(const std::string& path, const Fault& fault) {
+    impl_->service_.Faults().Set(path, fault);
+}
+
+void Simulator::ClearFaults() {
+    impl_->service_.Faults().Clear();
+}
+
+std::vector<LoggedRequest> Simulator::RequestLog() const {
+    return impl_->service_.Log().Entries();
+}
+
+void Simulator::ClearRequestLog() {
+    impl_->service_.Log().Clear();
+}
+
+}  // namespace lunvex::sim
