@@ -7,7 +7,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "grab/GrabScreen.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/ResultGrid.h"
@@ -16,6 +15,7 @@
 #include "ui/account/LoginScreen.h"
 #include "ui/account/QueryScreen.h"
 #include "ui/account/StationPickerScreen.h"
+#include "ui/grab/GrabScreen.h"
 #include "ui/orders/CompletedOrdersScreen.h"
 #include "ui/orders/UnfinishedOrdersScreen.h"
 

@@ -11,11 +11,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "grab/BookingDialog.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultGrid.h"
+#include "ui/grab/BookingDialog.h"
 
 namespace lunvex {
 namespace {

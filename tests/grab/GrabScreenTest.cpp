@@ -11,10 +11,10 @@
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
-#include "grab/GrabScreen.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/grab/GrabScreen.h"
 
 namespace lunvex {
 namespace {

@@ -10,12 +10,12 @@
 #include <QTableWidget>
 
 #include "client/TicketClient.h"
-#include "grab/BookingDialog.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
 #include "ui/UiWait.h"
+#include "ui/grab/BookingDialog.h"
 #include "util/DateTime.h"
 #include "util/PendingInput.h"
 #include "util/TextOps.h"

@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 #include <string>
 
+#include "client/OrderListReader.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
-#include "ui/orders/OrderListReader.h"
 #include "ui/orders/OrderRow.h"
 #include "util/DateTime.h"
 

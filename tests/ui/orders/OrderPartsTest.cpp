@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/orders/OrderListReader.h"
+#include "client/OrderListReader.h"
 #include "ui/orders/OrderRow.h"
 #include "ui/orders/PaymentCountdown.h"
 

@@ -1,4 +1,4 @@
-#include "ui/orders/OrderListReader.h"
+#include "client/OrderListReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

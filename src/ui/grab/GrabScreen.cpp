@@ -1,4 +1,4 @@
-#include "grab/GrabScreen.h"
+#include "ui/grab/GrabScreen.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "grab/BookingDialog.h"
+#include "ui/grab/BookingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
