@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -196,7 +197,35 @@ HeaderList BuildRequestHeaders(std::string_view cookieText, std::string_view blo
     return list;
 }
 
-void SetMethodAndBody(CURL* handle, const std::string& verb, const std::string& payload) {
+// The request entity, handed to curl piece by piece. curl silently sends a request again on a
+// fresh connection when a reused one dies before any reply byte; for a form post the service may
+// already have acted on (an order placed, its answer lost) that would do it twice. Such a resend
+// needs the entity rewound, which is refused here unless a reply has begun (a redirect being
+// followed), so the exchange fails instead and the caller settles what happened.
+struct Upload {
+    const std::string* payload = nullptr;
+    std::size_t sent = 0;
+    const Reply* reply = nullptr;
+};
+
+size_t ReadEntity(char* buffer, size_t size, size_t count, void* source) {
+    auto* upload = static_cast<Upload*>(source);
+    const std::size_t length = std::min(size * count, upload->payload->size() - upload->sent);
+    upload->payload->copy(buffer, length, upload->sent);
+    upload->sent += length;
+    return length;
+}
+
+int RewindEntity(void* source, curl_off_t offset, int origin) {
+    auto* upload = static_cast<Upload*>(source);
+    if (upload->reply->headerBlocks.empty() || origin != SEEK_SET || offset != 0)
+        return CURL_SEEKFUNC_FAIL;
+    upload->sent = 0;
+    return CURL_SEEKFUNC_OK;
+}
+
+void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
+    const std::string& payload = *upload.payload;
     if (verb == "GET" && payload.empty()) {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         return;
@@ -208,9 +237,13 @@ void SetMethodAndBody(CURL* handle, const std::string& verb, const std::string& 
     if (verb != "POST")
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, verb.c_str());
     if (verb == "POST" || !payload.empty()) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(payload.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadEntity);
+        curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, RewindEntity);
+        curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
     }
 }
 
@@ -351,7 +384,8 @@ ByteSet HttpExchange(const std::string& url, const std::string& method, const st
 
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     SetTransport(handle.get(), options, noRedirect, proxy);
-    SetMethodAndBody(handle.get(), verb, payload);
+    Upload upload{&payload, 0, &reply};
+    SetMethodAndBody(handle.get(), verb, upload);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
     SetCollectors(handle.get(), reply);
 

@@ -134,6 +134,12 @@ TEST_F(Faults, LostReplyComesAfterTheOrderIsMade) {
     // The confirmation was served: the order stands although its answer never came.
     const std::vector<OrderInfo> orders = sim.Orders(UserName);
     ASSERT_EQ(orders.size(), 1u);
+    // The client did not send the confirmation again on its own.
+    std::size_t confirmations = 0;
+    for (const LoggedRequest& request : sim.RequestLog()) {
+        confirmations += request.path == confirm ? 1 : 0;
+    }
+    EXPECT_EQ(confirmations, 1u);
     EXPECT_EQ(orders[0].state, "unpaid");
     EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
 }
