@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,13 @@ const std::vector<OptionRule>& Rules() {
          }},
         {"--query-path",
          [](ProgramOptions& o, const std::string& v) -> std::string {
-             if (!v.starts_with("/otn/leftTicket/query")) {
+             constexpr std::string_view family = "/otn/leftTicket/query";
+             const bool lettersOnly =
+                 v.size() <= family.size() + 16 &&
+                 std::all_of(
+                     v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), family.size())),
+                     v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+             if (!v.starts_with(family) || !lettersOnly) {
                  return "\"" + v + "\" is not a query path (/otn/leftTicket/query…)";
              }
              o.simulator.queryPath = v;

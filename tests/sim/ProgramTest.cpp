@@ -77,6 +77,7 @@ TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
         {{"--fault", "/otn/login/checkUser=latency,delay=soon"}, "delay=soon"},
         {{"--request-log", "/no/such/folder/log.txt"}, "--request-log"},
         {{"--query-path", "/otn/elsewhere"}, "--query-path"},
+        {{"--query-path", "/otn/leftTicket/query/../x"}, "--query-path"},
         {{"--scenario"}, "--scenario needs a value"},
     };
     for (const auto& c : cases) {
