@@ -1,45 +1,167 @@
-// lunvex-sim: the service simulator as a program of its own.
-//   lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]
+// lunvex-sim: the service simulator as a program of its own. See Usage() below.
 // Serves until interrupted; prints the URL, the CA file to trust and the demo account.
 #include <QGuiApplication>
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "sim/service/FaultTable.h"
 #include "sim/service/Simulator.h"
 
 namespace {
 
-bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options) {
+using lunvex::sim::PathFault;
+using lunvex::sim::Simulator;
+
+constexpr const char* kUsage =
+    "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario NAME]\n"
+    "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
+    "                  [--request-log FILE] [--query-path PATH]\n"
+    "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
+    "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
+    "  --key FILE           its PEM private key\n"
+    "  --scenario NAME      demo, query-moved (the demo with the query at\n"
+    "                       /otn/leftTicket/queryT) or empty (no accounts, no trains)\n"
+    "  --fault SPEC         a fault on one endpoint; may be given once per endpoint. Kinds:\n"
+    "                       latency, server-error, empty-body, connection-reset,\n"
+    "                       slower-than-timeout, truncated-json, malformed-json,\n"
+    "                       messages-error, service-busy, reply-lost\n"
+    "  --request-log FILE   append one line per request to FILE (passwords masked)\n"
+    "  --query-path PATH    move the ticket query to PATH (/otn/leftTicket/query…)\n"
+    "  --help               print this text\n";
+
+struct ProgramOptions {
+    Simulator::Options simulator;
+    std::vector<PathFault> faults;
+    bool help = false;
+};
+
+bool Readable(const std::string& file) {
+    return std::ifstream(file).good();
+}
+
+// Each option: its name and what it does with its value (empty: takes no value); the setter
+// returns an error text, empty when the value is good.
+struct OptionRule {
+    std::string_view name;
+    std::function<std::string(ProgramOptions&, const std::string&)> set;
+};
+
+std::string SetPort(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long port = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+        return "\"" + value + "\" is not a port number (0 to 65535)";
+    }
+    options.simulator.port = static_cast<int>(port);
+    return {};
+}
+
+std::string SetFile(std::string& target, const std::string& value) {
+    if (!Readable(value)) {
+        return "\"" + value + "\" cannot be read";
+    }
+    target = value;
+    return {};
+}
+
+const std::vector<OptionRule>& Rules() {
+    static const std::vector<OptionRule> rules = {
+        {"--port", SetPort},
+        {"--cert",
+         [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
+        {"--key",
+         [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.keyFile, v); }},
+        {"--scenario",
+         [](ProgramOptions& o, const std::string& v) -> std::string {
+             for (const std::string& known : Simulator::Scenarios()) {
+                 if (v == known) {
+                     o.simulator.scenario = v;
+                     return {};
+                 }
+             }
+             return "unknown scenario \"" + v + "\" (demo, query-moved or empty)";
+         }},
+        {"--fault",
+         [](ProgramOptions& o, const std::string& v) {
+             std::string error;
+             if (auto fault = lunvex::sim::ParseFaultText(v, error)) {
+                 o.faults.push_back(std::move(*fault));
+             }
+             return error;
+         }},
+        {"--request-log",
+         [](ProgramOptions& o, const std::string& v) -> std::string {
+             if (v.empty() || !std::ofstream(v, std::ios::app).good()) {
+                 return "\"" + v + "\" cannot be written";
+             }
+             o.simulator.requestLogFile = v;
+             return {};
+         }},
+        {"--query-path",
+         [](ProgramOptions& o, const std::string& v) -> std::string {
+             constexpr std::string_view family = "/otn/leftTicket/query";
+             const bool lettersOnly =
+                 v.size() <= family.size() + 16 &&
+                 std::all_of(
+                     v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), family.size())),
+                     v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+             if (!v.starts_with(family) || !lettersOnly) {
+                 return "\"" + v + "\" is not a query path (/otn/leftTicket/query…)";
+             }
+             o.simulator.queryPath = v;
+             return {};
+         }},
+    };
+    return rules;
+}
+
+// Empty when the command line is good; else one line naming the option.
+std::string ReadOptions(int argc, char** argv, ProgramOptions& options) {
     for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) {
-            return false;
+        std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
         }
-        const std::string value = argv[++i];
-        if (name == "--port") {
-            char* end = nullptr;
-            const long port = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
-                return false;
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            hasValue = true;
+        }
+        const auto& rules = Rules();
+        const auto rule = std::find_if(rules.begin(), rules.end(),
+                                       [&](const OptionRule& r) { return r.name == name; });
+        if (rule == rules.end()) {
+            return "unknown argument \"" + name + "\" (see --help)";
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                return name + " needs a value";
             }
-            options.port = static_cast<int>(port);
-        } else if (name == "--cert") {
-            options.certFile = value;
-        } else if (name == "--key") {
-            options.keyFile = value;
-        } else if (name == "--scenario") {
-            options.scenario = value;
-        } else {
-            return false;
+            value = argv[++i];
+        }
+        if (const std::string error = rule->set(options, value); !error.empty()) {
+            return name + ": " + error;
         }
     }
-    return options.certFile.empty() == options.keyFile.empty();
+    if (options.simulator.certFile.empty() != options.simulator.keyFile.empty()) {
+        return options.simulator.certFile.empty() ? "--key needs --cert" : "--cert needs --key";
+    }
+    return {};
 }
 
 }  // namespace
@@ -53,24 +175,30 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    lunvex::sim::Simulator::Options options;
-    if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]\n");
+    ProgramOptions options;
+    if (const std::string error = ReadOptions(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "lunvex-sim: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QGuiApplication app(argc, argv);  // the captcha prompt needs fonts
 
-    lunvex::sim::Simulator simulator(options);
+    Simulator simulator(options.simulator);
     if (!simulator.Start()) {
         std::fprintf(stderr,
-                     "lunvex-sim: cannot serve on 127.0.0.1:%d (port, certificate or "
-                     "scenario not usable)\n",
-                     options.port);
+                     "lunvex-sim: cannot serve on 127.0.0.1:%d (port in use, or the certificate "
+                     "and key do not match)\n",
+                     options.simulator.port);
         return 1;
+    }
+    for (const PathFault& fault : options.faults) {
+        simulator.SetFault(fault.path, fault.fault);
     }
     std::printf("URL: %s\nCA file: %s\n", simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
     if (!simulator.DemoUserName().empty()) {

@@ -17,8 +17,11 @@
 namespace lunvex::sim {
 namespace {
 
-constexpr int kIdleTimeoutMs = 120000;
+constexpr int kHandshakeTimeoutSeconds = 5;
+constexpr int kIdleTimeoutMs = 15000;
+constexpr int kTransferTimeoutSeconds = 30;
 constexpr std::size_t kMaxConnections = 512;
+constexpr int kListenBacklog = 1024;
 
 void IgnoreBrokenPipes() {
     struct sigaction current {};
@@ -42,12 +45,16 @@ SSL_CTX* MakeContext(const std::string& certFile, const std::string& keyFile) {
     return context;
 }
 
+void SetSocketTimeouts(int socket, int seconds) {
+    timeval timeout{seconds, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
 void SetSocketOptions(int socket) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    timeval timeout{30, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    SetSocketTimeouts(socket, kHandshakeTimeoutSeconds);
 }
 
 HttpReply CallHandler(const HttpsServer::Handler& handler, const HttpRequest& request) {
@@ -102,7 +109,7 @@ bool HttpsServer::Listen(int port) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 128) != 0) {
+        listen(listener_, kListenBacklog) != 0) {
         return false;
     }
     socklen_t length = sizeof address;
@@ -164,7 +171,7 @@ void HttpsServer::AcceptLoop() {
 void HttpsServer::Admit(int socket) {
     SetSocketOptions(socket);
     std::lock_guard lock(mutex_);
-    if (stopping_ || connections_.size() >= kMaxConnections) {
+    if (stopping_ || !MakeRoom()) {
         close(socket);
         return;
     }
@@ -173,6 +180,37 @@ void HttpsServer::Admit(int socket) {
     Connection& admitted = *connection;
     connections_.push_back(std::move(connection));
     admitted.thread = std::thread([this, &admitted] { Serve(admitted); });
+}
+
+bool HttpsServer::MakeRoom() {
+    std::size_t open = 0;
+    Connection* oldestIdle = nullptr;
+    for (const auto& connection : connections_) {
+        if (connection->evicted || connection->finished || connection->socket < 0) {
+            continue;
+        }
+        ++open;
+        if (connection->idle &&
+            (oldestIdle == nullptr || connection->idleSince < oldestIdle->idleSince)) {
+            oldestIdle = connection.get();
+        }
+    }
+    if (open < kMaxConnections) {
+        return true;
+    }
+    if (oldestIdle == nullptr) {
+        return false;
+    }
+    // Its thread sees the end of the stream and closes the connection.
+    shutdown(oldestIdle->socket, SHUT_RDWR);
+    oldestIdle->evicted = true;
+    return true;
+}
+
+void HttpsServer::MarkIdle(Connection& connection, bool idle) {
+    std::lock_guard lock(mutex_);
+    connection.idle = idle;
+    connection.idleSince = Clock::now();
 }
 
 void HttpsServer::ReapFinished() {
@@ -191,7 +229,15 @@ void HttpsServer::Serve(Connection& connection) {
     {
         TlsStream stream(context_, connection.socket);
         bool open = stream.Handshake();
-        while (open && !stopping_ && stream.WaitReadable(kIdleTimeoutMs)) {
+        if (open) {
+            SetSocketTimeouts(connection.socket, kTransferTimeoutSeconds);
+        }
+        while (open && !stopping_) {
+            MarkIdle(connection, true);
+            if (!stream.WaitReadable(kIdleTimeoutMs)) {
+                break;
+            }
+            MarkIdle(connection, false);
             HttpRequest request;
             const RequestRead read = ReadRequest(stream, request);
             if (read.outcome == RequestRead::Outcome::Request) {

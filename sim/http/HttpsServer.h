@@ -1,10 +1,15 @@
 #pragma once
 // A small HTTPS/1.1 server on 127.0.0.1: one thread accepts, one thread serves each kept-alive
 // connection. Replies can be delayed or replaced by a connection reset.
+//
+// Idle or half-open connections cannot starve new clients: the TLS handshake has a short limit,
+// a kept-alive connection that stays idle is closed, and when the connection cap is reached the
+// connection idle the longest is closed to make room.
 
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -34,10 +39,15 @@ public:
     int Port() const { return port_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Connection {
         int socket = -1;
         std::thread thread;
         std::atomic<bool> finished{false};
+        // Guarded by mutex_: waiting for a handshake or the next request, and since when.
+        bool idle = true;
+        Clock::time_point idleSince = Clock::now();
+        bool evicted = false;
     };
 
     bool Listen(int port);
@@ -51,6 +61,9 @@ private:
     void ResetSocket(Connection& connection);
     void CloseSocket(Connection& connection);
     void ReapFinished();
+    void MarkIdle(Connection& connection, bool idle);
+    // With mutex_ held: makes room for one more connection; false when every one is busy.
+    bool MakeRoom();
 
     Handler handler_;
     SSL_CTX* context_ = nullptr;

@@ -17,11 +17,93 @@ HttpReply HtmlReply(int status, std::string body) {
     return reply;
 }
 
+constexpr std::pair<std::string_view, FaultKind> kKindNames[] = {
+    {"latency", FaultKind::Latency},
+    {"server-error", FaultKind::ServerError},
+    {"empty-body", FaultKind::EmptyBody},
+    {"connection-reset", FaultKind::ConnectionReset},
+    {"slower-than-timeout", FaultKind::SlowerThanTimeout},
+    {"truncated-json", FaultKind::TruncatedJson},
+    {"malformed-json", FaultKind::MalformedJson},
+    {"messages-error", FaultKind::MessagesError},
+    {"service-busy", FaultKind::ServiceBusy},
+    {"reply-lost", FaultKind::ReplyLost},
+};
+
+std::optional<int> Count(std::string_view text, int least) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(std::string(text));
+    return value >= least ? std::optional<int>(value) : std::nullopt;
+}
+
+// One ",name=value" setting of a fault text.
+bool ApplySetting(std::string_view setting, Fault& fault, std::string& error) {
+    const std::size_t equals = setting.find('=');
+    const std::string_view name = setting.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : setting.substr(equals + 1);
+    if (name == "message" && equals != std::string_view::npos) {
+        fault.message = std::string(value);
+        return true;
+    }
+    const struct {
+        std::string_view name;
+        int* target;
+        int least;
+    } numbers[] = {
+        {"delay", &fault.delayMs, 0}, {"times", &fault.times, 0}, {"one-in", &fault.oneIn, 1}};
+    for (const auto& number : numbers) {
+        if (name != number.name) {
+            continue;
+        }
+        const std::optional<int> parsed = Count(value, number.least);
+        if (!parsed) {
+            error = "\"" + std::string(setting) + "\" needs a whole number of at least " +
+                    std::to_string(number.least);
+            return false;
+        }
+        *number.target = *parsed;
+        return true;
+    }
+    error = "unknown setting \"" + std::string(setting) + "\"";
+    return false;
+}
+
 }  // namespace
+
+std::optional<PathFault> ParseFaultText(std::string_view text, std::string& error) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || !text.starts_with("/otn/")) {
+        error = "\"" + std::string(text) + "\" is not PATH=KIND (the path begins with /otn/)";
+        return std::nullopt;
+    }
+    PathFault parsed{std::string(text.substr(0, equals)), {}};
+    std::string_view rest = text.substr(equals + 1);
+    const std::string_view kind = rest.substr(0, rest.find(','));
+    const auto* found = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                     [&](const auto& entry) { return entry.first == kind; });
+    if (found == std::end(kKindNames)) {
+        error = "unknown fault kind \"" + std::string(kind) + "\"";
+        return std::nullopt;
+    }
+    parsed.fault.kind = found->second;
+    rest.remove_prefix(std::min(rest.size(), kind.size() + 1));
+    while (!rest.empty()) {
+        const std::size_t comma =
+            rest.starts_with("message=") ? std::string_view::npos : rest.find(',');
+        if (!ApplySetting(rest.substr(0, comma), parsed.fault, error)) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+    }
+    return parsed;
+}
 
 void FaultTable::Set(const std::string& path, const Fault& fault) {
     std::lock_guard lock(mutex_);
-    faults_[path] = fault;
+    faults_[path] = Entry{fault, 0};
 }
 
 void FaultTable::Clear() {
@@ -35,8 +117,12 @@ std::optional<Fault> FaultTable::Take(const std::string& path) {
     if (found == faults_.end()) {
         return std::nullopt;
     }
-    const Fault fault = found->second;
-    if (fault.times > 0 && --found->second.times == 0) {
+    Entry& entry = found->second;
+    if (entry.fault.oneIn > 1 && entry.seen++ % entry.fault.oneIn != 0) {
+        return std::nullopt;
+    }
+    const Fault fault = entry.fault;
+    if (fault.times > 0 && --entry.fault.times == 0) {
         faults_.erase(found);
     }
     return fault;
@@ -80,6 +166,9 @@ void SpoilReply(const Fault& fault, HttpReply& reply) {
             break;
         case FaultKind::MalformedJson:
             std::replace(reply.body.begin(), reply.body.end(), '"', '\'');
+            break;
+        case FaultKind::ReplyLost:
+            reply.resetConnection = true;
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/http/HttpMessage.h"
 #include "sim/service/Simulator.h"
@@ -20,8 +21,22 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<std::string, Fault> faults_;
+    struct Entry {
+        Fault fault;
+        long long seen = 0;  // requests to the path since the fault was set
+    };
+    std::map<std::string, Entry> faults_;
 };
+
+// A fault written as text, "PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]", for
+// example "/otn/leftTicket/query=server-error,one-in=3". Kinds: latency, server-error,
+// empty-body, connection-reset, slower-than-timeout, truncated-json, malformed-json,
+// messages-error, service-busy, reply-lost. On a mistake: nothing, and `error` says what.
+struct PathFault {
+    std::string path;
+    Fault fault;
+};
+std::optional<PathFault> ParseFaultText(std::string_view text, std::string& error);
 
 // Faults that replace the service's work: the reply to send instead. Nothing for faults that
 // act on the normal reply.

@@ -12,6 +12,7 @@ namespace lunvex::sim {
 namespace {
 
 constexpr std::size_t kMaxSessions = 20000;
+constexpr std::string_view kOriginalQueryPath = "/otn/leftTicket/query";
 
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -91,19 +92,79 @@ HttpReply Service::Handle(const HttpRequest& request) {
             return *replaced;
         }
     }
-    HttpReply reply;
-    const auto found = Routes().find(request.path);
-    if (found == Routes().end()) {
-        reply = PageReply(404);
-    } else if (request.method != found->second.method) {
-        reply = PageReply(405);
-        reply.AddHeader("Allow", std::string(found->second.method));
-    } else {
-        reply = Serve(request, found->second);
-    }
+    HttpReply reply = Dispatch(request);
     if (fault) {
         SpoilReply(*fault, reply);
     }
+    return reply;
+}
+
+HttpReply Service::Dispatch(const HttpRequest& request) {
+    if (std::optional<HttpReply> moved = QueryMoved(request)) {
+        return *moved;
+    }
+    const auto found =
+        Routes().find(IsQueryPathOfTheFamily(request.path) ? kOriginalQueryPath : request.path);
+    if (found == Routes().end()) {
+        return PageReply(404);
+    }
+    if (request.method != found->second.method) {
+        HttpReply reply = PageReply(405);
+        reply.AddHeader("Allow", std::string(found->second.method));
+        return reply;
+    }
+    return Serve(request, found->second);
+}
+
+bool Service::IsQueryPathOfTheFamily(std::string_view path) {
+    if (!path.starts_with(kOriginalQueryPath) || path.size() > kOriginalQueryPath.size() + 16) {
+        return false;
+    }
+    return std::all_of(path.begin() + static_cast<std::ptrdiff_t>(kOriginalQueryPath.size()),
+                       path.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+bool Service::MoveQueryPath(const std::string& path) {
+    if (!IsQueryPathOfTheFamily(path)) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (path != queryPath_) {
+        formerQueryPaths_.push_back(queryPath_);
+        std::erase(formerQueryPaths_, path);
+        queryPath_ = path;
+    }
+    return true;
+}
+
+// A query at a former path gets the service's pointer to the current one; a path of the family
+// that never served is unknown.
+std::optional<HttpReply> Service::QueryMoved(const HttpRequest& request) {
+    if (!IsQueryPathOfTheFamily(request.path)) {
+        return std::nullopt;
+    }
+    std::string current;
+    bool former = false;
+    {
+        std::lock_guard lock(mutex_);
+        current = queryPath_;
+        former = std::find(formerQueryPaths_.begin(), formerQueryPaths_.end(), request.path) !=
+                 formerQueryPaths_.end();
+    }
+    if (request.path == current) {
+        return std::nullopt;
+    }
+    if (!former) {
+        return PageReply(404);
+    }
+    HttpReply reply;
+    reply.AddHeader("Content-Type", "application/json;charset=UTF-8");
+    reply.body = JsonObject()
+                     .Bool("status", false)
+                     .Text("c_url", current.substr(std::string_view("/otn/").size()))
+                     .Text("c_name", "CLeftTicketUrl")
+                     .Done();
     return reply;
 }
 

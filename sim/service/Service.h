@@ -52,6 +52,10 @@ public:
     std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
     bool PayOrder(const std::string& sequenceNo);
     std::string AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& order);
+    // Moves the remaining-ticket query to `path` (a "/otn/leftTicket/query…" path); the earlier
+    // paths then answer the service's "query has moved" reply. False for any other path.
+    bool MoveQueryPath(const std::string& path);
+    static bool IsQueryPathOfTheFamily(std::string_view path);
     FaultTable& Faults() { return faults_; }
     RequestLog& Log() { return log_; }
 
@@ -71,6 +75,8 @@ private:
     static const std::map<std::string_view, Route>& Routes();
 
     HttpReply Serve(const HttpRequest& request, const Route& route);
+    HttpReply Dispatch(const HttpRequest& request);
+    std::optional<HttpReply> QueryMoved(const HttpRequest& request);
     Session& SessionFor(const HttpRequest& request, std::vector<std::string>& setCookies);
     void ForgetIdleSessions();
     void Tidy();  // applies due seat changes and lapsed payment deadlines
@@ -140,6 +146,8 @@ private:
     std::unordered_map<std::string, Session> sessions_;
     std::vector<Order> orders_;
     int waitPolls_ = 0;
+    std::string queryPath_ = "/otn/leftTicket/query";
+    std::vector<std::string> formerQueryPaths_;
     int presaleDays_;
     long long useCounter_ = 0;
     long long seatCounter_ = 0;

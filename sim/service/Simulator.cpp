@@ -1,5 +1,7 @@
 #include "sim/service/Simulator.h"
 
+#include <algorithm>
+
 #include "sim/http/Certificate.h"
 #include "sim/http/HttpsServer.h"
 #include "sim/service/Captcha.h"
@@ -7,6 +9,15 @@
 #include "sim/service/Service.h"
 
 namespace lunvex::sim {
+namespace {
+
+constexpr const char* kMovedQueryPath = "/otn/leftTicket/queryT";
+
+}  // namespace
+
+std::vector<std::string> Simulator::Scenarios() {
+    return {"", "demo", "query-moved"};
+}
 
 class Simulator::Impl {
 public:
@@ -14,13 +25,23 @@ public:
         : options_(std::move(options)),
           service_(options_.presaleDays, options_.requestLogLimit),
           server_([this](const HttpRequest& request) { return service_.Handle(request); }) {
-        if (options_.scenario == "demo") {
+        if (options_.scenario == "demo" || options_.scenario == "query-moved") {
             demo_ = LoadDemoScenario(service_);
         }
     }
 
     bool Start() {
-        if (!options_.scenario.empty() && options_.scenario != "demo") {
+        const std::vector<std::string> scenarios = Scenarios();
+        if (std::find(scenarios.begin(), scenarios.end(), options_.scenario) == scenarios.end()) {
+            return false;
+        }
+        if (options_.scenario == "query-moved" && !service_.MoveQueryPath(kMovedQueryPath)) {
+            return false;
+        }
+        if (!options_.queryPath.empty() && !service_.MoveQueryPath(options_.queryPath)) {
+            return false;
+        }
+        if (!options_.requestLogFile.empty() && !service_.Log().WriteTo(options_.requestLogFile)) {
             return false;
         }
         certFile_ = options_.certFile;
@@ -160,6 +181,10 @@ void Simulator::SetFault(const std::string& path, const Fault& fault) {
 
 void Simulator::ClearFaults() {
     impl_->service_.Faults().Clear();
+}
+
+bool Simulator::MoveQueryPath(const std::string& path) {
+    return impl_->service_.MoveQueryPath(path);
 }
 
 std::vector<LoggedRequest> Simulator::RequestLog() const {

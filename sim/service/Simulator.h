@@ -93,6 +93,7 @@ enum class FaultKind {
     MalformedJson,      // the normal reply with every double quote turned into an apostrophe
     MessagesError,  // {"status":false,...,"messages":[message]} (default "系统繁忙，请稍后重试！")
     ServiceBusy,  // the service's HTML busy page
+    ReplyLost,    // the request is served as usual, then the connection is reset unanswered
 };
 
 struct Fault {
@@ -100,6 +101,7 @@ struct Fault {
     int delayMs = 0;
     std::string message{};
     int times = 0;  // how many requests it hits; 0: every request until cleared
+    int oneIn = 1;  // hits the first request and then one in this many (1: every request)
 };
 
 struct LoggedRequest {
@@ -116,10 +118,16 @@ public:
         int port = 0;            // 0: any free port
         std::string certFile{};  // PEM certificate and key; empty: the process-wide generated one
         std::string keyFile{};
-        std::string scenario{};  // "" (empty service) or "demo"
+        std::string scenario{};  // "" (empty service), "demo" or "query-moved" (the demo with
+                                 // the query at /otn/leftTicket/queryT)
         int presaleDays = 30;    // dates from today to today + presaleDays - 1 can be queried
         std::size_t requestLogLimit = 20000;  // oldest entries are dropped beyond this
+        std::string requestLogFile{};         // also appends one line per request here; empty: none
+        std::string queryPath{};  // the query's path from the start; empty: the scenario's
     };
+
+    // The scenario names Options::scenario takes.
+    static std::vector<std::string> Scenarios();
 
     Simulator();
     explicit Simulator(Options options);
@@ -192,6 +200,12 @@ public:
     // replaces the earlier one.
     void SetFault(const std::string& path, const Fault& fault);
     void ClearFaults();
+
+    // Moves the remaining-ticket query to `path` ("/otn/leftTicket/query" and letters, say
+    // "/otn/leftTicket/queryT"); queries at an earlier path get the service's reply
+    // {"status":false,"c_url":"leftTicket/queryT","c_name":"CLeftTicketUrl"}. False (and no
+    // move) for any other path.
+    bool MoveQueryPath(const std::string& path);
 
     std::vector<LoggedRequest> RequestLog() const;
     void ClearRequestLog();

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <cstdio>
 #include <memory>
-#include <string_view>
 
 #include "app/DemoService.h"
 #include "app/Shutdown.h"
@@ -17,15 +16,6 @@
 
 namespace {
 
-bool HasOption(int argc, char** argv, std::string_view option) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] != nullptr && option == argv[i]) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The demo account of the built-in service, ready to sign in; the password stays in the
 // password box only.
 void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo) {
@@ -36,12 +26,23 @@ void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Read before the application object, so that a wrong option stops the program before it
+    // needs a display.
+    const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
+    if (commandLine.help) {
+        std::fputs(lunvex::CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "lunvex: %s\n", commandLine.error.c_str());
+        return 2;
+    }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
     lunvex::InstallPendingInputPump();
 
-    lunvex::ServiceSettings settings = lunvex::ResolveServiceSettings(argc, argv);
-    const bool demoMode = HasOption(argc, argv, "--demo");
+    lunvex::ServiceSettings settings = commandLine.settings;
+    const bool demoMode = commandLine.demo;
     std::unique_ptr<lunvex::DemoService> demo;
     if (demoMode) {
         demo = std::make_unique<lunvex::DemoService>();

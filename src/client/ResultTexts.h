@@ -1,7 +1,10 @@
 #pragma once
 // The client's own result texts.
 
+#include <string>
 #include <string_view>
+
+#include "net/HttpExchange.h"
 
 namespace lunvex {
 
@@ -14,5 +17,16 @@ inline constexpr std::string_view ResultCaptchaWrong = "验证码错误";
 inline constexpr std::string_view ResultQueueCountFailed = "获取队列数量失败";
 inline constexpr std::string_view ResultQueueTooLong = "当前排队人数大于剩余票数!";
 inline constexpr std::string_view ResultUnknownError = "未知错误!";
+// No readable reply came: the text goes on with the reason ("无法连接到服务：连接超时").
+inline constexpr std::string_view ResultUnreachable = "无法连接到服务：";
+inline constexpr std::string_view ResultQueryMovedTwice = "查询地址连续变更，请稍后重试";
+
+inline std::string UnreachableResult(TransferFailure failure) {
+    return std::string(ResultUnreachable) + TransferFailureText(failure);
+}
+
+inline bool IsUnreachableResult(std::string_view result) {
+    return result.starts_with(ResultUnreachable);
+}
 
 }  // namespace lunvex

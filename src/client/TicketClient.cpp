@@ -20,13 +20,15 @@ void TicketClient::LoadStationList() {
 }
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,
-                               const std::string& headers) {
-    return Utf8ToLocal(
-        HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_, headers));
+                               const std::string& headers, TransferFailure* failure) {
+    return Utf8ToLocal(HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_,
+                                    headers, false, {}, {}, failure));
 }
 
-std::string TicketClient::Get(const std::string& pathAndQuery, const std::string& headers) {
-    return Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_, headers));
+std::string TicketClient::Get(const std::string& pathAndQuery, const std::string& headers,
+                              TransferFailure* failure) {
+    return Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_, headers, false,
+                                    {}, {}, failure));
 }
 
 void TicketClient::KeepLastReply(const std::string& reply) {
@@ -34,19 +36,40 @@ void TicketClient::KeepLastReply(const std::string& reply) {
     lastReply_ = reply;
 }
 
-ByteSet TicketClient::FetchCaptcha() {
-    HttpExchange(baseUrl_ + "/otn/login/init", {}, {}, &cookieJar_, PageHeaders());
+ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {
+    TransferFailure pageFailure = TransferFailure::None;
+    HttpExchange(baseUrl_ + "/otn/login/init", {}, {}, &cookieJar_, PageHeaders(), false, {}, {},
+                 &pageFailure);
+    if (pageFailure != TransferFailure::None) {
+        if (failure != nullptr) {
+            *failure = pageFailure;
+        }
+        return {};
+    }
     return HttpExchange(
         baseUrl_ + "/otn/passcodeNew/getPassCodeNew?module=login&rand=sjrand&0.18218983666535804",
-        {}, {}, &cookieJar_, CaptchaHeaders(baseUrl_));
+        {}, {}, &cookieJar_, CaptchaHeaders(baseUrl_), false, {}, {}, failure);
 }
 
 bool TicketClient::Login(const std::string& userName, const std::string& password,
                          const std::string& randCode, std::string* message) {
     const std::string headers = XhrHeaders(baseUrl_);
+    TransferFailure failure = TransferFailure::None;
+    auto unreachable = [&] {
+        if (failure == TransferFailure::None) {
+            return false;
+        }
+        if (message != nullptr) {
+            *message = UnreachableResult(failure);
+        }
+        return true;
+    };
     std::string reply = Post("/otn/passcodeNew/checkRandCodeAnsyn",
-                             "randCode=" + randCode + "&rand=sjrand", headers);
+                             "randCode=" + randCode + "&rand=sjrand", headers, &failure);
     KeepLastReply(reply);
+    if (unreachable()) {
+        return false;
+    }
     if (!CaptchaAccepted(reply)) {
         if (message != nullptr) {
             *message = ResultCaptchaWrong;
@@ -57,16 +80,19 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
         Post("/otn/login/loginAysnSuggest",
              "loginUserDTO.user_name=" + UrlEncode(userName, true, true) +
                  "&userDTO.password=" + UrlEncode(password, true, true) + "&randCode=" + randCode,
-             headers);
+             headers, &failure);
     KeepLastReply(reply);
+    if (unreachable()) {
+        return false;
+    }
     if (!LoginAccepted(reply)) {
         if (message != nullptr) {
             *message = FirstServiceMessage(reply);
         }
         return false;
     }
-    KeepLastReply(Post("/otn/login/userLogin", "_json_att=", headers));
-    return true;
+    KeepLastReply(Post("/otn/login/userLogin", "_json_att=", headers, &failure));
+    return !unreachable();
 }
 
 std::string TicketClient::CheckUser() {

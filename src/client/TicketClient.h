@@ -28,8 +28,9 @@ public:
     const std::string& BaseUrl() const { return baseUrl_; }
     const std::vector<StationRecord>& Stations() const { return stationList_; }
 
-    // Sign-in
-    ByteSet FetchCaptcha();
+    // Sign-in. A step that gets no readable reply ends the operation: `failure` says why, and
+    // Login's message is then the unreachable text with the reason (see ResultTexts.h).
+    ByteSet FetchCaptcha(TransferFailure* failure = nullptr);
     bool Login(const std::string& userName, const std::string& password,
                const std::string& randCode, std::string* message = nullptr);
     std::string CheckUser();
@@ -85,22 +86,31 @@ public:
 
     static std::string MillisToDateText(const std::string& millis);
 
+    // The remaining-ticket query's path. The service may move it ("c_url" in its reply); the
+    // client follows once per query and keeps the new path for the rest of the session.
+    std::string QueryPath() const;
+
 private:
     void LoadStationList();
 
     // One exchange with the shared jar; the reply decoded to local text.
-    std::string Post(std::string_view path, const std::string& body, const std::string& headers);
-    std::string Get(const std::string& pathAndQuery, const std::string& headers);
+    std::string Post(std::string_view path, const std::string& body, const std::string& headers,
+                     TransferFailure* failure = nullptr);
+    std::string Get(const std::string& pathAndQuery, const std::string& headers,
+                    TransferFailure* failure = nullptr);
+    // The query's reply, following one move of its path; on a failure the reply is empty and
+    // `failureText` says why.
     std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,
-                                 std::string& toStation);
+                                 std::string& toStation, std::string& failureText);
     void KeepLastReply(const std::string& reply);
 
     std::string baseUrl_;
     CookieJar& cookieJar_;
     std::vector<StationRecord> stationList_;
     StationCodeIndex stationsByCode_;  // over stationList_
-    std::mutex fieldsMutex_;           // guards lastReply_, submitToken_ and passengers_
+    mutable std::mutex fieldsMutex_;   // guards lastReply_, submitToken_, passengers_, queryPath_
     std::string lastReply_;
+    std::string queryPath_ = "/otn/leftTicket/query";
     std::string submitToken_;
     std::vector<PassengerRecord> passengers_;
 };

@@ -34,34 +34,88 @@ std::string TicketClient::LoadPassengers(std::vector<PassengerRecord>& passenger
     return std::string(ResultSuccess);
 }
 
+namespace {
+
+// The path a "query has moved" reply names ("leftTicket/queryT" gives "/otn/leftTicket/queryT"),
+// or empty when the reply is not one. Only a query path of the same family is followed: the
+// reply must not send the query (and the session's cookies) anywhere else.
+std::string MovedQueryPath(const std::string& reply) {
+    if (!ContainsText(reply, "\"status\":false") || !ContainsText(reply, "\"c_url\":\"")) {
+        return {};
+    }
+    const std::string moved = TextBetween(reply, "\"c_url\":\"", "\"");
+    constexpr std::string_view family = "leftTicket/query";
+    if (!moved.starts_with(family) || moved.size() > family.size() + 16) {
+        return {};
+    }
+    for (const char c : moved.substr(family.size())) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            return {};
+        }
+    }
+    return "/otn/" + moved;
+}
+
+}  // namespace
+
+std::string TicketClient::QueryPath() const {
+    std::lock_guard lock(fieldsMutex_);
+    return queryPath_;
+}
+
 std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& date,
-                                           std::string& fromStation, std::string& toStation) {
+                                           std::string& fromStation, std::string& toStation,
+                                           std::string& failureText) {
     if (ContainsText(fromStation, "|")) {
         fromStation = TextAfterLast(fromStation, "|");
         toStation = TextAfterLast(toStation, "|");
     }
-    const std::string query = "/otn/leftTicket/query?leftTicketDTO.train_date=" + date +
+    const std::string query = "?leftTicketDTO.train_date=" + date +
                               "&leftTicketDTO.from_station=" + fromStation +
                               "&leftTicketDTO.to_station=" + toStation +
                               (isStudent ? "&purpose_codes=0X00" : "&purpose_codes=ADULT");
-    std::string reply = Get(query, TicketQueryHeaders(baseUrl_));
-    KeepLastReply(reply);
-    return reply;
+    std::string path = QueryPath();
+    for (int move = 0;; ++move) {
+        TransferFailure failure = TransferFailure::None;
+        std::string reply = Get(path + query, TicketQueryHeaders(baseUrl_), &failure);
+        KeepLastReply(reply);
+        if (failure != TransferFailure::None) {
+            failureText = UnreachableResult(failure);
+            return {};
+        }
+        const std::string moved = MovedQueryPath(reply);
+        if (moved.empty()) {
+            return reply;
+        }
+        if (move > 0) {
+            failureText = std::string(ResultQueryMovedTwice);
+            return {};
+        }
+        {
+            std::lock_guard lock(fieldsMutex_);
+            queryPath_ = moved;
+        }
+        path = moved;
+    }
 }
 
 std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
                                        std::string& fromStation, std::string& toStation,
                                        std::vector<TrainRecord>& trains) {
-    const std::string reply = QueryLeftTickets(isStudent, date, fromStation, toStation);
-    return ReadTrainList(reply, stationsByCode_, trains);
+    std::string failureText;
+    const std::string reply =
+        QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
+    return failureText.empty() ? ReadTrainList(reply, stationsByCode_, trains) : failureText;
 }
 
 std::string TicketClient::QueryTicketsForGrab(bool isStudent, const std::string& date,
                                               std::string& fromStation, std::string& toStation,
                                               TrainRecord& train,
                                               const std::string& wantedTrainCode) {
-    const std::string reply = QueryLeftTickets(isStudent, date, fromStation, toStation);
-    return ReadWantedTrain(reply, wantedTrainCode, train);
+    std::string failureText;
+    const std::string reply =
+        QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
+    return failureText.empty() ? ReadWantedTrain(reply, wantedTrainCode, train) : failureText;
 }
 
 }  // namespace lunvex

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 constexpr long kMaxRedirects = 10;
 constexpr size_t kMaxIdleHandles = 16;
 constexpr const char* kSystemCaPath = "/etc/ssl/certs";
+constexpr std::size_t kMaxHeaderBytes = 1u << 20;  // all header lines of a redirect chain
 
 std::mutex optionsMutex;
 TransportOptions transportOptions;
@@ -109,17 +111,31 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
 
 // What came back: the body and, per reply of a redirect chain, its header lines.
 struct Reply {
+    std::size_t maxBodyBytes = 0;
     std::string body;
+    std::size_t headerBytes = 0;
     std::vector<std::vector<std::string>> headerBlocks;
+    bool tooLarge = false;
 };
 
+// Returning less than was given makes curl fail the transfer.
 size_t CollectBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<Reply*>(target)->body.append(data, size * count);
+    auto* reply = static_cast<Reply*>(target);
+    if (size * count > reply->maxBodyBytes - reply->body.size()) {
+        reply->tooLarge = true;
+        return 0;
+    }
+    reply->body.append(data, size * count);
     return size * count;
 }
 
 size_t CollectHeaderLine(char* data, size_t size, size_t count, void* target) {
     auto* reply = static_cast<Reply*>(target);
+    reply->headerBytes += size * count;
+    if (reply->headerBytes > kMaxHeaderBytes) {
+        reply->tooLarge = true;
+        return 0;
+    }
     std::string_view line(data, size * count);
     while (line.ends_with('\n') || line.ends_with('\r'))
         line.remove_suffix(1);
@@ -181,7 +197,35 @@ HeaderList BuildRequestHeaders(std::string_view cookieText, std::string_view blo
     return list;
 }
 
-void SetMethodAndBody(CURL* handle, const std::string& verb, const std::string& payload) {
+// The request entity, handed to curl piece by piece. curl silently sends a request again on a
+// fresh connection when a reused one dies before any reply byte; for a form post the service may
+// already have acted on (an order placed, its answer lost) that would do it twice. Such a resend
+// needs the entity rewound, which is refused here unless a reply has begun (a redirect being
+// followed), so the exchange fails instead and the caller settles what happened.
+struct Upload {
+    const std::string* payload = nullptr;
+    std::size_t sent = 0;
+    const Reply* reply = nullptr;
+};
+
+size_t ReadEntity(char* buffer, size_t size, size_t count, void* source) {
+    auto* upload = static_cast<Upload*>(source);
+    const std::size_t length = std::min(size * count, upload->payload->size() - upload->sent);
+    upload->payload->copy(buffer, length, upload->sent);
+    upload->sent += length;
+    return length;
+}
+
+int RewindEntity(void* source, curl_off_t offset, int origin) {
+    auto* upload = static_cast<Upload*>(source);
+    if (upload->reply->headerBlocks.empty() || origin != SEEK_SET || offset != 0)
+        return CURL_SEEKFUNC_FAIL;
+    upload->sent = 0;
+    return CURL_SEEKFUNC_OK;
+}
+
+void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
+    const std::string& payload = *upload.payload;
     if (verb == "GET" && payload.empty()) {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         return;
@@ -193,26 +237,36 @@ void SetMethodAndBody(CURL* handle, const std::string& verb, const std::string& 
     if (verb != "POST")
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, verb.c_str());
     if (verb == "POST" || !payload.empty()) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(payload.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadEntity);
+        curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, RewindEntity);
+        curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
     }
 }
 
-void SetTransport(CURL* handle, const std::string& url, bool noRedirect, const std::string& proxy) {
-    const TransportOptions options = GetTransportOptions();
+bool IsHttpsUrl(const std::string& url) {
+    return LowerAscii(url.substr(0, 8)) == "https://";
+}
+
+void SetTransport(CURL* handle, const TransportOptions& options, bool noRedirect,
+                  const std::string& proxy) {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    // As a browser does: a secure request is never redirected to plain http.
-    const bool secure = LowerAscii(url.substr(0, 6)) == "https:";
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    // The password travels in these requests: https only, redirects included.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::max(options.connectTimeoutMs, 1L));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
                      std::max((options.stallTimeoutMs + 999) / 1000, 1L));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, std::max(options.exchangeTimeoutMs, 1L));
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(options.maxReplyBytes));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) {
@@ -224,6 +278,31 @@ void SetTransport(CURL* handle, const std::string& url, bool noRedirect, const s
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
     if (!proxy.empty())
         curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+TransferFailure FailureOf(CURLcode code, const Reply& reply) {
+    switch (code) {
+        case CURLE_OK:
+            return TransferFailure::None;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return TransferFailure::NotSecure;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return TransferFailure::NameNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return TransferFailure::Refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return TransferFailure::TimedOut;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return TransferFailure::CertificateNotTrusted;
+        case CURLE_FILESIZE_EXCEEDED:
+            return TransferFailure::TooLarge;
+        default:
+            return reply.tooLarge ? TransferFailure::TooLarge : TransferFailure::Broken;
+    }
 }
 
 void SetCollectors(CURL* handle, Reply& reply) {
@@ -257,9 +336,40 @@ TransportOptions GetTransportOptions() {
     return transportOptions;
 }
 
+std::string TransferFailureText(TransferFailure failure) {
+    switch (failure) {
+        case TransferFailure::None:
+            return {};
+        case TransferFailure::NotSecure:
+            return "地址不是 https";
+        case TransferFailure::NameNotFound:
+            return "找不到服务器";
+        case TransferFailure::Refused:
+            return "连接被拒绝";
+        case TransferFailure::TimedOut:
+            return "连接超时";
+        case TransferFailure::CertificateNotTrusted:
+            return "证书不受信任";
+        case TransferFailure::TooLarge:
+            return "回复过大";
+        case TransferFailure::Broken:
+            break;
+    }
+    return "连接中断";
+}
+
 ByteSet HttpExchange(const std::string& url, const std::string& method, const std::string& body,
                      CookieJar* cookies, const std::string& headers, bool noRedirect,
-                     const ByteSet& bodyBytes, const std::string& proxy) {
+                     const ByteSet& bodyBytes, const std::string& proxy, TransferFailure* failure) {
+    TransferFailure ignored = TransferFailure::None;
+    TransferFailure& outcome = failure != nullptr ? *failure : ignored;
+    outcome = TransferFailure::Broken;
+    if (!IsHttpsUrl(url)) {
+        outcome = TransferFailure::NotSecure;
+        if (cookies)
+            MergeReplyCookies(*cookies, Reply{});  // nothing sent, as after a failed transfer
+        return {};
+    }
     PooledHandle handle(HandlePool::Instance().Acquire());
     if (!handle)
         return {};  // nothing sent, the jar untouched
@@ -268,15 +378,19 @@ ByteSet HttpExchange(const std::string& url, const std::string& method, const st
     const std::string& payload = bodyBytes.empty() ? body : bodyBytes;
     const HeaderList requestHeaders = BuildRequestHeaders(
         cookies ? cookies->Text() : std::string(), headers.empty() ? DefaultHeaders() : headers);
+    const TransportOptions options = GetTransportOptions();
     Reply reply;
+    reply.maxBodyBytes = options.maxReplyBytes;
 
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    SetTransport(handle.get(), url, noRedirect, proxy);
-    SetMethodAndBody(handle.get(), verb, payload);
+    SetTransport(handle.get(), options, noRedirect, proxy);
+    Upload upload{&payload, 0, &reply};
+    SetMethodAndBody(handle.get(), verb, upload);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
     SetCollectors(handle.get(), reply);
 
-    if (curl_easy_perform(handle.get()) != CURLE_OK)
+    outcome = FailureOf(curl_easy_perform(handle.get()), reply);
+    if (outcome != TransferFailure::None)
         reply = Reply{};
     if (cookies)
         MergeReplyCookies(*cookies, reply);

@@ -2,9 +2,11 @@
 // One synchronous request and reply over libcurl. Connections are reused across exchanges and
 // threads: finished exchanges leave their handle, with its open connections, in a process-wide
 // pool for the next exchange (each handle serves one exchange at a time); DNS answers are
-// shared. TLS peers are always verified; a secure request is never redirected to
-// plain http, and no proxy is used unless one is given.
+// shared. Only https is spoken and TLS peers are always verified; a request is never redirected
+// to plain http, and no proxy is used unless one is given. Every exchange has a whole-exchange
+// time limit and a reply size limit, so a trickling or endless peer cannot hold it for ever.
 
+#include <cstddef>
 #include <string>
 
 namespace lunvex {
@@ -14,10 +16,27 @@ class CookieJar;
 using ByteSet = std::string;  // raw bytes; may hold NULs
 
 struct TransportOptions {
-    std::string caFile;             // extra trusted CA (PEM); empty: system store only
-    long connectTimeoutMs = 30000;  // name resolution, TCP and TLS handshake
-    long stallTimeoutMs = 30000;    // a transfer making no progress this long fails
+    std::string caFile;                     // extra trusted CA (PEM); empty: system store only
+    long connectTimeoutMs = 30000;          // name resolution, TCP and TLS handshake
+    long stallTimeoutMs = 30000;            // a transfer making no progress this long fails
+    long exchangeTimeoutMs = 60000;         // the whole exchange, redirects included
+    std::size_t maxReplyBytes = 16u << 20;  // a longer reply body fails the transfer
 };
+
+// Why an exchange got no readable reply.
+enum class TransferFailure {
+    None,                   // a reply came (whatever its status)
+    NotSecure,              // the URL is not https: nothing was sent
+    NameNotFound,           // the host name could not be resolved
+    Refused,                // nothing listens there
+    TimedOut,               // connecting, a stalled transfer or the whole-exchange limit
+    CertificateNotTrusted,  // the peer's certificate failed verification
+    TooLarge,               // the reply went beyond the size limit
+    Broken,                 // the connection broke or the reply was not HTTP
+};
+
+// The reason as shown to the user ("连接被拒绝", …); empty for None.
+std::string TransferFailureText(TransferFailure failure);
 
 // Process-wide transport options, read at the start of every exchange.
 void SetTransportOptions(const TransportOptions& options);
@@ -26,9 +45,11 @@ TransportOptions GetTransportOptions();
 // Returns the reply body (empty on a failed transfer). `cookies`, when given, is sent as the
 // Cookie header (when not empty) and the reply's Set-Cookie lines are merged into it. An empty
 // `method` means GET, empty `headers` means DefaultHeaders. The status is never looked at.
+// `failure`, when given, says whether a reply came and if not, why.
 ByteSet HttpExchange(const std::string& url, const std::string& method = {},
                      const std::string& body = {}, CookieJar* cookies = nullptr,
                      const std::string& headers = {}, bool noRedirect = false,
-                     const ByteSet& bodyBytes = {}, const std::string& proxy = {});
+                     const ByteSet& bodyBytes = {}, const std::string& proxy = {},
+                     TransferFailure* failure = nullptr);
 
 }  // namespace lunvex

@@ -1,40 +1,22 @@
 #include "net/ServiceSettings.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
-#include <string_view>
 
 namespace lunvex {
 namespace {
 
-// The value of "--name value" or "--name=value"; the last one given wins.
-std::optional<std::string> OptionValue(int argc, const char* const* argv, std::string_view name) {
-    std::optional<std::string> value;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i] ? argv[i] : "";
-        if (argument == name && i + 1 < argc && argv[i + 1]) {
-            value = argv[++i];
-        } else if (argument.starts_with(name) && argument.substr(name.size()).starts_with('=')) {
-            value = std::string(argument.substr(name.size() + 1));
-        }
-    }
-    return value;
-}
+constexpr std::string_view kServiceUrlOption = "--service-url";
+constexpr std::string_view kCaFileOption = "--ca-file";
+constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
 
 std::optional<std::string> EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr)
+    if (value == nullptr || *value == '\0')
         return std::nullopt;
     return std::string(value);
-}
-
-std::string FirstNonEmpty(std::optional<std::string> preferred, std::optional<std::string> other,
-                          std::string fallback) {
-    if (preferred && !preferred->empty())
-        return *preferred;
-    if (other && !other->empty())
-        return *other;
-    return fallback;
 }
 
 std::string WithoutTrailingSlashes(std::string url) {
@@ -43,18 +25,150 @@ std::string WithoutTrailingSlashes(std::string url) {
     return url;
 }
 
+bool IsHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
+}
+
+bool IsHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        return host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdefABCDEF:.") ==
+               std::string_view::npos;
+    }
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-')
+        return false;
+    for (const char c : host) {
+        if (!IsHostCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+bool IsPort(std::string_view port) {
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int number = std::stoi(std::string(port));
+    return number >= 1 && number <= 65535;
+}
+
+// Empty when the file can serve as a CA file, else what is wrong with it.
+std::string CaFileProblem(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return "cannot be read";
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (text.find(kPemCertificate) == std::string::npos)
+        return "holds no PEM certificate";
+    return {};
+}
+
+// Applies one "--name value" / "--name=value" option; false when `argument` is not it.
+bool TakeValueOption(std::string_view name, int argc, const char* const* argv, int& i,
+                     std::optional<std::string>& value, std::string& error) {
+    const std::string_view argument = argv[i];
+    if (argument == name) {
+        if (i + 1 >= argc || argv[i + 1] == nullptr) {
+            error = std::string(name) + " needs a value";
+            return true;
+        }
+        value = argv[++i];
+        return true;
+    }
+    if (argument.starts_with(name) && argument.substr(name.size()).starts_with('=')) {
+        value = std::string(argument.substr(name.size() + 1));
+        return true;
+    }
+    return false;
+}
+
+std::string CheckedServiceUrl(const std::string& given, std::string_view source,
+                              std::string& error) {
+    const std::string url = WithoutTrailingSlashes(given);
+    if (!IsServiceOrigin(url)) {
+        error = std::string(source) + ": \"" + given +
+                "\" is not a service origin (https://host[:port])";
+    }
+    return url;
+}
+
 }  // namespace
 
-ServiceSettings ResolveServiceSettings(int argc, const char* const* argv) {
-    ServiceSettings settings;
-    settings.serviceBaseUrl = WithoutTrailingSlashes(
-        FirstNonEmpty(OptionValue(argc, argv, "--service-url"),
-                      EnvironmentValue("LUNVEX_SERVICE_URL"), DefaultServiceBaseUrl));
-    if (settings.serviceBaseUrl.empty())
-        settings.serviceBaseUrl = DefaultServiceBaseUrl;
-    settings.caFile =
-        FirstNonEmpty(OptionValue(argc, argv, "--ca-file"), EnvironmentValue("LUNVEX_CA_FILE"), {});
-    return settings;
+bool IsServiceOrigin(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        const char c = url[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i])
+            return false;
+    }
+    const std::string_view authority = url.substr(scheme.size());
+    const std::size_t colon = authority.rfind(':');
+    const bool hasPort =
+        colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos;
+    if (!hasPort)
+        return IsHost(authority);
+    return IsHost(authority.substr(0, colon)) && IsPort(authority.substr(colon + 1));
+}
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    std::optional<std::string> url;
+    std::optional<std::string> caFile;
+    for (int i = 1; i < argc && line.error.empty(); ++i) {
+        const std::string_view argument = argv[i] ? argv[i] : "";
+        if (TakeValueOption(kServiceUrlOption, argc, argv, i, url, line.error) ||
+            TakeValueOption(kCaFileOption, argc, argv, i, caFile, line.error)) {
+            continue;
+        }
+        if (argument == "--demo") {
+            line.demo = true;
+        } else if (argument == "--help" || argument == "-h") {
+            line.help = true;
+        } else if (argument.starts_with('-') && !argument.starts_with("--") &&
+                   argument.size() > 1) {
+            // The toolkit's own option; its value, if any, goes with it.
+            if (i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-')
+                ++i;
+        } else {
+            line.error = "unknown argument \"" + std::string(argument) + "\" (see --help)";
+        }
+    }
+    if (!line.error.empty() || line.help)
+        return line;
+
+    if (url) {
+        line.settings.serviceBaseUrl = CheckedServiceUrl(*url, kServiceUrlOption, line.error);
+    } else if (const auto fromEnvironment = EnvironmentValue("LUNVEX_SERVICE_URL")) {
+        line.settings.serviceBaseUrl =
+            CheckedServiceUrl(*fromEnvironment, "LUNVEX_SERVICE_URL", line.error);
+    }
+    if (!line.error.empty())
+        return line;
+
+    std::string_view caSource = kCaFileOption;
+    if (!caFile) {
+        caFile = EnvironmentValue("LUNVEX_CA_FILE");
+        caSource = "LUNVEX_CA_FILE";
+    }
+    if (caFile) {
+        const std::string problem = CaFileProblem(*caFile);
+        if (!problem.empty())
+            line.error = std::string(caSource) + ": \"" + *caFile + "\" " + problem;
+        line.settings.caFile = *caFile;
+    }
+    return line;
+}
+
+std::string CommandLineUsage() {
+    return "usage: lunvex [--service-url https://host[:port]] [--ca-file PEM-FILE] [--demo]\n"
+           "  --service-url URL  the service origin (default https://kyfw.12306.cn;\n"
+           "                     environment: LUNVEX_SERVICE_URL)\n"
+           "  --ca-file FILE     a CA certificate (PEM) to trust besides the system store\n"
+           "                     (environment: LUNVEX_CA_FILE)\n"
+           "  --demo             run against the built-in demo service\n"
+           "  --help             print this text\n";
 }
 
 }  // namespace lunvex

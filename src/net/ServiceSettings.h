@@ -1,7 +1,9 @@
 #pragma once
-// The program's one setting, the service base URL, and the transport settings that go with it.
+// The program's one setting, the service base URL, the transport settings that go with it, and
+// the command line that sets them.
 
 #include <string>
+#include <string_view>
 
 namespace lunvex {
 
@@ -12,9 +14,27 @@ struct ServiceSettings {
     std::string caFile;  // extra CA certificate (PEM) trusted besides the system store
 };
 
-// Resolves the settings: the command-line options "--service-url URL" and "--ca-file PATH"
-// win over the environment variables LUNVEX_SERVICE_URL and LUNVEX_CA_FILE, which win over
-// the defaults.
-ServiceSettings ResolveServiceSettings(int argc, const char* const* argv);
+// What the command line asks for. `error`, when not empty, is one line naming the option (or
+// environment variable) that is wrong; the program then stops before any window opens.
+struct CommandLine {
+    ServiceSettings settings;
+    bool demo = false;
+    bool help = false;
+    std::string error;
+};
+
+// Reads "--service-url URL", "--ca-file PATH" (also as "--name=value"), "--demo" and "--help".
+// The options win over the environment variables LUNVEX_SERVICE_URL and LUNVEX_CA_FILE, which
+// win over the defaults; an empty variable counts as unset. The service URL must be an https
+// origin (a trailing slash is dropped); the CA file must exist and hold a PEM certificate.
+// Arguments with a single dash ("-platform offscreen") are the toolkit's and are passed over.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The usage text "--help" prints.
+std::string CommandLineUsage();
+
+// True for "https://host" or "https://host:port" and nothing more (no user, path, query or
+// fragment).
+bool IsServiceOrigin(std::string_view url);
 
 }  // namespace lunvex

@@ -10,6 +10,7 @@
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/ResultGrid.h"
+#include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
 #include "ui/account/LoginScreen.h"
@@ -38,7 +39,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), clock_(LocalNow) {
     setObjectName(QStringLiteral("MainWindow"));
     BuildForm();
-    SetCreationMoment(LocalNow());
+    SetCreationMoment(ServiceNow());
     ShowDecorativePicture();
     OnCreated();
     auto* titleClock = Control<QTimer>("时钟1");
@@ -75,7 +76,8 @@ void MainWindow::InstallScreens() {
 }
 
 // The travel date, the completed-order dates and the hidden reference date all start with the
-// moment the window was created, time of day included.
+// moment the window was created, time of day included, on the service's clock: a travel date of
+// "today" must be today for the service.
 void MainWindow::SetCreationMoment(const QDateTime& moment) {
     for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
         Control<QDateTimeEdit>(name)->setDateTime(moment);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "ServiceRequests.h"
 #include "client/ReplyReaders.h"
@@ -194,6 +195,120 @@ TEST_F(ClientService, LoadPassengersWhenSignedOutGivesTheServiceMessage) {
     std::vector<PassengerRecord> passengers(1);
     EXPECT_EQ(client->LoadPassengers(passengers), "用户未登录");
     EXPECT_EQ(passengers.size(), 1u);
+}
+
+TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
+    struct Case {
+        const char* what;
+        const char* path;
+        sim::Fault fault;
+        TransportOptions transport;
+        const char* message;
+    };
+    const TransportOptions quick{.caFile = sim.CaFile(),
+                                 .connectTimeoutMs = 500,
+                                 .stallTimeoutMs = 500,
+                                 .exchangeTimeoutMs = 700};
+    const Case cases[] = {
+        {"captcha check times out",
+         "/otn/passcodeNew/checkRandCodeAnsyn",
+         {.kind = sim::FaultKind::SlowerThanTimeout, .delayMs = 1500},
+         quick,
+         "无法连接到服务：连接超时"},
+        {"login reset",
+         "/otn/login/loginAysnSuggest",
+         {.kind = sim::FaultKind::ConnectionReset},
+         quick,
+         "无法连接到服务：连接中断"},
+        {"user login reset",
+         "/otn/login/userLogin",
+         {.kind = sim::FaultKind::ConnectionReset},
+         quick,
+         "无法连接到服务：连接中断"},
+        {"certificate not trusted",
+         "",
+         {},
+         {.caFile = {}, .connectTimeoutMs = 2000, .stallTimeoutMs = 2000},
+         "无法连接到服务：证书不受信任"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(client->FetchCaptcha().empty()) << c.what;
+        const std::string fresh = sim.CorrectCaptchaAnswer(jar.Text());
+        if (*c.path != '\0') {
+            sim.SetFault(c.path, c.fault);
+        }
+        SetTransportOptions(c.transport);
+        std::string message;
+        EXPECT_FALSE(client->Login(UserName, Password, fresh, &message)) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+        sim.ClearFaults();
+        SetTransportOptions({.caFile = sim.CaFile()});
+    }
+
+    // Nothing listens: the connection is refused.
+    TicketClient nowhere("https://127.0.0.1:9", jar);
+    std::string message;
+    EXPECT_FALSE(nowhere.Login(UserName, Password, "38.5,40", &message));
+    EXPECT_EQ(message, "无法连接到服务：连接被拒绝");
+    TransferFailure failure = TransferFailure::None;
+    EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
+    EXPECT_EQ(failure, TransferFailure::Refused);
+}
+
+TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
+    SignIn();
+    ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryT"));
+    std::string from = "VNP";
+    std::string to = "AOH";
+    std::vector<TrainRecord> trains;
+    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(trains.size(), 2u);
+    auto paths = [this] {
+        std::vector<std::string> seen;
+        for (const sim::LoggedRequest& request : Log()) {
+            seen.push_back(request.path);
+        }
+        sim.ClearRequestLog();
+        return seen;
+    };
+    const std::vector<std::string> movedOnce{"/otn/leftTicket/query", "/otn/leftTicket/queryT"};
+    const sim::LoggedRequest repeated = Log().at(1);
+    EXPECT_EQ(paths(), movedOnce);
+    EXPECT_EQ(repeated.query, "leftTicketDTO.train_date=" + date +
+                                  "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
+                                  "&purpose_codes=ADULT");
+    EXPECT_EQ(client->QueryPath(), "/otn/leftTicket/queryT");
+
+    // The rest of the session, grab queries included, goes to the new path at once.
+    TrainRecord train;
+    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryT"}));
+
+    // A later move is followed the same way.
+    ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryA"));
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryA"}));
+}
+
+TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
+    SignIn();
+    ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryT"));
+    // The reply naming queryT is held back while the service moves on to queryZ.
+    sim.SetFault("/otn/leftTicket/query", {.kind = sim::FaultKind::Latency, .delayMs = 800});
+    std::thread mover([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sim.MoveQueryPath("/otn/leftTicket/queryZ");
+    });
+    std::string from = "VNP";
+    std::string to = "AOH";
+    std::vector<TrainRecord> trains;
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "查询地址连续变更，请稍后重试");
+    mover.join();
+    EXPECT_TRUE(trains.empty());
+    EXPECT_EQ(Log().size(), 2u) << "one repeat only";
 }
 
 TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
@@ -600,15 +715,19 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     std::vector<PassengerRecord> passengers;
     std::string message, token = "x", left = "x", trainDate = "x", key = "x", ticketStr, oldStr,
                          reply = "x";
-    EXPECT_TRUE(client->FetchCaptcha().empty());
+    TransferFailure failure = TransferFailure::None;
+    EXPECT_TRUE(client->FetchCaptcha(&failure).empty());
+    EXPECT_EQ(failure, TransferFailure::Broken);
+    // No reply is not the service's verdict: the sign-in and the queries say so.
     EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
-    EXPECT_EQ(message, "验证码错误");
+    EXPECT_EQ(message, "无法连接到服务：连接中断");
     EXPECT_EQ(client->CheckUser(), "核查用户失败");
     EXPECT_EQ(client->LoadPassengers(passengers), "成功");
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "");
+    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "无法连接到服务：连接中断");
     EXPECT_TRUE(trains.empty());
-    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "错误");
+    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"),
+              "无法连接到服务：连接中断");
     EXPECT_EQ(client->SubmitOrderRequest("k", date, date, "ADULT", "北京南", "上海虹桥"), "");
     EXPECT_EQ(client->LoadBookingPage(token, left, trainDate, key), "失败");
     EXPECT_EQ(token + left + trainDate + key, "");

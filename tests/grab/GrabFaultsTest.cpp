@@ -1,18 +1,28 @@
 // Ten workers grabbing for a minute at the real pace while the simulator's fault modes come and
-// go on every endpoint: nothing crashes or hangs, the workers keep cycling, no train is ordered
-// twice, and the log holds only the engine's own lines.
+// go on every endpoint, and the confirmation and the order-number polls lose every other reply
+// after the service has acted on it ("order placed, answer lost"): nothing crashes or hangs, the
+// workers keep cycling, at least one order is placed, no passenger ever holds two orders for one
+// train and date, and the log holds only the engine's own lines, every one of them also on the
+// grab page after its hand-over to the UI thread.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QTest>
 #include <chrono>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "GrabRows.h"
 #include "RecordingObserver.h"
 #include "SimulatedService.h"
 #include "grab/GrabEngine.h"
+#include "ui/AppState.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/grab/GrabScreen.h"
 
 namespace lunvex {
 namespace {
@@ -23,10 +33,13 @@ constexpr auto kRunTime = 60s;
 constexpr int kRows = 10;
 constexpr int kSoldOutRows = 5;  // these never get tickets and must cycle the whole time
 
-const std::vector<std::string> kPaths{
-    testing::kQueryPath,       testing::kCheckUserPath,  testing::kSubmitPath,
-    testing::kBookingPagePath, testing::kCheckOrderPath, testing::kQueueCountPath,
-    testing::kConfirmPath,     testing::kWaitTimePath,   testing::kResultPath};
+// The confirmation and the order-number polls keep their lost-reply fault for the whole run.
+const std::vector<std::string> kPaths{testing::kQueryPath,      testing::kCheckUserPath,
+                                      testing::kSubmitPath,     testing::kBookingPagePath,
+                                      testing::kCheckOrderPath, testing::kQueueCountPath,
+                                      testing::kResultPath};
+const std::vector<std::string> kLostReplyPaths{testing::kConfirmPath, testing::kWaitTimePath};
+const sim::Fault kLostReply{.kind = sim::FaultKind::ReplyLost, .oneIn = 2};
 
 const std::vector<sim::Fault> kFaults{
     {.kind = sim::FaultKind::ServerError},
@@ -46,6 +59,9 @@ void ChangeFaults(sim::Simulator& sim, std::mt19937& random) {
     std::uniform_int_distribution<std::size_t> fault(0, kFaults.size() - 1);
     if (random() % 2 == 0) {
         sim.ClearFaults();
+        for (const std::string& path : kLostReplyPaths) {
+            sim.SetFault(path, kLostReply);
+        }
     }
     for (int i = 0; i < 2; ++i) {
         sim.SetFault(kPaths[path(random)], kFaults[fault(random)]);
@@ -78,7 +94,16 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         spec.seatOrder = "硬座| ,二等座| ,";
         list.AppendRow(testing::MakeRow(spec));
     }
+    for (const std::string& path : kLostReplyPaths) {
+        service.sim.SetFault(path, kLostReply);
+    }
+    // The grab page shows what the engine reports: its lines go through the page's own hand-over
+    // from the worker threads to the UI thread.
+    AppState pageState("https://127.0.0.1:9");
+    MainWindow window(pageState);
+    GrabScreen& page = *window.findChild<GrabScreen*>();
     testing::RecordingObserver observer;
+    observer.SetLogHook([&page](const std::string& line) { page.AppendLogLine(line); });
     auto engine = std::make_unique<GrabEngine>(list, *service.service, observer);
     engine->StartGrabbing(service.sim.DateFromToday(0));
 
@@ -87,7 +112,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     while (std::chrono::steady_clock::now() < end) {
         ChangeFaults(service.sim, random);
         PayUnpaidOrders(service.sim);
-        std::this_thread::sleep_for(1s);
+        QTest::qWait(1000);  // the page empties its queue meanwhile
     }
     EXPECT_GE(engine->LiveWorkerCount(), kSoldOutRows);
 
@@ -105,9 +130,15 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     EXPECT_GE(tries.size(), static_cast<std::size_t>(kRows * 5));
 
     std::map<std::string, int> ordersPerTrain;
+    std::map<std::tuple<std::string, std::string, std::string>, int> ordersPerPassengerTrainDate;
     for (const sim::OrderInfo& order : service.sim.Orders(testing::SimulatedService::kUserName)) {
         EXPECT_EQ(order.passengerName, "张三");
         ++ordersPerTrain[order.trainCode];
+        ++ordersPerPassengerTrainDate[{order.passengerIdNo, order.trainCode, order.trainDate}];
+    }
+    EXPECT_GE(ordersPerTrain.size(), 1u) << "no order was placed";
+    for (const auto& [key, count] : ordersPerPassengerTrainDate) {
+        EXPECT_EQ(count, 1) << std::get<1>(key) << " " << std::get<2>(key);
     }
     for (const auto& [train, count] : ordersPerTrain) {
         EXPECT_EQ(count, 1) << train;
@@ -132,6 +163,22 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         EXPECT_TRUE(trainsWithALine.contains("车次：" + train))
             << "no line for the order of " << train;
     }
+    // Every line reached the page, none twice (the page's order may interleave workers
+    // differently, each worker's own lines stay in order).
+    QApplication::processEvents();
+    QStringList pageLines = window.Control<LogEdit>("编辑框5")->RawText().split(
+        QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(pageLines.isEmpty());
+    pageLines.removeFirst();  // the welcome line
+    QStringList engineLines;
+    for (const std::string& line : observer.LogLines()) {
+        engineLines << QString::fromStdString(line).chopped(2);
+    }
+    EXPECT_EQ(pageLines.size(), engineLines.size());
+    pageLines.sort();
+    engineLines.sort();
+    EXPECT_EQ(pageLines, engineLines);
+
     std::cout << "orders placed: " << ordersPerTrain.size()
               << ", log lines: " << observer.LogLines().size()
               << ", try count reports: " << tries.size() << "\n";

@@ -160,7 +160,9 @@ TEST_F(HttpExchangeTest, StatusIsNeverLookedAt) {
 TEST_F(HttpExchangeTest, PeerIsVerified) {
     CookieJar jar("a = 1");
     SetTransportOptions({"", 1000, 1000});  // the loopback certificate is not trusted now
-    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", &jar), "");
+    TransferFailure failure = TransferFailure::None;
+    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", &jar, "", false, "", "", &failure), "");
+    EXPECT_EQ(failure, TransferFailure::CertificateNotTrusted);
     EXPECT_EQ(jar.Text(), "a=1");
 
     SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
@@ -199,9 +201,18 @@ TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
         response.set_redirect(plainUrl, 307);
     });
 
-    EXPECT_EQ(HttpExchange(server_.Url("/downgrade"), "POST", "password=secret"), "");
+    TransferFailure failure = TransferFailure::None;
+    EXPECT_EQ(HttpExchange(server_.Url("/downgrade"), "POST", "password=secret", nullptr, "", false,
+                           "", "", &failure),
+              "");
     EXPECT_EQ(plainHits.load(), 0);
-    EXPECT_EQ(HttpExchange(plainUrl), "plain");  // plain http itself is not refused
+    // Plain http is refused outright: nothing is sent.
+    for (const std::string& url : {plainUrl, "HTTP://127.0.0.1:" + std::to_string(plainPort)}) {
+        EXPECT_EQ(
+            HttpExchange(url, "POST", "password=secret", nullptr, "", false, "", "", &failure), "");
+        EXPECT_EQ(failure, TransferFailure::NotSecure);
+    }
+    EXPECT_EQ(plainHits.load(), 0);
 
     plain.stop();
     listener.join();
@@ -224,22 +235,87 @@ TEST_F(HttpExchangeTest, FailedTransfersGiveEmptyBodyAndNormalisedJar) {
     const struct {
         std::string url;
         const char* what;
+        TransferFailure failure;
     } cases[] = {
-        {"https://127.0.0.1:" + std::to_string(refusedPort) + "/", "refused"},
-        {"https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", "no handshake"},
-        {server_.Url("/stall"), "stalled reply"},
-        {"https://no-such-host.invalid/", "unknown host"},
-        {"not a url", "malformed url"},
+        {"https://127.0.0.1:" + std::to_string(refusedPort) + "/", "refused",
+         TransferFailure::Refused},
+        {"https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", "no handshake",
+         TransferFailure::TimedOut},
+        {server_.Url("/stall"), "stalled reply", TransferFailure::TimedOut},
+        {"https://no-such-host.invalid/", "unknown host", TransferFailure::NameNotFound},
+        {"not a url", "malformed url", TransferFailure::NotSecure},
     };
     for (const auto& c : cases) {
         CookieJar jar(" b=2 ;a = 1; gone=deleted");
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(HttpExchange(c.url, "", "", &jar), "") << c.what;
+        TransferFailure failure = TransferFailure::None;
+        EXPECT_EQ(HttpExchange(c.url, "", "", &jar, "", false, "", "", &failure), "") << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
+        EXPECT_FALSE(TransferFailureText(failure).empty()) << c.what;
         EXPECT_EQ(jar.Text(), "b=2; a=1") << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << c.what;
     }
     server_.Release();
     close(silent);
+}
+
+TEST_F(HttpExchangeTest, TricklingPeerIsCutAtTheWholeExchangeLimit) {
+    // Two bytes a second keep the no-progress rule quiet for as long as the peer likes.
+    server_.On("/trickle", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "text/plain", [](size_t offset, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return offset < 40 && sink.write("x", 1);
+            });
+    });
+    SetTransportOptions({.caFile = LoopbackServer::CaFile(),
+                         .connectTimeoutMs = 1000,
+                         .stallTimeoutMs = 2000,
+                         .exchangeTimeoutMs = 4000});
+    const auto started = std::chrono::steady_clock::now();
+    TransferFailure failure = TransferFailure::None;
+    EXPECT_EQ(HttpExchange(server_.Url("/trickle"), "", "", nullptr, "", false, "", "", &failure),
+              "");
+    EXPECT_EQ(failure, TransferFailure::TimedOut);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(3900));
+    EXPECT_LT(took, std::chrono::milliseconds(6000));
+    EXPECT_EQ(TransportOptions{}.exchangeTimeoutMs, 60000);
+}
+
+TEST_F(HttpExchangeTest, ReplyBeyondTheSizeLimitFails) {
+    constexpr std::size_t kLimit = 16u << 20;
+    EXPECT_EQ(TransportOptions{}.maxReplyBytes, kLimit);
+    server_.On("/sized", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::string(std::stoul(request.get_param_value("n")), 'z'),
+                             "text/plain");
+    });
+    // Without a length announced the body is cut while it arrives.
+    server_.On("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "text/plain", [](size_t offset, httplib::DataSink& sink) {
+                const std::string block(1 << 16, 'e');
+                return offset < (64u << 20) && sink.write(block.data(), block.size());
+            });
+    });
+    const struct {
+        std::string path;
+        std::size_t size;
+        TransferFailure failure;
+    } cases[] = {
+        {"/sized?n=" + std::to_string(kLimit), kLimit, TransferFailure::None},
+        {"/sized?n=" + std::to_string(kLimit + 1), 0, TransferFailure::TooLarge},
+        {"/endless", 0, TransferFailure::TooLarge},
+    };
+    for (const auto& c : cases) {
+        TransferFailure failure = TransferFailure::Broken;
+        CookieJar jar("a=1");
+        const std::string reply =
+            HttpExchange(server_.Url(c.path), "", "", &jar, "", false, "", "", &failure);
+        EXPECT_EQ(reply.size(), c.size) << c.path;
+        EXPECT_EQ(failure, c.failure) << c.path;
+        EXPECT_EQ(jar.Text(), "a=1");
+    }
 }
 
 TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {

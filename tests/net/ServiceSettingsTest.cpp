@@ -2,54 +2,138 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace lunvex {
 namespace {
 
-TEST(ResolveServiceSettings, CommandLineThenEnvironmentThenDefaults) {
+CommandLine Read(std::vector<const char*> args) {
+    args.insert(args.begin(), "lunvex");
+    return ReadCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+void SetEnvironment(const char* url, const char* caFile) {
+    url ? setenv("LUNVEX_SERVICE_URL", url, 1) : unsetenv("LUNVEX_SERVICE_URL");
+    caFile ? setenv("LUNVEX_CA_FILE", caFile, 1) : unsetenv("LUNVEX_CA_FILE");
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto folder = std::filesystem::temp_directory_path();
+        certificate_ = (folder / ("lunvex-ca-" + std::to_string(getpid()) + ".pem")).string();
+        notCertificate_ = (folder / ("lunvex-nc-" + std::to_string(getpid()) + ".pem")).string();
+        std::ofstream(certificate_) << "-----BEGIN CERTIFICATE-----\nMIIB\n"
+                                       "-----END CERTIFICATE-----\n";
+        std::ofstream(notCertificate_) << "hello\n";
+    }
+    void TearDown() override {
+        SetEnvironment(nullptr, nullptr);
+        std::filesystem::remove(certificate_);
+        std::filesystem::remove(notCertificate_);
+    }
+
+    std::string certificate_;
+    std::string notCertificate_;
+};
+
+TEST_F(CommandLineTest, CommandLineThenEnvironmentThenDefaults) {
+    const std::string ca = certificate_;
     const struct {
         std::vector<const char*> args;
         const char* urlEnv;
         const char* caEnv;
         const char* url;
-        const char* caFile;
+        std::string caFile;
+        bool demo;
     } cases[] = {
-        {{}, nullptr, nullptr, "https://kyfw.12306.cn", ""},
-        {{}, "https://env.test/", "/env/ca.pem", "https://env.test", "/env/ca.pem"},
+        {{}, nullptr, nullptr, "https://kyfw.12306.cn", "", false},
+        {{}, "https://env.test/", ca.c_str(), "https://env.test", ca, false},
         {{"--service-url", "https://cli.test:8443//"},
          "https://env.test",
          nullptr,
          "https://cli.test:8443",
-         ""},
-        {{"--service-url=https://eq.test", "--ca-file=/cli/ca.pem"},
+         "",
+         false},
+        {{"--service-url=https://eq.test", "--ca-file=/missing/ca.pem", "--ca-file", ca.c_str()},
          nullptr,
          "/env/ca.pem",
          "https://eq.test",
-         "/cli/ca.pem"},
-        {{"--ca-file", "/cli/ca.pem", "--demo"},
+         ca,
+         false},
+        {{"--ca-file", ca.c_str(), "--demo"}, nullptr, nullptr, "https://kyfw.12306.cn", ca, true},
+        {{}, "", "", "https://kyfw.12306.cn", "", false},  // empty variables count as unset
+        {{"-platform", "offscreen", "--demo"},
          nullptr,
          nullptr,
          "https://kyfw.12306.cn",
-         "/cli/ca.pem"},
-        {{"--service-url"}, "https://env.test", nullptr, "https://env.test", ""},  // no value
-        {{"--service-url", ""}, "", "", "https://kyfw.12306.cn", ""},
-        {{"--service-url-x=https://no.test"}, nullptr, nullptr, "https://kyfw.12306.cn", ""},
-        {{"--service-url", "/"}, nullptr, nullptr, "https://kyfw.12306.cn", ""},
+         "",
+         true},  // the toolkit's own option
+        {{"--service-url", "HTTPS://[::1]:443"}, nullptr, nullptr, "HTTPS://[::1]:443", "", false},
     };
     for (const auto& c : cases) {
-        std::vector<const char*> argv{"lunvex"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        c.urlEnv ? setenv("LUNVEX_SERVICE_URL", c.urlEnv, 1) : unsetenv("LUNVEX_SERVICE_URL");
-        c.caEnv ? setenv("LUNVEX_CA_FILE", c.caEnv, 1) : unsetenv("LUNVEX_CA_FILE");
-        const ServiceSettings settings =
-            ResolveServiceSettings(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(settings.serviceBaseUrl, c.url) << (c.args.empty() ? "" : c.args[0]);
-        EXPECT_EQ(settings.caFile, c.caFile) << (c.args.empty() ? "" : c.args[0]);
+        SetEnvironment(c.urlEnv, c.caEnv);
+        const CommandLine line = Read(c.args);
+        const char* first = c.args.empty() ? "" : c.args[0];
+        EXPECT_EQ(line.error, "") << first;
+        EXPECT_EQ(line.settings.serviceBaseUrl, c.url) << first;
+        EXPECT_EQ(line.settings.caFile, c.caFile) << first;
+        EXPECT_EQ(line.demo, c.demo) << first;
+        EXPECT_FALSE(line.help);
     }
-    unsetenv("LUNVEX_SERVICE_URL");
-    unsetenv("LUNVEX_CA_FILE");
+}
+
+TEST_F(CommandLineTest, MistakesGiveOneLineNamingTheOption) {
+    const std::string notCa = notCertificate_;
+    const struct {
+        std::vector<const char*> args;
+        const char* urlEnv;
+        const char* caEnv;
+        const char* named;
+    } cases[] = {
+        {{"--servce-url", "https://a.test"}, nullptr, nullptr, "--servce-url"},
+        {{"--service-url-x=https://no.test"}, nullptr, nullptr, "--service-url-x"},
+        {{"stray"}, nullptr, nullptr, "stray"},
+        {{"--service-url"}, nullptr, nullptr, "--service-url needs a value"},
+        {{"--service-url", ""}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "http://plain.test"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "kyfw.12306.cn"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "garbage"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "/"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a.test/otn/"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a.test?x=1"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a.test#x"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://user@a.test"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a.test:0"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a.test:99999"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://"}, nullptr, nullptr, "--service-url"},
+        {{}, "http://env.test", nullptr, "LUNVEX_SERVICE_URL"},
+        {{"--ca-file", "/missing/ca.pem"}, nullptr, nullptr, "--ca-file"},
+        {{"--ca-file", notCa.c_str()}, nullptr, nullptr, "--ca-file"},
+        {{"--ca-file"}, nullptr, nullptr, "--ca-file needs a value"},
+        {{}, nullptr, "/missing/ca.pem", "LUNVEX_CA_FILE"},
+    };
+    for (const auto& c : cases) {
+        SetEnvironment(c.urlEnv, c.caEnv);
+        const CommandLine line = Read(c.args);
+        const std::string what = c.args.empty() ? c.named : c.args[0];
+        EXPECT_NE(line.error.find(c.named), std::string::npos) << what << ": " << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << what;
+    }
+}
+
+TEST_F(CommandLineTest, HelpAsksForTheUsage) {
+    EXPECT_TRUE(Read({"--help"}).help);
+    EXPECT_TRUE(Read({"--demo", "-h"}).help);
+    EXPECT_FALSE(Read({"--demo"}).help);
+    const std::string usage = CommandLineUsage();
+    for (const char* option : {"--service-url", "--ca-file", "--demo", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace

@@ -126,5 +126,32 @@ TEST_F(Faults, FaultsHitTheirPathAndCountOfRequestsOnly) {
     EXPECT_EQ(client->LoadBookingPage(pageToken, leftTicketStr, pageDate, keyCheck), "失败");
 }
 
+TEST_F(Faults, LostReplyComesAfterTheOrderIsMade) {
+    SignIn();
+    const std::string confirm = "/otn/confirmPassenger/confirmSingleForQueue";
+    sim.SetFault(confirm, {.kind = FaultKind::ReplyLost});
+    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}), "ConfirmSingleForQueue: ");  // no answer
+    // The confirmation was served: the order stands although its answer never came.
+    const std::vector<OrderInfo> orders = sim.Orders(UserName);
+    ASSERT_EQ(orders.size(), 1u);
+    // The client did not send the confirmation again on its own.
+    std::size_t confirmations = 0;
+    for (const LoggedRequest& request : sim.RequestLog()) {
+        confirmations += request.path == confirm ? 1 : 0;
+    }
+    EXPECT_EQ(confirmations, 1u);
+    EXPECT_EQ(orders[0].state, "unpaid");
+    EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
+}
+
+TEST_F(Faults, OneInNHitsEveryNthRequestFromTheFirst) {
+    sim.SetFault("/otn/login/checkUser", {.kind = FaultKind::ServerError, .oneIn = 3});
+    std::vector<int> statuses;
+    for (int i = 0; i < 7; ++i) {
+        statuses.push_back(CheckUser().status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{500, 200, 200, 500, 200, 200, 500}));
+}
+
 }  // namespace
 }  // namespace lunvex::sim::testing

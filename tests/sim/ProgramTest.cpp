@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "HttpsFetch.h"
 
@@ -59,6 +61,80 @@ TEST(Program, RefusesUnknownOptions) {
         ASSERT_TRUE(program.waitForFinished(10000));
         EXPECT_EQ(program.exitCode(), 2) << arguments.join(' ').toStdString();
     }
+}
+
+TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
+    const struct {
+        QStringList arguments;
+        const char* named;
+    } cases[] = {
+        {{"--port", "x"}, "--port"},
+        {{"--verbose"}, "--verbose"},
+        {{"--cert", "/no/such/cert.pem", "--key", "/no/such/key.pem"}, "/no/such/cert.pem"},
+        {{"--cert", LUNVEX_SIM_PROGRAM}, "--cert needs --key"},
+        {{"--scenario", "festival"}, "--scenario"},
+        {{"--fault", "/otn/login/checkUser=melting"}, "melting"},
+        {{"--fault", "/otn/login/checkUser=latency,delay=soon"}, "delay=soon"},
+        {{"--request-log", "/no/such/folder/log.txt"}, "--request-log"},
+        {{"--query-path", "/otn/elsewhere"}, "--query-path"},
+        {{"--query-path", "/otn/leftTicket/query/../x"}, "--query-path"},
+        {{"--scenario"}, "--scenario needs a value"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        program.start(LUNVEX_SIM_PROGRAM, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    }
+}
+
+TEST(Program, HelpListsEveryOption) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, {"--help"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString usage = QString::fromUtf8(program.readAllStandardOutput());
+    for (const char* option : {"--port", "--cert", "--key", "--scenario", "--fault",
+                               "--request-log", "--query-path", "reply-lost"}) {
+        EXPECT_TRUE(usage.contains(option)) << option;
+    }
+}
+
+TEST(Program, FaultsQueryPathAndRequestLogFromTheCommandLine) {
+    const std::filesystem::path logFile = std::filesystem::temp_directory_path() /
+                                          ("lunvex-sim-program-log-" + std::to_string(getpid()));
+    std::filesystem::remove(logFile);
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM,
+                  {"--scenario", "demo", "--fault", "/otn/login/checkUser=server-error,times=1",
+                   "--query-path=/otn/leftTicket/queryZ", "--request-log",
+                   QString::fromStdString(logFile.string())});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file"));
+    const std::string url = banner.at("URL");
+    const std::string caFile = banner.at("CA file");
+
+    const std::string checkUser = url + "/otn/login/checkUser";
+    EXPECT_EQ(Fetch(caFile, {.url = checkUser, .body = "_json_att="}).status, 500);
+    EXPECT_EQ(Fetch(caFile, {.url = checkUser, .body = "_json_att="}).status, 200);
+    const Fetched old = Fetch(caFile, {.url = url + "/otn/leftTicket/query?purpose_codes=ADULT"});
+    EXPECT_NE(old.body.find("\"c_url\":\"leftTicket/queryZ\""), std::string::npos) << old.body;
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    std::ifstream file(logFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "POST /otn/login/checkUser _json_att=");
+    EXPECT_EQ(lines[2], "GET /otn/leftTicket/query?purpose_codes=ADULT");
+    std::filesystem::remove(logFile);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/ClickableLabel.h"
@@ -132,6 +133,9 @@ void LoginScreen::OnConfirmSignIn() {
         [&] { return state_.client.Login(account, password, answer, &message); });
     if (signedIn) {
         OnSignedIn();
+    } else if (IsUnreachableResult(message)) {
+        // No reply is no verdict: the user learns why the service could not be reached.
+        ShowMessage(&window_, QString::fromStdString(message));
     } else if (message == kCaptchaRejected) {
         ShowMessage(&window_, QStringLiteral("验证码错误!请重新输入"));
         confirmButton_->setEnabled(false);
@@ -151,7 +155,12 @@ void LoginScreen::ClearCaptcha() {
 }
 
 void LoginScreen::FetchAndShowCaptcha() {
-    const ByteSet picture = RunWithoutFreezing([this] { return state_.client.FetchCaptcha(); });
+    TransferFailure failure = TransferFailure::None;
+    const ByteSet picture =
+        RunWithoutFreezing([this, &failure] { return state_.client.FetchCaptcha(&failure); });
+    if (failure != TransferFailure::None) {
+        ShowMessage(&window_, QString::fromStdString(UnreachableResult(failure)));
+    }
     QPixmap pixmap;
     if (!picture.empty()) {
         pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.data()),

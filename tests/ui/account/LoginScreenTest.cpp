@@ -158,6 +158,18 @@ TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSe
     EXPECT_TRUE(Find("超级按钮1")->isEnabled());
 }
 
+TEST_F(LoginScreenTest, CheckWithoutAReplySaysTheServiceCannotBeReached) {
+    StartSignIn(kUser, kPassword);
+    for (int cell : RightCells())
+        ClickCell(cell);
+    sim_.SetFault("/otn/passcodeNew/checkRandCodeAnsyn", {.kind = sim::FaultKind::ConnectionReset});
+    Click("超级按钮3");
+    EXPECT_EQ(watcher_.Texts(), QStringList{"无法连接到服务：连接中断"});
+    EXPECT_TRUE(Requests("/otn/login/loginAysnSuggest").empty());
+    EXPECT_FALSE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+}
+
 TEST_F(LoginScreenTest, RefreshClearsTheTicksAndFetchesANewPicture) {
     StartSignIn(kUser, kPassword);
     ClickCell(2);

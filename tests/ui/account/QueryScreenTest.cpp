@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "SimulatedWindow.h"
+#include "ui/ServiceTime.h"
 #include "ui/account/QueryScreen.h"
 
 namespace lunvex {
@@ -300,6 +301,22 @@ TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow)
     // The header row is no train: nothing opens.
     DoubleClickRow(0);
     EXPECT_EQ(watcher_.DialogNames().size(), 1);
+}
+
+TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {
+    // The service keeps China Standard Time: at 17:20 UTC it is already 01:20 the next day there.
+    SetServiceMomentSource([] { return QDateTime(QDate(2026, 3, 1), QTime(17, 20, 5), Qt::UTC); });
+    MainWindow window(*state_);
+    SetServiceMomentSource({});
+    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
+        EXPECT_EQ(window.Control<QDateTimeEdit>(name)->dateTime(),
+                  QDateTime(QDate(2026, 3, 2), QTime(1, 20, 5)))
+            << name;
+    }
+    // With the real clock, the default travel date is the simulator's (the service's) today.
+    MainWindow now(*state_);
+    EXPECT_EQ(now.Control<QDateTimeEdit>("日期框1")->date().toString("yyyy-MM-dd").toStdString(),
+              sim_.DateFromToday(0));
 }
 
 TEST_F(BookingOpenTest, DoubleClickWithoutACurrentRowDoesNothing) {

@@ -30,6 +30,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
 
@@ -350,9 +351,10 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirDesignedState) {
         EXPECT_EQ(Find<QTreeWidget>(name)->topLevelItemCount(), 0) << name;
         EXPECT_FALSE(Find<QTreeWidget>(name)->rootIsDecorated()) << name;
     }
-    // The window's creation moment: the hidden reference date and the three visible pickers.
+    // The window's creation moment on the service's clock (UTC+8): the hidden reference date
+    // and the three visible pickers.
     const QDateTime created = window_->CreatedAt();
-    EXPECT_LE(qAbs(created.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_LE(qAbs(created.secsTo(ServiceNow())), 5);
     for (const char* name : {"日期框1", "日期框3", "日期框4"}) {
         EXPECT_EQ(Find<QDateTimeEdit>(name)->dateTime(), created) << name;
     }
