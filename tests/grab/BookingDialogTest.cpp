@@ -251,8 +251,8 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
         int ticketType;
         bool accepted;
     };
-    const std::vector<Case> cases{{0, 2, false}, {2, 2, false}, {1, 2, true}, {1, 0, true},
-                                  {0, 0, true}};
+    const std::vector<Case> cases{
+        {0, 2, false}, {2, 2, false}, {1, 2, true}, {1, 0, true}, {0, 0, true}};
     for (const Case& c : cases) {
         watcher.Clear();
         BookingDialog dialog(window, state);
@@ -261,8 +261,8 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
         Click(dialog, "选择框3");
         Click(dialog, "超级按钮2");
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.passenger;
-        EXPECT_EQ(watcher.Texts(), c.accepted ? QStringList{}
-                                              : QStringList{"该乘客不是学生，不能购买学生票"})
+        EXPECT_EQ(watcher.Texts(),
+                  c.accepted ? QStringList{} : QStringList{"该乘客不是学生，不能购买学生票"})
             << c.passenger << " " << c.ticketType;
     }
     EXPECT_EQ(state.grabList.RowCount(), 3);
