@@ -13,7 +13,10 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
+#include <memory>
+#include <utility>
 
 #include "grab/GrabEngine.h"
 #include "grab/GrabScreen.h"
@@ -45,8 +48,9 @@ protected:
                         {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
     }
 
-    // Signs in, queries and books G101 in 二等座 for 张三 with an adult ticket.
-    void BookG101() {
+    // Signs in, queries and books G101 in 二等座 for 张三 (an adult) with the ticket type of
+    // 组合框2's item `ticketType`; a dialog the check keeps open is closed with 返回.
+    void BookG101(int ticketType = 0) {
         StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
         for (int cell : RightCells()) {
             ClickCell(cell);
@@ -61,20 +65,31 @@ protected:
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
 
-        watcher_.SetDialogHandler([](QDialog& dialog) {
-            const auto find = [&](const char* name) {
+        // 确认 is clicked from the dialog's own loop, not from inside the watcher, so that a
+        // message box it opens is seen and closed by the watcher.
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([ticketType, scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
                 return dialog.findChild<QWidget*>(QString::fromUtf8(name));
             };
             qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(ticketType);
             qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+            QTimer::singleShot(0, &dialog, [&dialog, find] {
+                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+                if (dialog.isVisible()) {
+                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                }
+            });
         });
         const QRect cell = grid->visualItemRect(grid->item(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QApplication::processEvents();
-        ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
+        ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
     }
 
     QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
@@ -129,8 +144,18 @@ protected:
     QString date_;
 };
 
+// The service refuses a student ticket for anyone but a student on every attempt: the dialog
+// refuses it first.
+TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
+    ASSERT_NO_FATAL_FAILURE(BookG101(2));
+    EXPECT_EQ(watcher_.Texts(), QStringList{"该乘客不是学生，不能购买学生票"});
+    EXPECT_EQ(GrabList()->topLevelItemCount(), 0);
+    EXPECT_EQ(state_->grabList.RowCount(), 0);
+}
+
 TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilTheUserAsks) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
     Click("超级按钮5");
     ASSERT_TRUE(WaitForLog(SuccessLine())) << Log().toStdString();
     ASSERT_EQ(OrderCount(), 1u);
@@ -159,6 +184,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilTheUserAsks) {
 // An unpaid order made elsewhere: the service refuses every new order until it is settled.
 TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
     sim::CompletedOrderSpec unpaid;
     unpaid.passenger = {.name = "张三", .sexCode = "M", .idNo = "110101199001011234"};
     unpaid.trainCode = "G103";
