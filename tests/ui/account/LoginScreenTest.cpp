@@ -291,6 +291,7 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 7; ++c) {
             EXPECT_EQ(list->topLevelItem(r)->text(c), rows[r][c]) << r << "," << c;
+            EXPECT_EQ(list->topLevelItem(r)->toolTip(c), rows[r][c]) << r << "," << c;
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
