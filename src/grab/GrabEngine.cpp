@@ -11,7 +11,7 @@ namespace lunvex {
 
 GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
                        GrabPacing pacing)
-    : context_{list, service, observer, pacing, shutdown_.get_token()} {}
+    : context_{list, service, observer, pacing, shutdown_.get_token(), concludedRows_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();
@@ -63,6 +63,13 @@ void GrabEngine::StopGrabbing() {
     context_.observer.SetStartButtonEnabled(true);
 }
 
+void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
+    concludedRows_.Forget(rowNumber);
+    std::lock_guard lock(handlesMutex_);
+    ReleaseEndedWorkers();
+    StartWorkerForRow(rowNumber, returnDate);
+}
+
 int GrabEngine::LiveWorkerCount() const {
     std::lock_guard lock(handlesMutex_);
     return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
@@ -91,6 +98,9 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
 }
 
 void GrabEngine::StartWorkerForRow(int rowNumber, const std::string& returnDate) {
+    if (concludedRows_.Contains(rowNumber)) {
+        return;  // its order was placed or handed to the user
+    }
     std::shared_ptr<const WorkerLifetime> predecessor;
     if (const WorkerHandle* latest = LatestHandleForRow(rowNumber);
         latest && !latest->lifetime->HasEnded()) {

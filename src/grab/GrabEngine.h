@@ -7,7 +7,8 @@
 // whose order is already confirmed into the service's queue finishes its polls and result and
 // writes its line first. A row whose stopped worker is still finishing its step when grabbing
 // is started again gets a new worker that begins once the old one has ended (and not at all
-// when the old one placed the order or handed it to the user).
+// when the old one placed the order or handed it to the user). A row whose order was placed or
+// handed to the user is done: a start skips it until the user asks to grab it again.
 
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "grab/ConcludedRows.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabWorker.h"
 
@@ -41,6 +43,9 @@ public:
     void StartGrabbing(const std::string& returnDate);
     // The stop command: stops the dispatcher and every worker, and enables the start button.
     void StopGrabbing();
+    // The user's 重新抢票 for one row (from 1): grabs it again although its order was placed or
+    // handed over, at once unless its worker still runs.
+    void RegrabRow(int rowNumber, const std::string& returnDate);
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
@@ -60,6 +65,7 @@ private:
     void ReleaseEndedWorkers();
 
     std::stop_source shutdown_;
+    ConcludedRows concludedRows_;  // never started again by a start
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -17,6 +17,8 @@ public:
     // Appends `line` (ending in "\r\n") to the grab log.
     virtual void AppendLogLine(const std::string& line) = 0;
     virtual void SetStartButtonEnabled(bool enabled) = 0;
+    // Shows `status` in the 状态 cell of grab-list row `rowNumber` (from 1).
+    virtual void ShowRowStatus(int rowNumber, const std::string& status) = 0;
 };
 
 }  // namespace lunvex

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "grab/ConcludedRows.h"
 #include "grab/GrabObserver.h"
 #include "grab/GrabService.h"
 #include "grab/OrderAttempt.h"
@@ -17,6 +18,22 @@ namespace {
 
 const std::string kSuccess = "成功";
 const std::string kHardSeatCode = "1";
+
+// The service words some refusals as HTML (a link to the unfinished orders): the text alone.
+std::string WithoutMarkup(const std::string& text) {
+    std::string plain;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>' && inTag) {
+            inTag = false;
+        } else if (!inTag) {
+            plain += c;
+        }
+    }
+    return plain;
+}
 
 void TakeTrainValues(GrabTask& task, const TrainRecord& train, const std::string& seatType) {
     task.trainNo = train.trainNo;
@@ -38,7 +55,11 @@ GrabWorker::GrabWorker(const GrabWorkerContext& context, int rowNumber, std::str
       predecessor_(std::move(predecessor)) {}
 
 void GrabWorker::Run(std::stop_token stop) {
-    lifetime_->MarkEnded(RunUntilEnd(stop));
+    const bool concluded = RunUntilEnd(stop);
+    if (concluded) {
+        context_.concludedRows.Add(rowNumber_);  // before the engine can see the worker ended
+    }
+    lifetime_->MarkEnded(concluded);
 }
 
 bool GrabWorker::RunUntilEnd(const std::stop_token& stop) {
@@ -109,8 +130,23 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(GrabTask& task, const Trai
             }
             return CycleOutcome::kConcluded;
         }
+        ReportRefusal(task, WithoutMarkup(*answer));
     }
     return CycleOutcome::kNoOrder;
+}
+
+// The service refused the order attempt: its reason goes to the row's status, and to the log the
+// first time this worker meets it, so a refusal repeated on every cycle is not silent.
+void GrabWorker::ReportRefusal(const GrabTask& task, const std::string& reason) {
+    if (reason != shownStatus_) {
+        shownStatus_ = reason;
+        context_.observer.ShowRowStatus(rowNumber_, reason);
+    }
+    if (loggedRefusals_.insert(reason).second) {
+        context_.observer.AppendLogLine("下单失败!日期：" + task.travelDate + ",车次：" +
+                                        task.trainCode + ",购票人：" + task.passengerName +
+                                        ",原因：" + reason + "\r\n");
+    }
 }
 
 void GrabWorker::WriteLogLine(const char* opening, const GrabTask& task) {

@@ -4,6 +4,7 @@
 // has to be checked by hand, or grabbing is stopped.
 
 #include <memory>
+#include <set>
 #include <stop_token>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 namespace lunvex {
 
+class ConcludedRows;
 class GrabListModel;
 class GrabObserver;
 class GrabService;
@@ -25,6 +27,7 @@ struct GrabWorkerContext {
     GrabObserver& observer;
     GrabPacing pacing;
     std::stop_token shutdown;  // the program is ending
+    ConcludedRows& concludedRows;
 };
 
 class GrabWorker {
@@ -48,12 +51,15 @@ private:
     CycleOutcome TryWantedClasses(GrabTask& task, const TrainRecord& train,
                                   const std::stop_token& stop);
     void WriteLogLine(const char* opening, const GrabTask& task);
+    void ReportRefusal(const GrabTask& task, const std::string& reason);
 
     const GrabWorkerContext& context_;
     int rowNumber_;
     std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::shared_ptr<const WorkerLifetime> predecessor_;
+    std::set<std::string> loggedRefusals_;  // each reason is logged once
+    std::string shownStatus_;
 };
 
 }  // namespace lunvex

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QTableWidget>
 #include <QTimer>
@@ -33,11 +34,20 @@ QDateTime LocalNow() {
     return now;
 }
 
+// The program speaks Chinese whatever the system's locale: calendars, date pickers, dialogs.
+// Set before any control exists, since a new widget (a calendar popup too) takes the default.
+void UseChineseLocale(QWidget& window) {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    window.setLocale(chinese);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), clock_(LocalNow) {
     setObjectName(QStringLiteral("MainWindow"));
+    UseChineseLocale(*this);
     BuildForm();
     SetCreationMoment(ServiceNow());
     ShowDecorativePicture();

@@ -30,6 +30,7 @@ void SetGridCellText(QTableWidget& grid, int row, int column, const QString& tex
         grid.setItem(row, column, item);
     }
     item->setText(text);
+    item->setToolTip(text);  // the whole text, also where the column cuts it
 }
 
 }  // namespace lunvex

@@ -14,7 +14,7 @@ QStringList ResultGridHeaderTexts();
 // Sets row 0 to the header height and writes the 14 titles into it.
 void WriteResultGridHeader(QTableWidget& grid);
 
-// Sets a cell's text, creating the cell when needed.
+// Sets a cell's text and tool tip, creating the cell when needed.
 void SetGridCellText(QTableWidget& grid, int row, int column, const QString& text);
 
 }  // namespace lunvex

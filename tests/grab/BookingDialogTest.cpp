@@ -223,7 +223,12 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
     Click(dialog, "选择框7");
     Click(dialog, "选择框3");
     Click(dialog, "超级按钮2");
-    EXPECT_EQ(watcher.Count(), 3);
+    EXPECT_EQ(watcher.Count(), 4);
+    EXPECT_EQ(watcher.Texts().value(3), "该乘客不是学生，不能购买学生票");
+    EXPECT_EQ(state.grabList.RowCount(), 0);
+    Choose(dialog, "组合框2", 0);
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(watcher.Count(), 4);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(state.grabList.RowCount(), 1);
     const GrabRow expected{"G101",
@@ -231,12 +236,36 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "上海虹桥|AOH",
                            "2024-05-01",
                            "张三(成人[1])",
-                           "学生票(3)",
+                           "成人票(1)",
                            "二代身份证[1](310101198502023456)",
                            "硬座| ,二等座| ,",
                            ""};
     EXPECT_EQ(state.grabList.Row(0), expected);
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+}
+
+// The service refuses a student ticket for anyone but a student, on every attempt.
+TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
+    struct Case {
+        int passenger;
+        int ticketType;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {0, 2, false}, {2, 2, false}, {1, 2, true}, {1, 0, true}, {0, 0, true}};
+    for (const Case& c : cases) {
+        watcher.Clear();
+        BookingDialog dialog(window, state);
+        Choose(dialog, "组合框1", c.passenger);
+        Choose(dialog, "组合框2", c.ticketType);
+        Click(dialog, "选择框3");
+        Click(dialog, "超级按钮2");
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.passenger;
+        EXPECT_EQ(watcher.Texts(),
+                  c.accepted ? QStringList{} : QStringList{"该乘客不是学生，不能购买学生票"})
+            << c.passenger << " " << c.ticketType;
+    }
+    EXPECT_EQ(state.grabList.RowCount(), 3);
 }
 
 TEST_F(BookingDialogTest, StationCellsWithoutLineBreakLeaveTheTrainIncomplete) {

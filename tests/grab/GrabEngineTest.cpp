@@ -29,6 +29,10 @@ std::string SuccessLine(const RowSpec& spec) {
     return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
 }
 
+std::string RefusalLine(const std::string& reason) {
+    return "下单失败!日期：" + RowSpec{}.date + ",车次：G101,购票人：张三,原因：" + reason + "\r\n";
+}
+
 std::string HandCheckLine(const RowSpec& spec) {
     return "请手动查看购票信息!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
 }
@@ -127,7 +131,8 @@ TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
     EXPECT_THAT(observer.LogLines(), Contains(SuccessLine(spec)));
 }
 
-TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndNoLine) {
+// The three refusals share one reason: one line.
+TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerReason) {
     RowSpec spec;
     spec.seatOrder = "硬卧| ,二等座| ,";
     AddRow(spec);
@@ -139,7 +144,8 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndNoLine) {
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec)));
+    EXPECT_THAT(observer.LogLines(),
+                UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"), SuccessLine(spec)));
 }
 
 struct HandCheckCase {
@@ -462,6 +468,56 @@ TEST_F(GrabEngineTest, ClosingTheProgramEndsWorkersWaitingForTheirOrderNumber) {
     engine.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 1);
+}
+
+// A row whose order was placed is done: a later start skips it (also after its order was
+// cancelled), until the user asks for it again.
+TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(WaitUntilAllEnded());
+    ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
+
+    Engine().StopGrabbing();
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLogLines(3));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(Engine().LiveWorkerCount(), 0);
+    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+
+    Engine().RegrabRow(1, "2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
+    ASSERT_TRUE(observer.WaitForLogLines(4));
+    const auto lines = observer.LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 2);
+}
+
+// A refusal the service repeats on every cycle is logged once per distinct reason and shown in
+// the row's status each time it changes.
+TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
+    AddRow(RowSpec{});
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.SetAnswer("CheckOrderInfo", "学生票的乘车人必须是学生");
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("CheckOrderInfo", 5));
+    for (const char* answer : {"系统繁忙", "请到<a href=\"../x\">[未完成订单]</a>处理"}) {
+        service.SetAnswer("CheckOrderInfo", answer);
+        const int seen = service.CountOf("CheckOrderInfo");
+        ASSERT_TRUE(service.WaitForCount("CheckOrderInfo", seen + 5));
+    }
+    Engine().StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    const std::string first = "检查订单信息失败!失败原因:学生票的乘车人必须是学生";
+    const std::string second = "检查订单信息失败!失败原因:系统繁忙";
+    const std::string third = "检查订单信息失败!失败原因:请到[未完成订单]处理";  // no markup
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine(first),
+                                                          RefusalLine(second), RefusalLine(third)));
+    EXPECT_EQ(observer.RowStatuses(),
+              (std::vector<std::pair<int, std::string>>{{1, first}, {1, second}, {1, third}}));
+    EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 0);
 }
 
 }  // namespace

@@ -147,13 +147,14 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
 
     const QRegularExpression engineLine(
         QStringLiteral(
-            "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：%1,车次：G\\d+,购票人：张三)\\r\\n$")
+            "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：%1,车次：G\\d+,购票人：张三|"
+            "下单失败!日期：%1,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)\\r\\n$")
             .arg(QString::fromStdString(date)));
     std::set<std::string> trainsWithALine;
     for (const std::string& line : observer.LogLines()) {
         EXPECT_TRUE(engineLine.match(QString::fromStdString(line)).hasMatch()) << line;
         const auto train = line.find("车次：");
-        if (train != std::string::npos) {
+        if (train != std::string::npos && !line.starts_with("下单失败!")) {
             EXPECT_TRUE(
                 trainsWithALine.insert(line.substr(train, line.find(',', train) - train)).second)
                 << "two lines for one row: " << line;

@@ -36,6 +36,17 @@ void RecordingObserver::SetStartButtonEnabled(bool enabled) {
     changed_.notify_all();
 }
 
+void RecordingObserver::ShowRowStatus(int rowNumber, const std::string& status) {
+    std::lock_guard lock(mutex_);
+    rowStatuses_.emplace_back(rowNumber, status);
+    changed_.notify_all();
+}
+
+std::vector<std::pair<int, std::string>> RecordingObserver::RowStatuses() const {
+    std::lock_guard lock(mutex_);
+    return rowStatuses_;
+}
+
 std::vector<std::string> RecordingObserver::LogLines() const {
     std::lock_guard lock(mutex_);
     return logLines_;

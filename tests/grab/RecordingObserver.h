@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "grab/GrabObserver.h"
@@ -18,6 +19,7 @@ public:
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
+    void ShowRowStatus(int rowNumber, const std::string& status) override;
 
     // Runs on the writing thread for every log line, before it is recorded.
     void SetLogHook(std::function<void(const std::string&)> hook);
@@ -25,6 +27,8 @@ public:
     std::vector<std::string> LogLines() const;
     std::vector<int> TryCounts() const;
     std::optional<bool> StartButtonEnabled() const;  // the last state set
+    // Every status shown, as (row number, status), in the order shown.
+    std::vector<std::pair<int, std::string>> RowStatuses() const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
@@ -36,6 +40,7 @@ private:
     std::vector<std::string> logLines_;
     std::vector<int> tryCounts_;
     std::optional<bool> startButtonEnabled_;
+    std::vector<std::pair<int, std::string>> rowStatuses_;
     std::function<void(const std::string&)> logHook_;
 };
 

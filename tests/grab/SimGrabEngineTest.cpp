@@ -313,7 +313,13 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
 
     EXPECT_EQ(service.Paths().size(), requestsAtStop);
     EXPECT_TRUE(service.RequestsTo(testing::kConfirmPath).empty());
-    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine));
+    // The three workers share one session, so the service may call a page stale: a refusal
+    // answered before the stop is logged, and nothing else.
+    const std::vector<std::string> lines = observer.LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 1);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(line == kStartLine || line.starts_with("下单失败!")) << line;
+    }
 }
 
 TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {

@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/CellText.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
@@ -36,13 +39,27 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+QString RefusalText(const std::string& message) {
+    if (message == kCaptchaRejected) {
+        return QStringLiteral("验证码错误!请重新输入");
+    }
+    return message.empty() ? QStringLiteral("登录失败！") : QString::fromStdString(message);
+}
+
 QTreeWidgetItem* PassengerRow(int index, const PassengerRecord& p) {
     auto text = [](const std::string& s) { return QString::fromUtf8(s); };
-    return new QTreeWidgetItem(
-        QStringList{QString::number(index + 1), text(p.passenger_name), text(p.sex_name),
-                    text(p.passenger_type_name + "(" + p.passenger_type + ")"),
-                    text(p.passenger_id_type_name + "[" + p.passenger_id_type_code + "]"),
-                    text(p.passenger_id_no), text(p.mobile_no)});
+    const QStringList cells{QString::number(index + 1),
+                            text(p.passenger_name),
+                            text(p.sex_name),
+                            text(p.passenger_type_name + "(" + p.passenger_type + ")"),
+                            text(p.passenger_id_type_name + "[" + p.passenger_id_type_code + "]"),
+                            text(p.passenger_id_no),
+                            text(p.mobile_no)};
+    auto* item = new QTreeWidgetItem;
+    for (int column = 0; column < cells.size(); ++column) {
+        SetCellText(*item, column, cells[column]);
+    }
+    return item;
 }
 
 }  // namespace
@@ -68,6 +85,39 @@ LoginScreen::LoginScreen(MainWindow& window, AppState& state)
         cells_[i] = window.Control<ClickableLabel>(kCellNames[i]);
         connect(cells_[i], &ClickableLabel::pressed, this, [this, i] { OnToggleCell(i + 1); });
     }
+    BindKeys();
+    AddCloseButton();
+}
+
+// Enter in the account boxes or on the focused sign-in button signs in; Enter with the focus in
+// the captcha panel confirms; Escape hides the panel while it shows.
+void LoginScreen::BindKeys() {
+    connect(account_, &QLineEdit::returnPressed, this, &LoginScreen::OnSignIn);
+    connect(password_, &QLineEdit::returnPressed, this, &LoginScreen::OnSignIn);
+    signInButton_->setAutoDefault(true);
+    captchaPanel_->setFocusPolicy(Qt::ClickFocus);  // a click on a cell brings the focus in
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* confirm = new QShortcut(QKeySequence(key), captchaPanel_);
+        confirm->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(confirm, &QShortcut::activated, this, [this] {
+            if (confirmButton_->isEnabled()) {
+                OnConfirmSignIn();
+            }
+        });
+    }
+    // A shortcut of a hidden widget never fires, so Escape is only taken while the panel shows.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), captchaPanel_);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, captchaPanel_, &QWidget::hide);
+}
+
+void LoginScreen::AddCloseButton() {
+    auto* close = new QToolButton(captchaPanel_);
+    close->setObjectName(QStringLiteral("captchaCloseButton"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setGeometry(captchaPanel_->width() - 26, captchaPanel_->height() - 30, 24, 24);
+    connect(close, &QToolButton::clicked, captchaPanel_, &QWidget::hide);
 }
 
 LoginScreen::~LoginScreen() = default;
@@ -80,6 +130,7 @@ void LoginScreen::OnSignIn() {
     ClearCaptcha();
     captchaPanel_->show();
     captchaPanel_->raise();
+    captchaPanel_->setFocus();
     FetchAndShowCaptcha();
     PauseWithoutFreezing(kSignInPauseMs);
 }
@@ -133,16 +184,20 @@ void LoginScreen::OnConfirmSignIn() {
         [&] { return state_.client.Login(account, password, answer, &message); });
     if (signedIn) {
         OnSignedIn();
-    } else if (IsUnreachableResult(message)) {
-        // No reply is no verdict: the user learns why the service could not be reached.
-        ShowMessage(&window_, QString::fromStdString(message));
-    } else if (message == kCaptchaRejected) {
-        ShowMessage(&window_, QStringLiteral("验证码错误!请重新输入"));
-        confirmButton_->setEnabled(false);
-        ClearCaptcha();
-        RefreshAfterPause();
+        return;
     }
-    // Any other refusal (a wrong password, say) leaves the panel as it is.
+    if (IsUnreachableResult(message)) {
+        // No reply is no verdict: the user learns why the service could not be reached, and the
+        // captcha stays as it is for another try.
+        ShowMessage(&window_, QString::fromStdString(message));
+        return;
+    }
+    // A refused step (the captcha, a wrong password, an unknown or locked account) spends the
+    // captcha: the service's own words, then a fresh picture for the next try.
+    ShowMessage(&window_, RefusalText(message));
+    confirmButton_->setEnabled(false);
+    ClearCaptcha();
+    RefreshAfterPause();
 }
 
 void LoginScreen::ClearCaptcha() {

@@ -48,6 +48,8 @@ public slots:
     void OnToggleCell(int cell);  // 1 to 8
 
 private:
+    void BindKeys();
+    void AddCloseButton();
     void ClearCaptcha();
     void FetchAndShowCaptcha();
     void RefreshAfterPause();

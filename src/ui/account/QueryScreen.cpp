@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
@@ -15,6 +17,7 @@
 #include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
 #include "ui/UiWait.h"
+#include "ui/account/StationChoice.h"
 #include "ui/grab/BookingDialog.h"
 #include "util/DateTime.h"
 #include "util/PendingInput.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr const char* kSuccess = "成功";
 const QColor kTrainRowColour(128, 128, 128);
+constexpr int kStationColumnWidth = 80;
 
 std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
@@ -92,10 +96,38 @@ void QueryScreen::OnQuery() {
         ShowMessage(&window_, QStringLiteral("请选择站点"));
         return;
     }
+    if (!TakeStations()) {
+        return;
+    }
     resultFrame_->setTitle(QStringLiteral("余票查询中！请稍候....."));
     queryButton_->setEnabled(false);
     QueryAndFill(!adult_->isChecked());
     queryButton_->setEnabled(true);
+}
+
+// Both boxes must name a station, and not the same one; a bare station name becomes its choice
+// text in the box.
+bool QueryScreen::TakeStations() {
+    const std::vector<StationRecord>& stations = state_.client.Stations();
+    const std::optional<StationChoice> from = ChooseStation(stations, fromStation_->text());
+    const std::optional<StationChoice> to = ChooseStation(stations, toStation_->text());
+    for (const auto& [choice, box] : {std::pair{&from, fromStation_}, std::pair{&to, toStation_}}) {
+        if (!*choice) {
+            ShowMessage(&window_, QStringLiteral("未找到车站：") + box->text());
+            return false;
+        }
+    }
+    if (from->telecode == to->telecode) {
+        ShowMessage(&window_, QStringLiteral("出发站和到达站不能相同"));
+        return false;
+    }
+    for (const auto& [choice, box] : {std::pair{&from, fromStation_}, std::pair{&to, toStation_}}) {
+        if (box->text() != (*choice)->text) {
+            const QSignalBlocker quiet(box);  // no candidate list for a text the user did not type
+            box->setText((*choice)->text);
+        }
+    }
+    return true;
 }
 
 void QueryScreen::QueryAndFill(bool isStudent) {
@@ -106,6 +138,7 @@ void QueryScreen::QueryAndFill(bool isStudent) {
     const std::string status = RunWithoutFreezing(
         [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
     if (status != kSuccess) {
+        RebuildGrid({});  // no train of an earlier query may pass for this one's
         resultFrame_->setTitle(QStringLiteral("查询结果"));
         ShowMessage(&window_, FailureMessage(status));
         return;
@@ -132,6 +165,18 @@ void QueryScreen::RebuildGrid(const std::vector<TrainRecord>& trains) {
     }
     // Every cell wraps its text, so the two-line station cells show both lines.
     grid_->setWordWrap(true);
+    FitStationColumns();
+}
+
+// A station cell holds two lines ("上海虹桥|AOH", then the time): its column grows to the wider
+// line so that neither is cut or wrapped away, up to a quarter of the grid.
+void QueryScreen::FitStationColumns() {
+    const int widest = std::max(kStationColumnWidth, grid_->viewport()->width() / 4);
+    for (const int column : {1, 2}) {
+        grid_->resizeColumnToContents(column);
+        grid_->setColumnWidth(column,
+                              std::clamp(grid_->columnWidth(column), kStationColumnWidth, widest));
+    }
 }
 
 void QueryScreen::AppendTrainRow(const TrainRecord& train) {

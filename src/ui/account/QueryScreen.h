@@ -36,8 +36,10 @@ public slots:
     void OnOpenBooking();
 
 private:
+    bool TakeStations();
     void QueryAndFill(bool isStudent);
     void RebuildGrid(const std::vector<TrainRecord>& trains);
+    void FitStationColumns();
     void AppendTrainRow(const TrainRecord& train);
     QString Summary(const std::string& date, int trainCount) const;
 

@@ -63,7 +63,11 @@ void StationPickerScreen::Lookup(QLineEdit& edit, QComboBox& combo) {
             combo.insertItem(combo.count(), QString::fromStdString(match));
         }
     }
-    combo.showPopup();
+    if (combo.count() > 0) {
+        combo.showPopup();
+    } else {
+        combo.hidePopup();  // an empty list would open as a tall empty box
+    }
 }
 
 void StationPickerScreen::TakeStation(QLineEdit& edit, QComboBox& combo) {

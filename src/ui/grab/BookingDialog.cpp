@@ -27,6 +27,8 @@ using K = ControlKind;
 
 constexpr FontSpec kSystem16Bold{nullptr, 16, true};
 constexpr int kBookingPage = 1;
+constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
+const std::string kStudentPassenger = "3";
 
 struct SeatBox {
     const char* name;
@@ -259,7 +261,16 @@ QString BookingDialog::ValidationMessage() const {
     if (seatOrder_->text().isEmpty()) {
         return QStringLiteral("请选择座位类型！");
     }
+    if (ticketType_->currentIndex() == kStudentTicket && !ChosenPassengerIsStudent()) {
+        return QStringLiteral("该乘客不是学生，不能购买学生票");  // the service refuses it
+    }
     return {};
+}
+
+bool BookingDialog::ChosenPassengerIsStudent() const {
+    const int index = passenger_->currentIndex();
+    return index >= 0 && index < static_cast<int>(passengers_.size()) &&
+           passengers_[static_cast<size_t>(index)].passenger_type == kStudentPassenger;
 }
 
 void BookingDialog::OnConfirm() {

@@ -37,6 +37,7 @@ private:
     void FillPassengers();
     void BindEvents();
     QString ValidationMessage() const;
+    bool ChosenPassengerIsStudent() const;
 
     MainWindow& window_;
     AppState& state_;

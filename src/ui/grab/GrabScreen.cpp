@@ -2,6 +2,7 @@
 
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QThread>
 #include <QTreeWidget>
@@ -9,6 +10,7 @@
 
 #include "grab/GrabEngine.h"
 #include "ui/AppState.h"
+#include "ui/CellText.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "util/DateTime.h"
@@ -17,7 +19,8 @@ namespace lunvex {
 
 namespace {
 
-constexpr int kFilledColumns = 8;  // the status column stays empty
+constexpr int kFilledColumns = 8;  // the status column is filled by grabbing
+constexpr int kStatusColumn = 8;
 
 }  // namespace
 
@@ -44,6 +47,22 @@ GrabScreen::GrabScreen(MainWindow& window, AppState& state)
     if (auto* stopButton = window.Control<QPushButton>("超级按钮6")) {
         connect(stopButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     }
+    BuildRowMenu();
+}
+
+void GrabScreen::BuildRowMenu() {
+    if (grabList_ == nullptr) {
+        return;
+    }
+    rowMenu_ = new QMenu(grabList_);
+    rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
+    connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
+        if (menuRowNumber_ > 0) {
+            engine_->RegrabRow(menuRowNumber_, ReturnDate());
+        }
+    });
+    grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
 
 GrabScreen::~GrabScreen() {
@@ -57,6 +76,16 @@ void GrabScreen::OnStartGrabbing() {
 
 void GrabScreen::OnStopGrabbing() {
     engine_->StopGrabbing();
+    AppendLogLine("抢票已停止！\r\n");
+}
+
+void GrabScreen::OnGrabListMenu(const QPoint& position) {
+    QTreeWidgetItem* item = grabList_->itemAt(position);
+    if (item == nullptr) {
+        return;
+    }
+    menuRowNumber_ = grabList_->indexOfTopLevelItem(item) + 1;
+    rowMenu_->popup(grabList_->viewport()->mapToGlobal(position));
 }
 
 void GrabScreen::ShowTryCount(int tryCount) {
@@ -79,6 +108,16 @@ void GrabScreen::SetStartButtonEnabled(bool enabled) {
     OnUiThread([this, enabled] {
         if (startButton_ != nullptr) {
             startButton_->setEnabled(enabled);
+        }
+    });
+}
+
+void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
+    OnUiThread([this, rowNumber, text = QString::fromStdString(status)] {
+        QTreeWidgetItem* item =
+            grabList_ != nullptr ? grabList_->topLevelItem(rowNumber - 1) : nullptr;
+        if (item != nullptr) {
+            SetCellText(*item, kStatusColumn, text);
         }
     });
 }
@@ -119,7 +158,7 @@ void GrabScreen::ShowRow(const GrabRow& cells) {
     }
     auto* item = new QTreeWidgetItem(grabList_);
     for (int column = 0; column < kFilledColumns; ++column) {
-        item->setText(column, QString::fromStdString(cells[static_cast<size_t>(column)]));
+        SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
     }
 }
 

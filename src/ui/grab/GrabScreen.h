@@ -17,6 +17,8 @@
 
 class QDateTimeEdit;
 class QLabel;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTreeWidget;
 
@@ -39,10 +41,13 @@ public:
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
+    void ShowRowStatus(int rowNumber, const std::string& status) override;
 
 public slots:
     void OnStartGrabbing();
     void OnStopGrabbing();
+    // The grab list's right-click menu: "重新抢票" for the row under `position` (viewport).
+    void OnGrabListMenu(const QPoint& position);
 
 private slots:
     void ApplyPendingUpdates();
@@ -51,6 +56,7 @@ private:
     void OnUiThread(std::function<void()> update);
     void ShowRow(const GrabRow& cells);
     std::string ReturnDate() const;
+    void BuildRowMenu();
 
     AppState& state_;
     QTreeWidget* grabList_ = nullptr;
@@ -58,6 +64,8 @@ private:
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QDateTimeEdit* windowCreatedAt_ = nullptr;
+    QMenu* rowMenu_ = nullptr;
+    int menuRowNumber_ = 0;    // the row the menu was opened on, from 1
     std::mutex pendingMutex_;  // guards pending_ and applyPosted_
     std::deque<std::function<void()>> pending_;
     bool applyPosted_ = false;

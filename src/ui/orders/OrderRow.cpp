@@ -2,7 +2,20 @@
 
 #include <QTreeWidget>
 
+#include "ui/CellText.h"
+
 namespace lunvex {
+
+namespace {
+
+std::string CancelFlagText(const std::string& flag) {
+    if (flag == "Y") {
+        return "可以";
+    }
+    return flag == "N" ? "不可以" : flag;
+}
+
+}  // namespace
 
 std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& order) {
     return {
@@ -15,7 +28,7 @@ std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& orde
         order.ticket_type_name + "(" + order.coach_name + "车" + order.seat_name + ")",
         order.ticket_totalnum,
         order.str_ticket_price_page,
-        order.cancel_flag == "Y" ? std::string("可以") : order.cancel_flag,
+        CancelFlagText(order.cancel_flag),
     };
 }
 
@@ -23,7 +36,7 @@ void AppendOrderRow(QTreeWidget& list, const OrderRecord& order) {
     auto* item = new QTreeWidgetItem;
     const auto cells = OrderRowCells(order);
     for (int column = 0; column < kOrderColumnCount; ++column) {
-        item->setText(column, QString::fromStdString(cells[column]));
+        SetCellText(*item, column, QString::fromStdString(cells[column]));
     }
     list.addTopLevelItem(item);
 }

@@ -16,7 +16,7 @@ inline constexpr int kOrderColumnCount = 10;
 // Cell texts of columns 0..9: order number, order date, train, boarding station with its
 // departure time, alighting station with its arrival time, passenger, ticket
 // ("成人票(05车012A号)"), ticket count, price, and whether the order can be cancelled ("可以" for
-// "Y", else as sent).
+// "Y", "不可以" for "N", else as sent).
 std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& order);
 
 // Appends one row with the order's cells at the end of `list`.

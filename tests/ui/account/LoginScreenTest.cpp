@@ -1,7 +1,8 @@
 // Sign-in against the simulator: the account checks, the captcha panel and its eight cells, a
-// rejected captcha, a wrong password, and a successful sign-in that lists the passengers.
+// rejected captcha, refused sign-ins, and a successful sign-in that lists the passengers.
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "SimulatedWindow.h"
@@ -184,22 +185,91 @@ TEST_F(LoginScreenTest, RefreshClearsTheTicksAndFetchesANewPicture) {
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 }
 
-TEST_F(LoginScreenTest, WrongPasswordChangesNothingAndShowsNothing) {
-    StartSignIn(kUser, "not-the-password");
-    const QImage picture = Picture();
+// Each refusal shows the service's own words and spends the captcha; the fresh one then signs in.
+TEST_F(LoginScreenTest, RefusedSignInShowsTheServicesMessageAndAFreshCaptcha) {
+    struct Attempt {
+        QString account;
+        QString password;
+        const char* message;
+    };
+    const std::vector<Attempt> refused{{kUser, "not-the-password", "密码输入错误，您还有4次机会！"},
+                                       {"nobody", kPassword, "登录名不存在!"}};
+    StartSignIn(refused[0].account, refused[0].password);
+    std::size_t pictures = 1;
+    for (const Attempt& attempt : refused) {
+        Find<QLineEdit>("编辑框1")->setText(attempt.account);
+        Find<QLineEdit>("编辑框2")->setText(attempt.password);
+        const QImage picture = Picture();
+        for (int cell : RightCells())
+            ClickCell(cell);
+        watcher_.Clear();
+        Click("超级按钮3");
+        EXPECT_EQ(watcher_.Texts(), QStringList{attempt.message});
+        EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
+        EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), ++pictures);
+        EXPECT_NE(Picture(), picture);
+        EXPECT_FALSE(Find("外形框1")->isHidden());
+        for (const char* name : {"编辑框1", "编辑框2", "超级按钮1", "超级按钮3"}) {
+            EXPECT_TRUE(Find(name)->isEnabled()) << name;
+        }
+    }
+
+    Find<QLineEdit>("编辑框1")->setText(kUser);
+    Find<QLineEdit>("编辑框2")->setText(kPassword);
     for (int cell : RightCells())
         ClickCell(cell);
-    const QStringList ticks = CellCaptions();
+    watcher_.Clear();
     Click("超级按钮3");
-    ASSERT_EQ(Requests("/otn/login/loginAysnSuggest").size(), 1u);
     EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_EQ(CellCaptions(), ticks);
-    EXPECT_EQ(Picture(), picture);
-    EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 1u);
-    EXPECT_FALSE(Find("外形框1")->isHidden());
-    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1", "超级按钮3"}) {
-        EXPECT_TRUE(Find(name)->isEnabled()) << name;
+    EXPECT_TRUE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
+}
+
+TEST_F(LoginScreenTest, CaptchaPanelClosesWithEscapeOrItsCloseButton) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "close button");
+        StartSignIn(kUser, kPassword);
+        ASSERT_FALSE(Find("外形框1")->isHidden());
+        if (byEscape) {
+            QTest::keyClick(Find("编辑框1"), Qt::Key_Escape);
+        } else {
+            auto* close =
+                Find("外形框1")->findChild<QToolButton*>(QStringLiteral("captchaCloseButton"));
+            ASSERT_NE(close, nullptr);
+            ASSERT_TRUE(close->isVisible());
+            QTest::mouseClick(close, Qt::LeftButton);
+        }
+        EXPECT_TRUE(Find("外形框1")->isHidden());
+        EXPECT_TRUE(Find("超级按钮1")->isEnabled());
     }
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+// Enter in either account box or on the focused sign-in button signs in as a click does; Enter
+// in the captcha panel confirms.
+TEST_F(LoginScreenTest, EnterKeySignsInAndConfirms) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Find<QLineEdit>("编辑框1")->setText(kUser);
+    Find<QLineEdit>("编辑框2")->setText(kPassword);
+    std::size_t pictures = 0;
+    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
+        SCOPED_TRACE(name);
+        Find(name)->setFocus();
+        QTest::keyClick(Find(name), Qt::Key_Return);
+        EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), ++pictures);
+        EXPECT_FALSE(Find("外形框1")->isHidden());
+    }
+    for (int cell : RightCells())
+        ClickCell(cell);
+    ASSERT_TRUE(Find("外形框1")->hasFocus());
+    QTest::keyClick(Find("外形框1"), Qt::Key_Enter);
+    EXPECT_EQ(Requests("/otn/login/loginAysnSuggest").size(), 1u);
+    EXPECT_TRUE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
 }
 
 TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
@@ -233,6 +303,7 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 7; ++c) {
             EXPECT_EQ(list->topLevelItem(r)->text(c), rows[r][c]) << r << "," << c;
+            EXPECT_EQ(list->topLevelItem(r)->toolTip(c), rows[r][c]) << r << "," << c;
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));

@@ -1,8 +1,11 @@
 // The ticket query against the simulator: the date and station checks, the result grid with its
-// header, cells, colours and status line, failures that keep the grid, student and adult
+// header, cells, colours and status line, failures that empty the grid, student and adult
 // queries, and the double-click that opens the booking dialog.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -133,9 +136,27 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
         }
     }
     EXPECT_TRUE(grid_->wordWrap());
-    const std::map<int, int> widths{{0, 50}, {1, 80}, {2, 80}, {3, 60}, {13, 60}};
+    const std::map<int, int> widths{{0, 50}, {3, 60}, {13, 60}};
     for (const auto& [column, width] : widths)
         EXPECT_EQ(grid_->columnWidth(column), width);
+    // Both lines of every station cell show whole, within the grid; every cell's tool tip holds
+    // its whole text.
+    const QFontMetrics metrics(grid_->font());
+    for (int r = 1; r < 3; ++r) {
+        for (int c : {1, 2}) {
+            const QStringList lines = grid_->item(r, c)->text().split("\r\n");
+            ASSERT_EQ(lines.size(), 2);
+            for (const QString& line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(line) + 8, grid_->columnWidth(c))
+                    << line.toStdString();
+            }
+            EXPECT_LE(2 * metrics.lineSpacing(), grid_->rowHeight(r));
+        }
+        for (int c = 0; c < 14; ++c)
+            EXPECT_EQ(grid_->item(r, c)->toolTip(), grid_->item(r, c)->text()) << r << "," << c;
+    }
+    EXPECT_GE(grid_->columnWidth(1), 80);
+    EXPECT_LE(grid_->columnWidth(1) + grid_->columnWidth(2), grid_->viewport()->width() / 2);
     EXPECT_EQ(grid_->columnWidth(5), grid_->horizontalHeader()->defaultSectionSize());
 
     const auto queries = Requests("/otn/leftTicket/query");
@@ -189,51 +210,105 @@ TEST_F(QueryScreenTest, AnEmptyStationBoxIsRefused) {
     EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
 }
 
-TEST_F(QueryScreenTest, BareNamesAreSentAsTheyStandAndSummariseWithoutNames) {
-    Query("北京", "上海");
-    EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_EQ(Status(), QString::fromStdString("出发日期:" + date_) + "  ->(共查询到0趟列车)");
-    ASSERT_EQ(grid_->rowCount(), 1);
-    EXPECT_EQ(Row(0), kHeader);
-    const auto queries = Requests("/otn/leftTicket/query");
-    ASSERT_EQ(queries.size(), 1u);
-    EXPECT_NE(queries[0].query.find("from_station=北京&"), std::string::npos) << queries[0].query;
+// A box must name a station, and not the one in the other box; nothing is sent otherwise.
+TEST_F(QueryScreenTest, StationsThatNameNoStationOrTheSameOneAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"zzqqx", "上海|SHH", "未找到车站：zzqqx"},
+        {"北京|BJP", "上海|ZZZ", "未找到车站：上海|ZZZ"},
+        {"北京|BJP", "上", "未找到车站：上"},
+        {"北京|BJP", "北京|BJP", "出发站和到达站不能相同"},
+        {"北京", "北京|BJP", "出发站和到达站不能相同"},
+        {"BJP", "北京", "出发站和到达站不能相同"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "->" + c.to);
+        watcher_.Clear();
+        Query(c.from, c.to);
+        EXPECT_EQ(watcher_.Texts(), QStringList{c.message});
+        EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString(c.from));
+        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+    }
+    EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
+    EXPECT_FALSE(Find<QComboBox>("组合框1")->view()->isVisible());
 }
 
-TEST_F(QueryScreenTest, SecondQueryReplacesOrKeepsTheRows) {
+// A station's own name becomes its choice text; a telegraph code is sent as typed.
+TEST_F(QueryScreenTest, StationNamesAndCodesNameTheirStations) {
+    Query("北京", "上海");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString("北京|BJP"));
+    EXPECT_EQ(Find<QLineEdit>("编辑框4")->text(), QString("上海|SHH"));
+    EXPECT_EQ(Status(),
+              QString::fromStdString("出发日期:" + date_) + "  北京->上海(共查询到2趟列车)");
+    EXPECT_EQ(grid_->rowCount(), 3);
+
+    Query("VNP", "AOH");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    EXPECT_EQ(grid_->rowCount(), 3);
+    const auto queries = Requests("/otn/leftTicket/query");
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_NE(queries[0].query.find("from_station=BJP&leftTicketDTO.to_station=SHH&"),
+              std::string::npos)
+        << queries[0].query;
+    EXPECT_NE(queries[1].query.find("from_station=VNP&leftTicketDTO.to_station=AOH&"),
+              std::string::npos)
+        << queries[1].query;
+}
+
+TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
     Query("北京|BJP", "上海|SHH");
     ASSERT_EQ(grid_->rowCount(), 3);
 
-    // A failed query: the service's own message, the status line, the grid as it was.
-    sim_.SetFault("/otn/leftTicket/query", {sim::FaultKind::MessagesError, 0, "查询超时", 1});
-    Query("北京|BJP", "广州南|IZQ");
-    EXPECT_EQ(watcher_.Texts(), QStringList{"查询超时"});
-    EXPECT_EQ(Status(), QString("查询结果"));
-    ASSERT_EQ(grid_->rowCount(), 3);
-    EXPECT_EQ(Row(1), kG101);
-    EXPECT_TRUE(Find("超级按钮4")->isEnabled());
-
-    // A reply without any train list (here an empty body): the network hint, grid kept.
-    watcher_.Clear();
-    sim_.SetFault("/otn/leftTicket/query", {sim::FaultKind::EmptyBody, 0, "", 1});
-    Query("北京|BJP", "广州南|IZQ");
-    EXPECT_EQ(watcher_.Texts(), QStringList{"查询失败，请检查网络连接"});
-    EXPECT_EQ(Status(), QString("查询结果"));
-    EXPECT_EQ(grid_->rowCount(), 3);
-
-    // A service refusal through the real path (a date outside the presale window).
-    watcher_.Clear();
-    Find<QDateTimeEdit>("日期框1")->setDate(QDate::currentDate().addDays(60));
-    Query("北京|BJP", "上海|SHH");
-    ASSERT_EQ(watcher_.Count(), 1);
-    EXPECT_FALSE(watcher_.Texts()[0].isEmpty());
-    EXPECT_EQ(Status(), QString("查询结果"));
-    EXPECT_EQ(grid_->rowCount(), 3);
+    // Failures after a good query: the message, the status line, and no train of the earlier
+    // query left in the grid. A service message; a reply without any train list (here an empty
+    // body); a refusal through the real path (a date outside the presale window).
+    struct Failure {
+        const char* what;
+        std::optional<sim::Fault> fault;
+        int daysAhead;
+        const char* message;  // nullptr: any service text
+    };
+    const std::vector<Failure> failures{
+        {"message", sim::Fault{sim::FaultKind::MessagesError, 0, "查询超时", 1}, kDaysAhead,
+         "查询超时"},
+        {"empty body", sim::Fault{sim::FaultKind::EmptyBody, 0, "", 1}, kDaysAhead,
+         "查询失败，请检查网络连接"},
+        {"presale", std::nullopt, 60, nullptr},
+    };
+    const QDate travelDate = QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd");
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        Find<QDateTimeEdit>("日期框1")->setDate(travelDate);
+        watcher_.Clear();
+        Query("北京|BJP", "上海|SHH");
+        ASSERT_EQ(grid_->rowCount(), 3);
+        watcher_.Clear();
+        if (f.fault) {
+            sim_.SetFault("/otn/leftTicket/query", *f.fault);
+        }
+        Find<QDateTimeEdit>("日期框1")->setDate(QDate::currentDate().addDays(f.daysAhead));
+        Query("北京|BJP", "上海|SHH");
+        ASSERT_EQ(watcher_.Count(), 1);
+        if (f.message != nullptr) {
+            EXPECT_EQ(watcher_.Texts()[0], QString(f.message));
+        }
+        EXPECT_FALSE(watcher_.Texts()[0].isEmpty());
+        EXPECT_EQ(Status(), QString("查询结果"));
+        ASSERT_EQ(grid_->rowCount(), 1);
+        EXPECT_EQ(Row(0), kHeader);
+        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+    }
 
     // A successful query with no train replaces every row.
+    Find<QDateTimeEdit>("日期框1")->setDate(travelDate);
+    Query("北京|BJP", "上海|SHH");
+    ASSERT_EQ(grid_->rowCount(), 3);
     watcher_.Clear();
-    Find<QDateTimeEdit>("日期框1")->setDate(
-        QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd"));
     Query("北京|BJP", "广州南|IZQ");
     EXPECT_TRUE(watcher_.Texts().isEmpty());
     ASSERT_EQ(grid_->rowCount(), 1);

@@ -69,7 +69,7 @@ protected:
 struct LookupCase {
     const char* typed;
     QStringList expected;  // the whole list
-    bool listOpen;         // Qt cannot open an empty list, but one already open stays open, emptied
+    bool listOpen;         // never open while empty
 };
 
 TEST_P(StationPickerTest, TypingListsTheMatchingStationsInTableOrder) {
@@ -78,8 +78,9 @@ TEST_P(StationPickerTest, TypingListsTheMatchingStationsInTableOrder) {
         {"北京", beijing, true},
         {"shanghai", {"上海|SHH", "上海南|SNH", "上海虹桥|AOH", "上海西|SXH"}, true},
         {"shq", {"上海虹桥|AOH"}, true},
-        {"北j", {}, true},  // 北 opened the list
+        {"北j", {}, false},  // the list 北 opened closes: nothing to show
         {"b", {}, false},
+        {"zzqqx", {}, false},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.typed);

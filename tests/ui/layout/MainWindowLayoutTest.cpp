@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -417,6 +418,21 @@ TEST_F(MainWindowLayoutTest, GridShowsOnlyTheHeaderRowAfterStartUp) {
     for (const auto& [column, width] : widths) {
         EXPECT_EQ(grid->columnWidth(column), width) << column;
     }
+}
+
+// Whatever the system's locale, the calendars name months and days in Chinese.
+TEST(MainWindowLocale, CalendarsSpeakChineseUnderAnotherLocale) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppState state{"https://127.0.0.1:9"};
+    MainWindow window(state);
+    auto* picker = window.findChild<QDateTimeEdit*>(QStringLiteral("日期框1"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->calendarWidget(), nullptr);
+    const QLocale shown = picker->calendarWidget()->locale();
+    EXPECT_EQ(shown.language(), QLocale::Chinese);
+    EXPECT_EQ(shown.monthName(1), QString("一月"));
+    EXPECT_EQ(shown.dayName(1, QLocale::ShortFormat), QString("周一"));
+    EXPECT_EQ(picker->locale().language(), QLocale::Chinese);
 }
 
 TEST_F(MainWindowLayoutTest, LogStartsWithExactlyTheWelcomeLine) {

@@ -87,7 +87,12 @@ TEST_F(CompletedOrdersPage, ShowsOneRowPerTicketOfTheReply) {
             << row[6].toStdString();
         EXPECT_EQ(row[7], "1");
         EXPECT_FALSE(row[8].isEmpty());
-        EXPECT_EQ(row[9], "N");
+        EXPECT_EQ(row[9], "不可以");
+    }
+    // A column too narrow for its cell still lets the whole text be read, in the tool tip.
+    for (int column = 0; column < 10; ++column) {
+        const QTreeWidgetItem* item = CompletedList()->topLevelItem(0);
+        EXPECT_EQ(item->toolTip(column), item->text(column)) << column;
     }
     EXPECT_EQ(Caption("分组框9"), "已完成订单列表");
     EXPECT_EQ(watcher_.Count(), 0);

@@ -56,11 +56,11 @@ TEST(OrderRowCells, EmptyRecordKeepsTheTicketPunctuation) {
               (std::vector<std::string>{"", "", "", "", "", "", "(车)", "", "", ""}));
 }
 
-TEST(OrderRowCells, OnlyAnExactYBecomesCancellable) {
+TEST(OrderRowCells, OnlyAnExactYOrNBecomesWords) {
     const struct {
         const char* flag;
         const char* shown;
-    } cases[] = {{"Y", "可以"}, {"N", "N"}, {"", ""}, {"y", "y"}, {"Y ", "Y "}};
+    } cases[] = {{"Y", "可以"}, {"N", "不可以"}, {"", ""}, {"y", "y"}, {"Y ", "Y "}, {"n", "n"}};
     for (const auto& c : cases) {
         OrderRecord order = SampleOrder();
         order.cancel_flag = c.flag;
@@ -187,11 +187,11 @@ TEST(ReadOrderTickets, GivesOneRowPerTicketWithItsOrdersValues) {
     }
     EXPECT_EQ(rows[0], (std::vector<std::string>{"E100", "2016-03-01 10:00:00", "G1", "北京南09:00",
                                                  "上海虹桥13:48", "张三", "成人票(05车012A号)", "2",
-                                                 "553.0", "N"}));
+                                                 "553.0", "不可以"}));
     // The second ticket has no seat of its own and must not borrow the first ticket's.
     EXPECT_EQ(rows[1], (std::vector<std::string>{"E100", "2016-03-01 10:00:00", "G1", "北京南09:00",
                                                  "上海虹桥13:48", "李四", "学生票(05车)", "2",
-                                                 "276.5", "N"}));
+                                                 "276.5", "不可以"}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"E200", "2016-03-05 08:00:00", "D5", "南京07:10",
                                                  "杭州东09:02", "王五", "成人票(12车03F号)", "1",
                                                  "117.5", "可以"}));

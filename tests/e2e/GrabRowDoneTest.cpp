@@ -1,0 +1,215 @@
+// Grabbing as a first-time traveller meets it, through the real windows against the simulator:
+// a row whose order was placed is done (stop, start and a cancelled order book nothing again,
+// until the user asks for it), and an order step the service keeps refusing shows its reason.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+#include <utility>
+
+#include "grab/GrabEngine.h"
+#include "ui/LogEdit.h"
+#include "ui/account/LoginScreen.h"
+#include "ui/account/SimulatedWindow.h"
+#include "ui/grab/GrabScreen.h"
+#include "ui/orders/UnfinishedOrdersScreen.h"
+
+namespace lunvex {
+namespace {
+
+constexpr int kStatusColumn = 8;
+const char* const kSubmitPath = "/otn/leftTicket/submitOrderRequest";
+
+class GrabRowDoneTest : public testing::SimulatedWindow {
+protected:
+    void SetUp() override {
+        SimulatedWindow::SetUp();
+        auto* travelDate = Find<QDateTimeEdit>("日期框1");
+        travelDate->setDate(travelDate->date().addDays(3));
+        date_ = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        sim_.AddTrain(date_.toStdString(), "VNP", "AOH",
+                      {.code = "G101",
+                       .departTime = "06:44",
+                       .arriveTime = "12:38",
+                       .duration = "05:54",
+                       .seats = {{"O", "有"}}});
+        sim_.AddAccount("traveller", "pw-traveller",
+                        {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
+    }
+
+    // Signs in, queries and books G101 in 二等座 for 张三 (an adult) with the ticket type of
+    // 组合框2's item `ticketType`; a dialog the check keeps open is closed with 返回.
+    void BookG101(int ticketType = 0) {
+        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
+        for (int cell : RightCells()) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+
+        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
+        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
+        Click("超级按钮4");
+        auto* grid = Find<QTableWidget>("高级表格1");
+        ASSERT_EQ(grid->rowCount(), 2);
+
+        // 确认 is clicked from the dialog's own loop, not from inside the watcher, so that a
+        // message box it opens is seen and closed by the watcher.
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([ticketType, scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(ticketType);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            QTimer::singleShot(0, &dialog, [&dialog, find] {
+                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+                if (dialog.isVisible()) {
+                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                }
+            });
+        });
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
+    }
+
+    QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
+    GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
+    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString SuccessLine() const {
+        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
+    }
+
+    bool WaitForLog(const QString& text, int timeoutMs = 30000) const {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!Log().contains(text) && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return Log().contains(text);
+    }
+
+    void CancelTheUnfinishedOrder() {
+        auto* screen = window_->findChild<UnfinishedOrdersScreen*>();
+        Find<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
+        QApplication::processEvents();
+        auto* orders = Find<QTreeWidget>("超级列表框3");
+        ASSERT_EQ(orders->topLevelItemCount(), 1);
+        orders->setCurrentItem(orders->topLevelItem(0));
+        watcher_.Clear();
+        Click("超级按钮7");
+        ASSERT_TRUE(watcher_.WaitForCount(1));
+        ASSERT_TRUE(watcher_.Texts()[0].endsWith("取消成功")) << watcher_.Texts()[0].toStdString();
+    }
+
+    // Opens the grab list's right-click menu on row 0 and picks `action`.
+    void ChooseFromRowMenu(const QString& action) {
+        QTreeWidget* list = GrabList();
+        const QPoint point = list->visualItemRect(list->topLevelItem(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                list->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list->viewport(), &event);
+        auto* menu = list->findChild<QMenu*>(QStringLiteral("grabRowMenu"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        const QList<QAction*> actions = menu->actions();
+        const auto chosen = std::find_if(actions.begin(), actions.end(),
+                                         [&](QAction* a) { return a->text() == action; });
+        ASSERT_NE(chosen, actions.end());
+        (*chosen)->trigger();
+        menu->hide();
+    }
+
+    std::size_t OrderCount() const { return sim_.Orders("traveller").size(); }
+
+    QString date_;
+};
+
+// The service refuses a student ticket for anyone but a student on every attempt: the dialog
+// refuses it first.
+TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
+    ASSERT_NO_FATAL_FAILURE(BookG101(2));
+    EXPECT_EQ(watcher_.Texts(), QStringList{"该乘客不是学生，不能购买学生票"});
+    EXPECT_EQ(GrabList()->topLevelItemCount(), 0);
+    EXPECT_EQ(state_->grabList.RowCount(), 0);
+}
+
+TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilTheUserAsks) {
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
+    Click("超级按钮5");
+    ASSERT_TRUE(WaitForLog(SuccessLine())) << Log().toStdString();
+    ASSERT_EQ(OrderCount(), 1u);
+
+    Click("超级按钮6");
+    EXPECT_TRUE(WaitForLog("抢票已停止！\r\n", 2000));
+    Click("超级按钮5");
+    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票已停止！\r\n抢票开始！\r\n", 5000))
+        << Log().toStdString();
+    EXPECT_EQ(Engine().LiveWorkerCount(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(CancelTheUnfinishedOrder());
+    QTest::qWait(3000);  // many grab cycles
+    EXPECT_EQ(OrderCount(), 1u);
+    EXPECT_EQ(Log().count(SuccessLine()), 1);
+    EXPECT_EQ(Engine().LiveWorkerCount(), 0);
+
+    // 重新抢票 on purpose grabs the row again.
+    Find<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count(SuccessLine()) == 2; }, 30000))
+        << Log().toStdString();
+    EXPECT_EQ(OrderCount(), 2u);
+}
+
+// An unpaid order made elsewhere: the service refuses every new order until it is settled.
+TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow) {
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
+    sim::CompletedOrderSpec unpaid;
+    unpaid.passenger = {.name = "张三", .sexCode = "M", .idNo = "110101199001011234"};
+    unpaid.trainCode = "G103";
+    unpaid.trainDate = date_.toStdString();
+    sim_.AddUnpaidOrder("traveller", unpaid);
+    Click("超级按钮5");
+    // The service's reason as the client reads it: up to the link it carries.
+    const QString reason = QStringLiteral("提交订单请求失败!失败原因:您还有未处理的订单，请您到");
+    const QString refusalLine =
+        "下单失败!日期：" + date_ + ",车次：G101,购票人：张三,原因：" + reason + "\r\n";
+    ASSERT_TRUE(WaitForLog(refusalLine, 15000)) << Log().toStdString();
+    const std::size_t attempts = Requests(kSubmitPath).size();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Requests(kSubmitPath).size() >= attempts + 3; }, 15000));
+    Click("超级按钮6");
+    QApplication::processEvents();
+    EXPECT_EQ(Log().count(refusalLine), 1) << Log().toStdString();
+    EXPECT_EQ(Log().count("下单失败!"), 1) << Log().toStdString();
+    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
+    EXPECT_EQ(row->text(kStatusColumn), reason);
+    for (int column = 0; column <= kStatusColumn; ++column) {
+        EXPECT_EQ(row->toolTip(column), row->text(column)) << column;  // cut cells stay readable
+    }
+    EXPECT_EQ(OrderCount(), 1u);  // the one made elsewhere
+}
+
+}  // namespace
+}  // namespace lunvex
