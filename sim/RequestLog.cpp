@@ -2,9 +2,10 @@
 
 namespace lunvex::sim {
 
-void RequestLog::Add(const HttpRequest& request) {
-    LoggedRequest entry{request.method, request.path, request.query, request.headerLines,
-                        request.body};
+void RequestLog::Add(const HttpRequest& request,
+                     std::chrono::sys_time<std::chrono::milliseconds> at) {
+    LoggedRequest entry{request.method, request.path,  request.query,
+                        request.headerLines, request.body, at};
     std::lock_guard lock(mutex_);
     if (limit_ == 0) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Every request the service received, oldest first, up to a limit. Thread-safe.
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -14,7 +15,7 @@ class RequestLog {
 public:
     explicit RequestLog(std::size_t limit) : limit_(limit) {}
 
-    void Add(const HttpRequest& request);
+    void Add(const HttpRequest& request, std::chrono::sys_time<std::chrono::milliseconds> at);
     std::vector<LoggedRequest> Entries() const;
     void Clear();
 

@@ -1,10 +1,14 @@
 // lunvex-sim: the service simulator as a program of its own.
-//   lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]
+//   lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo] [--clock-offset SECONDS]
+// --clock-offset runs the service's clock that far off the machine's (negative: behind; tenths
+// and thousandths allowed), Date headers included.
 // Serves until interrupted; prints the URL, the CA file to trust and the demo account.
 #include <QGuiApplication>
 
 #include <pthread.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +19,18 @@
 
 namespace {
 
-bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options) {
+bool ReadSeconds(const std::string& value, std::chrono::milliseconds& offset) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(seconds > -86400.0 && seconds < 86400.0)) {
+        return false;
+    }
+    offset = std::chrono::milliseconds(std::llround(seconds * 1000.0));
+    return true;
+}
+
+bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options,
+                 std::chrono::milliseconds& clockOffset) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (i + 1 >= argc) {
@@ -35,6 +50,10 @@ bool ReadOptions(int argc, char** argv, lunvex::sim::Simulator::Options& options
             options.keyFile = value;
         } else if (name == "--scenario") {
             options.scenario = value;
+        } else if (name == "--clock-offset") {
+            if (!ReadSeconds(value, clockOffset)) {
+                return false;
+            }
         } else {
             return false;
         }
@@ -54,9 +73,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     lunvex::sim::Simulator::Options options;
-    if (!ReadOptions(argc, argv, options)) {
+    std::chrono::milliseconds clockOffset{0};
+    if (!ReadOptions(argc, argv, options, clockOffset)) {
         std::fprintf(stderr,
-                     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo]\n");
+                     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario demo] "
+                     "[--clock-offset SECONDS]\n");
         return 2;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -65,6 +86,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // the captcha prompt needs fonts
 
     lunvex::sim::Simulator simulator(options);
+    simulator.SetClockOffset(clockOffset);
     if (!simulator.Start()) {
         std::fprintf(stderr,
                      "lunvex-sim: cannot serve on 127.0.0.1:%d (port, certificate or "
