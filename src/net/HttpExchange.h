@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "net/ReplyTiming.h"
+
 namespace lunvex {
 
 class CookieJar;
@@ -26,9 +28,12 @@ TransportOptions GetTransportOptions();
 // Returns the reply body (empty on a failed transfer). `cookies`, when given, is sent as the
 // Cookie header (when not empty) and the reply's Set-Cookie lines are merged into it. An empty
 // `method` means GET, empty `headers` means DefaultHeaders. The status is never looked at.
+// `timing`, when given, receives when the request left and the reply began, with the reply's
+// Date header; it stays empty after a failed transfer or a followed redirect.
 ByteSet HttpExchange(const std::string& url, const std::string& method = {},
                      const std::string& body = {}, CookieJar* cookies = nullptr,
                      const std::string& headers = {}, bool noRedirect = false,
-                     const ByteSet& bodyBytes = {}, const std::string& proxy = {});
+                     const ByteSet& bodyBytes = {}, const std::string& proxy = {},
+                     ReplyTiming* timing = nullptr);
 
 }  // namespace lunvex
