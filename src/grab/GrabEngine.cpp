@@ -11,7 +11,9 @@ namespace lunvex {
 
 GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
                        GrabPacing pacing)
-    : context_{list, service, observer, pacing, shutdown_.get_token()} {}
+    : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
+                                 .failedQueryPause = pacing.failedQueryPause}),
+      context_{list, service, observer, pacing, livePacing_, shutdown_.get_token()} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();

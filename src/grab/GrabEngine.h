@@ -42,6 +42,9 @@ public:
     // The stop command: stops the dispatcher and every worker, and enables the start button.
     void StopGrabbing();
 
+    // The query pauses every worker reads at its next pause.
+    LivePacing& Pacing() { return livePacing_; }
+
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
     // The grab-list row numbers (from 1) of the recorded workers, in start order.
@@ -60,6 +63,7 @@ private:
     void ReleaseEndedWorkers();
 
     std::stop_source shutdown_;
+    LivePacing livePacing_;
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -10,6 +10,8 @@
 #include "client/Records.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabTask.h"
+#include "grab/LivePacing.h"
+#include "grab/OrderBackoff.h"
 
 namespace lunvex {
 
@@ -24,6 +26,7 @@ struct GrabWorkerContext {
     GrabService& service;
     GrabObserver& observer;
     GrabPacing pacing;
+    LivePacing& livePacing;    // the query pauses, read at every pause
     std::stop_token shutdown;  // the program is ending
 };
 
@@ -47,6 +50,7 @@ private:
     bool Grab(GrabTask& task, const std::stop_token& stop);
     CycleOutcome TryWantedClasses(GrabTask& task, const TrainRecord& train,
                                   const std::stop_token& stop);
+    bool MayAttempt(const GrabTask& task, const TrainRecord& train, const std::string& seatType);
     void WriteLogLine(const char* opening, const GrabTask& task);
 
     const GrabWorkerContext& context_;
@@ -54,6 +58,7 @@ private:
     std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::shared_ptr<const WorkerLifetime> predecessor_;
+    OrderBackoff backoff_;
 };
 
 }  // namespace lunvex
