@@ -23,6 +23,7 @@ class QTreeWidget;
 namespace lunvex {
 
 class GrabEngine;
+class GrabSettingsPanel;
 class LogEdit;
 class MainWindow;
 struct AppState;
@@ -63,6 +64,7 @@ private:
     bool applyPosted_ = false;
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
+    GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
 };
 
 }  // namespace lunvex
