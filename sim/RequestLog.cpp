@@ -4,7 +4,7 @@ namespace lunvex::sim {
 
 void RequestLog::Add(const HttpRequest& request,
                      std::chrono::sys_time<std::chrono::milliseconds> at) {
-    LoggedRequest entry{request.method, request.path,  request.query,
+    LoggedRequest entry{request.method,      request.path, request.query,
                         request.headerLines, request.body, at};
     std::lock_guard lock(mutex_);
     if (limit_ == 0) {

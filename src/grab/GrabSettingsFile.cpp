@@ -62,8 +62,8 @@ bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
         {"timedStartTime", QString::fromStdString(settings.timedStartTime)},
     };
     QSaveFile file(dir.filePath(kFileName));
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(QJsonDocument(object).toJson()) >= 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 &&
+           file.commit();
 }
 
 }  // namespace lunvex

@@ -104,7 +104,9 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
         return false;
     }
     const QDateTime shown = startTime_->dateTime();
-    const QDateTime serviceStart(shown.date(), shown.time(), ServiceZone());
+    const QTime time = shown.time();  // whole seconds, as shown
+    const QDateTime serviceStart(shown.date(), QTime(time.hour(), time.minute(), time.second()),
+                                 ServiceZone());
     const std::optional<ClockOffset> offset = state_.client.ServiceClock().Estimate();
     const WallClock::time_point serviceNow =
         WallClock::now() + (offset ? offset->offset : microseconds(0));

@@ -19,8 +19,8 @@ PacingDialog::PacingDialog(const PacingSettings& current, QWidget* parent) : QDi
     queryPause_ = AddField("编辑框1", QStringLiteral("查询间隔："), 16, kLongestPauseMs, 50,
                            QStringLiteral("毫秒"));
     spread_ = AddField("编辑框2", QStringLiteral("随机浮动："), 52, 100, 5, QStringLiteral("%"));
-    failedQueryPause_ = AddField("编辑框3", QStringLiteral("查询失败后等待："), 88,
-                                 kLongestPauseMs, 500, QStringLiteral("毫秒"));
+    failedQueryPause_ = AddField("编辑框3", QStringLiteral("查询失败后等待："), 88, kLongestPauseMs,
+                                 500, QStringLiteral("毫秒"));
     queryPause_->setValue(static_cast<int>(current.queryPause.count()));
     spread_->setValue(current.spreadPercent);
     failedQueryPause_->setValue(static_cast<int>(current.failedQueryPause.count()));
@@ -37,9 +37,10 @@ PacingDialog::PacingDialog(const PacingSettings& current, QWidget* parent) : QDi
 }
 
 PacingSettings PacingDialog::Settings() const {
-    return ClampedPacing({.queryPause = std::chrono::milliseconds(queryPause_->value()),
-                          .spreadPercent = spread_->value(),
-                          .failedQueryPause = std::chrono::milliseconds(failedQueryPause_->value())});
+    return ClampedPacing(
+        {.queryPause = std::chrono::milliseconds(queryPause_->value()),
+         .spreadPercent = spread_->value(),
+         .failedQueryPause = std::chrono::milliseconds(failedQueryPause_->value())});
 }
 
 QSpinBox* PacingDialog::AddField(const char* name, const QString& caption, int top, int most,

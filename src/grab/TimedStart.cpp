@@ -25,8 +25,7 @@ milliseconds Until(WallClock::time_point moment) {
 
 }  // namespace
 
-TimedStart::TimedStart(ClockOffsetEstimator& serviceClock,
-                       std::function<void()> sampleServiceClock)
+TimedStart::TimedStart(ClockOffsetEstimator& serviceClock, std::function<void()> sampleServiceClock)
     : serviceClock_(serviceClock), sampleServiceClock_(std::move(sampleServiceClock)) {}
 
 TimedStart::~TimedStart() {

@@ -38,7 +38,7 @@ private:
     ClockOffsetEstimator& serviceClock_;
     std::function<void()> sampleServiceClock_;
     std::atomic<bool> armed_{false};
-    int samples_ = 0;        // taken by the current arming; its thread only
+    int samples_ = 0;         // taken by the current arming; its thread only
     std::mutex threadMutex_;  // guards thread_
     std::jthread thread_;
 };

@@ -47,9 +47,8 @@ std::optional<sys_seconds> ParseHttpDate(std::string_view text) {
     int s = 0;
     if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
         text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT" ||
-        !ReadNumber(text, 5, 2, d) || !ReadNumber(text, 12, 4, y) ||
-        !ReadNumber(text, 17, 2, h) || !ReadNumber(text, 20, 2, m) ||
-        !ReadNumber(text, 23, 2, s) || h > 23 || m > 59 || s > 60) {
+        !ReadNumber(text, 5, 2, d) || !ReadNumber(text, 12, 4, y) || !ReadNumber(text, 17, 2, h) ||
+        !ReadNumber(text, 20, 2, m) || !ReadNumber(text, 23, 2, s) || h > 23 || m > 59 || s > 60) {
         return std::nullopt;
     }
     const int month = MonthNumber(text.substr(8, 3));
@@ -114,8 +113,8 @@ std::optional<WallClock::time_point> ClockOffsetEstimator::NextProbeAt(
     const microseconds serviceEarliest = Since(now + lead) + offset;
     const microseconds boundary = ceil<seconds>(serviceEarliest);
     // Sent half a round trip early, the request reaches the service as its second changes.
-    return WallClock::time_point(duration_cast<WallClock::duration>(boundary - offset -
-                                                                    lastRoundTrip_ / 2));
+    return WallClock::time_point(
+        duration_cast<WallClock::duration>(boundary - offset - lastRoundTrip_ / 2));
 }
 
 void ClockOffsetEstimator::Clear() {

@@ -25,7 +25,8 @@ struct ClockOffset {
 // An HTTP date (IMF-fixdate, as servers send it) as a moment; nothing when it is not one.
 std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text);
 
-// "本机时钟比服务器快0.8秒" / "本机时钟比服务器慢0.8秒" / "本机时钟与服务器一致", to a tenth of a second.
+// "本机时钟比服务器快0.8秒" / "本机时钟比服务器慢0.8秒" / "本机时钟与服务器一致", to a tenth of a
+// second.
 std::string ClockOffsetText(const ClockOffset& offset);
 
 class ClockOffsetEstimator {
