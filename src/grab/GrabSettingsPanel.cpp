@@ -118,12 +118,27 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     }
     observer_.SetStartButtonEnabled(false);
     observer_.AppendLogLine("定时开抢：服务器时间" + startText + "开始抢票\r\n");
-    timedStart_.Arm(start, [this, returnDate] { engine_.StartGrabbing(returnDate); });
+    SetTimedStartEditable(false);  // the armed time is the one shown
+    timedStart_.Arm(start, [this, returnDate] {
+        engine_.StartGrabbing(returnDate);
+        QMetaObject::invokeMethod(
+            this, [this] { SetTimedStartEditable(true); }, Qt::QueuedConnection);
+    });
     return true;
 }
 
 void GrabSettingsPanel::CancelTimedStart() {
     timedStart_.Cancel();
+    SetTimedStartEditable(true);
+}
+
+void GrabSettingsPanel::SetTimedStartEditable(bool editable) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(timedStartBox_), static_cast<QWidget*>(startTime_)}) {
+        if (control != nullptr) {
+            control->setEnabled(editable);
+        }
+    }
 }
 
 void GrabSettingsPanel::OnOpenPacingDialog() {

@@ -45,6 +45,7 @@ private slots:
 private:
     void BuildControls(QWidget& frame);
     void ShowStartTime(const std::string& timeOfDay);
+    void SetTimedStartEditable(bool editable);
 
     AppState& state_;
     GrabEngine& engine_;

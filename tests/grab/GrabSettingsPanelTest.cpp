@@ -136,8 +136,10 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     Control<QPushButton>("超级按钮5").click();
     EXPECT_TRUE(Log().contains("定时开抢：服务器时间"));
     EXPECT_FALSE(Control<QPushButton>("超级按钮5").isEnabled());
+    EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
     Control<QPushButton>("超级按钮6").click();
     EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
+    EXPECT_TRUE(Control<QDateTimeEdit>("日期框5").isEnabled());
 
     // Whole seconds only: the start is set 2 to 3 s ahead.
     SetStartTime(3s);
@@ -152,6 +154,7 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     EXPECT_GE(QDateTime::currentMSecsSinceEpoch(), startMillis);
     EXPECT_LE(QDateTime::currentMSecsSinceEpoch(), startMillis + 1000);
     EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{1});
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Control<QCheckBox>("选择框1").isEnabled(); }));
 }
 
 TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
