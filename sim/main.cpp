@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,7 @@ using lunvex::sim::Simulator;
 constexpr const char* kUsage =
     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario NAME]\n"
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
-    "                  [--request-log FILE] [--query-path PATH]\n"
+    "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -38,11 +40,14 @@ constexpr const char* kUsage =
     "                       messages-error, service-busy, reply-lost\n"
     "  --request-log FILE   append one line per request to FILE (passwords masked)\n"
     "  --query-path PATH    move the ticket query to PATH (/otn/leftTicket/query…)\n"
+    "  --clock-offset S     run the service's clock S seconds off the machine's (negative:\n"
+    "                       behind; thousandths allowed), Date headers included\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
     Simulator::Options simulator;
     std::vector<PathFault> faults;
+    std::chrono::milliseconds clockOffset{0};
     bool help = false;
 };
 
@@ -67,6 +72,16 @@ std::string SetPort(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetClockOffset(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(seconds > -86400.0 && seconds < 86400.0)) {
+        return "\"" + value + "\" is not a number of seconds within a day";
+    }
+    options.clockOffset = std::chrono::milliseconds(std::llround(seconds * 1000.0));
+    return {};
+}
+
 std::string SetFile(std::string& target, const std::string& value) {
     if (!Readable(value)) {
         return "\"" + value + "\" cannot be read";
@@ -78,6 +93,7 @@ std::string SetFile(std::string& target, const std::string& value) {
 const std::vector<OptionRule>& Rules() {
     static const std::vector<OptionRule> rules = {
         {"--port", SetPort},
+        {"--clock-offset", SetClockOffset},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
         {"--key",
@@ -190,6 +206,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // the captcha prompt needs fonts
 
     Simulator simulator(options.simulator);
+    simulator.SetClockOffset(options.clockOffset);
     if (!simulator.Start()) {
         std::fprintf(stderr,
                      "lunvex-sim: cannot serve on 127.0.0.1:%d (port in use, or the certificate "

@@ -26,6 +26,7 @@ struct HttpReply {
     std::string body;
     int delayMs = 0;               // wait this long before sending anything
     bool resetConnection = false;  // send nothing; reset the connection instead
+    std::string date;              // the Date header's value; empty: the machine's clock now
 
     void AddHeader(std::string name, std::string value) {
         headers.emplace_back(std::move(name), std::move(value));

@@ -125,7 +125,7 @@ RequestRead ReadRequest(TlsStream& stream, HttpRequest& request) {
 std::string FormatReply(const HttpReply& reply, bool keepAlive) {
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     out += ReasonPhrase(reply.status);
-    out += "\r\nDate: " + HttpDate() + "\r\n";
+    out += "\r\nDate: " + (reply.date.empty() ? HttpDate() : reply.date) + "\r\n";
     for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
     }

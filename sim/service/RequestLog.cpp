@@ -35,9 +35,10 @@ bool RequestLog::WriteTo(const std::string& fileName) {
     return file_.is_open();
 }
 
-void RequestLog::Add(const HttpRequest& request) {
-    LoggedRequest entry{request.method, request.path, request.query, request.headerLines,
-                        request.body};
+void RequestLog::Add(const HttpRequest& request,
+                     std::chrono::sys_time<std::chrono::milliseconds> at) {
+    LoggedRequest entry{request.method,      request.path, request.query,
+                        request.headerLines, request.body, at};
     std::lock_guard lock(mutex_);
     if (file_.is_open()) {
         file_ << FileLine(request) << std::flush;

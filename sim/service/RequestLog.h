@@ -2,6 +2,7 @@
 // Every request the service received, oldest first, up to a limit, and optionally a file with
 // one line per request. Thread-safe.
 
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -20,7 +21,7 @@ public:
     // From now on also appends one line per request to the file ("METHOD path?query body",
     // the password masked). False when the file cannot be opened.
     bool WriteTo(const std::string& fileName);
-    void Add(const HttpRequest& request);
+    void Add(const HttpRequest& request, std::chrono::sys_time<std::chrono::milliseconds> at);
     std::vector<LoggedRequest> Entries() const;
     void Clear();
 

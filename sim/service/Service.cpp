@@ -85,7 +85,13 @@ const std::map<std::string_view, Service::Route>& Service::Routes() {
 }
 
 HttpReply Service::Handle(const HttpRequest& request) {
-    log_.Add(request);
+    HttpReply reply = HandleOnServiceClock(request);
+    reply.date = ServiceClock::HttpDateText(clock_.Now());
+    return reply;
+}
+
+HttpReply Service::HandleOnServiceClock(const HttpRequest& request) {
+    log_.Add(request, clock_.PreciseNow());
     const std::optional<Fault> fault = faults_.Take(request.path);
     if (fault) {
         if (std::optional<HttpReply> replaced = ReplacingReply(*fault)) {

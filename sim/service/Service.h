@@ -31,6 +31,7 @@ class Service {
 public:
     Service(int presaleDays, std::size_t requestLogLimit);
 
+    // The reply, its Date header on the service's clock.
     HttpReply Handle(const HttpRequest& request);
 
     void AddAccount(const std::string& userName, const std::string& password,
@@ -39,6 +40,7 @@ public:
     bool IsSignedIn(std::string_view cookies) const;
     std::string DateFromToday(int days) const;
     void AdvanceClock(std::chrono::seconds by) { clock_.Advance(by); }
+    void SetClockOffset(std::chrono::milliseconds offset) { clock_.SetOffset(offset); }
     void AddTrain(const std::string& date, const std::string& fromTelecode,
                   const std::string& toTelecode, const TrainSpec& train);
     bool SetSeatCount(const std::string& date, const std::string& trainCode,
@@ -74,6 +76,7 @@ private:
     };
     static const std::map<std::string_view, Route>& Routes();
 
+    HttpReply HandleOnServiceClock(const HttpRequest& request);
     HttpReply Serve(const HttpRequest& request, const Route& route);
     HttpReply Dispatch(const HttpRequest& request);
     std::optional<HttpReply> QueryMoved(const HttpRequest& request);

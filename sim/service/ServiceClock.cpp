@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace lunvex::sim {
@@ -28,7 +29,11 @@ sys_days LocalDay(SysSeconds moment) {
 }  // namespace
 
 SysSeconds ServiceClock::Now() const {
-    return floor<seconds>(system_clock::now()) + seconds(offset_.load());
+    return floor<seconds>(PreciseNow());
+}
+
+sys_time<milliseconds> ServiceClock::PreciseNow() const {
+    return floor<milliseconds>(system_clock::now()) + milliseconds(offsetMs_.load());
 }
 
 sys_days ServiceClock::Today(int days) const {
@@ -58,6 +63,15 @@ std::string ServiceClock::DateTimeText(SysSeconds moment) {
 
 std::string ServiceClock::ClockText(SysSeconds moment) {
     return DateTimeText(moment).substr(11, 5);
+}
+
+std::string ServiceClock::HttpDateText(SysSeconds moment) {
+    const std::time_t time = system_clock::to_time_t(moment);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
 }
 
 std::optional<sys_days> ServiceClock::ParseDate(std::string_view text) {

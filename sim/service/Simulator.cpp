@@ -126,6 +126,10 @@ void Simulator::AdvanceClock(std::chrono::seconds by) {
     impl_->service_.AdvanceClock(by);
 }
 
+void Simulator::SetClockOffset(std::chrono::milliseconds offset) {
+    impl_->service_.SetClockOffset(offset);
+}
+
 void Simulator::AddTrain(const std::string& date, const std::string& fromTelecode,
                          const std::string& toTelecode, const TrainSpec& train) {
     impl_->service_.AddTrain(date, fromTelecode, toTelecode, train);

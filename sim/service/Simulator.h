@@ -110,6 +110,7 @@ struct LoggedRequest {
     std::string query{};                 // the raw text after "?", empty when none
     std::vector<std::string> headers{};  // "Name: value" lines in the order received
     std::string body{};
+    std::chrono::sys_time<std::chrono::milliseconds> serviceTime{};  // arrival, service clock
 };
 
 class Simulator {
@@ -165,6 +166,9 @@ public:
     // Moves service time forward (orders expire, booking keys go stale); schedules of seat
     // changes keep running on real time.
     void AdvanceClock(std::chrono::seconds by);
+    // Runs service time `offset` off the machine's clock (positive: ahead), to the millisecond;
+    // replaces earlier advances. The replies' Date headers follow this clock.
+    void SetClockOffset(std::chrono::milliseconds offset);
 
     // Trains. A query between two stations lists the trains added between stations of the
     // same cities (北京 finds 北京南 and 北京西 trains). A second AddTrain with the same date

@@ -61,6 +61,9 @@ bool DemoService::Start() {
     options.keyFile = files.keyFile;
     options.scenario = "demo";
     simulator_ = std::make_unique<sim::Simulator>(options);
+    // The demo service's clock runs a little behind, as a real server's may, so that the grab
+    // page has an offset to show and the timed start one to correct.
+    simulator_->SetClockOffset(std::chrono::milliseconds(-800));
     const bool started = simulator_->Start();
     // The server holds the key in memory from now on; it need not stay on disk.
     std::error_code ignored;

@@ -7,6 +7,7 @@
 
 #include "app/DemoService.h"
 #include "app/Shutdown.h"
+#include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
 #include "ui/AppState.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[]) {
     lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
+    // The demo keeps its settings in a folder of its own, never in the user's.
+    state->profileFolder = lunvex::ProfileFolder(demoMode);
     auto* window = new lunvex::MainWindow(*state);
     if (demo) {
         FillDemoAccount(*window, *demo);

@@ -21,14 +21,21 @@ void TicketClient::LoadStationList() {
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,
                                const std::string& headers, TransferFailure* failure) {
-    return Utf8ToLocal(HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_,
-                                    headers, false, {}, {}, failure));
+    ReplyTiming timing;
+    std::string reply =
+        Utf8ToLocal(HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_, headers,
+                                 false, {}, {}, failure, &timing));
+    serviceClock_.AddSample(timing);
+    return reply;
 }
 
 std::string TicketClient::Get(const std::string& pathAndQuery, const std::string& headers,
                               TransferFailure* failure) {
-    return Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_, headers, false,
-                                    {}, {}, failure));
+    ReplyTiming timing;
+    std::string reply = Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_,
+                                                 headers, false, {}, {}, failure, &timing));
+    serviceClock_.AddSample(timing);
+    return reply;
 }
 
 void TicketClient::KeepLastReply(const std::string& reply) {

@@ -12,6 +12,7 @@
 
 #include "client/Records.h"
 #include "client/StationList.h"
+#include "net/ClockOffsetEstimator.h"
 #include "net/HttpExchange.h"
 
 namespace lunvex {
@@ -27,6 +28,9 @@ public:
 
     const std::string& BaseUrl() const { return baseUrl_; }
     const std::vector<StationRecord>& Stations() const { return stationList_; }
+    // The service's clock against the local one, from the Date headers of the replies to the
+    // operations' requests.
+    ClockOffsetEstimator& ServiceClock() { return serviceClock_; }
 
     // Sign-in. A step that gets no readable reply ends the operation: `failure` says why, and
     // Login's message is then the unreachable text with the reason (see ResultTexts.h).
@@ -113,6 +117,7 @@ private:
     std::string queryPath_ = "/otn/leftTicket/query";
     std::string submitToken_;
     std::vector<PassengerRecord> passengers_;
+    ClockOffsetEstimator serviceClock_;
 };
 
 // The current time in milliseconds since the Unix epoch as decimal text (13 digits); with

@@ -11,7 +11,10 @@ namespace lunvex {
 
 GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
                        GrabPacing pacing)
-    : context_{list, service, observer, pacing, shutdown_.get_token(), concludedRows_} {}
+    : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
+                                 .failedQueryPause = pacing.failedQueryPause}),
+      context_{list,          service, observer, pacing, livePacing_, shutdown_.get_token(),
+               concludedRows_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();

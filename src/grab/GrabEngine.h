@@ -47,6 +47,9 @@ public:
     // handed over, at once unless its worker still runs.
     void RegrabRow(int rowNumber, const std::string& returnDate);
 
+    // The query pauses every worker reads at its next pause.
+    LivePacing& Pacing() { return livePacing_; }
+
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
     // The grab-list row numbers (from 1) of the recorded workers, in start order.
@@ -66,6 +69,7 @@ private:
 
     std::stop_source shutdown_;
     ConcludedRows concludedRows_;  // never started again by a start
+    LivePacing livePacing_;
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

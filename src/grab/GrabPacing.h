@@ -1,5 +1,6 @@
 #pragma once
-// The fixed pauses of grabbing. Tests may shorten them; the program always uses the defaults.
+// The pauses of grabbing as a new engine starts them. Tests may shorten them; the program uses the
+// defaults, and the user changes the query pauses while grabbing (LivePacing).
 
 #include <chrono>
 
@@ -9,6 +10,10 @@ struct GrabPacing {
     std::chrono::milliseconds failedQueryPause{5000};  // after a query that did not succeed
     std::chrono::milliseconds cyclePause{200};         // after a cycle without an order
     std::chrono::milliseconds orderPollPause{2000};    // after each empty order-number poll
+    // After a failed order attempt the worker leaves that train and class alone this long,
+    // doubling up to the longest wait (OrderBackoff).
+    std::chrono::milliseconds orderRetryFirstWait{1000};
+    std::chrono::milliseconds orderRetryLongestWait{30000};
 };
 
 }  // namespace lunvex

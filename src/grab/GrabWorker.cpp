@@ -52,7 +52,8 @@ GrabWorker::GrabWorker(const GrabWorkerContext& context, int rowNumber, std::str
       rowNumber_(rowNumber),
       returnDate_(std::move(returnDate)),
       lifetime_(std::move(lifetime)),
-      predecessor_(std::move(predecessor)) {}
+      predecessor_(std::move(predecessor)),
+      backoff_(context.pacing.orderRetryFirstWait, context.pacing.orderRetryLongestWait) {}
 
 void GrabWorker::Run(std::stop_token stop) {
     const bool concluded = RunUntilEnd(stop);
@@ -88,7 +89,7 @@ bool GrabWorker::Grab(GrabTask& task, const std::stop_token& stop) {
         const std::string answer = context_.service.QueryTicketsForGrab(
             task.ticketType == "3", task.travelDate, fromStation, toStation, train, task.trainCode);
         if (answer != kSuccess) {
-            if (!SleepUnlessStopped(context_.pacing.failedQueryPause, stop)) {
+            if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
             continue;
@@ -97,7 +98,7 @@ bool GrabWorker::Grab(GrabTask& task, const std::stop_token& stop) {
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
         }
-        if (!SleepUnlessStopped(context_.pacing.cyclePause, stop)) {
+        if (!SleepUnlessStopped(context_.livePacing.NextQueryPause(), stop)) {
             return false;
         }
     }
@@ -110,7 +111,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(GrabTask& task, const Trai
                                              context_.shutdown};
     for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
         const std::vector<std::string> parts = SplitText(piece, "|");
-        if (parts.empty() || !IsSeatClassAvailable(train, parts[0]).value_or(false)) {
+        if (parts.empty() || !MayAttempt(task, train, parts[0])) {
             continue;
         }
         const std::string& seatType = parts[0];
@@ -130,6 +131,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(GrabTask& task, const Trai
             }
             return CycleOutcome::kConcluded;
         }
+        backoff_.RecordFailure(task.trainCode, seatType, OrderBackoff::Clock::now());
         ReportRefusal(task, WithoutMarkup(*answer));
     }
     return CycleOutcome::kNoOrder;
@@ -147,6 +149,18 @@ void GrabWorker::ReportRefusal(const GrabTask& task, const std::string& reason) 
                                         task.trainCode + ",购票人：" + task.passengerName +
                                         ",原因：" + reason + "\r\n");
     }
+}
+
+// A class that has tickets and whose back-off is over; a class seen sold out starts its
+// back-off again at the first wait.
+bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
+                            const std::string& seatType) {
+    const std::optional<bool> available = IsSeatClassAvailable(train, seatType);
+    if (available && !*available) {
+        backoff_.Reset(task.trainCode, seatType);
+    }
+    return available.value_or(false) &&
+           !backoff_.IsWaiting(task.trainCode, seatType, OrderBackoff::Clock::now());
 }
 
 void GrabWorker::WriteLogLine(const char* opening, const GrabTask& task) {

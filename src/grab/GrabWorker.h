@@ -11,6 +11,8 @@
 #include "client/Records.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabTask.h"
+#include "grab/LivePacing.h"
+#include "grab/OrderBackoff.h"
 
 namespace lunvex {
 
@@ -26,6 +28,7 @@ struct GrabWorkerContext {
     GrabService& service;
     GrabObserver& observer;
     GrabPacing pacing;
+    LivePacing& livePacing;    // the query pauses, read at every pause
     std::stop_token shutdown;  // the program is ending
     ConcludedRows& concludedRows;
 };
@@ -50,6 +53,7 @@ private:
     bool Grab(GrabTask& task, const std::stop_token& stop);
     CycleOutcome TryWantedClasses(GrabTask& task, const TrainRecord& train,
                                   const std::stop_token& stop);
+    bool MayAttempt(const GrabTask& task, const TrainRecord& train, const std::string& seatType);
     void WriteLogLine(const char* opening, const GrabTask& task);
     void ReportRefusal(const GrabTask& task, const std::string& reason);
 
@@ -60,6 +64,7 @@ private:
     std::shared_ptr<const WorkerLifetime> predecessor_;
     std::set<std::string> loggedRefusals_;  // each reason is logged once
     std::string shownStatus_;
+    OrderBackoff backoff_;
 };
 
 }  // namespace lunvex

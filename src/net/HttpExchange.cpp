@@ -324,6 +324,26 @@ void MergeReplyCookies(CookieJar& jar, const Reply& reply) {
         jar.Merge(text);
 }
 
+WallClock::time_point AfterStart(CURL* handle, CURLINFO info, WallClock::time_point start) {
+    curl_off_t micros = 0;
+    curl_easy_getinfo(handle, info, &micros);
+    return start + std::chrono::microseconds(micros);
+}
+
+// One reply only: with a redirect followed, curl adds the times of every request together.
+ReplyTiming TimingOf(CURL* handle, WallClock::time_point start, const Reply& reply) {
+    if (reply.headerBlocks.size() != 1)
+        return {};
+    ReplyTiming timing;
+    for (const std::string& line : reply.headerBlocks.front()) {
+        if (LowerAscii(HeaderName(line)) == "date")
+            timing.date = TrimText(HeaderValue(line));
+    }
+    timing.sentAt = AfterStart(handle, CURLINFO_PRETRANSFER_TIME_T, start);
+    timing.firstByteAt = AfterStart(handle, CURLINFO_STARTTRANSFER_TIME_T, start);
+    return timing;
+}
+
 }  // namespace
 
 void SetTransportOptions(const TransportOptions& options) {
@@ -360,7 +380,8 @@ std::string TransferFailureText(TransferFailure failure) {
 
 ByteSet HttpExchange(const std::string& url, const std::string& method, const std::string& body,
                      CookieJar* cookies, const std::string& headers, bool noRedirect,
-                     const ByteSet& bodyBytes, const std::string& proxy, TransferFailure* failure) {
+                     const ByteSet& bodyBytes, const std::string& proxy, TransferFailure* failure,
+                     ReplyTiming* timing) {
     TransferFailure ignored = TransferFailure::None;
     TransferFailure& outcome = failure != nullptr ? *failure : ignored;
     outcome = TransferFailure::Broken;
@@ -389,9 +410,12 @@ ByteSet HttpExchange(const std::string& url, const std::string& method, const st
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
     SetCollectors(handle.get(), reply);
 
+    const WallClock::time_point performedAt = WallClock::now();
     outcome = FailureOf(curl_easy_perform(handle.get()), reply);
     if (outcome != TransferFailure::None)
         reply = Reply{};
+    if (timing)
+        *timing = TimingOf(handle.get(), performedAt, reply);
     if (cookies)
         MergeReplyCookies(*cookies, reply);
     return std::move(reply.body);

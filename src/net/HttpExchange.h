@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "net/ReplyTiming.h"
+
 namespace lunvex {
 
 class CookieJar;
@@ -46,10 +48,12 @@ TransportOptions GetTransportOptions();
 // Cookie header (when not empty) and the reply's Set-Cookie lines are merged into it. An empty
 // `method` means GET, empty `headers` means DefaultHeaders. The status is never looked at.
 // `failure`, when given, says whether a reply came and if not, why.
+// `timing`, when given, receives when the request left and the reply began, with the reply's
+// Date header; it stays empty after a failed transfer or a followed redirect.
 ByteSet HttpExchange(const std::string& url, const std::string& method = {},
                      const std::string& body = {}, CookieJar* cookies = nullptr,
                      const std::string& headers = {}, bool noRedirect = false,
                      const ByteSet& bodyBytes = {}, const std::string& proxy = {},
-                     TransferFailure* failure = nullptr);
+                     TransferFailure* failure = nullptr, ReplyTiming* timing = nullptr);
 
 }  // namespace lunvex

@@ -25,6 +25,7 @@ struct AppState {
     Guarded<std::vector<PassengerRecord>> passengerList;  // passenger loader -> booking dialog
     GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
+    std::string profileFolder;  // where settings are kept across runs; empty: nowhere
 };
 
 }  // namespace lunvex

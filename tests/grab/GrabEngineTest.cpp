@@ -43,6 +43,9 @@ protected:
         pacing.failedQueryPause = 100ms;
         pacing.cyclePause = 10ms;
         pacing.orderPollPause = 10ms;
+        // These cases follow the classes cycle by cycle; the back-off has tests of its own.
+        pacing.orderRetryFirstWait = 0ms;
+        pacing.orderRetryLongestWait = 0ms;
     }
     ~GrabEngineTest() override { engine.reset(); }
 

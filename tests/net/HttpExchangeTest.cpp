@@ -157,6 +157,45 @@ TEST_F(HttpExchangeTest, StatusIsNeverLookedAt) {
     EXPECT_EQ(followed.Text(), "end=2; hop=1");  // each reply of the chain merged in turn
 }
 
+// The reply's Date header, and the moments its request left and its first byte came back,
+// which bracket the moment the server wrote it; nothing for a followed redirect or a failure.
+TEST_F(HttpExchangeTest, ReplyTimingBracketsTheServersWork) {
+    using namespace std::chrono_literals;
+    server_.On("/dated", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(60ms);
+        response.set_header("Date", "Mon, 14 Dec 2026 12:00:00 GMT");
+        response.set_content("dated", "text/plain");
+    });
+    server_.On("/moved", [this](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", server_.Url("/dated"));
+    });
+    HttpExchange(server_.Url("/echo"));  // a kept-alive connection for the timed exchange
+
+    ReplyTiming timing;
+    const WallClock::time_point before = WallClock::now();
+    EXPECT_EQ(
+        HttpExchange(server_.Url("/dated"), "", "", nullptr, "", false, {}, {}, nullptr, &timing),
+        "dated");
+    const WallClock::time_point after = WallClock::now();
+    EXPECT_EQ(timing.date, "Mon, 14 Dec 2026 12:00:00 GMT");
+    EXPECT_GE(timing.sentAt, before);
+    EXPECT_GE(timing.firstByteAt - timing.sentAt, 60ms);
+    EXPECT_LE(timing.firstByteAt, after);
+    EXPECT_LT(timing.sentAt - before, 20ms);  // sent at once over the open connection
+
+    ReplyTiming redirected;
+    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", nullptr, "", false, {}, {}, &redirected),
+              "dated");
+    EXPECT_TRUE(redirected.date.empty());
+    EXPECT_EQ(redirected.sentAt, WallClock::time_point{});
+    ReplyTiming failed;
+    HttpExchange("https://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/", "", "",
+                 nullptr, "", false, {}, {}, &failed);
+    EXPECT_TRUE(failed.date.empty());
+    EXPECT_EQ(failed.firstByteAt, WallClock::time_point{});
+}
+
 TEST_F(HttpExchangeTest, PeerIsVerified) {
     CookieJar jar("a = 1");
     SetTransportOptions({"", 1000, 1000});  // the loopback certificate is not trusted now

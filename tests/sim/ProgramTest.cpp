@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -52,10 +53,35 @@ TEST(Program, ServesTheDemoOverThePrintedCertificate) {
     EXPECT_FALSE(std::filesystem::exists(caFile));
 }
 
+// The reply's Date header follows a clock run two hours and a half second behind.
+TEST(Program, RunsItsClockOffByTheGivenOffset) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "demo", "--clock-offset", "-7200.5"});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file")) << banner.size();
+    const Fetched page = Fetch(banner.at("CA file"), {.url = banner.at("URL") + "/otn/login/init"});
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    bool dated = false;
+    for (const std::string& line : page.headerLines) {
+        if (line.rfind("Date: ", 0) == 0) {
+            dated = strptime(line.c_str() + 6, "%a, %d %b %Y %H:%M:%S GMT", &parts) != nullptr;
+        }
+    }
+    ASSERT_TRUE(dated);
+    const std::time_t date = timegm(&parts);
+    EXPECT_GE(date, now - 7200 - 3);
+    EXPECT_LE(date, now - 7200 + 1);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+}
+
 TEST(Program, RefusesUnknownOptions) {
     for (const QStringList& arguments :
          {QStringList{"--port", "x"}, QStringList{"--cert", "only-a-cert.pem"},
-          QStringList{"--verbose"}, QStringList{"--port", "70000"}}) {
+          QStringList{"--verbose"}, QStringList{"--port", "70000"},
+          QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"}}) {
         QProcess program;
         program.start(LUNVEX_SIM_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForFinished(10000));

@@ -13,6 +13,7 @@
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/grab/GrabSettingsPanel.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -33,7 +34,8 @@ GrabScreen::GrabScreen(MainWindow& window, AppState& state)
       startButton_(window.Control<QPushButton>("超级按钮5")),
       windowCreatedAt_(window.Control<QDateTimeEdit>("日期框2")),
       service_(state.client),
-      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)) {
+      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
+      settingsPanel_(new GrabSettingsPanel(window, state, *engine_, *this)) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
@@ -67,14 +69,18 @@ void GrabScreen::BuildRowMenu() {
 
 GrabScreen::~GrabScreen() {
     state_.grabList.SetRowAddedHandler(nullptr);
+    delete settingsPanel_;
     engine_.reset();
 }
 
 void GrabScreen::OnStartGrabbing() {
-    engine_->StartGrabbing(ReturnDate());
+    if (!settingsPanel_->StartLaterIfChosen(ReturnDate())) {
+        engine_->StartGrabbing(ReturnDate());
+    }
 }
 
 void GrabScreen::OnStopGrabbing() {
+    settingsPanel_->CancelTimedStart();
     engine_->StopGrabbing();
     AppendLogLine("抢票已停止！\r\n");
 }

@@ -25,6 +25,7 @@ class QTreeWidget;
 namespace lunvex {
 
 class GrabEngine;
+class GrabSettingsPanel;
 class LogEdit;
 class MainWindow;
 struct AppState;
@@ -71,6 +72,7 @@ private:
     bool applyPosted_ = false;
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
+    GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
 };
 
 }  // namespace lunvex

@@ -1,0 +1,170 @@
+#include "ui/grab/GrabSettingsPanel.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeZone>
+
+#include "grab/GrabEngine.h"
+#include "grab/GrabObserver.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+#include "ui/grab/PacingDialog.h"
+
+namespace lunvex {
+
+namespace {
+
+using namespace std::chrono;
+
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The service keeps China Standard Time.
+QTimeZone ServiceZone() {
+    return QTimeZone(8 * 3600);
+}
+
+WallClock::time_point FromMillis(qint64 millis) {
+    return WallClock::time_point(duration_cast<WallClock::duration>(milliseconds(millis)));
+}
+
+}  // namespace
+
+GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, AppState& state, GrabEngine& engine,
+                                     GrabObserver& observer)
+    : QObject(&window),
+      state_(state),
+      engine_(engine),
+      observer_(observer),
+      settings_(LoadGrabSettings(state.profileFolder)),
+      timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
+    engine_.Pacing().Set(settings_.pacing);
+    if (auto* frame = window.Control<QGroupBox>("分组框5")) {
+        BuildControls(*frame);
+    }
+    ShowStartTime(settings_.timedStartTime);
+    connect(&offsetTimer_, &QTimer::timeout, this, &GrabSettingsPanel::ShowClockOffset);
+    offsetTimer_.start(1000);
+    ShowClockOffset();
+}
+
+GrabSettingsPanel::~GrabSettingsPanel() {
+    timedStart_.Cancel();
+}
+
+void GrabSettingsPanel::BuildControls(QWidget& frame) {
+    settingsButton_ = new QPushButton(QStringLiteral("抢票设置"), &frame);
+    settingsButton_->setObjectName(QStringLiteral("超级按钮10"));
+    settingsButton_->setGeometry(8, 150, 84, 28);
+    connect(settingsButton_, &QPushButton::clicked, this, &GrabSettingsPanel::OnOpenPacingDialog);
+
+    clockOffset_ = new QLabel(&frame);
+    clockOffset_->setObjectName(QStringLiteral("透明标签21"));
+    clockOffset_->setGeometry(100, 150, 236, 28);
+    clockOffset_->setAutoFillBackground(true);
+
+    timedStartBox_ = new QCheckBox(QStringLiteral("定时开抢"), &frame);
+    timedStartBox_->setObjectName(QStringLiteral("选择框1"));
+    timedStartBox_->setGeometry(8, 186, 84, 28);
+    timedStartBox_->setAutoFillBackground(true);
+    timedStartBox_->setToolTip(QStringLiteral("按服务器时间（北京时间）开始抢票"));
+
+    startTime_ = new QDateTimeEdit(&frame);
+    startTime_->setObjectName(QStringLiteral("日期框5"));
+    startTime_->setGeometry(100, 186, 180, 28);
+    startTime_->setDisplayFormat(kDateTimeFormat);
+    startTime_->setToolTip(QStringLiteral("服务器时间（北京时间）"));
+    connect(startTime_, &QDateTimeEdit::dateTimeChanged, this, &GrabSettingsPanel::SaveSettings);
+}
+
+// The next moment, on the service's clock, with the given time of day.
+void GrabSettingsPanel::ShowStartTime(const std::string& timeOfDay) {
+    if (startTime_ == nullptr) {
+        return;
+    }
+    const std::optional<ClockOffset> offset = state_.client.ServiceClock().Estimate();
+    const qint64 nowMillis = QDateTime::currentMSecsSinceEpoch() +
+                             (offset ? duration_cast<milliseconds>(offset->offset).count() : 0);
+    const QDateTime serviceNow = QDateTime::fromMSecsSinceEpoch(nowMillis, ServiceZone());
+    QDateTime start(serviceNow.date(),
+                    QTime::fromString(QString::fromStdString(timeOfDay), kTimeFormat),
+                    ServiceZone());
+    if (start <= serviceNow) {
+        start = start.addDays(1);
+    }
+    const QSignalBlocker noSave(startTime_);
+    startTime_->setDateTime(QDateTime(start.date(), start.time()));
+}
+
+bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
+    if (timedStartBox_ == nullptr || !timedStartBox_->isChecked() || startTime_ == nullptr) {
+        return false;
+    }
+    const QDateTime shown = startTime_->dateTime();
+    const QTime time = shown.time();  // whole seconds, as shown
+    const QDateTime serviceStart(shown.date(), QTime(time.hour(), time.minute(), time.second()),
+                                 ServiceZone());
+    const std::optional<ClockOffset> offset = state_.client.ServiceClock().Estimate();
+    const WallClock::time_point serviceNow =
+        WallClock::now() + (offset ? offset->offset : microseconds(0));
+    const WallClock::time_point start = FromMillis(serviceStart.toMSecsSinceEpoch());
+    const std::string startText = shown.toString(kDateTimeFormat).toStdString();
+    if (start <= serviceNow) {
+        observer_.AppendLogLine("定时开抢时间" + startText + "已过，请重新设置\r\n");
+        return true;
+    }
+    observer_.SetStartButtonEnabled(false);
+    observer_.AppendLogLine("定时开抢：服务器时间" + startText + "开始抢票\r\n");
+    SetTimedStartEditable(false);  // the armed time is the one shown
+    timedStart_.Arm(start, [this, returnDate] {
+        engine_.StartGrabbing(returnDate);
+        QMetaObject::invokeMethod(
+            this, [this] { SetTimedStartEditable(true); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void GrabSettingsPanel::CancelTimedStart() {
+    timedStart_.Cancel();
+    SetTimedStartEditable(true);
+}
+
+void GrabSettingsPanel::SetTimedStartEditable(bool editable) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(timedStartBox_), static_cast<QWidget*>(startTime_)}) {
+        if (control != nullptr) {
+            control->setEnabled(editable);
+        }
+    }
+}
+
+void GrabSettingsPanel::OnOpenPacingDialog() {
+    PacingDialog dialog(engine_.Pacing().Get(), settingsButton_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    engine_.Pacing().Set(dialog.Settings());
+    SaveSettings();
+}
+
+void GrabSettingsPanel::ShowClockOffset() {
+    if (clockOffset_ == nullptr) {
+        return;
+    }
+    const std::optional<ClockOffset> offset = state_.client.ServiceClock().Estimate();
+    clockOffset_->setText(offset ? QString::fromStdString(ClockOffsetText(*offset))
+                                 : QStringLiteral("本机与服务器的时差：未知"));
+}
+
+void GrabSettingsPanel::SaveSettings() {
+    settings_.pacing = engine_.Pacing().Get();
+    if (startTime_ != nullptr) {
+        settings_.timedStartTime = startTime_->time().toString(kTimeFormat).toStdString();
+    }
+    SaveGrabSettings(state_.profileFolder, settings_);
+}
+
+}  // namespace lunvex

@@ -1,0 +1,62 @@
+#pragma once
+// The grab page's settings, in its spare frame 分组框5: the "抢票设置" button (the pacing
+// dialog), the timed start (选择框1 "定时开抢" and the service time in 日期框5) and the local
+// clock's offset from the service's (透明标签21). The pacing applies to running workers at once;
+// pacing and start time are kept in the profile folder, when the program has one.
+
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+#include "grab/GrabSettingsFile.h"
+#include "grab/TimedStart.h"
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+
+namespace lunvex {
+
+class GrabEngine;
+class GrabObserver;
+class MainWindow;
+struct AppState;
+
+class GrabSettingsPanel : public QObject {
+    Q_OBJECT
+public:
+    GrabSettingsPanel(MainWindow& window, AppState& state, GrabEngine& engine,
+                      GrabObserver& observer);
+    ~GrabSettingsPanel() override;  // a pending timed start is cancelled
+
+    // With the timed start chosen, arms it (grabbing starts at the set service time) and returns
+    // true; otherwise false, and the caller starts at once.
+    bool StartLaterIfChosen(const std::string& returnDate);
+    void CancelTimedStart();
+
+public slots:
+    void OnOpenPacingDialog();
+
+private slots:
+    void ShowClockOffset();
+    void SaveSettings();
+
+private:
+    void BuildControls(QWidget& frame);
+    void ShowStartTime(const std::string& timeOfDay);
+    void SetTimedStartEditable(bool editable);
+
+    AppState& state_;
+    GrabEngine& engine_;
+    GrabObserver& observer_;
+    GrabSettings settings_;
+    QPushButton* settingsButton_ = nullptr;
+    QCheckBox* timedStartBox_ = nullptr;
+    QDateTimeEdit* startTime_ = nullptr;
+    QLabel* clockOffset_ = nullptr;
+    QTimer offsetTimer_;
+    TimedStart timedStart_;
+};
+
+}  // namespace lunvex

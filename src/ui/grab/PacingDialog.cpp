@@ -1,0 +1,61 @@
+#include "ui/grab/PacingDialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace lunvex {
+
+namespace {
+
+constexpr int kLongestPauseMs = 600000;
+
+}  // namespace
+
+PacingDialog::PacingDialog(const PacingSettings& current, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("抢票设置"));
+    setWindowTitle(QStringLiteral("抢票设置"));
+    setFixedSize(330, 180);
+    queryPause_ = AddField("编辑框1", QStringLiteral("查询间隔："), 16, kLongestPauseMs, 50,
+                           QStringLiteral("毫秒"));
+    spread_ = AddField("编辑框2", QStringLiteral("随机浮动："), 52, 100, 5, QStringLiteral("%"));
+    failedQueryPause_ = AddField("编辑框3", QStringLiteral("查询失败后等待："), 88, kLongestPauseMs,
+                                 500, QStringLiteral("毫秒"));
+    queryPause_->setValue(static_cast<int>(current.queryPause.count()));
+    spread_->setValue(current.spreadPercent);
+    failedQueryPause_->setValue(static_cast<int>(current.failedQueryPause.count()));
+
+    auto* confirm = new QPushButton(QStringLiteral("确定"), this);
+    confirm->setObjectName(QStringLiteral("超级按钮1"));
+    confirm->setGeometry(80, 132, 80, 30);
+    confirm->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("超级按钮2"));
+    cancel->setGeometry(176, 132, 80, 30);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+PacingSettings PacingDialog::Settings() const {
+    return ClampedPacing(
+        {.queryPause = std::chrono::milliseconds(queryPause_->value()),
+         .spreadPercent = spread_->value(),
+         .failedQueryPause = std::chrono::milliseconds(failedQueryPause_->value())});
+}
+
+QSpinBox* PacingDialog::AddField(const char* name, const QString& caption, int top, int most,
+                                 int step, const QString& unit) {
+    auto* label = new QLabel(caption, this);
+    label->setGeometry(16, top, 120, 26);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new QSpinBox(this);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(140, top, 110, 26);
+    box->setRange(0, most);
+    box->setSingleStep(step);
+    auto* unitLabel = new QLabel(unit, this);
+    unitLabel->setGeometry(256, top, 50, 26);
+    return box;
+}
+
+}  // namespace lunvex

@@ -1,0 +1,183 @@
+// The grab page's settings frame: the pacing dialog reaching the engine and kept across a
+// restart, the timed start armed, fired and cancelled from the page, and the clock offset shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDeadlineTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+
+#include "GrabRows.h"
+#include "grab/GrabEngine.h"
+#include "ui/AppState.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/grab/GrabScreen.h"
+#include "ui/grab/PacingDialog.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+class GrabSettingsPanelTest : public ::testing::Test {
+protected:
+    GrabSettingsPanelTest() : state("https://127.0.0.1:9") {
+        state.profileFolder = profile.filePath("lunvex").toStdString();
+    }
+
+    MainWindow& Window() {
+        if (!window) {
+            window = std::make_unique<MainWindow>(state);
+        }
+        return *window;
+    }
+    GrabEngine& Engine() { return Window().findChild<GrabScreen*>()->Engine(); }
+    template <typename T>
+    T& Control(const char* name) {
+        T* control = Window().Control<T>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+    QString Log() { return Control<LogEdit>("编辑框5").RawText(); }
+
+    // Opens the pacing dialog, lets `fill` set it, and closes it with 确定 or 取消.
+    void UsePacingDialog(const std::function<void(PacingDialog&)>& fill, bool confirm) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<PacingDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            fill(*dialog);
+            dialog->findChild<QPushButton*>(confirm ? "超级按钮1" : "超级按钮2")->click();
+        });
+        Control<QPushButton>("超级按钮10").click();
+    }
+    static void SetField(PacingDialog& dialog, const char* name, int value) {
+        dialog.findChild<QSpinBox*>(name)->setValue(value);
+    }
+    // Sets the start time `fromNow` ahead of the local clock, in service time (UTC+8).
+    void SetStartTime(milliseconds fromNow) {
+        const QDateTime start = QDateTime::currentDateTimeUtc()
+                                    .addMSecs(fromNow.count())
+                                    .toTimeZone(QTimeZone(8 * 3600));
+        Control<QDateTimeEdit>("日期框5").setDateTime(QDateTime(start.date(), start.time()));
+    }
+    template <typename Done>
+    static bool ProcessEventsUntil(Done done, int ms = 5000) {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    }
+
+    QTemporaryDir profile;
+    AppState state;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(GrabSettingsPanelTest, ControlsSitInTheSpareFrame) {
+    auto& frame = Control<QGroupBox>("分组框5");
+    for (const char* name : {"超级按钮10", "选择框1", "日期框5", "透明标签21"}) {
+        QWidget& control = Control<QWidget>(name);
+        EXPECT_EQ(control.parentWidget(), &frame) << name;
+        EXPECT_TRUE(frame.rect().contains(control.geometry())) << name;
+    }
+    EXPECT_EQ(Control<QPushButton>("超级按钮10").text(), "抢票设置");
+    EXPECT_EQ(Control<QCheckBox>("选择框1").text(), "定时开抢");
+    EXPECT_FALSE(Control<QCheckBox>("选择框1").isChecked());
+}
+
+TEST_F(GrabSettingsPanelTest, ThePaceSetInTheDialogReachesTheEngineAndOutlivesARestart) {
+    EXPECT_EQ(Engine().Pacing().Get(), PacingSettings{});  // nothing kept yet: the defaults
+    UsePacingDialog(
+        [](PacingDialog& dialog) {
+            SetField(dialog, "编辑框1", 350);
+            SetField(dialog, "编辑框2", 40);
+            SetField(dialog, "编辑框3", 8000);
+        },
+        true);
+    const PacingSettings set{350ms, 40, 8000ms};
+    EXPECT_EQ(Engine().Pacing().Get(), set);
+    UsePacingDialog([](PacingDialog& dialog) { SetField(dialog, "编辑框1", 5); }, false);
+    EXPECT_EQ(Engine().Pacing().Get(), set);  // 取消 changes nothing
+    SetStartTime(3h);
+    const QString startTime = Control<QDateTimeEdit>("日期框5").time().toString("HH:mm:ss");
+
+    window.reset();  // the program ends and starts again
+    EXPECT_EQ(Engine().Pacing().Get(), set);
+    EXPECT_EQ(Control<QDateTimeEdit>("日期框5").time().toString("HH:mm:ss"), startTime);
+    UsePacingDialog(
+        [](PacingDialog& dialog) {
+            EXPECT_EQ(dialog.findChild<QSpinBox*>("编辑框1")->value(), 350);
+            EXPECT_EQ(dialog.findChild<QSpinBox*>("编辑框2")->value(), 40);
+            EXPECT_EQ(dialog.findChild<QSpinBox*>("编辑框3")->value(), 8000);
+        },
+        false);
+}
+
+TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
+    state.grabList.AppendRow(testing::MakeRow({}));
+    Control<QCheckBox>("选择框1").setChecked(true);
+
+    SetStartTime(-1min);
+    Control<QPushButton>("超级按钮5").click();
+    EXPECT_TRUE(Log().contains("已过，请重新设置"));
+    EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
+
+    SetStartTime(1h);
+    Control<QPushButton>("超级按钮5").click();
+    EXPECT_TRUE(Log().contains("定时开抢：服务器时间"));
+    EXPECT_FALSE(Control<QPushButton>("超级按钮5").isEnabled());
+    EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
+    Control<QPushButton>("超级按钮6").click();
+    EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
+    EXPECT_TRUE(Control<QDateTimeEdit>("日期框5").isEnabled());
+
+    // Whole seconds only: the start is set 2 to 3 s ahead.
+    SetStartTime(3s);
+    const QDateTime shown = Control<QDateTimeEdit>("日期框5").dateTime();
+    const QTime wholeSeconds(shown.time().hour(), shown.time().minute(), shown.time().second());
+    const qint64 startMillis =
+        QDateTime(shown.date(), wholeSeconds, QTimeZone(8 * 3600)).toMSecsSinceEpoch();
+    Control<QPushButton>("超级按钮5").click();
+    EXPECT_FALSE(Log().contains("抢票开始！"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("抢票开始！"); }, 6000));
+    // This service cannot be reached, so the local clock counts.
+    EXPECT_GE(QDateTime::currentMSecsSinceEpoch(), startMillis);
+    EXPECT_LE(QDateTime::currentMSecsSinceEpoch(), startMillis + 1000);
+    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{1});
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Control<QCheckBox>("选择框1").isEnabled(); }));
+}
+
+TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
+    Window();
+    EXPECT_EQ(Control<QLabel>("透明标签21").text(), "本机与服务器的时差：未知");
+    // Two replies of a service 0.8 s behind, written just before and just after its second
+    // changed.
+    const auto at = [](milliseconds serviceMoment) {
+        const WallClock::time_point sent =
+            WallClock::time_point(duration_cast<WallClock::duration>(serviceMoment + 800ms));
+        const std::time_t seconds = WallClock::to_time_t(
+            WallClock::time_point(duration_cast<WallClock::duration>(serviceMoment)));
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        char date[64];
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        return ReplyTiming{sent, sent + 1ms, date};
+    };
+    state.client.ServiceClock().AddSample(at(1800000000000ms - 2ms));
+    state.client.ServiceClock().AddSample(at(1800000001000ms + 2ms));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return Control<QLabel>("透明标签21").text() == "本机时钟比服务器快0.8秒"; }));
+}
+
+}  // namespace
+}  // namespace lunvex

@@ -1,0 +1,197 @@
+// Pacing as the user sets it: the spread of the query pauses, changes reaching running workers,
+// the order back-off, and the settings file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "GrabRows.h"
+#include "RecordingObserver.h"
+#include "ScriptedGrabService.h"
+#include "grab/GrabEngine.h"
+#include "grab/GrabListModel.h"
+#include "grab/GrabSettingsFile.h"
+#include "grab/LivePacing.h"
+#include "grab/OrderBackoff.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+TEST(LivePacingTest, PausesStayWithinTheSpreadAndVary) {
+    struct Case {
+        milliseconds pause;
+        int spread;
+    };
+    for (const Case& c : {Case{200ms, 0}, Case{200ms, 30}, Case{1000ms, 100}, Case{7ms, 50}}) {
+        LivePacing pacing({.queryPause = c.pause, .spreadPercent = c.spread});
+        const milliseconds reach = c.pause * c.spread / 100;
+        std::set<long long> seen;
+        for (int i = 0; i < 200; ++i) {
+            const milliseconds pause = pacing.NextQueryPause();
+            ASSERT_GE(pause, c.pause - reach) << c.pause.count() << " " << c.spread;
+            ASSERT_LE(pause, c.pause + reach) << c.pause.count() << " " << c.spread;
+            seen.insert(pause.count());
+        }
+        EXPECT_EQ(seen.size() == 1, c.spread == 0) << c.pause.count() << " " << c.spread;
+    }
+}
+
+TEST(LivePacingTest, SettingsAreKeptWithinTheirRanges) {
+    LivePacing pacing;
+    EXPECT_EQ(pacing.Get(), PacingSettings{});
+    pacing.Set({.queryPause = -5ms, .spreadPercent = 250, .failedQueryPause = 24h});
+    EXPECT_EQ(pacing.Get(), (PacingSettings{0ms, 100, 10min}));
+    EXPECT_EQ(pacing.NextQueryPause(), 0ms);
+    EXPECT_EQ(pacing.FailedQueryPause(), 10min);
+}
+
+TEST(OrderBackoffTest, WaitsDoubleToTheLongestAndStartAgainAfterAReset) {
+    OrderBackoff backoff(1s, 30s);
+    const OrderBackoff::Clock::time_point t0{};
+    std::vector<long long> waits;
+    OrderBackoff::Clock::time_point now = t0;
+    for (int failure = 0; failure < 7; ++failure) {
+        ASSERT_FALSE(backoff.IsWaiting("G101", "O", now));
+        const milliseconds wait = backoff.RecordFailure("G101", "O", now);
+        waits.push_back(duration_cast<seconds>(wait).count());
+        EXPECT_TRUE(backoff.IsWaiting("G101", "O", now + wait - 1ms));
+        EXPECT_FALSE(backoff.IsWaiting("G101", "M", now));  // another class
+        EXPECT_FALSE(backoff.IsWaiting("D5", "O", now));    // another train
+        now += wait;
+    }
+    EXPECT_EQ(waits, (std::vector<long long>{1, 2, 4, 8, 16, 30, 30}));
+    backoff.RecordFailure("G101", "O", now);
+    backoff.Reset("G101", "O");
+    EXPECT_FALSE(backoff.IsWaiting("G101", "O", now));
+    EXPECT_EQ(backoff.RecordFailure("G101", "O", now), 1s);
+}
+
+// Records when each query of the scripted service came.
+class TimedQueryService : public testing::ScriptedGrabService {
+public:
+    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
+                                    std::string& fromStation, std::string& toStation,
+                                    TrainRecord& train,
+                                    const std::string& wantedTrainCode) override {
+        {
+            std::lock_guard lock(mutex_);
+            times_.push_back(steady_clock::now());
+        }
+        return ScriptedGrabService::QueryTicketsForGrab(isStudent, date, fromStation, toStation,
+                                                        train, wantedTrainCode);
+    }
+    std::vector<milliseconds> Gaps() const {
+        std::lock_guard lock(mutex_);
+        std::vector<milliseconds> gaps;
+        for (std::size_t i = 1; i < times_.size(); ++i) {
+            gaps.push_back(duration_cast<milliseconds>(times_[i] - times_[i - 1]));
+        }
+        return gaps;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<steady_clock::time_point> times_;
+};
+
+class EnginePacingTest : public ::testing::Test {
+protected:
+    EnginePacingTest() {
+        list.AppendRow(testing::MakeRow({}));  // 二等座, sold out: the worker only queries
+        engine = std::make_unique<GrabEngine>(list, service, observer);
+    }
+    ~EnginePacingTest() override { engine.reset(); }
+
+    GrabListModel list;
+    TimedQueryService service;
+    testing::RecordingObserver observer;
+    std::unique_ptr<GrabEngine> engine;
+};
+
+// The pauses of a running worker over 200 queries: never shorter than the set range allows,
+// never much longer (a query takes a moment too), and not all alike.
+TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
+    engine->Pacing().Set({.queryPause = 20ms, .spreadPercent = 50});
+    engine->StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 201, 20000));
+    engine->StopGrabbing();
+    std::vector<milliseconds> gaps = service.Gaps();
+    gaps.resize(200);
+    const auto [shortest, longest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_GE(*shortest, 10ms);
+    EXPECT_LE(*longest, 30ms + 40ms);  // the query itself and the scheduler's slack
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LE(gaps[gaps.size() / 10], 16ms);      // a tenth of them in the lower part of the range
+    EXPECT_GE(gaps[gaps.size() * 9 / 10], 24ms);  // and a tenth in the upper
+}
+
+TEST_F(EnginePacingTest, ANewPaceReachesARunningWorkerAtItsNextPause) {
+    engine->Pacing().Set({.queryPause = 10ms});
+    engine->StartGrabbing("2024-04-20");
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 5));
+    engine->Pacing().Set({.queryPause = 400ms});
+    const int before = service.CountOf("QueryTicketsForGrab");
+    std::this_thread::sleep_for(1000ms);
+    // One pause of the old pace may still run; then at most three of 400 ms fit into a second.
+    EXPECT_LE(service.CountOf("QueryTicketsForGrab") - before, 4);
+    EXPECT_GE(service.CountOf("QueryTicketsForGrab") - before, 2);
+}
+
+class GrabSettingsFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string Folder(const char* name) const { return dir.filePath(name).toStdString(); }
+};
+
+TEST_F(GrabSettingsFileTest, SettingsSurviveARestartAndTheDemoKeepsItsOwnFolder) {
+    EXPECT_EQ(LoadGrabSettings(Folder("none")), GrabSettings{});  // no file yet: defaults
+    const GrabSettings set{
+        .pacing = {.queryPause = 350ms, .spreadPercent = 40, .failedQueryPause = 8000ms},
+        .timedStartTime = "14:30:05"};
+    ASSERT_TRUE(SaveGrabSettings(Folder("profile/lunvex"), set));
+    EXPECT_EQ(LoadGrabSettings(Folder("profile/lunvex")), set);
+
+    ASSERT_TRUE(qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8()));
+    const std::string real = ProfileFolder(false);
+    const std::string demo = ProfileFolder(true);
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(QString::fromStdString(real).startsWith(dir.filePath("config")));
+    EXPECT_TRUE(QString::fromStdString(demo).startsWith(dir.filePath("config")));
+    EXPECT_NE(real, demo);
+    EXPECT_FALSE(QString::fromStdString(demo).startsWith(QString::fromStdString(real) + "/"));
+}
+
+TEST_F(GrabSettingsFileTest, AnUnreadableOrOutOfRangeFileGivesDefaultsOrClampedValues) {
+    struct Case {
+        const char* text;
+        GrabSettings expected;
+    };
+    const Case cases[] = {
+        {"not json at all", {}},
+        {R"({"queryPauseMs":"fast","timedStartTime":"25:00:00"})", {}},
+        {R"({"queryPauseMs":-1,"spreadPercent":900,"failedQueryPauseMs":99999999})",
+         {.pacing = {0ms, 100, 10min}}},
+        {R"({"spreadPercent":15,"timedStartTime":"09:59:59"})",
+         {.pacing = {.spreadPercent = 15}, .timedStartTime = "09:59:59"}},
+    };
+    for (const Case& c : cases) {
+        QDir().mkpath(dir.path());
+        QFile file(dir.filePath("grab-settings.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(LoadGrabSettings(dir.path().toStdString()), c.expected) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
