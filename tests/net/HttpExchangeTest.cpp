@@ -185,13 +185,14 @@ TEST_F(HttpExchangeTest, ReplyTimingBracketsTheServersWork) {
     EXPECT_LT(timing.sentAt - before, 20ms);  // sent at once over the open connection
 
     ReplyTiming redirected;
-    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", nullptr, "", false, {}, {}, &redirected),
+    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", nullptr, "", false, {}, {}, nullptr,
+                           &redirected),
               "dated");
     EXPECT_TRUE(redirected.date.empty());
     EXPECT_EQ(redirected.sentAt, WallClock::time_point{});
     ReplyTiming failed;
     HttpExchange("https://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/", "", "",
-                 nullptr, "", false, {}, {}, &failed);
+                 nullptr, "", false, {}, {}, nullptr, &failed);
     EXPECT_TRUE(failed.date.empty());
     EXPECT_EQ(failed.firstByteAt, WallClock::time_point{});
 }
