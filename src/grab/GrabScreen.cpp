@@ -17,7 +17,8 @@ namespace lunvex {
 
 namespace {
 
-constexpr int kFilledColumns = 8;  // the status column stays empty
+constexpr int kFilledColumns = 8;  // the status column is the engine's
+constexpr int kStatusColumn = 8;
 
 }  // namespace
 
@@ -79,6 +80,16 @@ void GrabScreen::SetStartButtonEnabled(bool enabled) {
     OnUiThread([this, enabled] {
         if (startButton_ != nullptr) {
             startButton_->setEnabled(enabled);
+        }
+    });
+}
+
+void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
+    OnUiThread([this, rowNumber, text = QString::fromStdString(status)] {
+        QTreeWidgetItem* item =
+            grabList_ != nullptr ? grabList_->topLevelItem(rowNumber - 1) : nullptr;
+        if (item != nullptr) {
+            item->setText(kStatusColumn, text);
         }
     });
 }

@@ -36,6 +36,28 @@ void RecordingObserver::SetStartButtonEnabled(bool enabled) {
     changed_.notify_all();
 }
 
+void RecordingObserver::ShowRowStatus(int rowNumber, const std::string& status) {
+    std::lock_guard lock(mutex_);
+    rowStatuses_[rowNumber].push_back(status);
+    changed_.notify_all();
+}
+
+std::vector<std::string> RecordingObserver::RowStatuses(int rowNumber) const {
+    std::lock_guard lock(mutex_);
+    const auto found = rowStatuses_.find(rowNumber);
+    return found == rowStatuses_.end() ? std::vector<std::string>{} : found->second;
+}
+
+bool RecordingObserver::WaitForRowStatus(int rowNumber, const std::string& status,
+                                         int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const auto found = rowStatuses_.find(rowNumber);
+        return found != rowStatuses_.end() && !found->second.empty() &&
+               found->second.back() == status;
+    });
+}
+
 std::vector<std::string> RecordingObserver::LogLines() const {
     std::lock_guard lock(mutex_);
     return logLines_;

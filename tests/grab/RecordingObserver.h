@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ public:
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
+    void ShowRowStatus(int rowNumber, const std::string& status) override;
 
     // Runs on the writing thread for every log line, before it is recorded.
     void SetLogHook(std::function<void(const std::string&)> hook);
@@ -25,6 +27,9 @@ public:
     std::vector<std::string> LogLines() const;
     std::vector<int> TryCounts() const;
     std::optional<bool> StartButtonEnabled() const;  // the last state set
+    // Every status shown for the row (counted from 1), in order.
+    std::vector<std::string> RowStatuses(int rowNumber) const;
+    bool WaitForRowStatus(int rowNumber, const std::string& status, int timeoutMs = 5000) const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
@@ -36,6 +41,7 @@ private:
     std::vector<std::string> logLines_;
     std::vector<int> tryCounts_;
     std::optional<bool> startButtonEnabled_;
+    std::map<int, std::vector<std::string>> rowStatuses_;
     std::function<void(const std::string&)> logHook_;
 };
 
