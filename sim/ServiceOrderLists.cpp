@@ -363,6 +363,10 @@ std::string Service::AddCompletedOrder(const std::string& userName,
                            "paid"};
     order.passengers.push_back(spec.passenger);
     order.info.tickets.push_back(NewTicket(spec.seatType, spec.passenger, spec.ticketType, ""));
+    for (const Passenger& fellow : spec.fellowPassengers) {
+        order.passengers.push_back(fellow);
+        order.info.tickets.push_back(NewTicket(spec.seatType, fellow, spec.ticketType, ""));
+    }
     order.trainNo = TrainTable::DefaultTrainNo(spec.trainCode);
     order.departTime = spec.departTime;
     order.arriveTime = spec.arriveTime;

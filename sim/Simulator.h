@@ -93,7 +93,8 @@ struct CompletedOrderSpec {
     std::string arriveTime = "12:38";
     std::string seatType = "O";
     std::string ticketType = "1";
-    std::string orderTime{};  // "yyyy-MM-dd HH:mm:ss"; empty: now
+    std::string orderTime{};                    // "yyyy-MM-dd HH:mm:ss"; empty: now
+    std::vector<Passenger> fellowPassengers{};  // more passengers of the order, same ticket type
 };
 
 enum class FaultKind {

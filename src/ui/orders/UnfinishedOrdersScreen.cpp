@@ -13,6 +13,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
+#include "ui/orders/OrderListReader.h"
 #include "ui/orders/OrderRow.h"
 #include "ui/orders/UnfinishedOrderLoader.h"
 
@@ -28,6 +29,16 @@ const char* const kNoResult = "无结果";
 int CurrentRow(const QTreeWidget& list) {
     QTreeWidgetItem* item = list.currentItem();
     return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
+}
+
+// One row per ticket of `order`, the order of several passengers included; an order of one
+// ticket shows as the reply's order record.
+std::vector<OrderRecord> TicketsOfOrder(const std::string& reply, const OrderRecord& order) {
+    std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    std::erase_if(tickets, [&](const OrderRecord& ticket) {
+        return ticket.sequence_no != order.sequence_no;
+    });
+    return tickets.size() > 1 ? tickets : std::vector<OrderRecord>{order};
 }
 
 }  // namespace
@@ -101,7 +112,9 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
     }
     if (orderList_ != nullptr) {
-        AppendOrderRow(*orderList_, order);
+        for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
+            AppendOrderRow(*orderList_, ticket);
+        }
     }
     state_.payDeadlineText.Set(order.lose_time);
     if (countdownTimer_ != nullptr) {
