@@ -143,11 +143,12 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
 void GrabWorker::Conclude(const char* logOpening, const std::string& status) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     for (const GrabPartyMember* member : passengers) {
-        context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
-    }
-    for (const GrabPartyMember* member : passengers) {
         WriteLogLine(logOpening, member->task);
         context_.observer.ShowRowStatus(member->rowNumber, status);
+    }
+    // Booked after the party's lines, so that the lines of alternatives that stop follow them.
+    for (const GrabPartyMember* member : passengers) {
+        context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
     }
     DropBookedRows();
 }

@@ -120,7 +120,8 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");
     sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "3", 2s);
     Click("超级按钮5");
-    ASSERT_TRUE(WaitFor([&] { return Status(1) == "同行：第1行"; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return Status(1) == "同行：第1行" && Status(4) == "同行：第4行"; }, 5000));
     EXPECT_EQ(Status(0), "抢票中");
     EXPECT_EQ(Status(2), "同行：第1行");
     EXPECT_EQ(Status(4), "同行：第4行");
