@@ -276,6 +276,52 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     EXPECT_EQ(observer.RowStatuses(3).back(), "已停止：乘车人当日已有车票(第1行)");
 }
 
+// What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
+// without a seat letter; a party of one without a letter sends what a single row always sent.
+TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
+    struct Case {
+        int passengers;
+        const char* seatOrder;
+        const char* chooseSeats;
+    };
+    const std::vector<Case> cases{
+        {1, "二等座| ,", ""},      {1, "二等座|1C,", "1C"},
+        {2, "二等座| ,", ""},      {2, "二等座|1C,", "1C1D"},
+        {5, "二等座| ,", ""},      {5, "二等座|1C,", "1C1D1F1A1B"},
+        {2, "一等座|1C,", "1C1D"}, {5, "一等座|1C,", "1C1D1F1A2C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.passengers) + " " + c.seatOrder);
+        testing::ScriptedGrabService service;
+        TrainRecord train = testing::SoldOutTrain();
+        train.secondClassCount = "有";
+        train.firstClassCount = "有";
+        service.SetTrain(train);
+        testing::RecordingObserver observer;
+        GrabListModel list;
+        for (int n = 1; n <= c.passengers; ++n) {
+            RowSpec spec = Traveller(n);
+            spec.seatOrder = c.seatOrder;
+            list.AppendRow(MakeRow(spec));
+        }
+        GrabEngine engine(list, service, observer, GrabPacing{});
+        engine.StartGrabbing("2024-04-20");
+        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+
+        const auto checks = service.CallsOf("CheckOrderInfo");
+        ASSERT_EQ(checks.size(), 1u);
+        ASSERT_EQ(checks[0].arguments.size(), 2u + 5u * static_cast<std::size_t>(c.passengers));
+        for (int n = 1; n <= c.passengers; ++n) {
+            EXPECT_EQ(checks[0].arguments[static_cast<std::size_t>(5 * n - 3)],
+                      "乘客" + std::to_string(n));
+        }
+        const auto confirms = service.CallsOf("ConfirmSingleForQueue");
+        ASSERT_EQ(confirms.size(), 1u);
+        EXPECT_EQ(confirms[0].arguments[7], c.chooseSeats);
+        EXPECT_EQ(confirms[0].arguments[8], "000");
+    }
+}
+
 TEST_F(GrabPartyEngineTest, APartyWaitsForSeatsForAll) {
     TrainRecord train = testing::SoldOutTrain();
     train.secondClassCount = "2";
