@@ -24,8 +24,9 @@ struct DemoTrain {
     const char* location;
 };
 
-constexpr std::array<DemoTrain, 22> kTrains = {{
+constexpr std::array<DemoTrain, 23> kTrains = {{
     {"G101", "VNP", "AOH", "06:44", "12:38", "05:54", true, "P2"},
+    {"G5", "VNP", "AOH", "11:00", "15:38", "04:38", true, "P3"},
     {"G1", "VNP", "AOH", "09:00", "13:28", "04:28", true, "P2"},
     {"G3", "VNP", "AOH", "14:00", "18:28", "04:28", true, "P3"},
     {"G7", "VNP", "AOH", "19:00", "23:28", "04:28", true, "P2"},
@@ -108,6 +109,10 @@ void AddTrains(Service& service) {
         service.SetSeatCount(date, "G7", "9", "无");
         service.SetSeatCount(date, "G7", "M", "无");
         service.ScheduleSeatChanges(date, "G7", "O", {{"无", 5000ms}, {"2", 3000ms}}, true);
+        // Two seats, then three: a party of three waits for the third.
+        service.SetSeatCount(date, "G5", "9", "无");
+        service.SetSeatCount(date, "G5", "M", "无");
+        service.ScheduleSeatChanges(date, "G5", "O", {{"2", 5000ms}, {"3", 4000ms}}, true);
     }
 }
 

@@ -73,4 +73,29 @@ std::string AfterReturn(std::string_view count) {
     return count == "无" ? std::string("1") : std::string(count);
 }
 
+std::string_view SeatLettersOf(std::string_view code) {
+    if (code == "M") {
+        return "ACDF";
+    }
+    return code == "O" ? "ABCDF" : "";
+}
+
+bool SeatChoiceFits(std::string_view choice, std::string_view code, std::size_t passengers) {
+    if (choice.empty()) {
+        return true;
+    }
+    const std::string_view letters = SeatLettersOf(code);
+    if (letters.empty() || choice.size() != 2 * passengers) {
+        return false;
+    }
+    for (std::size_t i = 0; i < choice.size(); i += 2) {
+        const std::string_view seat = choice.substr(i, 2);
+        if (seat[0] < '1' || seat[0] > '9' || letters.find(seat[1]) == std::string_view::npos ||
+            choice.substr(0, i).find(seat) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace lunvex::sim

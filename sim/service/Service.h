@@ -121,12 +121,16 @@ private:
     void CheckOrder(Exchange& exchange);
     std::optional<std::string> PassengerRefusal(const Account& account, const Train& train,
                                                 const FormFields& form, CheckedOrder& checked);
+    std::optional<std::string> TicketRefusal(const Account& account, const Train& train,
+                                             const std::string& ticketPiece,
+                                             const std::string& oldPiece, CheckedOrder& order);
     void QueueCount(Exchange& exchange);
     std::optional<std::string> QueueCountRefusal(const Train& train, const FormFields& form) const;
     void ConfirmQueue(Exchange& exchange);
     std::optional<std::string> ConfirmRefusal(Session& session, const Train& train,
                                               const FormFields& form) const;
-    void PlaceOrder(Session& session, Account& account, Train& train);
+    void PlaceOrder(Session& session, Account& account, Train& train,
+                    const std::string& chooseSeats);
     void WaitTime(Exchange& exchange);
     void OrderResult(Exchange& exchange);
 
@@ -138,7 +142,9 @@ private:
     Order* FindOrder(const std::string& sequenceNo);
     void ReturnSeat(const Order& order);
     std::string NewOrderNumber();
-    void AssignSeat(Order& order);
+    // A ticket with the next free coach and seat; `seatChoice` ("1D", or empty) picks the letter.
+    OrderTicket NewTicket(const std::string& seatType, const Passenger& passenger,
+                          const std::string& ticketType, const std::string& seatChoice);
 
     mutable std::mutex mutex_;
     ServiceClock clock_;

@@ -67,37 +67,38 @@ std::string StationTrain(const Order& order, const StationDirectory& stations) {
         .Done();
 }
 
-std::string PassengerOf(const Order& order) {
+std::string PassengerOf(const Passenger& passenger) {
     return JsonObject()
-        .Text("passenger_name", order.passenger.name)
-        .Text("passenger_id_type_code", order.passenger.idTypeCode)
-        .Text("passenger_id_type_name", order.passenger.idTypeName)
-        .Text("passenger_id_no", order.passenger.idNo)
+        .Text("passenger_name", passenger.name)
+        .Text("passenger_id_type_code", passenger.idTypeCode)
+        .Text("passenger_id_type_name", passenger.idTypeName)
+        .Text("passenger_id_no", passenger.idNo)
         .Text("total_times", "98")
         .Done();
 }
 
-std::string TicketOf(const Order& order, const StationDirectory& stations) {
+std::string TicketOf(const Order& order, std::size_t index, const StationDirectory& stations) {
     const OrderInfo& info = order.info;
+    const OrderTicket& ticket = info.tickets[index];
     const bool unpaid = info.state == "unpaid";
     const SeatClass* seat = FindSeatClass(info.seatType);
     const std::string departs = info.trainDate + " " + order.departTime;
     return JsonObject()
         .Raw("stationTrainDTO", StationTrain(order, stations))
-        .Raw("passengerDTO", PassengerOf(order))
-        .Text("ticket_no", info.sequenceNo + "1" + order.coach + "001")
+        .Raw("passengerDTO", PassengerOf(order.passengers[index]))
+        .Text("ticket_no", info.sequenceNo + std::to_string(index + 1) + ticket.coach + "001")
         .Text("sequence_no", info.sequenceNo)
-        .Text("batch_no", "1")
+        .Text("batch_no", std::to_string(index + 1))
         .Text("train_date", info.trainDate + " 00:00:00")
-        .Text("coach_no", order.coach)
-        .Text("coach_name", order.coach)
-        .Text("seat_no", order.seatName.substr(0, 4))
-        .Text("seat_name", order.seatName)
+        .Text("coach_no", ticket.coach)
+        .Text("coach_name", ticket.coach)
+        .Text("seat_no", ticket.seatName.substr(0, 4))
+        .Text("seat_name", ticket.seatName)
         .Text("seat_flag", "0")
         .Text("seat_type_code", info.seatType)
         .Text("seat_type_name", seat == nullptr ? std::string() : std::string(seat->name))
-        .Text("ticket_type_code", info.ticketType)
-        .Text("ticket_type_name", TicketTypeName(info.ticketType))
+        .Text("ticket_type_code", ticket.ticketType)
+        .Text("ticket_type_name", TicketTypeName(ticket.ticketType))
         .Text("reserve_time", info.orderTime)
         .Text("limit_time", info.orderTime)
         .Text("lose_time", info.loseTime)
@@ -126,14 +127,31 @@ std::string TicketOf(const Order& order, const StationDirectory& stations) {
         .Done();
 }
 
+// The fare of `count` tickets, as the service writes yuan ("553.5").
+std::string FareTimes(const std::string& fare, std::size_t count) {
+    double yuan = 0;
+    std::from_chars(fare.data(), fare.data() + fare.size(), yuan);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", yuan * static_cast<double>(count));
+    return text;
+}
+
 std::string OrderJson(const Order& order, const StationDirectory& stations) {
     const OrderInfo& info = order.info;
     const bool unpaid = info.state == "unpaid";
+    const std::size_t count = info.tickets.size();
+    std::vector<std::string> tickets;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+        tickets.push_back(TicketOf(order, i, stations));
+        names.push_back(order.passengers[i].name);
+    }
+    const std::string total = count == 1 ? order.fare : FareTimes(order.fare, count);
     return JsonObject()
         .Text("sequence_no", info.sequenceNo)
         .Text("order_date", info.orderTime)
-        .Number("ticket_totalnum", 1)
-        .Raw("ticket_price_all", FenText(order.fare))
+        .Number("ticket_totalnum", static_cast<long long>(count))
+        .Raw("ticket_price_all", FenText(total))
         .Text("cancel_flag", unpaid ? "Y" : "N")
         .Text("resign_flag", unpaid ? "4" : "1")
         .Text("return_flag", unpaid ? "N" : "Y")
@@ -141,19 +159,19 @@ std::string OrderJson(const Order& order, const StationDirectory& stations) {
         .Text("pay_flag", unpaid ? "Y" : "N")
         .Text("pay_resign_flag", "N")
         .Text("confirm_flag", "N")
-        .Raw("tickets", JoinArray({TicketOf(order, stations)}))
+        .Raw("tickets", JoinArray(tickets))
         .Text("reserve_flag_query", "p")
         .Text("if_show_resigning_info", "N")
-        .Text("recordCount", "1")
+        .Text("recordCount", std::to_string(count))
         .Text("isNeedSendMailAndMsg", "N")
-        .Raw("array_passser_name_page", TextArray({order.passenger.name}))
+        .Raw("array_passser_name_page", TextArray(names))
         .Raw("from_station_name_page", TextArray({stations.NameOf(info.fromTelecode)}))
         .Raw("to_station_name_page", TextArray({stations.NameOf(info.toTelecode)}))
         .Text("start_train_date_page", info.trainDate + " " + order.departTime)
         .Text("start_time_page", order.departTime)
         .Text("arrive_time_page", order.arriveTime)
         .Text("train_code_page", info.trainCode)
-        .Text("ticket_total_price_page", order.fare)
+        .Text("ticket_total_price_page", total)
         .Text("come_go_traveller_order_page", "N")
         .Text("canOffLinePay", "N")
         .Text("if_deliver", "N")
@@ -277,8 +295,10 @@ void Service::ReturnSeat(const Order& order) {
         return;
     }
     const auto count = train->spec.seats.find(order.info.seatType);
-    if (count != train->spec.seats.end() && HasSeatClass(count->second)) {
-        count->second = AfterReturn(count->second);
+    for (std::size_t i = 0; i < order.info.tickets.size(); ++i) {
+        if (count != train->spec.seats.end() && HasSeatClass(count->second)) {
+            count->second = AfterReturn(count->second);
+        }
     }
 }
 
@@ -290,20 +310,26 @@ std::string Service::NewOrderNumber() {
     return number;
 }
 
-void Service::AssignSeat(Order& order) {
+OrderTicket Service::NewTicket(const std::string& seatType, const Passenger& passenger,
+                               const std::string& ticketType, const std::string& seatChoice) {
     const long long serial = seatCounter_++;
     char text[32];
     std::snprintf(text, sizeof text, "%02lld", 1 + serial % kCoaches);
-    order.coach = text;
+    OrderTicket ticket{passenger.name, passenger.idNo, ticketType, text, ""};
     const long long place = serial / kCoaches;
-    if (kSleeperCodes.find(order.info.seatType) != std::string_view::npos) {
+    if (kSleeperCodes.find(seatType) != std::string_view::npos) {
         std::snprintf(text, sizeof text, "%03lld号", 1 + place / 3 % 20);
-        order.seatName = std::string(text) + kBerths[static_cast<std::size_t>(place % 3)];
+        ticket.seatName = std::string(text) + kBerths[static_cast<std::size_t>(place % 3)];
+    } else if (seatChoice.size() == 2) {
+        // The chosen row of seats and letter.
+        std::snprintf(text, sizeof text, "%03d%c号", seatChoice[0] - '0', seatChoice[1]);
+        ticket.seatName = text;
     } else {
         std::snprintf(text, sizeof text, "%03lld%c号", 1 + place / 5 % 20,
                       kSeatLetters[static_cast<std::size_t>(place % 5)]);
-        order.seatName = text;
+        ticket.seatName = text;
     }
+    return ticket;
 }
 
 std::string Service::AddCompletedOrder(const std::string& userName,
@@ -335,12 +361,16 @@ std::string Service::AddCompletedOrder(const std::string& userName,
                            ServiceClock::DateTimeText(*ordered),
                            ServiceClock::DateTimeText(*ordered + std::chrono::minutes(30)),
                            "paid"};
-    order.passenger = spec.passenger;
+    order.passengers.push_back(spec.passenger);
+    order.info.tickets.push_back(NewTicket(spec.seatType, spec.passenger, spec.ticketType, ""));
+    for (const Passenger& fellow : spec.fellowPassengers) {
+        order.passengers.push_back(fellow);
+        order.info.tickets.push_back(NewTicket(spec.seatType, fellow, spec.ticketType, ""));
+    }
     order.trainNo = TrainTable::DefaultTrainNo(spec.trainCode);
     order.departTime = spec.departTime;
     order.arriveTime = spec.arriveTime;
     order.fare = TrainTable::FareText(train, *seat);
-    AssignSeat(order);
     orders_.push_back(order);
     return order.info.sequenceNo;
 }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::chrono::minutes kBookingKeyLifetime{30};
 constexpr std::chrono::minutes kPaymentTime{30};
+constexpr std::size_t kMaxPassengers = 5;
 
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -162,20 +163,41 @@ void Service::CheckOrder(Exchange& exchange) {
     Json(exchange, Envelope(true, data, {}));
 }
 
-// The passenger ticket text is "seat,0,ticketType,name,idType,idNo,mobile,save" and the old
-// passenger text "name,idType,idNo,passengerType_"; both must name the same passenger of the
-// account.
+// The passenger ticket text holds one "seat,0,ticketType,name,idType,idNo,mobile,save" piece per
+// passenger, joined by "_", and the old passenger text one "name,idType,idNo,passengerType_"
+// piece per passenger; both must name the same passengers of the account, each once, in the
+// same order, all in one seat class, at most five.
 std::optional<std::string> Service::PassengerRefusal(const Account& account, const Train& train,
                                                      const FormFields& form,
                                                      CheckedOrder& checked) {
     const std::string ticketText = form.Get("passengerTicketStr");
     const std::string oldText = form.Get("oldPassengerStr");
-    if (ticketText.find('_') != std::string::npos) {
-        return texts::OnePassengerOnly;
+    const auto tickets = Split(ticketText, '_');
+    const auto olds =
+        Split(oldText.ends_with('_') ? oldText.substr(0, oldText.size() - 1) : "", '_');
+    if (tickets.size() > kMaxPassengers) {
+        return texts::TooManyPassengers;
     }
-    const auto ticket = Split(ticketText, ',');
-    const auto old =
-        Split(oldText.ends_with('_') ? oldText.substr(0, oldText.size() - 1) : "", ',');
+    if (tickets.size() != olds.size()) {
+        return texts::PassengerMismatch;
+    }
+    CheckedOrder order{ticketText, oldText, "", {}};
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        if (auto refusal = TicketRefusal(account, train, tickets[i], olds[i], order)) {
+            return refusal;
+        }
+    }
+    checked = std::move(order);
+    return std::nullopt;
+}
+
+// One passenger's pieces, added to `order` when they are sound.
+std::optional<std::string> Service::TicketRefusal(const Account& account, const Train& train,
+                                                  const std::string& ticketPiece,
+                                                  const std::string& oldPiece,
+                                                  CheckedOrder& order) {
+    const auto ticket = Split(ticketPiece, ',');
+    const auto old = Split(oldPiece, ',');
     if (ticket.size() != 8 || ticket[1] != "0" || old.size() != 4) {
         return texts::PassengerMismatch;
     }
@@ -185,13 +207,20 @@ std::optional<std::string> Service::PassengerRefusal(const Account& account, con
     const Passenger* passenger = FindPassenger(account, ticket[3], ticket[4], ticket[5]);
     if (passenger == nullptr || ticket[2].size() != 1 || ticket[2][0] < '1' || ticket[2][0] > '4' ||
         old[0] != ticket[3] || old[1] != ticket[4] || old[2] != ticket[5] ||
-        old[3] != passenger->type) {
+        old[3] != passenger->type || (!order.seatType.empty() && ticket[0] != order.seatType)) {
         return texts::PassengerMismatch;
+    }
+    for (const CheckedTicket& earlier : order.tickets) {
+        if (earlier.passenger.idTypeCode == passenger->idTypeCode &&
+            earlier.passenger.idNo == passenger->idNo) {
+            return texts::PassengerMismatch;
+        }
     }
     if (ticket[2] == "3" && passenger->type != "3") {
         return texts::StudentOnly;
     }
-    checked = CheckedOrder{ticketText, oldText, ticket[0], ticket[2], *passenger};
+    order.seatType = ticket[0];
+    order.tickets.push_back(CheckedTicket{ticket[2], *passenger});
     return std::nullopt;
 }
 
@@ -264,14 +293,15 @@ void Service::ConfirmQueue(Exchange& exchange) {
         refusal = texts::UnfinishedOrder;
     } else if (!refusal && !train->spec.canBuy) {
         refusal = texts::TrainNotSold;
-    } else if (!refusal && TicketsLeft(SeatCountOf(*train, session.checked->seatType)) == 0) {
+    } else if (!refusal && TicketsLeft(SeatCountOf(*train, session.checked->seatType)) <
+                               static_cast<int>(session.checked->tickets.size())) {
         refusal = texts::NoTickets;
     }
     if (refusal) {
         OrderStepFailed(exchange, *refusal);
         return;
     }
-    PlaceOrder(session, *account, *train);
+    PlaceOrder(session, *account, *train, exchange.form.Get("choose_seats"));
     Json(exchange,
          Envelope(true, JsonObject().Text("isAsync", "1").Bool("submitStatus", true).Done(), {}));
 }
@@ -292,35 +322,46 @@ std::optional<std::string> Service::ConfirmRefusal(Session& session, const Train
         !IsQueuePurpose(form.Get("purpose_codes"))) {
         return texts::BadParameters;
     }
+    if (!SeatChoiceFits(form.Get("choose_seats"), session.checked->seatType,
+                        session.checked->tickets.size())) {
+        return texts::BadSeatChoice;
+    }
     return std::nullopt;
 }
 
-void Service::PlaceOrder(Session& session, Account& account, Train& train) {
+void Service::PlaceOrder(Session& session, Account& account, Train& train,
+                         const std::string& chooseSeats) {
     const CheckedOrder& checked = *session.checked;
     const SysSeconds now = clock_.Now();
+    const CheckedTicket& first = checked.tickets.front();
     Order order;
     order.info = OrderInfo{NewOrderNumber(),
                            account.userName,
-                           checked.passenger.name,
-                           checked.passenger.idNo,
+                           first.passenger.name,
+                           first.passenger.idNo,
                            train.spec.code,
                            ServiceClock::DateText(train.date),
                            train.fromCode,
                            train.toCode,
                            checked.seatType,
-                           checked.ticketType,
+                           first.ticketType,
                            ServiceClock::DateTimeText(now),
                            ServiceClock::DateTimeText(now + kPaymentTime),
                            "unpaid"};
-    order.passenger = checked.passenger;
     order.trainNo = train.spec.trainNo;
     order.departTime = train.spec.departTime;
     order.arriveTime = train.spec.arriveTime;
     order.fare = TrainTable::FareText(train, *FindSeatClass(checked.seatType));
     order.pollsLeft = waitPolls_;
-    AssignSeat(order);
     std::string& count = train.spec.seats[checked.seatType];
-    count = AfterSale(count);
+    for (std::size_t i = 0; i < checked.tickets.size(); ++i) {
+        const CheckedTicket& ticket = checked.tickets[i];
+        order.passengers.push_back(ticket.passenger);
+        order.info.tickets.push_back(
+            NewTicket(checked.seatType, ticket.passenger, ticket.ticketType,
+                      chooseSeats.substr(std::min(2 * i, chooseSeats.size()), 2)));
+        count = AfterSale(count);
+    }
     order.seatTaken = true;
     session.reservation->confirmed = true;
     session.queuedOrder = order.info.sequenceNo;

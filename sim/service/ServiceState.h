@@ -34,13 +34,18 @@ struct BookingPage {
     std::string leftTicketStr;  // empty when no train was reserved
 };
 
-// The passenger and seat that the order check accepted.
+// One passenger of a checked order, with the ticket type asked for.
+struct CheckedTicket {
+    std::string ticketType;
+    Passenger passenger;
+};
+
+// The passengers and seat class that the order check accepted.
 struct CheckedOrder {
     std::string passengerTicketStr;
     std::string oldPassengerStr;
     std::string seatType;
-    std::string ticketType;
-    Passenger passenger;
+    std::vector<CheckedTicket> tickets;  // 1 to 5, in the order they were sent
 };
 
 struct Session {
@@ -55,14 +60,12 @@ struct Session {
 };
 
 struct Order {
-    OrderInfo info;
-    Passenger passenger;
+    OrderInfo info;                     // info.tickets: one per passenger
+    std::vector<Passenger> passengers;  // in the order of info.tickets
     std::string trainNo;
     std::string departTime;
     std::string arriveTime;
-    std::string coach;
-    std::string seatName;
-    std::string fare;
+    std::string fare;  // of one ticket
     int pollsLeft = 0;
     bool numberIssued = false;
     bool seatTaken = false;  // placed through the order pipeline, so a lapse gives a seat back

@@ -15,8 +15,10 @@
 //
 // The service's state lives in sessions keyed by the JSESSIONID cookie: the signed-in user, the
 // captcha, the reserved train and the one current booking page (a new page makes the earlier
-// page's token stale). An order holds one passenger, and an account holds at most one unpaid
-// order; an unpaid order lapses 30 minutes after it was placed. The refusal messages are listed
+// page's token stale). An order holds one to five of the account's passengers, each with a seat
+// of the same class (choose_seats picks the seat letters in 一等座 and 二等座), and an account
+// holds at most one unpaid order; cancelling or lapsing gives back every seat of the order; an
+// unpaid order lapses 30 minutes after it was placed. The refusal messages are listed
 // in sim/ServiceTexts.h.
 
 #include <chrono>
@@ -52,7 +54,17 @@ struct TrainSpec {
     std::map<std::string, std::string> seats{};  // seat type code -> count text
 };
 
-// An order as the service holds it.
+// One ticket of an order: one passenger's seat.
+struct OrderTicket {
+    std::string passengerName{};
+    std::string passengerIdNo{};
+    std::string ticketType{};  // "1" to "4"
+    std::string coach{};       // "01" to "16"
+    std::string seatName{};    // "003D号", or "005号下铺" in a sleeper
+};
+
+// An order as the service holds it. The passenger and ticket type fields are those of its first
+// ticket.
 struct OrderInfo {
     std::string sequenceNo{};  // "E" and nine digits
     std::string userName{};
@@ -67,6 +79,7 @@ struct OrderInfo {
     std::string orderTime{};   // "yyyy-MM-dd HH:mm:ss", service time
     std::string loseTime{};    // payment deadline: order time + 30 minutes
     std::string state{};       // "unpaid", "paid", "cancelled" or "expired"
+    std::vector<OrderTicket> tickets{};
 };
 
 // A paid order to list in the completed-order query.
@@ -80,7 +93,8 @@ struct CompletedOrderSpec {
     std::string arriveTime = "12:38";
     std::string seatType = "O";
     std::string ticketType = "1";
-    std::string orderTime{};  // "yyyy-MM-dd HH:mm:ss"; empty: now
+    std::string orderTime{};                    // "yyyy-MM-dd HH:mm:ss"; empty: now
+    std::vector<Passenger> fellowPassengers{};  // more passengers of the order, same ticket type
 };
 
 enum class FaultKind {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/OrderPassengers.h"
 #include "client/Records.h"
 #include "client/StationList.h"
 #include "net/ClockOffsetEstimator.h"
@@ -66,6 +67,12 @@ public:
     std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
                                const std::string& passengerName, const std::string& passengerType,
                                const std::string& idTypeCode, const std::string& idNo,
+                               std::string& passengerTicketStr, std::string& oldPassengerStr,
+                               const std::string& token);
+    // The order check for several passengers (at most 5): their texts joined as the service
+    // takes them. One passenger sends exactly what the form above sends.
+    std::string CheckOrderInfo(const std::string& seatType,
+                               const std::vector<OrderPassenger>& passengers,
                                std::string& passengerTicketStr, std::string& oldPassengerStr,
                                const std::string& token);
     std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,

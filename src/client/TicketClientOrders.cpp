@@ -43,12 +43,17 @@ std::string TicketClient::CheckOrderInfo(const std::string& seatType, const std:
                                          const std::string& idTypeCode, const std::string& idNo,
                                          std::string& passengerTicketStr,
                                          std::string& oldPassengerStr, const std::string& token) {
-    passengerTicketStr = UrlEncode(
-        seatType + ",0," + ticketType + "," + passengerName + "," + idTypeCode + "," + idNo + ",,N",
-        true, true);
-    oldPassengerStr =
-        UrlEncode(passengerName + "," + idTypeCode + "," + idNo + "," + passengerType, true, true) +
-        "_";
+    const std::vector<OrderPassenger> passengers{
+        OrderPassenger{ticketType, passengerName, passengerType, idTypeCode, idNo}};
+    return CheckOrderInfo(seatType, passengers, passengerTicketStr, oldPassengerStr, token);
+}
+
+std::string TicketClient::CheckOrderInfo(const std::string& seatType,
+                                         const std::vector<OrderPassenger>& passengers,
+                                         std::string& passengerTicketStr,
+                                         std::string& oldPassengerStr, const std::string& token) {
+    passengerTicketStr = PassengerTicketText(seatType, passengers);
+    oldPassengerStr = OldPassengerText(passengers);
     const std::string body =
         "cancel_flag=2&bed_level_order_num=000000000000000000000000000000&passengerTicketStr=" +
         passengerTicketStr + "&oldPassengerStr=" + oldPassengerStr +

@@ -5,6 +5,7 @@
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
+#include "grab/ReadGrabTask.h"
 #include "grab/WorkerLifetime.h"
 
 namespace lunvex {
@@ -13,8 +14,8 @@ GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObse
                        GrabPacing pacing)
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
-      context_{list,          service, observer, pacing, livePacing_, shutdown_.get_token(),
-               concludedRows_} {}
+      context_{list,         service,       observer, pacing, livePacing_, shutdown_.get_token(),
+               bookedTrips_, concludedRows_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();
@@ -68,9 +69,13 @@ void GrabEngine::StopGrabbing() {
 
 void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
     concludedRows_.Forget(rowNumber);
+    bookedTrips_.ForgetRow(rowNumber);
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
-    StartWorkerForRow(rowNumber, returnDate);
+    std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1);
+    if (task && !IsRowGrabbing(rowNumber)) {
+        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*task)}}}, returnDate);
+    }
 }
 
 int GrabEngine::LiveWorkerCount() const {
@@ -93,37 +98,55 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
     {
         std::lock_guard lock(handlesMutex_);
         ReleaseEndedWorkers();
-        for (int rowNumber = 1; rowNumber <= rowCount && !stop.stop_requested(); ++rowNumber) {
-            StartWorkerForRow(rowNumber, returnDate);
+        std::vector<GrabPartyMember> rows;
+        for (int rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
+            std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1);
+            if (task && !IsRowGrabbing(rowNumber) && !concludedRows_.Contains(rowNumber)) {
+                rows.push_back(GrabPartyMember{rowNumber, std::move(*task)});
+            }
+        }
+        for (GrabParty& party : FormGrabParties(std::move(rows))) {
+            if (stop.stop_requested()) {
+                break;
+            }
+            StartWorkerForParty(std::move(party), returnDate);
         }
     }
     context_.observer.AppendLogLine("抢票开始！\r\n");
 }
 
-void GrabEngine::StartWorkerForRow(int rowNumber, const std::string& returnDate) {
-    if (concludedRows_.Contains(rowNumber)) {
-        return;  // its order was placed or handed to the user
-    }
-    std::shared_ptr<const WorkerLifetime> predecessor;
-    if (const WorkerHandle* latest = LatestHandleForRow(rowNumber);
-        latest && !latest->lifetime->HasEnded()) {
-        if (!latest->thread.get_stop_token().stop_requested()) {
-            return;  // the row's worker is still grabbing
+bool GrabEngine::IsRowGrabbing(int rowNumber) const {
+    const WorkerHandle* latest = LatestHandleForRow(rowNumber);
+    return latest && !latest->lifetime->HasEnded() &&
+           !latest->thread.get_stop_token().stop_requested();
+}
+
+// A row whose stopped worker has not ended yet makes the new worker wait for it.
+void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnDate) {
+    std::vector<std::shared_ptr<const WorkerLifetime>> predecessors;
+    std::vector<int> partyRows;
+    for (const GrabPartyMember& member : party.members) {
+        partyRows.push_back(member.rowNumber);
+        if (const WorkerHandle* latest = LatestHandleForRow(member.rowNumber);
+            latest && !latest->lifetime->HasEnded()) {
+            predecessors.push_back(latest->lifetime);
         }
-        predecessor = latest->lifetime;
     }
     auto lifetime = std::make_shared<WorkerLifetime>();
-    auto worker = std::make_shared<GrabWorker>(context_, rowNumber, returnDate, lifetime,
-                                               std::move(predecessor));
+    auto worker = std::make_shared<GrabWorker>(context_, std::move(party), returnDate, lifetime,
+                                               std::move(predecessors));
+    const int firstRow = partyRows.front();
     handles_.push_back(WorkerHandle{
-        rowNumber, std::move(lifetime),
+        firstRow, std::move(partyRows), std::move(lifetime),
         std::jthread([worker](std::stop_token stop) { worker->Run(std::move(stop)); })});
 }
 
 const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(int rowNumber) const {
     const auto latest =
-        std::find_if(handles_.rbegin(), handles_.rend(),
-                     [rowNumber](const WorkerHandle& h) { return h.rowNumber == rowNumber; });
+        std::find_if(handles_.rbegin(), handles_.rend(), [rowNumber](const WorkerHandle& h) {
+            return std::find(h.partyRows.begin(), h.partyRows.end(), rowNumber) !=
+                   h.partyRows.end();
+        });
     return latest == handles_.rend() ? nullptr : &*latest;
 }
 

@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "grab/BookedTrips.h"
 #include "grab/ConcludedRows.h"
 #include "grab/GrabPacing.h"
+#include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
 
 namespace lunvex {
@@ -52,24 +54,28 @@ public:
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
-    // The grab-list row numbers (from 1) of the recorded workers, in start order.
+    // The grab-list row numbers (from 1) of the recorded workers, in start order: for a party,
+    // its first row.
     std::vector<int> WorkerRowNumbers() const;
 
 private:
     struct WorkerHandle {
         int rowNumber = 0;
+        std::vector<int> partyRows;
         std::shared_ptr<WorkerLifetime> lifetime;
         std::jthread thread;
     };
 
     void DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate);
-    void StartWorkerForRow(int rowNumber, const std::string& returnDate);
+    bool IsRowGrabbing(int rowNumber) const;
+    void StartWorkerForParty(GrabParty party, const std::string& returnDate);
     const WorkerHandle* LatestHandleForRow(int rowNumber) const;
     void ReleaseEndedWorkers();
 
     std::stop_source shutdown_;
     ConcludedRows concludedRows_;  // never started again by a start
     LivePacing livePacing_;
+    BookedTrips bookedTrips_;
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -3,7 +3,9 @@
 // service only through this interface; TicketClientGrabService forwards to the one TicketClient.
 
 #include <string>
+#include <vector>
 
+#include "client/OrderPassengers.h"
 #include "client/Records.h"
 
 namespace lunvex {
@@ -30,6 +32,11 @@ public:
                                        const std::string& passengerName,
                                        const std::string& passengerType,
                                        const std::string& idTypeCode, const std::string& idNo,
+                                       std::string& passengerTicketStr,
+                                       std::string& oldPassengerStr, const std::string& token) = 0;
+    // The order check for a party of several passengers.
+    virtual std::string CheckOrderInfo(const std::string& seatType,
+                                       const std::vector<OrderPassenger>& passengers,
                                        std::string& passengerTicketStr,
                                        std::string& oldPassengerStr, const std::string& token) = 0;
     virtual std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,

@@ -3,6 +3,9 @@
 // fills in during its order attempts. An unset field is the empty text.
 
 #include <string>
+#include <vector>
+
+#include "client/OrderPassengers.h"
 
 namespace lunvex {
 
@@ -39,6 +42,10 @@ struct GrabTask {
     std::string orderId;
     std::string token;
     std::string leftTicketStr;
+    // For a party: its other passengers, in row order (none for a row grabbed alone).
+    std::vector<OrderPassenger> fellowPassengers;
+    // The seats asked for in the current attempt (choose_seats), from the row's choice.
+    std::string chooseSeats;
 };
 
 }  // namespace lunvex

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "grab/BookedTrips.h"
 #include "grab/ConcludedRows.h"
 #include "grab/GrabObserver.h"
 #include "grab/GrabService.h"
 #include "grab/OrderAttempt.h"
-#include "grab/ReadGrabTask.h"
+#include "grab/SeatChoice.h"
 #include "grab/SeatClassTable.h"
 #include "grab/StopAwareSleep.h"
 #include "grab/WorkerLifetime.h"
@@ -18,6 +19,7 @@ namespace {
 
 const std::string kSuccess = "成功";
 const std::string kHardSeatCode = "1";
+const std::string kStoppedStatus = "已停止";
 
 // The service words some refusals as HTML (a link to the unfinished orders): the text alone.
 std::string WithoutMarkup(const std::string& text) {
@@ -43,47 +45,60 @@ void TakeTrainValues(GrabTask& task, const TrainRecord& train, const std::string
     task.leftTicket = train.leftTicket;
 }
 
+std::vector<OrderPassenger> FellowPassengers(
+    const std::vector<const GrabPartyMember*>& passengers) {
+    std::vector<OrderPassenger> fellows;
+    for (std::size_t i = 1; i < passengers.size(); ++i) {
+        const GrabTask& task = passengers[i]->task;
+        fellows.push_back(OrderPassenger{task.ticketType, task.passengerName, task.passengerType,
+                                         task.idTypeCode, task.idNo});
+    }
+    return fellows;
+}
+
 }  // namespace
 
-GrabWorker::GrabWorker(const GrabWorkerContext& context, int rowNumber, std::string returnDate,
+GrabWorker::GrabWorker(const GrabWorkerContext& context, GrabParty party, std::string returnDate,
                        std::shared_ptr<WorkerLifetime> lifetime,
-                       std::shared_ptr<const WorkerLifetime> predecessor)
+                       std::vector<std::shared_ptr<const WorkerLifetime>> predecessors)
     : context_(context),
-      rowNumber_(rowNumber),
+      party_(std::move(party)),
       returnDate_(std::move(returnDate)),
       lifetime_(std::move(lifetime)),
-      predecessor_(std::move(predecessor)),
+      predecessors_(std::move(predecessors)),
       backoff_(context.pacing.orderRetryFirstWait, context.pacing.orderRetryLongestWait) {}
 
 void GrabWorker::Run(std::stop_token stop) {
     const bool concluded = RunUntilEnd(stop);
-    if (concluded) {
-        context_.concludedRows.Add(rowNumber_);  // before the engine can see the worker ended
+    if (!concluded && stop.stop_requested() && !context_.shutdown.stop_requested()) {
+        ShowStatus(kStoppedStatus);
     }
     lifetime_->MarkEnded(concluded);
 }
 
 bool GrabWorker::RunUntilEnd(const std::stop_token& stop) {
-    if (predecessor_) {
-        const std::optional<bool> predecessorConcluded =
-            predecessor_->WaitForEnd(context_.shutdown);
-        if (!predecessorConcluded) {
+    if (!predecessors_.empty()) {
+        ShowStatus("等待");
+    }
+    for (const auto& predecessor : predecessors_) {
+        if (!predecessor->WaitForEnd(context_.shutdown)) {
             return false;  // the program is ending
         }
-        if (*predecessorConcluded) {
-            return true;  // the row's order is placed, or waits for the user's check
-        }
     }
-    std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber_ - 1);
-    return task && Grab(*task, stop);
+    return Grab(stop);
 }
 
-bool GrabWorker::Grab(GrabTask& task, const std::stop_token& stop) {
+bool GrabWorker::Grab(const std::stop_token& stop) {
     TrainRecord train;
     int tryCount = 0;
     while (!stop.stop_requested()) {
+        if (!DropBookedRows()) {
+            return true;  // every row's passenger has an order for the trip
+        }
+        ShowPartyStatus();
         ++tryCount;
         context_.observer.ShowTryCount(tryCount);
+        const GrabTask& task = party_.members.front().task;
         std::string fromStation = task.fromStationCode;
         std::string toStation = task.toStationCode;
         const std::string answer = context_.service.QueryTicketsForGrab(
@@ -94,7 +109,7 @@ bool GrabWorker::Grab(GrabTask& task, const std::stop_token& stop) {
             }
             continue;
         }
-        const CycleOutcome outcome = TryWantedClasses(task, train, stop);
+        const CycleOutcome outcome = TryWantedClasses(train, stop);
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
         }
@@ -105,27 +120,32 @@ bool GrabWorker::Grab(GrabTask& task, const std::stop_token& stop) {
     return false;
 }
 
-GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(GrabTask& task, const TrainRecord& train,
+GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
                                                       const std::stop_token& stop) {
     const OrderAttemptContext attemptContext{context_.service, returnDate_, context_.pacing, stop,
                                              context_.shutdown};
+    GrabTask& task = party_.members.front().task;
+    const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
+    task.fellowPassengers = FellowPassengers(passengers);
     for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
         const std::vector<std::string> parts = SplitText(piece, "|");
-        if (parts.empty() || !MayAttempt(task, train, parts[0])) {
+        if (parts.empty() || !MayAttempt(task, train, parts[0], passengers.size())) {
             continue;
         }
         const std::string& seatType = parts[0];
         TakeTrainValues(task, train, seatType);
+        task.chooseSeats =
+            ChooseSeatsText(seatType, parts.size() > 1 ? parts[1] : "", passengers.size());
         const std::optional<std::string> answer = OrderAttempt(task, attemptContext);
         if (!answer) {
             return CycleOutcome::kStopped;
         }
         if (ContainsText(*answer, "手动")) {
-            WriteLogLine("请手动查看购票信息!日期：", task);
+            Conclude("请手动查看购票信息!日期：", "请手动查看");
             return CycleOutcome::kConcluded;
         }
         if (*answer == kSuccess) {
-            WriteLogLine("购票成功!日期：", task);
+            Conclude("购票成功!日期：", "已下单：" + task.orderId);
             if (seatType == kHardSeatCode) {
                 context_.observer.SetStartButtonEnabled(true);
             }
@@ -137,12 +157,12 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(GrabTask& task, const Trai
     return CycleOutcome::kNoOrder;
 }
 
-// The service refused the order attempt: its reason goes to the row's status, and to the log the
-// first time this worker meets it, so a refusal repeated on every cycle is not silent.
+// The service refused the order attempt: its reason goes to the party's rows' status, and to the
+// log the first time this worker meets it, so a refusal repeated on every cycle is not silent.
 void GrabWorker::ReportRefusal(const GrabTask& task, const std::string& reason) {
     if (reason != shownStatus_) {
         shownStatus_ = reason;
-        context_.observer.ShowRowStatus(rowNumber_, reason);
+        ShowStatus(reason);
     }
     if (loggedRefusals_.insert(reason).second) {
         context_.observer.AppendLogLine("下单失败!日期：" + task.travelDate + ",车次：" +
@@ -154,8 +174,8 @@ void GrabWorker::ReportRefusal(const GrabTask& task, const std::string& reason) 
 // A class that has tickets and whose back-off is over; a class seen sold out starts its
 // back-off again at the first wait.
 bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
-                            const std::string& seatType) {
-    const std::optional<bool> available = IsSeatClassAvailable(train, seatType);
+                            const std::string& seatType, std::size_t partySize) {
+    const std::optional<bool> available = IsSeatClassAvailable(train, seatType, partySize);
     if (available && !*available) {
         backoff_.Reset(task.trainCode, seatType);
     }
@@ -163,9 +183,66 @@ bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
            !backoff_.IsWaiting(task.trainCode, seatType, OrderBackoff::Clock::now());
 }
 
-void GrabWorker::WriteLogLine(const char* opening, const GrabTask& task) {
+// The order holds every passenger of the party: each one's trip is booked, each passenger row
+// gets its line, in row order; a second row of a passenger is an alternative that stops.
+void GrabWorker::Conclude(const char* logOpening, const std::string& status) {
+    const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
+    for (const GrabPartyMember* member : passengers) {
+        WriteLogLine(logOpening, member->task);
+        context_.observer.ShowRowStatus(member->rowNumber, status);
+        context_.concludedRows.Add(member->rowNumber);  // a start never grabs the row again
+    }
+    // Booked after the party's lines, so that the lines of alternatives that stop follow them.
+    for (const GrabPartyMember* member : passengers) {
+        context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
+    }
+    DropBookedRows();
+}
+
+bool GrabWorker::DropBookedRows() {
+    std::erase_if(party_.members, [this](const GrabPartyMember& member) {
+        const std::optional<int> bookedBy = context_.bookedTrips.BookedBy(TripKey(member.task));
+        if (!bookedBy) {
+            return false;
+        }
+        if (*bookedBy != member.rowNumber) {
+            WriteLogLine("停止抢票!日期：", member.task, ",原因：该乘车人当日已有车票");
+            context_.observer.ShowRowStatus(
+                member.rowNumber,
+                "已停止：乘车人当日已有车票(第" + std::to_string(*bookedBy) + "行)");
+        }
+        return true;
+    });
+    return !party_.members.empty();
+}
+
+// The first row grabs; the others show the party they travel with.
+void GrabWorker::ShowPartyStatus() {
+    std::vector<int> rows;
+    for (const GrabPartyMember& member : party_.members) {
+        rows.push_back(member.rowNumber);
+    }
+    if (rows == shownRows_) {
+        return;
+    }
+    shownRows_ = rows;
+    for (const int row : rows) {
+        context_.observer.ShowRowStatus(
+            row, row == rows.front() ? std::string("抢票中")
+                                     : "同行：第" + std::to_string(rows.front()) + "行");
+    }
+}
+
+void GrabWorker::ShowStatus(const std::string& status) {
+    for (const GrabPartyMember& member : party_.members) {
+        context_.observer.ShowRowStatus(member.rowNumber, status);
+    }
+}
+
+void GrabWorker::WriteLogLine(const char* opening, const GrabTask& task,
+                              const std::string& ending) {
     context_.observer.AppendLogLine(opening + task.travelDate + ",车次：" + task.trainCode +
-                                    ",购票人：" + task.passengerName + "\r\n");
+                                    ",购票人：" + task.passengerName + ending + "\r\n");
 }
 
 }  // namespace lunvex

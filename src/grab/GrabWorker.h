@@ -1,21 +1,26 @@
 #pragma once
-// One grab worker: reads its grab-list row once, then queries the wanted train and runs an order
-// attempt for every wanted seat class that has tickets, until an order is placed or its result
-// has to be checked by hand, or grabbing is stopped.
+// One grab worker: grabs for one party of grab-list rows (a single row is a party of one). It
+// queries the wanted train and runs an order attempt for every wanted seat class that has
+// enough tickets for the party, until an order is placed or its result has to be checked by
+// hand, or grabbing is stopped. Rows whose passenger got an order for the same trip elsewhere
+// leave the party.
 
 #include <memory>
 #include <set>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "client/Records.h"
 #include "grab/GrabPacing.h"
+#include "grab/GrabParty.h"
 #include "grab/GrabTask.h"
 #include "grab/LivePacing.h"
 #include "grab/OrderBackoff.h"
 
 namespace lunvex {
 
+class BookedTrips;
 class ConcludedRows;
 class GrabListModel;
 class GrabObserver;
@@ -30,17 +35,18 @@ struct GrabWorkerContext {
     GrabPacing pacing;
     LivePacing& livePacing;    // the query pauses, read at every pause
     std::stop_token shutdown;  // the program is ending
+    BookedTrips& bookedTrips;
     ConcludedRows& concludedRows;
 };
 
 class GrabWorker {
 public:
-    // `rowNumber` counts grab-list rows from 1. `predecessor`, when given, is the row's earlier
-    // worker that was stopped but had not ended yet: this worker starts grabbing only after it
-    // has ended, and not at all when it concluded.
-    GrabWorker(const GrabWorkerContext& context, int rowNumber, std::string returnDate,
+    // `predecessors`, when given, are earlier workers of the party's rows that were stopped but
+    // had not ended yet: this worker starts grabbing only after they have ended, and without
+    // the rows whose order they placed.
+    GrabWorker(const GrabWorkerContext& context, GrabParty party, std::string returnDate,
                std::shared_ptr<WorkerLifetime> lifetime,
-               std::shared_ptr<const WorkerLifetime> predecessor);
+               std::vector<std::shared_ptr<const WorkerLifetime>> predecessors);
 
     // The thread body. `stop` is the stop command: the worker ends at its next pause, or before
     // its next query or order step.
@@ -50,18 +56,24 @@ private:
     enum class CycleOutcome { kNoOrder, kConcluded, kStopped };
 
     bool RunUntilEnd(const std::stop_token& stop);
-    bool Grab(GrabTask& task, const std::stop_token& stop);
-    CycleOutcome TryWantedClasses(GrabTask& task, const TrainRecord& train,
-                                  const std::stop_token& stop);
-    bool MayAttempt(const GrabTask& task, const TrainRecord& train, const std::string& seatType);
-    void WriteLogLine(const char* opening, const GrabTask& task);
+    bool Grab(const std::stop_token& stop);
+    CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
+    void Conclude(const char* logOpening, const std::string& status);
+    // Drops the rows whose trip another row has booked; false when no row is left.
+    bool DropBookedRows();
+    void ShowPartyStatus();
+    void ShowStatus(const std::string& status);
+    bool MayAttempt(const GrabTask& task, const TrainRecord& train, const std::string& seatType,
+                    std::size_t partySize);
     void ReportRefusal(const GrabTask& task, const std::string& reason);
+    void WriteLogLine(const char* opening, const GrabTask& task, const std::string& ending = {});
 
     const GrabWorkerContext& context_;
-    int rowNumber_;
+    GrabParty party_;  // the rows still grabbing
     std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
-    std::shared_ptr<const WorkerLifetime> predecessor_;
+    std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
+    std::vector<int> shownRows_;            // the rows whose party status was shown last
     std::set<std::string> loggedRefusals_;  // each reason is logged once
     std::string shownStatus_;
     OrderBackoff backoff_;

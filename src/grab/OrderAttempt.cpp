@@ -21,6 +21,20 @@ std::string Checked(const std::string& answer, const std::string& prefix) {
     return answer == kSuccess ? kSuccess : prefix + answer;
 }
 
+// The order check for the task's passenger, and its party's when it has one.
+std::string CheckOrderInfo(GrabTask& task, GrabService& service) {
+    if (task.fellowPassengers.empty()) {
+        return service.CheckOrderInfo(task.seatType, task.ticketType, task.passengerName,
+                                      task.passengerType, task.idTypeCode, task.idNo,
+                                      task.passengerTicketStr, task.oldPassengerStr, task.token);
+    }
+    std::vector<OrderPassenger> passengers{OrderPassenger{
+        task.ticketType, task.passengerName, task.passengerType, task.idTypeCode, task.idNo}};
+    passengers.insert(passengers.end(), task.fellowPassengers.begin(), task.fellowPassengers.end());
+    return service.CheckOrderInfo(task.seatType, passengers, task.passengerTicketStr,
+                                  task.oldPassengerStr, task.token);
+}
+
 // Steps up to the queue confirmation; "成功" when the order went into the queue.
 std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptContext& context) {
     GrabService& service = context.service;
@@ -37,13 +51,7 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
                 task.token, task.leftTicketStr, task.pageTrainDate, task.keyCheckIsChange);
             return answer == kSuccess ? kSuccess : "初始化信息失败!";
         },
-        [&] {
-            return Checked(
-                service.CheckOrderInfo(task.seatType, task.ticketType, task.passengerName,
-                                       task.passengerType, task.idTypeCode, task.idNo,
-                                       task.passengerTicketStr, task.oldPassengerStr, task.token),
-                "检查订单信息失败!失败原因:");
-        },
+        [&] { return Checked(CheckOrderInfo(task, service), "检查订单信息失败!失败原因:"); },
         [&] {
             return Checked(
                 service.GetQueueCount(task.pageTrainDate, task.trainNo, task.trainCode,
@@ -54,7 +62,8 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
         [&] {
             const std::string answer = service.ConfirmSingleForQueue(
                 task.passengerTicketStr, task.oldPassengerStr, "", "00", task.keyCheckIsChange,
-                task.leftTicketStr, task.trainLocation, "", "000", "00", "N", task.token);
+                task.leftTicketStr, task.trainLocation, task.chooseSeats, "000", "00", "N",
+                task.token);
             // No answer at all (the reply was lost or unreadable): the order may have been
             // queued all the same, so the order-number polls decide, as after a confirmation.
             return answer.empty() ? kSuccess : Checked(answer, "确认进入队列失败!失败原因:");

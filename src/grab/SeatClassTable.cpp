@@ -1,6 +1,8 @@
 #include "grab/SeatClassTable.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace lunvex {
 
@@ -42,6 +44,18 @@ constexpr std::array<SeatCount, 10> kSeatCounts{{
     {"1", &TrainRecord::hardSeatCount},
 }};
 
+bool IsNumber(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A count of many digits is always enough.
+bool EnoughSeats(std::string_view count, std::size_t partySize) {
+    std::size_t seats = 0;
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), seats);
+    return error == std::errc::result_out_of_range || (error == std::errc() && seats >= partySize);
+}
+
 }  // namespace
 
 std::optional<std::string> SeatClassTable(std::string_view className) {
@@ -53,11 +67,15 @@ std::optional<std::string> SeatClassTable(std::string_view className) {
     return std::nullopt;
 }
 
-std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode) {
+std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode,
+                                         std::size_t partySize) {
     for (const SeatCount& seat : kSeatCounts) {
         if (seat.code == seatTypeCode) {
             const std::string& count = train.*seat.count;
-            return count != "--" && count != "无";
+            if (count == "--" || count == "无") {
+                return false;
+            }
+            return partySize <= 1 || !IsNumber(count) || EnoughSeats(count, partySize);
         }
     }
     return std::nullopt;

@@ -40,6 +40,14 @@ std::string TicketClientGrabService::CheckOrderInfo(
                                   idNo, passengerTicketStr, oldPassengerStr, token);
 }
 
+std::string TicketClientGrabService::CheckOrderInfo(const std::string& seatType,
+                                                    const std::vector<OrderPassenger>& passengers,
+                                                    std::string& passengerTicketStr,
+                                                    std::string& oldPassengerStr,
+                                                    const std::string& token) {
+    return client_.CheckOrderInfo(seatType, passengers, passengerTicketStr, oldPassengerStr, token);
+}
+
 std::string TicketClientGrabService::GetQueueCount(
     const std::string& pageTrainDate, const std::string& trainNo,
     const std::string& stationTrainCode, const std::string& seatType,

@@ -28,6 +28,10 @@ public:
                                const std::string& idTypeCode, const std::string& idNo,
                                std::string& passengerTicketStr, std::string& oldPassengerStr,
                                const std::string& token) override;
+    std::string CheckOrderInfo(const std::string& seatType,
+                               const std::vector<OrderPassenger>& passengers,
+                               std::string& passengerTicketStr, std::string& oldPassengerStr,
+                               const std::string& token) override;
     std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
                               const std::string& stationTrainCode, const std::string& seatType,
                               const std::string& fromStationTelecode,

@@ -268,6 +268,23 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
     EXPECT_EQ(state.grabList.RowCount(), 3);
 }
 
+TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
+    BookingDialog dialog(window, state);
+    dialog.show();
+    Choose(dialog, "组合框1", 2);
+    Choose(dialog, "组合框2", 0);
+    Choose(dialog, "组合框3", 2);  // the berth stays unread
+    Choose(dialog, "组合框4", 3);
+    for (const char* box : {"选择框5", "选择框3", "选择框2", "选择框7"}) {
+        Click(dialog, box);
+    }
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("透明标签13"))->text(),
+              QStringLiteral("硬卧| ,二等座| ,一等座| ,硬座| ,"));
+    Click(dialog, "超级按钮2");
+    ASSERT_EQ(state.grabList.RowCount(), 1);
+    EXPECT_EQ(state.grabList.Row(0)->at(7), "硬卧| ,二等座|1D,一等座|1D,硬座| ,");
+}
+
 TEST_F(BookingDialogTest, StationCellsWithoutLineBreakLeaveTheTrainIncomplete) {
     SetTrainRow("北京南|VNP", "上海虹桥|AOH");
     BookingDialog dialog(window, state);

@@ -220,9 +220,13 @@ TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
 TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
     const std::vector<std::pair<const char*, const char*>> cases{
         {"学生票(3)", "student"}, {"成人票(1)", "adult"}, {"儿童票(2)", "adult"}};
-    for (const auto& [ticketType, flag] : cases) {
-        RowSpec spec;
-        spec.ticketType = ticketType;
+    // Different passengers and seat orders, so that each row is a party of its own.
+    const std::vector<const char*> seatOrders{"二等座| ,", "一等座| ,二等座| ,",
+                                              "商务座| ,二等座| ,"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        RowSpec spec = testing::ForAccountPassenger(RowSpec{}, static_cast<int>(i));
+        spec.ticketType = cases[i].first;
+        spec.seatOrder = seatOrders[i];
         AddRow(spec);
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});

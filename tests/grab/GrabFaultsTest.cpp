@@ -79,9 +79,10 @@ void PayUnpaidOrders(sim::Simulator& sim) {
 TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     testing::SimulatedService service(1000);
     ASSERT_TRUE(service.SignIn());
-    const std::string date = service.sim.DateFromToday(3);
     GrabListModel list;
     for (int row = 0; row < kRows; ++row) {
+        // A day each: rows of one passenger's trip would be alternatives of each other.
+        const std::string date = service.sim.DateFromToday(3 + row);
         const std::string code = "G" + std::to_string(row + 1);
         service.sim.AddTrain(date, "VNP", "AOH",
                              {.code = code, .seats = {{"O", "无"}, {"1", "无"}}});
@@ -145,11 +146,11 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         EXPECT_GT(std::stoi(train.substr(1)), kSoldOutRows) << train;
     }
 
-    const QRegularExpression engineLine(
-        QStringLiteral(
-            "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：%1,车次：G\\d+,购票人：张三|"
-            "下单失败!日期：%1,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)\\r\\n$")
-            .arg(QString::fromStdString(date)));
+    const QRegularExpression engineLine(QStringLiteral(
+        "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
+        "车次：G\\d+,购票人：张三|"
+        "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)"
+        "\\r\\n$"));
     std::set<std::string> trainsWithALine;
     for (const std::string& line : observer.LogLines()) {
         EXPECT_TRUE(engineLine.match(QString::fromStdString(line)).hasMatch()) << line;

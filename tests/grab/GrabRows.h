@@ -1,7 +1,9 @@
 #pragma once
 // Grab-list rows as the booking dialog writes them, for tests.
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "grab/GrabListModel.h"
 
@@ -17,6 +19,18 @@ struct RowSpec {
     std::string identity = "二代身份证[1](110101199001011234)";
     std::string seatOrder = "二等座| ,";
 };
+
+// The simulated account's passengers (0 张三, 1 李四, 2 王五) as the booking dialog writes them.
+inline RowSpec ForAccountPassenger(RowSpec spec, int passenger) {
+    static const std::array<std::pair<const char*, const char*>, 3> kPassengers{{
+        {"张三(成人[1])", "二代身份证[1](110101199001011234)"},
+        {"李四(学生[3])", "二代身份证[1](110101200501012345)"},
+        {"王五(成人[1])", "二代身份证[1](110101199001015678)"},
+    }};
+    spec.passenger = kPassengers.at(static_cast<std::size_t>(passenger)).first;
+    spec.identity = kPassengers.at(static_cast<std::size_t>(passenger)).second;
+    return spec;
+}
 
 inline GrabRow MakeRow(const RowSpec& spec) {
     return {spec.train,      spec.from,     spec.to,        spec.date, spec.passenger,

@@ -125,6 +125,22 @@ TEST_F(GrabScreenTest, TryCountAndStartButtonFollowTheWorkers) {
     EXPECT_EQ(Window().Control<QLabel>("透明标签20")->text(), "尝试次数：42");
 }
 
+TEST_F(GrabScreenTest, RowStatusesFromWorkersLandInTheStatusColumnInOrder) {
+    Window();
+    state.grabList.AppendRow(testing::MakeRow({}));
+    state.grabList.AppendRow(testing::MakeRow({}));
+    std::thread([&] {
+        Screen().ShowRowStatus(2, "抢票中");
+        Screen().ShowRowStatus(1, "同行：第2行");
+        Screen().ShowRowStatus(3, "没有这一行");
+        Screen().ShowRowStatus(2, "已下单：E123456789");
+    }).join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !List().topLevelItem(1)->text(8).isEmpty(); }));
+    EXPECT_EQ(List().topLevelItem(1)->text(8), "已下单：E123456789");
+    EXPECT_EQ(List().topLevelItem(0)->text(8), "同行：第2行");
+    EXPECT_EQ(List().topLevelItemCount(), 2);
+}
+
 TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
     Window();
     StartButton().click();

@@ -47,6 +47,30 @@ std::vector<std::pair<int, std::string>> RecordingObserver::RowStatuses() const 
     return rowStatuses_;
 }
 
+std::vector<std::string> RecordingObserver::RowStatuses(int rowNumber) const {
+    std::lock_guard lock(mutex_);
+    return StatusesOfRow(rowNumber);
+}
+
+std::vector<std::string> RecordingObserver::StatusesOfRow(int rowNumber) const {
+    std::vector<std::string> statuses;
+    for (const auto& [row, status] : rowStatuses_) {
+        if (row == rowNumber) {
+            statuses.push_back(status);
+        }
+    }
+    return statuses;
+}
+
+bool RecordingObserver::WaitForRowStatus(int rowNumber, const std::string& status,
+                                         int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const std::vector<std::string> statuses = StatusesOfRow(rowNumber);
+        return !statuses.empty() && statuses.back() == status;
+    });
+}
+
 std::vector<std::string> RecordingObserver::LogLines() const {
     std::lock_guard lock(mutex_);
     return logLines_;

@@ -29,12 +29,17 @@ public:
     std::optional<bool> StartButtonEnabled() const;  // the last state set
     // Every status shown, as (row number, status), in the order shown.
     std::vector<std::pair<int, std::string>> RowStatuses() const;
+    // Every status shown for one row (counted from 1), in order.
+    std::vector<std::string> RowStatuses(int rowNumber) const;
+    bool WaitForRowStatus(int rowNumber, const std::string& status, int timeoutMs = 5000) const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
     bool WaitForTryCount(int tryCount, int timeoutMs = 5000) const;
 
 private:
+    std::vector<std::string> StatusesOfRow(int rowNumber) const;  // with the lock held
+
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<std::string> logLines_;

@@ -219,6 +219,23 @@ std::string ScriptedGrabService::CheckOrderInfo(
                 {seatType, ticketType, passengerName, passengerType, idTypeCode, idNo, token});
 }
 
+std::string ScriptedGrabService::CheckOrderInfo(const std::string& seatType,
+                                                const std::vector<OrderPassenger>& passengers,
+                                                std::string& passengerTicketStr,
+                                                std::string& oldPassengerStr,
+                                                const std::string& token) {
+    passengerTicketStr = "pts-" + seatType;
+    oldPassengerStr = "ops-";
+    std::vector<std::string> arguments{seatType};
+    for (const OrderPassenger& p : passengers) {
+        oldPassengerStr += p.passengerName;
+        arguments.insert(arguments.end(),
+                         {p.ticketType, p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
+    }
+    arguments.push_back(token);
+    return Call("CheckOrderInfo", std::move(arguments));
+}
+
 std::string ScriptedGrabService::GetQueueCount(
     const std::string& pageTrainDate, const std::string& trainNo,
     const std::string& stationTrainCode, const std::string& seatType,

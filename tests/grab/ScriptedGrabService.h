@@ -67,6 +67,12 @@ public:
                                const std::string& idTypeCode, const std::string& idNo,
                                std::string& passengerTicketStr, std::string& oldPassengerStr,
                                const std::string& token) override;
+    // Recorded as "CheckOrderInfo" with the seat type, each passenger's five values and the
+    // token: one passenger gives the arguments of the form above.
+    std::string CheckOrderInfo(const std::string& seatType,
+                               const std::vector<OrderPassenger>& passengers,
+                               std::string& passengerTicketStr, std::string& oldPassengerStr,
+                               const std::string& token) override;
     std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
                               const std::string& stationTrainCode, const std::string& seatType,
                               const std::string& fromStationTelecode,

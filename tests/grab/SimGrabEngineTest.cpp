@@ -326,7 +326,9 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
     std::vector<RowSpec> rows;
     for (const char* code : {"G1", "G2", "G3"}) {
         AddTrain(code, {{"O", "无"}});
-        rows.push_back(Row("二等座| ,", code));
+        // One passenger each: rows of one passenger's trip would be alternatives of each other.
+        rows.push_back(
+            testing::ForAccountPassenger(Row("二等座| ,", code), static_cast<int>(rows.size())));
     }
     service.sim.SetFault(testing::kQueryPath, {.kind = sim::FaultKind::Latency, .delayMs = 30});
     Start(rows);

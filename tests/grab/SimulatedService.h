@@ -16,6 +16,7 @@ namespace lunvex::testing {
 inline const sim::Passenger kZhangSan{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"};
 inline const sim::Passenger kLiSi{
     .name = "李四", .sexCode = "F", .idNo = "110101200501012345", .type = "3", .typeName = "学生"};
+inline const sim::Passenger kWangWu{.name = "王五", .sexCode = "M", .idNo = "110101199001015678"};
 
 class SimulatedService {
 public:
@@ -25,7 +26,7 @@ public:
         started_ = sim.Start();
         SetTransportOptions(
             {.caFile = sim.CaFile(), .connectTimeoutMs = timeoutMs, .stallTimeoutMs = timeoutMs});
-        sim.AddAccount(kUserName, "pw-grabber", {kZhangSan, kLiSi});
+        sim.AddAccount(kUserName, "pw-grabber", {kZhangSan, kLiSi, kWangWu});
         client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
         service = std::make_unique<TicketClientGrabService>(*client);
     }

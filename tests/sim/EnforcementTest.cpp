@@ -278,6 +278,15 @@ TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
     EXPECT_TRUE(sim.Orders(UserName).empty());
 }
 
+// Six pieces joined by "_": more passengers than one order takes.
+std::string SixTimes(const std::string& piece) {
+    std::string text = piece;
+    for (int i = 1; i < 6; ++i) {
+        text += "_" + piece;
+    }
+    return text;
+}
+
 TEST_F(Enforcement, PassengersMustBeTheAccountsOwn) {
     SignIn();
     const Page page = Reserve(QueryTrain("G101"));
@@ -296,7 +305,17 @@ TEST_F(Enforcement, PassengersMustBeTheAccountsOwn) {
         {"O,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,3",
          texts::PassengerMismatch},
         {"O,0,1,张三,1,110101199001011234,,N_O,0,1,王五,1,110101199001015678,,N",
-         "张三,1,110101199001011234,1_王五,1,110101199001015678,1", texts::OnePassengerOnly},
+         "张三,1,110101199001011234,1_王五,1,110101199001015678,1", ""},
+        {"O,0,1,张三,1,110101199001011234,,N_O,0,1,王五,1,110101199001015678,,N",
+         "张三,1,110101199001011234,1", texts::PassengerMismatch},
+        {"O,0,1,张三,1,110101199001011234,,N_O,0,1,张三,1,110101199001011234,,N",
+         "张三,1,110101199001011234,1_张三,1,110101199001011234,1", texts::PassengerMismatch},
+        {"O,0,1,张三,1,110101199001011234,,N_M,0,1,王五,1,110101199001015678,,N",
+         "张三,1,110101199001011234,1_王五,1,110101199001015678,1", texts::PassengerMismatch},
+        {"O,0,1,张三,1,110101199001011234,,N_O,0,1,赵六,1,110101199001019999,,N",
+         "张三,1,110101199001011234,1_赵六,1,110101199001019999,1", texts::PassengerMismatch},
+        {SixTimes("O,0,1,张三,1,110101199001011234,,N"), SixTimes("张三,1,110101199001011234,1"),
+         texts::TooManyPassengers},
         {"W,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,1",
          texts::NoSuchSeatClass},
         {"1,0,1,张三,1,110101199001011234,,N", "张三,1,110101199001011234,1",

@@ -1,6 +1,7 @@
 // Seat counts that change over time: a ticket returned later, a class that sells out and comes
 // back again and again, and the demo's grab train.
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -67,10 +68,17 @@ TEST(DemoScenario, AccountTrainsAndAGrabTrainThatComesBack) {
         ASSERT_EQ(client.QueryTickets(false, sim.DateFromToday(day), from, to, trains), "成功");
         EXPECT_GE(trains.size(), 4u) << day;
     }
+    // The train for a party of three meanwhile: two seats, then three.
+    auto party = std::async(std::launch::async, [&] {
+        return Sample(sim, sim.DateFromToday(1), "G5", "O", std::chrono::milliseconds(7000));
+    });
     const std::vector<std::string> seen =
         Sample(sim, sim.DateFromToday(1), "G7", "O", std::chrono::milliseconds(7000));
     EXPECT_EQ(seen, (std::vector<std::string>{"无", "2"}));
     EXPECT_EQ(sim.SeatCount(sim.DateFromToday(1), "G7", "M"), "无");
+    const std::vector<std::string> partySeats = party.get();
+    EXPECT_EQ(std::set<std::string>(partySeats.begin(), partySeats.end()),
+              (std::set<std::string>{"2", "3"}));
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ QString NewSeatOrder(const QString& seatOrder, const QString& className, bool ti
     return Local(order);
 }
 
+// The seat order with `seatLetter` ("1D"; empty: no choice) in the choice slot of the 一等座 and
+// 二等座 pieces, the only classes whose seats can be chosen.
+std::string WithSeatLetter(const std::string& seatOrder, const std::string& seatLetter) {
+    if (seatLetter.empty()) {
+        return seatOrder;
+    }
+    std::string order;
+    for (const std::string& piece : SplitText(seatOrder, ",")) {
+        const std::string className = TextBefore(piece, "|");
+        order += (className == "一等座" || className == "二等座" ? className + "|" + seatLetter
+                                                                 : piece) +
+                 ",";
+    }
+    return order;
+}
+
 }  // namespace
 
 BookingDialog::BookingDialog(MainWindow& window, AppState& state)
@@ -188,6 +204,7 @@ void BookingDialog::BuildForm() {
     idType_ = qobject_cast<QLineEdit*>(find("编辑框5"));
     idNo_ = qobject_cast<QLineEdit*>(find("编辑框6"));
     seatOrder_ = qobject_cast<QLabel*>(find("透明标签13"));
+    seatLetter_ = qobject_cast<QComboBox*>(find("组合框4"));
     // Combo boxes start with nothing chosen.
     for (const char* name : {"组合框2", "组合框3", "组合框4"}) {
         qobject_cast<QComboBox*>(find(name))->setCurrentIndex(-1);
@@ -278,11 +295,11 @@ void BookingDialog::OnConfirm() {
         ShowMessage(this, message);
         return;
     }
-    state_.grabList.AppendRow({Utf8(trainCode_->text()), Utf8(fromStation_->text()),
-                               Utf8(toStation_->text()), Utf8(travelDate_->text()),
-                               Utf8(passenger_->currentText()), Utf8(ticketType_->currentText()),
-                               Utf8(idType_->text() + "(" + idNo_->text() + ")"),
-                               Utf8(seatOrder_->text()), ""});
+    state_.grabList.AppendRow(
+        {Utf8(trainCode_->text()), Utf8(fromStation_->text()), Utf8(toStation_->text()),
+         Utf8(travelDate_->text()), Utf8(passenger_->currentText()),
+         Utf8(ticketType_->currentText()), Utf8(idType_->text() + "(" + idNo_->text() + ")"),
+         WithSeatLetter(Utf8(seatOrder_->text()), Utf8(seatLetter_->currentText())), ""});
     if (auto* tabs = window_.Control<QTabWidget>("高级选择夹1")) {
         tabs->setCurrentIndex(kBookingPage);
     }

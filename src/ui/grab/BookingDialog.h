@@ -52,6 +52,7 @@ private:
     QLineEdit* idType_ = nullptr;
     QLineEdit* idNo_ = nullptr;
     QLabel* seatOrder_ = nullptr;
+    QComboBox* seatLetter_ = nullptr;  // its choice goes with the 一等座 and 二等座 pieces
 };
 
 }  // namespace lunvex

@@ -1,8 +1,9 @@
 #pragma once
 // Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
 // and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
-// 透明标签20 and its log lines in 编辑框5. Updates from other threads wait in a queue that the
-// UI thread empties in the order they came, so none is lost and each thread's stay in order.
+// 透明标签20, its log lines in 编辑框5 and each row's status in the list's 状态 column. Updates
+// from other threads wait in a queue that the UI thread empties in the order they came, so none
+// is lost and each thread's stay in order.
 
 #include <QObject>
 #include <deque>

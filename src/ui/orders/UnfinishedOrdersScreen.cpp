@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "client/OrderListReader.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -28,6 +29,16 @@ const char* const kNoResult = "无结果";
 int CurrentRow(const QTreeWidget& list) {
     QTreeWidgetItem* item = list.currentItem();
     return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
+}
+
+// One row per ticket of `order`, the order of several passengers included; an order of one
+// ticket shows as the reply's order record.
+std::vector<OrderRecord> TicketsOfOrder(const std::string& reply, const OrderRecord& order) {
+    std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    std::erase_if(tickets, [&](const OrderRecord& ticket) {
+        return ticket.sequence_no != order.sequence_no;
+    });
+    return tickets.size() > 1 ? tickets : std::vector<OrderRecord>{order};
 }
 
 }  // namespace
@@ -101,7 +112,9 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
     }
     if (orderList_ != nullptr) {
-        AppendOrderRow(*orderList_, order);
+        for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
+            AppendOrderRow(*orderList_, ticket);
+        }
     }
     state_.payDeadlineText.Set(order.lose_time);
     if (countdownTimer_ != nullptr) {

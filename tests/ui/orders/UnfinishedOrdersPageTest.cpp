@@ -2,6 +2,7 @@
 // cancelling.
 #include <QGroupBox>
 #include <QRegularExpression>
+#include <set>
 
 #include "ui/orders/OrderPagesFixture.h"
 
@@ -80,6 +81,37 @@ TEST_F(UnfinishedOrdersPage, TwoOrdersShowOnlyTheFirst) {
     EXPECT_EQ(cells[2], "G101");
     EXPECT_EQ(cells[5], "张三");
     EXPECT_EQ(state_->payDeadlineText.Get(), OrderInService(first)->loseTime);
+}
+
+TEST_F(UnfinishedOrdersPage, AnOrderOfSeveralPassengersShowsOneRowPerTicket) {
+    SignIn();
+    sim::CompletedOrderSpec spec = OrderFor("张三", "110101199001011234", "G101");
+    spec.fellowPassengers = {{.name = "李四", .idNo = "110101199202022345"},
+                             {.name = "王五", .idNo = "110101199303033456"}};
+    const std::string sequenceNo = sim_.AddUnpaidOrder(kUserName, spec);
+    ShowUnfinishedOrders();
+
+    const std::vector<QStringList> rows = Rows(*UnfinishedList());
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<QString> names{"张三", "李四", "王五"};
+    std::set<QString> seats;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][0].toStdString(), sequenceNo);
+        EXPECT_EQ(rows[i][5], names[i]);
+        EXPECT_EQ(rows[i][7], "3");
+        seats.insert(rows[i][6]);
+    }
+    EXPECT_EQ(seats.size(), 3u) << "each ticket shows its own seat";
+    EXPECT_EQ(state_->payDeadlineText.Get(), OrderInService(sequenceNo)->loseTime);
+
+    // Cancelling from any row cancels the whole order.
+    UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(2));
+    Click("超级按钮7");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    QTest::qWait(50);
+    EXPECT_EQ(OrderInService(sequenceNo)->state, "cancelled");
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(Countdown()->isActive());
 }
 
 TEST_F(UnfinishedOrdersPage, TurningAwayAndBackReloads) {

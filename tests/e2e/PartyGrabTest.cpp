@@ -1,0 +1,164 @@
+// Travelling together through the real windows against the simulator: three rows for one train
+// and date become one order for the three passengers, once the train has seats for all three;
+// the same passengers' rows on another train are their alternatives and stop.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <set>
+
+#include "ui/LogEdit.h"
+#include "ui/account/LoginScreen.h"
+#include "ui/account/SimulatedWindow.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<sim::Passenger> kFamily{
+    {.name = "张三", .sexCode = "M", .idNo = "110101198001011234"},
+    {.name = "李梅", .sexCode = "F", .idNo = "110101198203034567"},
+    {.name = "张小宝", .sexCode = "M", .idNo = "110101201505056789"},
+};
+
+class PartyGrabTest : public testing::SimulatedWindow {
+protected:
+    void SignIn() {
+        sim_.AddAccount("family", "pw-family", kFamily);
+        StartSignIn(QStringLiteral("family"), QStringLiteral("pw-family"));
+        const std::vector<int> cells = RightCells();
+        ASSERT_FALSE(cells.empty());
+        for (int cell : cells) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 3);
+    }
+
+    void QueryTrains() {
+        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京|BJP"));
+        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海|SHH"));
+        Click("超级按钮4");
+        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+    }
+
+    // Double-clicks the train's grid row and books 二等座 with the seat letter 1D for the
+    // account's passenger number `passenger`.
+    void Book(const QString& trainCode, int passenger) {
+        watcher_.SetDialogHandler([passenger](QDialog& dialog) {
+            const auto find = [&](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(passenger);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框4"))->setCurrentIndex(3);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+        });
+        auto* grid = Find<QTableWidget>("高级表格1");
+        int row = 0;
+        while (row < grid->rowCount() && grid->item(row, 0)->text() != trainCode) {
+            ++row;
+        }
+        ASSERT_LT(row, grid->rowCount());
+        const QRect cell = grid->visualItemRect(grid->item(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
+
+    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+
+    QString Status(int row) const {
+        return Find<QTreeWidget>("超级列表框2")->topLevelItem(row)->text(8);
+    }
+};
+
+TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
+    auto* travelDate = Find<QDateTimeEdit>("日期框1");
+    travelDate->setDate(travelDate->date().addDays(3));
+    const QString date = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char* code : {"G101", "G103"}) {
+        sim_.AddTrain(date.toStdString(), "VNP", "AOH",
+                      {.code = code,
+                       .departTime = "06:44",
+                       .arriveTime = "12:38",
+                       .duration = "05:54",
+                       .seats = {{"O", "无"}, {"M", "无"}}});
+    }
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(QueryTrains());
+    for (int passenger = 0; passenger < 3; ++passenger) {
+        ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G101"), passenger));
+    }
+    for (int passenger = 0; passenger < 2; ++passenger) {
+        ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G103"), passenger));
+    }
+    auto* grabList = Find<QTreeWidget>("超级列表框2");
+    ASSERT_EQ(grabList->topLevelItemCount(), 5);
+    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "二等座|1D,");
+
+    // Two seats are not enough for the party; three are.
+    sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");
+    sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "3", 2s);
+    Click("超级按钮5");
+    ASSERT_TRUE(
+        WaitFor([&] { return Status(1) == "同行：第1行" && Status(4) == "同行：第4行"; }, 5000));
+    EXPECT_EQ(Status(0), "抢票中");
+    EXPECT_EQ(Status(2), "同行：第1行");
+    EXPECT_EQ(Status(4), "同行：第4行");
+
+    const QString line = "购票成功!日期：" + date + ",车次：G101,购票人：";
+    const QString stopped = "停止抢票!日期：" + date + ",车次：G103,购票人：";
+    ASSERT_TRUE(WaitFor([&] { return Log().count(stopped) == 2; }, 30000)) << Log().toStdString();
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line + "张三\r\n" + line +
+                         "李梅\r\n" + line + "张小宝\r\n" + stopped +
+                         "张三,原因：该乘车人当日已有车票\r\n" + stopped +
+                         "李梅,原因：该乘车人当日已有车票\r\n");
+
+    const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(orders[0].tickets.size(), 3u);
+    std::set<std::string> seats;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(orders[0].tickets[i].passengerName, kFamily[i].name);
+        EXPECT_EQ(orders[0].tickets[i].passengerIdNo, kFamily[i].idNo);
+        seats.insert(orders[0].tickets[i].seatName);
+    }
+    EXPECT_EQ(seats, (std::set<std::string>{"001D号", "001F号", "001A号"}));
+    EXPECT_EQ(orders[0].trainCode, "G101");
+    // Two seats were never tried: the one order check is the one that placed the order.
+    int orderChecks = 0;
+    for (const sim::LoggedRequest& request : sim_.RequestLog()) {
+        orderChecks += request.path == "/otn/confirmPassenger/checkOrderInfo" ? 1 : 0;
+    }
+    EXPECT_EQ(orderChecks, 1);
+    EXPECT_EQ(sim_.SeatCount(date.toStdString(), "G101", "O"), "无");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Status(row), QString::fromStdString("已下单：" + orders[0].sequenceNo));
+    }
+    EXPECT_EQ(Status(3), "已停止：乘车人当日已有车票(第1行)");
+    EXPECT_EQ(Status(4), "已停止：乘车人当日已有车票(第2行)");
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace lunvex

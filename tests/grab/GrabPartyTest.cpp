@@ -1,0 +1,393 @@
+// Travelling together: which rows form a party, when a class has seats enough for it, the seat
+// letters and passenger texts its order sends, and the engine grabbing for parties (a scripted
+// service for the requests, the simulator for alternatives that stop).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "GrabRows.h"
+#include "RecordingObserver.h"
+#include "ScriptedGrabService.h"
+#include "SimulatedService.h"
+#include "client/OrderPassengers.h"
+#include "grab/GrabEngine.h"
+#include "grab/GrabParty.h"
+#include "grab/ReadGrabTask.h"
+#include "grab/SeatChoice.h"
+#include "grab/SeatClassTable.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MakeRow;
+using testing::RowSpec;
+
+const std::string kStartLine = "抢票开始！\r\n";
+
+// Passenger `n` of a made-up family, each with an own ID number.
+RowSpec Traveller(int n, RowSpec spec = {}) {
+    spec.passenger = "乘客" + std::to_string(n) + "(成人[1])";
+    spec.identity = "二代身份证[1](11010119900101000" + std::to_string(n) + ")";
+    return spec;
+}
+
+std::vector<std::vector<int>> PartyRows(const std::vector<RowSpec>& specs) {
+    std::vector<GrabPartyMember> rows;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        rows.push_back({static_cast<int>(i) + 1, ReadGrabTask(MakeRow(specs[i]))});
+    }
+    std::vector<std::vector<int>> parties;
+    for (const GrabParty& party : FormGrabParties(rows)) {
+        parties.emplace_back();
+        for (const GrabPartyMember& member : party.members) {
+            parties.back().push_back(member.rowNumber);
+        }
+    }
+    return parties;
+}
+
+TEST(GrabPartyFormingTest, RowsThatTravelTogetherShareAPartyOfAtMostFivePassengers) {
+    struct Case {
+        const char* what;
+        std::vector<RowSpec> rows;
+        std::vector<std::vector<int>> parties;
+    };
+    RowSpec student = Traveller(2);
+    student.ticketType = "学生票(3)";
+    RowSpec child = Traveller(2);
+    child.ticketType = "儿童票(2)";
+    const auto with = [](RowSpec spec, std::string RowSpec::*field, const char* value) {
+        spec.*field = value;
+        return spec;
+    };
+    const std::vector<Case> cases{
+        {"one row", {Traveller(1)}, {{1}}},
+        {"six passengers",
+         {Traveller(1), Traveller(2), Traveller(3), Traveller(4), Traveller(5), Traveller(6)},
+         {{1, 2, 3, 4, 5}, {6}}},
+        {"the same passenger twice counts once",
+         {Traveller(1), Traveller(2), Traveller(1), Traveller(3), Traveller(4), Traveller(5),
+          Traveller(6)},
+         {{1, 2, 3, 4, 5, 6}, {7}}},
+        {"other date",
+         {Traveller(1), with(Traveller(2), &RowSpec::date, "2024-05-02")},
+         {{1}, {2}}},
+        {"other train", {Traveller(1), with(Traveller(2), &RowSpec::train, "G103")}, {{1}, {2}}},
+        {"other from",
+         {Traveller(1), with(Traveller(2), &RowSpec::from, "北京西|BXP")},
+         {{1}, {2}}},
+        {"other to", {Traveller(1), with(Traveller(2), &RowSpec::to, "上海|SHH")}, {{1}, {2}}},
+        {"student ticket", {Traveller(1), student}, {{1}, {2}}},
+        {"child ticket is an adult purpose", {Traveller(1), child}, {{1, 2}}},
+        {"other seat order",
+         {Traveller(1), with(Traveller(2), &RowSpec::seatOrder, "一等座| ,二等座| ,")},
+         {{1}, {2}}},
+        {"seat letters do not split a party",
+         {Traveller(1), with(Traveller(2), &RowSpec::seatOrder, "二等座|1D,")},
+         {{1, 2}}},
+        {"interleaved kinds keep row order",
+         {Traveller(1), with(Traveller(2), &RowSpec::train, "G103"), Traveller(3),
+          with(Traveller(4), &RowSpec::train, "G103")},
+         {{1, 3}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PartyRows(c.rows), c.parties) << c.what;
+    }
+}
+
+TEST(GrabPartySeatsTest, ANumberCountMustCoverTheParty) {
+    struct Case {
+        const char* count;
+        std::vector<bool> availableFor;  // parties of 1, 2, 3 and 5
+    };
+    const std::vector<Case> cases{
+        {"有", {true, true, true, true}},     {"12", {true, true, true, true}},
+        {"5", {true, true, true, true}},      {"3", {true, true, true, false}},
+        {"2", {true, true, false, false}},    {"1", {true, false, false, false}},
+        {"0", {true, false, false, false}},   {"", {true, true, true, true}},
+        {"无", {false, false, false, false}}, {"--", {false, false, false, false}},
+    };
+    const std::vector<std::size_t> sizes{1, 2, 3, 5};
+    for (const Case& c : cases) {
+        TrainRecord train;
+        train.secondClassCount = c.count;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(IsSeatClassAvailable(train, "O", sizes[i]), c.availableFor[i])
+                << c.count << " for " << sizes[i];
+        }
+    }
+}
+
+TEST(GrabPartySeatsTest, SeatLettersForTheParty) {
+    struct Case {
+        const char* seatType;
+        const char* choice;
+        std::size_t passengers;
+        const char* chooseSeats;
+    };
+    const std::vector<Case> cases{
+        {"O", "1D", 1, "1D"},         {"O", "1D", 2, "1D1F"}, {"O", "1A", 5, "1A1B1C1D1F"},
+        {"O", "1F", 2, "1F1A"},       {"M", "1A", 2, "1A1C"}, {"M", "1B", 1, "1C"},
+        {"M", "1F", 5, "1F1A1C1D2F"}, {"O", " ", 2, ""},      {"O", "", 1, ""},
+        {"9", "1A", 1, ""},           {"3", "1D", 2, ""},     {"O", "1G", 1, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseSeatsText(c.seatType, c.choice, c.passengers), c.chooseSeats)
+            << c.seatType << " " << c.choice << " x" << c.passengers;
+    }
+}
+
+TEST(GrabPartyRequestTextsTest, PassengerTextsForOneTwoAndFivePassengers) {
+    const OrderPassenger zhang{"1", "张三", "1", "1", "110101199001011234"};
+    const OrderPassenger li{"3", "Li", "3", "1", "2"};
+    const std::string zhangTicket =
+        "O%2C0%2C1%2C%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C%2CN";
+    const std::string liTicket = "O%2C0%2C3%2CLi%2C1%2C2%2C%2CN";
+    const std::string zhangOld = "%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C1_";
+    const std::string liOld = "Li%2C1%2C2%2C3_";
+    struct Case {
+        std::vector<OrderPassenger> passengers;
+        std::string ticketText;
+        std::string oldText;
+    };
+    const std::vector<Case> cases{
+        {{zhang}, zhangTicket, zhangOld},
+        {{zhang, li}, zhangTicket + "_" + liTicket, zhangOld + liOld},
+        {{li, zhang, li, zhang, li},
+         liTicket + "_" + zhangTicket + "_" + liTicket + "_" + zhangTicket + "_" + liTicket,
+         liOld + zhangOld + liOld + zhangOld + liOld},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PassengerTicketText("O", c.passengers), c.ticketText);
+        EXPECT_EQ(OldPassengerText(c.passengers), c.oldText);
+    }
+}
+
+class GrabPartyEngineTest : public ::testing::Test {
+protected:
+    GrabPartyEngineTest() {
+        pacing.failedQueryPause = 100ms;
+        pacing.cyclePause = 10ms;
+        pacing.orderPollPause = 10ms;
+        TrainRecord train = testing::SoldOutTrain();
+        train.secondClassCount = "有";
+        service.SetTrain(train);
+    }
+    ~GrabPartyEngineTest() override { engine.reset(); }
+
+    void Start(const std::vector<RowSpec>& rows) {
+        for (const RowSpec& row : rows) {
+            list.AppendRow(MakeRow(row));
+        }
+        engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
+        engine->StartGrabbing("2024-04-20");
+    }
+    bool WaitUntilAllEnded() {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!observer.WaitForLine(kStartLine, 0) || engine->LiveWorkerCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    GrabPacing pacing;
+    GrabListModel list;
+    testing::ScriptedGrabService service;
+    testing::RecordingObserver observer;
+    std::unique_ptr<GrabEngine> engine;
+};
+
+std::string SuccessLine(int passenger) {
+    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) + "\r\n";
+}
+
+TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
+    std::vector<RowSpec> rows;
+    for (int n = 1; n <= 6; ++n) {
+        rows.push_back(Traveller(n));
+    }
+    Start(rows);
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 6}));
+    std::multiset<std::size_t> passengersPerOrder;
+    for (const auto& call : service.CallsOf("CheckOrderInfo")) {
+        passengersPerOrder.insert((call.arguments.size() - 2) / 5);
+    }
+    EXPECT_EQ(passengersPerOrder, (std::multiset<std::size_t>{1, 5}));
+    // Each party's lines come together, in row order.
+    std::vector<std::string> lines = observer.LogLines();
+    std::erase(lines, kStartLine);
+    std::erase(lines, SuccessLine(6));
+    EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3),
+                                               SuccessLine(4), SuccessLine(5)}));
+    EXPECT_EQ(observer.LogLines().size(), 7u);
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(observer.RowStatuses(row).back(), "已下单：E123456789") << row;
+    }
+}
+
+TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
+    RowSpec first = Traveller(1);
+    first.seatOrder = "硬卧| ,二等座|1D,";
+    RowSpec third = Traveller(3, first);
+    third.ticketType = "儿童票(2)";
+    Start({first, Traveller(2, first), Traveller(1, first), third});
+    ASSERT_TRUE(WaitUntilAllEnded());
+
+    const auto checks = service.CallsOf("CheckOrderInfo");
+    ASSERT_EQ(checks.size(), 1u);
+    const std::vector<std::string> passengers{"O",
+                                              "1",
+                                              "乘客1",
+                                              "1",
+                                              "1",
+                                              "110101199001010001",
+                                              "1",
+                                              "乘客2",
+                                              "1",
+                                              "1",
+                                              "110101199001010002",
+                                              "2",
+                                              "乘客3",
+                                              "1",
+                                              "1",
+                                              "110101199001010003",
+                                              "token-1"};
+    EXPECT_EQ(checks[0].arguments, passengers);
+    const auto confirms = service.CallsOf("ConfirmSingleForQueue");
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_EQ(confirms[0].arguments[7], "1D1F1A");
+    // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
+    std::vector<std::string> lines = observer.LogLines();
+    std::erase(lines, kStartLine);
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            SuccessLine(1), SuccessLine(2), SuccessLine(3),
+            "停止抢票!日期：2024-05-01,车次：G101,购票人：乘客1,原因：该乘车人当日已有车票\r\n"}));
+    EXPECT_EQ(observer.RowStatuses(2).front(), "同行：第1行");
+    EXPECT_EQ(observer.RowStatuses(3).back(), "已停止：乘车人当日已有车票(第1行)");
+}
+
+// What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
+// without a seat letter; a party of one without a letter sends what a single row always sent.
+TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
+    struct Case {
+        int passengers;
+        const char* seatOrder;
+        const char* chooseSeats;
+    };
+    const std::vector<Case> cases{
+        {1, "二等座| ,", ""},      {1, "二等座|1C,", "1C"},
+        {2, "二等座| ,", ""},      {2, "二等座|1C,", "1C1D"},
+        {5, "二等座| ,", ""},      {5, "二等座|1C,", "1C1D1F1A1B"},
+        {2, "一等座|1C,", "1C1D"}, {5, "一等座|1C,", "1C1D1F1A2C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.passengers) + " " + c.seatOrder);
+        testing::ScriptedGrabService service;
+        TrainRecord train = testing::SoldOutTrain();
+        train.secondClassCount = "有";
+        train.firstClassCount = "有";
+        service.SetTrain(train);
+        testing::RecordingObserver observer;
+        GrabListModel list;
+        for (int n = 1; n <= c.passengers; ++n) {
+            RowSpec spec = Traveller(n);
+            spec.seatOrder = c.seatOrder;
+            list.AppendRow(MakeRow(spec));
+        }
+        GrabEngine engine(list, service, observer, GrabPacing{});
+        engine.StartGrabbing("2024-04-20");
+        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+
+        const auto checks = service.CallsOf("CheckOrderInfo");
+        ASSERT_EQ(checks.size(), 1u);
+        ASSERT_EQ(checks[0].arguments.size(), 2u + 5u * static_cast<std::size_t>(c.passengers));
+        for (int n = 1; n <= c.passengers; ++n) {
+            EXPECT_EQ(checks[0].arguments[static_cast<std::size_t>(5 * n - 3)],
+                      "乘客" + std::to_string(n));
+        }
+        const auto confirms = service.CallsOf("ConfirmSingleForQueue");
+        ASSERT_EQ(confirms.size(), 1u);
+        EXPECT_EQ(confirms[0].arguments[7], c.chooseSeats);
+        EXPECT_EQ(confirms[0].arguments[8], "000");
+    }
+}
+
+TEST_F(GrabPartyEngineTest, APartyWaitsForSeatsForAll) {
+    TrainRecord train = testing::SoldOutTrain();
+    train.secondClassCount = "2";
+    service.SetTrain(train);
+    Start({Traveller(1), Traveller(2), Traveller(3)});
+    ASSERT_TRUE(observer.WaitForTryCount(5));
+    EXPECT_EQ(service.CountOf("CheckOrderInfo"), 0);
+    train.secondClassCount = "3";
+    service.SetTrain(train);
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("CheckOrderInfo"), 1);
+}
+
+TEST_F(GrabPartyEngineTest, StoppedRowsSayTheyStopped) {
+    service.SetTrain(testing::SoldOutTrain());
+    Start({Traveller(1), Traveller(2)});
+    ASSERT_TRUE(observer.WaitForTryCount(2));
+    engine->StopGrabbing();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(observer.RowStatuses(1).back(), "已停止");
+    EXPECT_EQ(observer.RowStatuses(2).back(), "已停止");
+}
+
+// Against the simulator: once a passenger's order is placed, the rows for the same day and
+// stations stop; the way back and another day go on.
+TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
+    testing::SimulatedService service;
+    ASSERT_TRUE(service.SignIn());
+    const std::string day = service.sim.DateFromToday(3);
+    const std::string nextDay = service.sim.DateFromToday(4);
+    service.sim.AddTrain(day, "VNP", "AOH", {.code = "G101", .seats = {{"O", "无"}}});
+    service.sim.AddTrain(day, "VNP", "AOH", {.code = "G103", .seats = {{"O", "无"}}});
+    service.sim.AddTrain(nextDay, "VNP", "AOH", {.code = "G105", .seats = {{"O", "无"}}});
+    service.sim.AddTrain(day, "AOH", "VNP", {.code = "G106", .seats = {{"O", "无"}}});
+    const auto row = [](const std::string& train, const std::string& date) {
+        RowSpec spec = testing::ForAccountPassenger(RowSpec{}, 0);
+        spec.train = train;
+        spec.date = date;
+        return spec;
+    };
+    RowSpec back = row("G106", day);
+    std::swap(back.from, back.to);
+    GrabListModel list;
+    for (const RowSpec& spec : {row("G101", day), row("G103", day), row("G105", nextDay), back}) {
+        list.AppendRow(MakeRow(spec));
+    }
+    testing::RecordingObserver observer;
+    GrabPacing pacing;
+    pacing.failedQueryPause = 100ms;
+    pacing.cyclePause = 20ms;
+    pacing.orderPollPause = 20ms;
+    GrabEngine engine(list, *service.service, observer, pacing);
+    engine.StartGrabbing(service.sim.DateFromToday(0));
+    ASSERT_TRUE(observer.WaitForRowStatus(4, "抢票中"));
+    service.sim.SetSeatCount(day, "G101", "O", "有");
+
+    ASSERT_TRUE(observer.WaitForRowStatus(2, "已停止：乘车人当日已有车票(第1行)", 10000));
+    EXPECT_EQ(observer.LogLines().back(),
+              "停止抢票!日期：" + day + ",车次：G103,购票人：张三,原因：该乘车人当日已有车票\r\n");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(engine.LiveWorkerCount(), 2);
+    EXPECT_EQ(observer.RowStatuses(3).back(), "抢票中");
+    EXPECT_EQ(observer.RowStatuses(4).back(), "抢票中");
+    ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
+    engine.StopGrabbing();
+}
+
+}  // namespace
+}  // namespace lunvex
