@@ -522,8 +522,9 @@ TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
     const std::string third = "检查订单信息失败!失败原因:请到[未完成订单]处理";  // no markup
     EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine(first),
                                                           RefusalLine(second), RefusalLine(third)));
-    EXPECT_EQ(observer.RowStatuses(),
-              (std::vector<std::pair<int, std::string>>{{1, first}, {1, second}, {1, third}}));
+    // Grabbing, each reason once as it changes, then stopped.
+    EXPECT_EQ(observer.RowStatuses(1),
+              (std::vector<std::string>{"抢票中", first, second, third, "已停止"}));
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 0);
 }
 
