@@ -68,7 +68,20 @@ TEST(ReplyReaders, ResultTextsGiveSuccessOrTheServiceMessage) {
         {"wait", WaitingOrderId, R"({"data":{"waitTime":4,"orderId":null}})", ""},
         {"wait", WaitingOrderId, "", ""},
         {"message", FirstServiceMessage, fixtures::ErrorReply("第一条"), "第一条"},
-        {"message", FirstServiceMessage, R"({"messages":["说 \"引号\" 了","second"]})", "说 \\"},
+        // A message is a JSON string: escaped quotes do not end it, escapes are undone.
+        {"message", FirstServiceMessage, R"({"messages":["说 \"引号\" 了","second"]})",
+         "说 \"引号\" 了"},
+        {"message", FirstServiceMessage,
+         R"({"messages":["您还有未处理的订单，请您到<a href=\"../view/train_order.html\">[未完成订单]</a>进行处理!"]})",
+         "您还有未处理的订单，请您到<a "
+         "href=\"../view/train_order.html\">[未完成订单]</a>进行处理!"},
+        {"message", FirstServiceMessage,
+         R"({"messages":["\u4f60\u597d\/\\ \ud83d\ude84 \ud800!"]})",
+         "你好/\\ \xF0\x9F\x9A\x84 \xEF\xBF\xBD!"},
+        {"message", FirstServiceMessage, R"({"messages":["\u12G4 cut off)", ""},
+        {"check", SubmitStatusResult,
+         R"({"data":{"submitStatus":false,"errMsg":"请到<a href=\"x\">[未完成订单]</a>处理"}})",
+         "请到<a href=\"x\">[未完成订单]</a>处理"},
         {"message", FirstServiceMessage, R"({"messages":[]})", ""},
     };
     for (const ResultCase& c : cases) {

@@ -191,8 +191,9 @@ TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow
     unpaid.trainDate = date_.toStdString();
     sim_.AddUnpaidOrder("traveller", unpaid);
     Click("超级按钮5");
-    // The service's reason as the client reads it: up to the link it carries.
-    const QString reason = QStringLiteral("提交订单请求失败!失败原因:您还有未处理的订单，请您到");
+    // The service's reason whole, the link it carries reduced to its text.
+    const QString reason =
+        QStringLiteral("提交订单请求失败!失败原因:您还有未处理的订单，请您到[未完成订单]进行处理!");
     const QString refusalLine =
         "下单失败!日期：" + date_ + ",车次：G101,购票人：张三,原因：" + reason + "\r\n";
     ASSERT_TRUE(WaitForLog(refusalLine, 15000)) << Log().toStdString();
