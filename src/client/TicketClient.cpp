@@ -38,11 +38,6 @@ std::string TicketClient::Get(const std::string& pathAndQuery, const std::string
     return reply;
 }
 
-void TicketClient::KeepLastReply(const std::string& reply) {
-    std::lock_guard lock(fieldsMutex_);
-    lastReply_ = reply;
-}
-
 ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {
     TransferFailure pageFailure = TransferFailure::None;
     HttpExchange(baseUrl_ + "/otn/login/init", {}, {}, &cookieJar_, PageHeaders(), false, {}, {},
@@ -73,7 +68,6 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
     };
     std::string reply = Post("/otn/passcodeNew/checkRandCodeAnsyn",
                              "randCode=" + randCode + "&rand=sjrand", headers, &failure);
-    KeepLastReply(reply);
     if (unreachable()) {
         return false;
     }
@@ -88,7 +82,6 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
              "loginUserDTO.user_name=" + UrlEncode(userName, true, true) +
                  "&userDTO.password=" + UrlEncode(password, true, true) + "&randCode=" + randCode,
              headers, &failure);
-    KeepLastReply(reply);
     if (unreachable()) {
         return false;
     }
@@ -98,7 +91,7 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
         }
         return false;
     }
-    KeepLastReply(Post("/otn/login/userLogin", "_json_att=", headers, &failure));
+    Post("/otn/login/userLogin", "_json_att=", headers, &failure);
     return !unreachable();
 }
 

@@ -113,17 +113,13 @@ private:
     // `failureText` says why.
     std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,
                                  std::string& toStation, std::string& failureText);
-    void KeepLastReply(const std::string& reply);
 
     std::string baseUrl_;
     CookieJar& cookieJar_;
     std::vector<StationRecord> stationList_;
     StationCodeIndex stationsByCode_;  // over stationList_
-    mutable std::mutex fieldsMutex_;   // guards lastReply_, submitToken_, passengers_, queryPath_
-    std::string lastReply_;
+    mutable std::mutex fieldsMutex_;   // guards queryPath_
     std::string queryPath_ = "/otn/leftTicket/query";
-    std::string submitToken_;
-    std::vector<PassengerRecord> passengers_;
     ClockOffsetEstimator serviceClock_;
 };
 

@@ -12,25 +12,15 @@ std::string TicketClient::LoadPassengers(std::vector<PassengerRecord>& passenger
     const std::string page =
         Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_));
     const std::string token = PassengerPageToken(page);
-    {
-        std::lock_guard lock(fieldsMutex_);
-        lastReply_ = page;
-        submitToken_ = token;
-    }
     const std::string reply =
         Post("/otn/confirmPassenger/getPassengerDTOs", "_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
              PassengerHeaders(baseUrl_));
-    KeepLastReply(reply);
     if (HasServiceMessage(reply)) {
         return FirstServiceMessage(reply);
     }
     std::vector<PassengerRecord> read = ReadPassengers(reply);
     passengers.insert(passengers.end(), std::make_move_iterator(read.begin()),
                       std::make_move_iterator(read.end()));
-    {
-        std::lock_guard lock(fieldsMutex_);
-        passengers_ = passengers;
-    }
     return std::string(ResultSuccess);
 }
 
@@ -78,7 +68,6 @@ std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& da
     for (int move = 0;; ++move) {
         TransferFailure failure = TransferFailure::None;
         std::string reply = Get(path + query, TicketQueryHeaders(baseUrl_), &failure);
-        KeepLastReply(reply);
         if (failure != TransferFailure::None) {
             failureText = UnreachableResult(failure);
             return {};

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/ResultTexts.h"
 #include "grab/BookedTrips.h"
 #include "grab/ConcludedRows.h"
 #include "grab/GrabObserver.h"
@@ -17,7 +18,6 @@ namespace lunvex {
 
 namespace {
 
-const std::string kSuccess = "成功";
 const std::string kHardSeatCode = "1";
 const std::string kStoppedStatus = "已停止";
 
@@ -103,7 +103,7 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         std::string toStation = task.toStationCode;
         const std::string answer = context_.service.QueryTicketsForGrab(
             task.ticketType == "3", task.travelDate, fromStation, toStation, train, task.trainCode);
-        if (answer != kSuccess) {
+        if (answer != ResultSuccess) {
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
@@ -144,7 +144,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             Conclude("请手动查看购票信息!日期：", "请手动查看");
             return CycleOutcome::kConcluded;
         }
-        if (*answer == kSuccess) {
+        if (*answer == ResultSuccess) {
             Conclude("购票成功!日期：", "已下单：" + task.orderId);
             if (seatType == kHardSeatCode) {
                 context_.observer.SetStartButtonEnabled(true);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "client/ResultTexts.h"
 #include "grab/GrabService.h"
 #include "grab/StopAwareSleep.h"
 
@@ -10,15 +11,13 @@ namespace lunvex {
 
 namespace {
 
-const std::string kSuccess = "成功";
-
 std::string PurposeCode(const GrabTask& task) {
     return task.ticketType == "3" ? "0X00" : "ADULT";
 }
 
 // The answer itself when it is "成功", else the failure text made of `prefix` and the answer.
 std::string Checked(const std::string& answer, const std::string& prefix) {
-    return answer == kSuccess ? kSuccess : prefix + answer;
+    return answer == ResultSuccess ? std::string(ResultSuccess) : prefix + answer;
 }
 
 // The order check for the task's passenger, and its party's when it has one.
@@ -39,7 +38,10 @@ std::string CheckOrderInfo(GrabTask& task, GrabService& service) {
 std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptContext& context) {
     GrabService& service = context.service;
     const std::array<std::function<std::string()>, 6> steps{
-        [&] { return service.CheckUser() == kSuccess ? kSuccess : "核查用户失败"; },
+        [&] {
+            return service.CheckUser() == ResultSuccess ? std::string(ResultSuccess)
+                                                        : std::string(ResultUserCheckFailed);
+        },
         [&] {
             return Checked(service.SubmitOrderRequest(task.secretStr, task.travelDate,
                                                       context.returnDate, PurposeCode(task),
@@ -49,7 +51,7 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
         [&] {
             const std::string answer = service.LoadBookingPage(
                 task.token, task.leftTicketStr, task.pageTrainDate, task.keyCheckIsChange);
-            return answer == kSuccess ? kSuccess : "初始化信息失败!";
+            return answer == ResultSuccess ? std::string(ResultSuccess) : "初始化信息失败!";
         },
         [&] { return Checked(CheckOrderInfo(task, service), "检查订单信息失败!失败原因:"); },
         [&] {
@@ -66,7 +68,8 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
                 task.token);
             // No answer at all (the reply was lost or unreadable): the order may have been
             // queued all the same, so the order-number polls decide, as after a confirmation.
-            return answer.empty() ? kSuccess : Checked(answer, "确认进入队列失败!失败原因:");
+            return answer.empty() ? std::string(ResultSuccess)
+                                  : Checked(answer, "确认进入队列失败!失败原因:");
         },
     };
     for (const auto& step : steps) {
@@ -74,11 +77,11 @@ std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptCo
             return std::nullopt;
         }
         std::string answer = step();
-        if (answer != kSuccess) {
+        if (answer != ResultSuccess) {
             return answer;
         }
     }
-    return kSuccess;
+    return std::string(ResultSuccess);
 }
 
 // Polls for the order number; false when the program is ending.
@@ -99,7 +102,7 @@ bool PollOrderNumber(GrabTask& task, const OrderAttemptContext& context) {
 
 std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContext& context) {
     const std::optional<std::string> queued = ConfirmIntoQueue(task, context);
-    if (!queued || *queued != kSuccess) {
+    if (!queued || *queued != ResultSuccess) {
         return queued;
     }
     if (!PollOrderNumber(task, context)) {
@@ -108,10 +111,10 @@ std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContex
     if (task.orderId.empty()) {
         return "确认订单等待时间失败,请手动查看购票结果!";
     }
-    if (context.service.ResultOrderForDcQueue(task.orderId, task.token) != kSuccess) {
+    if (context.service.ResultOrderForDcQueue(task.orderId, task.token) != ResultSuccess) {
         return "获取单程队列订单结果失败,请手动查看购票结果!";
     }
-    return kSuccess;
+    return std::string(ResultSuccess);
 }
 
 }  // namespace lunvex

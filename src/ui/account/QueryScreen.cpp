@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -27,7 +28,6 @@ namespace lunvex {
 
 namespace {
 
-constexpr const char* kSuccess = "成功";
 const QColor kTrainRowColour(128, 128, 128);
 constexpr int kStationColumnWidth = 80;
 
@@ -137,7 +137,7 @@ void QueryScreen::QueryAndFill(bool isStudent) {
     std::string to = Utf8(toStation_->text());
     const std::string status = RunWithoutFreezing(
         [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
-    if (status != kSuccess) {
+    if (status != ResultSuccess) {
         RebuildGrid({});  // no train of an earlier query may pass for this one's
         resultFrame_->setTitle(QStringLiteral("查询结果"));
         ShowMessage(&window_, FailureMessage(status));

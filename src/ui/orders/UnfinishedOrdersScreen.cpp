@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "client/OrderListReader.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kUnfinishedOrdersPage = 2;
 constexpr int kCountdownIntervalMs = 1000;
-const char* const kSuccess = "成功";
 const char* const kNoResult = "无结果";
 
 int CurrentRow(const QTreeWidget& list) {
@@ -104,7 +104,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         }
         return;
     }
-    if (result.status != kSuccess) {
+    if (result.status != ResultSuccess) {
         return;
     }
     const OrderRecord order = CutOrderRecord(result.reply);
@@ -154,7 +154,7 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
     const std::string sequenceNo = orderNumber.toStdString();
     const std::string status =
         RunWithoutFreezing([this, &sequenceNo] { return state_.client.CancelOrder(sequenceNo); });
-    if (status != kSuccess) {
+    if (status != ResultSuccess) {
         ShowMessage(&window_,
                     QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消失败，请重试"));
         return;
