@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -90,6 +91,12 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     if (result.status == kNoResult) {
         if (orderFrame_ != nullptr) {
             orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
+        }
+        return;
+    }
+    if (IsUnreachableResult(result.status)) {
+        if (orderFrame_ != nullptr) {
+            orderFrame_->setTitle(QString::fromStdString(result.status));
         }
         return;
     }
