@@ -196,6 +196,9 @@ TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
     const int plainPort = plain.bind_to_any_port("127.0.0.1");
     ASSERT_GT(plainPort, 0);
     std::thread listener([&plain] { plain.listen_after_bind(); });
+    // No request reaches it, so wait until it listens: a stop before that would be missed.
+    while (!plain.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string plainUrl = "http://127.0.0.1:" + std::to_string(plainPort) + "/";
     server_.On("/downgrade", [&plainUrl](const httplib::Request&, httplib::Response& response) {
         response.set_redirect(plainUrl, 307);
