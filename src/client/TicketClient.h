@@ -90,7 +90,8 @@ public:
     std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token);
     std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token);
 
-    // Orders
+    // Orders. Without a readable reply the unfinished-order query answers, and the completed-
+    // order query returns, the unreachable text with the reason (see ResultTexts.h).
     std::string QueryUnfinishedOrders(std::string* reply = nullptr);
     std::string CancelOrder(const std::string& sequenceNo);
     std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);

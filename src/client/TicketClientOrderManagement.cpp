@@ -32,11 +32,15 @@ constexpr std::string_view ChinaTimeScript =
 }  // namespace
 
 std::string TicketClient::QueryUnfinishedOrders(std::string* reply) {
-    std::string text =
-        Post("/otn/queryOrder/queryMyOrderNoComplete", "_json_att=", XhrHeaders(baseUrl_));
+    TransferFailure failure = TransferFailure::None;
+    std::string text = Post("/otn/queryOrder/queryMyOrderNoComplete",
+                            "_json_att=", XhrHeaders(baseUrl_), &failure);
     const bool found = HasUnfinishedOrders(text);
     if (reply != nullptr) {
         *reply = std::move(text);
+    }
+    if (failure != TransferFailure::None) {
+        return UnreachableResult(failure);  // no reply is not "no orders"
     }
     return std::string(found ? ResultSuccess : ResultNoOrders);
 }
@@ -50,10 +54,13 @@ std::string TicketClient::CancelOrder(const std::string& sequenceNo) {
 
 std::string TicketClient::QueryCompletedOrders(const std::string& startDate,
                                                const std::string& endDate) {
-    return Post("/otn/queryOrder/queryMyOrder",
-                "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H&queryStartDate=" +
-                    startDate + "&queryEndDate=" + endDate + "&queryType=1&sequeue_train_name=",
-                XhrHeaders(baseUrl_));
+    TransferFailure failure = TransferFailure::None;
+    std::string reply = Post(
+        "/otn/queryOrder/queryMyOrder",
+        "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H&queryStartDate=" + startDate +
+            "&queryEndDate=" + endDate + "&queryType=1&sequeue_train_name=",
+        XhrHeaders(baseUrl_), &failure);
+    return failure == TransferFailure::None ? reply : UnreachableResult(failure);
 }
 
 std::string TicketClient::MillisToDateText(const std::string& millis) {

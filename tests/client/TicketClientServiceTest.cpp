@@ -740,10 +740,10 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
               "");
     EXPECT_EQ(client->QueryOrderWaitTime("dc", "t"), "");
     EXPECT_EQ(client->ResultOrderForDcQueue("E1", "t"), "");
-    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无结果");
+    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无法连接到服务：连接中断");
     EXPECT_EQ(reply, "");
     EXPECT_EQ(client->CancelOrder("E1"), "失败");
-    EXPECT_EQ(client->QueryCompletedOrders(date, date), "");
+    EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/OrderListReader.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -69,6 +70,12 @@ void CompletedOrdersScreen::ShowReply(const std::string& reply) {
         return;
     }
     orderList_->clear();
+    if (IsUnreachableResult(reply)) {
+        if (frame_ != nullptr) {
+            frame_->setTitle(QString::fromStdString(reply));
+        }
+        return;
+    }
     const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);

@@ -104,6 +104,12 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         }
         return;
     }
+    if (IsUnreachableResult(result.status)) {
+        if (orderFrame_ != nullptr) {
+            orderFrame_->setTitle(QString::fromStdString(result.status));
+        }
+        return;
+    }
     if (result.status != ResultSuccess) {
         return;
     }

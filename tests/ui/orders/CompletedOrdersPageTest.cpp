@@ -118,6 +118,15 @@ TEST_F(CompletedOrdersPage, ARangeWithoutOrdersEmptiesTheList) {
     EXPECT_EQ(watcher_.Count(), 0);
 }
 
+TEST_F(CompletedOrdersPage, NoReplyIsNotNoOrders) {
+    SignIn();
+    sim_.SetFault(kCompletedPath, {.kind = sim::FaultKind::ConnectionReset});
+    SetDates(ServiceDate(-30), ServiceDate(0));
+    Query();
+    EXPECT_EQ(CompletedList()->topLevelItemCount(), 0);
+    EXPECT_EQ(Caption("分组框9"), "无法连接到服务：连接中断");
+}
+
 TEST_F(CompletedOrdersPage, AnEndDateBeforeTheStartIsRefusedWithAMessage) {
     SignIn();
     AddTravelledOrder("张三", "110101199001011234", "G101", 20);

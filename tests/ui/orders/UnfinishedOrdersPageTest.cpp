@@ -25,6 +25,14 @@ TEST_F(UnfinishedOrdersPage, BeforeSignInNothingIsFound) {
     EXPECT_EQ(watcher_.Count(), 0);
 }
 
+TEST_F(UnfinishedOrdersPage, NoReplyIsNotNoOrders) {
+    sim_.SetFault(kOrdersPath, {.kind = sim::FaultKind::ConnectionReset});
+    TurnToPage(2);
+    WaitForLoads();
+    EXPECT_EQ(Caption("分组框6"), "无法连接到服务：连接中断");
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+}
+
 TEST_F(UnfinishedOrdersPage, OtherPagesLoadNothing) {
     for (int page : {1, 3, 0}) {
         TurnToPage(page);
