@@ -200,15 +200,18 @@ TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow
     const std::size_t attempts = Requests(kSubmitPath).size();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Requests(kSubmitPath).size() >= attempts + 3; }, 15000));
-    Click("超级按钮6");
-    QApplication::processEvents();
-    EXPECT_EQ(Log().count(refusalLine), 1) << Log().toStdString();
-    EXPECT_EQ(Log().count("下单失败!"), 1) << Log().toStdString();
+    // While the row grabs, its status is the reason; stopping it says so.
     const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
-    EXPECT_EQ(row->text(kStatusColumn), reason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == reason; }, 5000))
+        << row->text(kStatusColumn).toStdString();
     for (int column = 0; column <= kStatusColumn; ++column) {
         EXPECT_EQ(row->toolTip(column), row->text(column)) << column;  // cut cells stay readable
     }
+    Click("超级按钮6");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == "已停止"; }, 5000))
+        << row->text(kStatusColumn).toStdString();
+    EXPECT_EQ(Log().count(refusalLine), 1) << Log().toStdString();
+    EXPECT_EQ(Log().count("下单失败!"), 1) << Log().toStdString();
     EXPECT_EQ(OrderCount(), 1u);  // the one made elsewhere
 }
 
