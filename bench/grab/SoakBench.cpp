@@ -125,9 +125,11 @@ int Soak(std::chrono::seconds duration) {
         std::fputs("soak: sign-in failed\n", stderr);
         return 1;
     }
-    const std::string date = service.sim.DateFromToday(3);
     GrabListModel list;
     for (int row = 0; row < kWorkers; ++row) {
+        // A day each: rows of one passenger's trip on one day would be alternatives of each
+        // other, and all but the first to get its order would stop.
+        const std::string date = service.sim.DateFromToday(3 + row);
         const std::string code = "G" + std::to_string(row + 1);
         service.sim.AddTrain(date, "VNP", "AOH", {.code = code, .seats = {{"O", "无"}}});
         // Tickets come back now and then, so orders keep being placed all night.
@@ -155,7 +157,11 @@ int Soak(std::chrono::seconds duration) {
         PayUnpaidOrders(service.sim);
         service.sim.ClearRequestLog();  // the simulator's own log is not the client's memory
         if (engine.LiveWorkerCount() < kWorkers) {
-            engine.StartGrabbing(returnDate);  // rows whose worker placed its order grab again
+            // Rows whose order was placed (and paid above) are done; grab them again on purpose,
+            // as the user's 重新抢票 does. A row still grabbing is left as it is.
+            for (int rowNumber = 1; rowNumber <= kWorkers; ++rowNumber) {
+                engine.RegrabRow(rowNumber, returnDate);
+            }
         }
         if (Clock::now() >= nextReport) {
             Report("run", minutes(), observer, service.sim, engine.LiveWorkerCount());
