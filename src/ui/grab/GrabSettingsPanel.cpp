@@ -121,10 +121,14 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     SetTimedStartEditable(false);  // the armed time is the one shown
     timedStart_.Arm(start, [this, returnDate] {
         engine_.StartGrabbing(returnDate);
-        QMetaObject::invokeMethod(
-            this, [this] { SetTimedStartEditable(true); }, Qt::QueuedConnection);
+        // By name, so nothing made on this thread is read on the UI thread.
+        QMetaObject::invokeMethod(this, "OnTimedStartFired", Qt::QueuedConnection);
     });
     return true;
+}
+
+void GrabSettingsPanel::OnTimedStartFired() {
+    SetTimedStartEditable(true);
 }
 
 void GrabSettingsPanel::CancelTimedStart() {

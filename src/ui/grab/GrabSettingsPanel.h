@@ -41,6 +41,8 @@ public slots:
 private slots:
     void ShowClockOffset();
     void SaveSettings();
+    // Posted by the timed start's thread once grabbing has started.
+    void OnTimedStartFired();
 
 private:
     void BuildControls(QWidget& frame);
