@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "grab/FaultSchedule.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabObserver.h"
 #include "grab/GrabRows.h"
@@ -65,48 +66,7 @@ int OpenFiles() {
     return count - 1;  // the folder's own descriptor
 }
 
-const std::vector<std::string> kFaultPaths{testing::kQueryPath,      testing::kCheckUserPath,
-                                           testing::kSubmitPath,     testing::kBookingPagePath,
-                                           testing::kCheckOrderPath, testing::kQueueCountPath,
-                                           testing::kResultPath};
-const std::vector<std::string> kLostReplyPaths{testing::kConfirmPath, testing::kWaitTimePath};
-const std::vector<sim::Fault> kFaults{
-    {.kind = sim::FaultKind::ServerError},
-    {.kind = sim::FaultKind::ConnectionReset},
-    {.kind = sim::FaultKind::SlowerThanTimeout, .delayMs = 1500},
-    {.kind = sim::FaultKind::TruncatedJson},
-    {.kind = sim::FaultKind::MalformedJson},
-    {.kind = sim::FaultKind::ServiceBusy},
-    {.kind = sim::FaultKind::EmptyBody},
-    {.kind = sim::FaultKind::MessagesError},
-    {.kind = sim::FaultKind::Latency, .delayMs = 400},
-};
-
-void SetLostReplies(sim::Simulator& sim) {
-    for (const std::string& path : kLostReplyPaths) {
-        sim.SetFault(path, {.kind = sim::FaultKind::ReplyLost, .oneIn = 3});
-    }
-}
-
-void ChangeFaults(sim::Simulator& sim, std::mt19937& random) {
-    std::uniform_int_distribution<std::size_t> path(0, kFaultPaths.size() - 1);
-    std::uniform_int_distribution<std::size_t> fault(0, kFaults.size() - 1);
-    if (random() % 2 == 0) {
-        sim.ClearFaults();
-        SetLostReplies(sim);
-    }
-    for (int i = 0; i < 2; ++i) {
-        sim.SetFault(kFaultPaths[path(random)], kFaults[fault(random)]);
-    }
-}
-
-void PayUnpaidOrders(sim::Simulator& sim) {
-    for (const sim::OrderInfo& order : sim.Orders(testing::SimulatedService::kUserName)) {
-        if (order.state == "unpaid") {
-            sim.PayOrder(order.sequenceNo);
-        }
-    }
-}
+const sim::Fault kLostReply{.kind = sim::FaultKind::ReplyLost, .oneIn = 3};
 
 void Report(const char* when, double minutes, const CountingObserver& observer, sim::Simulator& sim,
             int liveWorkers) {
@@ -141,7 +101,7 @@ int Soak(std::chrono::seconds duration) {
         spec.date = date;
         list.AppendRow(testing::MakeRow(spec));
     }
-    SetLostReplies(service.sim);
+    testing::SetLostReplies(service.sim, kLostReply);
     CountingObserver observer;
     GrabEngine engine(list, *service.service, observer);
     const std::string returnDate = service.sim.DateFromToday(0);
@@ -153,8 +113,8 @@ int Soak(std::chrono::seconds duration) {
     std::mt19937 random(20261214);
     auto nextReport = start + 1min;
     while (Clock::now() - start < duration) {
-        ChangeFaults(service.sim, random);
-        PayUnpaidOrders(service.sim);
+        testing::ChangeFaults(service.sim, random, kLostReply);
+        testing::PayUnpaidOrders(service.sim);
         service.sim.ClearRequestLog();  // the simulator's own log is not the client's memory
         if (engine.LiveWorkerCount() < kWorkers) {
             // Rows whose order was placed (and paid above) are done; grab them again on purpose,

@@ -72,4 +72,12 @@ std::string_view ReasonPhrase(int status) {
     }
 }
 
+std::string HttpDateText(std::time_t moment) {
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
+
 }  // namespace lunvex::sim

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP request as the simulator received it, and the reply it sends.
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,5 +35,8 @@ struct HttpReply {
 };
 
 std::string_view ReasonPhrase(int status);
+
+// `moment` as an HTTP Date header value ("Mon, 14 Dec 2026 12:00:00 GMT").
+std::string HttpDateText(std::time_t moment);
 
 }  // namespace lunvex::sim

@@ -70,15 +70,6 @@ bool KeepsAlive(const HttpRequest& request, const std::string& version) {
     return !LowerEquals(connection, "close");
 }
 
-std::string HttpDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
-    return text;
-}
-
 }  // namespace
 
 RequestRead ReadRequest(TlsStream& stream, HttpRequest& request) {
@@ -125,7 +116,8 @@ RequestRead ReadRequest(TlsStream& stream, HttpRequest& request) {
 std::string FormatReply(const HttpReply& reply, bool keepAlive) {
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     out += ReasonPhrase(reply.status);
-    out += "\r\nDate: " + (reply.date.empty() ? HttpDate() : reply.date) + "\r\n";
+    out += "\r\nDate: " + (reply.date.empty() ? HttpDateText(std::time(nullptr)) : reply.date) +
+           "\r\n";
     for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
     }

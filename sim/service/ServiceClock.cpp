@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "sim/http/HttpMessage.h"
+
 namespace lunvex::sim {
 namespace {
 
@@ -66,12 +68,7 @@ std::string ServiceClock::ClockText(SysSeconds moment) {
 }
 
 std::string ServiceClock::HttpDateText(SysSeconds moment) {
-    const std::time_t time = system_clock::to_time_t(moment);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
-    return text;
+    return sim::HttpDateText(system_clock::to_time_t(moment));
 }
 
 std::optional<sys_days> ServiceClock::ParseDate(std::string_view text) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <tuple>
 
+#include "FaultSchedule.h"
 #include "GrabRows.h"
 #include "RecordingObserver.h"
 #include "SimulatedService.h"
@@ -34,47 +35,7 @@ constexpr int kRows = 10;
 constexpr int kSoldOutRows = 5;  // these never get tickets and must cycle the whole time
 
 // The confirmation and the order-number polls keep their lost-reply fault for the whole run.
-const std::vector<std::string> kPaths{testing::kQueryPath,      testing::kCheckUserPath,
-                                      testing::kSubmitPath,     testing::kBookingPagePath,
-                                      testing::kCheckOrderPath, testing::kQueueCountPath,
-                                      testing::kResultPath};
-const std::vector<std::string> kLostReplyPaths{testing::kConfirmPath, testing::kWaitTimePath};
 const sim::Fault kLostReply{.kind = sim::FaultKind::ReplyLost, .oneIn = 2};
-
-const std::vector<sim::Fault> kFaults{
-    {.kind = sim::FaultKind::ServerError},
-    {.kind = sim::FaultKind::ConnectionReset},
-    {.kind = sim::FaultKind::SlowerThanTimeout, .delayMs = 1500},
-    {.kind = sim::FaultKind::TruncatedJson},
-    {.kind = sim::FaultKind::MalformedJson},
-    {.kind = sim::FaultKind::ServiceBusy},
-    {.kind = sim::FaultKind::EmptyBody},
-    {.kind = sim::FaultKind::MessagesError},
-    {.kind = sim::FaultKind::Latency, .delayMs = 400},
-};
-
-// Every second, two endpoints get a random fault; every other second or so all are cleared.
-void ChangeFaults(sim::Simulator& sim, std::mt19937& random) {
-    std::uniform_int_distribution<std::size_t> path(0, kPaths.size() - 1);
-    std::uniform_int_distribution<std::size_t> fault(0, kFaults.size() - 1);
-    if (random() % 2 == 0) {
-        sim.ClearFaults();
-        for (const std::string& path : kLostReplyPaths) {
-            sim.SetFault(path, kLostReply);
-        }
-    }
-    for (int i = 0; i < 2; ++i) {
-        sim.SetFault(kPaths[path(random)], kFaults[fault(random)]);
-    }
-}
-
-void PayUnpaidOrders(sim::Simulator& sim) {
-    for (const sim::OrderInfo& order : sim.Orders(testing::SimulatedService::kUserName)) {
-        if (order.state == "unpaid") {
-            sim.PayOrder(order.sequenceNo);
-        }
-    }
-}
 
 TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     testing::SimulatedService service(1000);
@@ -95,9 +56,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         spec.seatOrder = "硬座| ,二等座| ,";
         list.AppendRow(testing::MakeRow(spec));
     }
-    for (const std::string& path : kLostReplyPaths) {
-        service.sim.SetFault(path, kLostReply);
-    }
+    testing::SetLostReplies(service.sim, kLostReply);
     // The grab page shows what the engine reports: its lines go through the page's own hand-over
     // from the worker threads to the UI thread.
     AppState pageState("https://127.0.0.1:9");
@@ -111,8 +70,8 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     std::mt19937 random(20240501);
     const auto end = std::chrono::steady_clock::now() + kRunTime;
     while (std::chrono::steady_clock::now() < end) {
-        ChangeFaults(service.sim, random);
-        PayUnpaidOrders(service.sim);
+        testing::ChangeFaults(service.sim, random, kLostReply);
+        testing::PayUnpaidOrders(service.sim);
         QTest::qWait(1000);  // the page empties its queue meanwhile
     }
     EXPECT_GE(engine->LiveWorkerCount(), kSoldOutRows);
