@@ -34,6 +34,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ResultGrid.h"
 #include "ui/grab/BookingDialog.h"
+#include "ui/orders/PaymentPanel.h"
 
 namespace lunvex {
 namespace {
@@ -262,32 +263,34 @@ public:
         Check(edit, {}, edit.text(), block, room);
     }
 
+    // Only controls on screen are measured: a hidden page's lists are not laid out. Turning to
+    // each page in turn reaches them all.
     void CheckStaticCaptions(const QWidget& window) {
-        for (const QLabel* label : window.findChildren<QLabel*>()) {
+        for (const QWidget* control : window.findChildren<QWidget*>()) {
+            if (control->isVisible()) {
+                CheckControl(*control);
+            }
+        }
+    }
+
+    void CheckControl(const QWidget& control) {
+        if (const auto* label = qobject_cast<const QLabel*>(&control)) {
             CheckLabel(*label);
-        }
-        for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        } else if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
             CheckButton(*button, QStyle::SE_PushButtonContents);
-        }
-        for (const QCheckBox* box : window.findChildren<QCheckBox*>()) {
-            CheckButton(*box, QStyle::SE_CheckBoxContents);
-        }
-        for (const QRadioButton* box : window.findChildren<QRadioButton*>()) {
-            CheckButton(*box, QStyle::SE_RadioButtonContents);
-        }
-        for (const QGroupBox* box : window.findChildren<QGroupBox*>()) {
+        } else if (const auto* check = qobject_cast<const QCheckBox*>(&control)) {
+            CheckButton(*check, QStyle::SE_CheckBoxContents);
+        } else if (const auto* radio = qobject_cast<const QRadioButton*>(&control)) {
+            CheckButton(*radio, QStyle::SE_RadioButtonContents);
+        } else if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
             CheckGroupBox(*box);
-        }
-        for (const QComboBox* combo : window.findChildren<QComboBox*>()) {
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
             CheckComboItems(*combo);
-        }
-        for (const QTreeWidget* list : window.findChildren<QTreeWidget*>()) {
+        } else if (const auto* list = qobject_cast<const QTreeWidget*>(&control)) {
             CheckHeader(*list->header());
-        }
-        for (const QTabBar* tabs : window.findChildren<QTabBar*>()) {
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(&control)) {
             CheckTabs(*tabs);
-        }
-        for (const QTableWidget* grid : window.findChildren<QTableWidget*>()) {
+        } else if (const auto* grid = qobject_cast<const QTableWidget*>(&control)) {
             CheckGridHeaderRow(*grid);
         }
     }
@@ -371,17 +374,18 @@ TEST_F(CaptionFit, EveryCaptionOfTheMainWindowFits) {
     for (const char* hidden : {"外形框1", "分组框7"}) {
         window_->Control<QWidget>(hidden)->show();
     }
+    // The payment panel as it shows an order (a service's order number and deadline).
+    window_->findChild<PaymentPanel*>()->ShowOrder({"E123456789", "1107.0", "2026-12-15 06:23:24"});
     auto* tabs = window_->Control<QTabWidget>("高级选择夹1");
     FitChecker checker;
     for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
-        checker.CheckStaticCaptions(*tabs->widget(page));
+        checker.CheckStaticCaptions(*window_);
     }
-    checker.CheckStaticCaptions(*window_->Control<QWidget>("分组框1"));
-    checker.CheckStaticCaptions(*window_->Control<QWidget>("外形框1"));
-    checker.CheckTabs(*tabs->tabBar());
-    EXPECT_TRUE(checker.Misfits().isEmpty()) << Report(checker.Misfits());
+    QStringList misfits = checker.Misfits();
+    misfits.removeDuplicates();
+    EXPECT_TRUE(misfits.isEmpty()) << Report(misfits);
 }
 
 TEST_F(CaptionFit, EveryCaptionOfTheBookingDialogFits) {
