@@ -11,7 +11,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Chinese captions need a CJK font; the TLS peers are checked against the system's CA list.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, ca-certificates")
+# Chinese captions need a CJK font; the TLS peers are checked against the system's CA list; the
+# payment panel draws its QR code with libqrencode (dpkg-shlibdeps names it as well).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-wqy-microhei | fonts-noto-cjk, ca-certificates, libqrencode4")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     qt6-base-dev qt6-declarative-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
+    libqrencode-dev libqrencode4
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei xvfb xauth
 )

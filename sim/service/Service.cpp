@@ -77,6 +77,7 @@ const std::map<std::string_view, Service::Route>& Service::Routes() {
         {"/otn/confirmPassenger/confirmSingleForQueue", {"POST", &Service::ConfirmQueue}},
         {"/otn/confirmPassenger/queryOrderWaitTime", {"GET", &Service::WaitTime}},
         {"/otn/confirmPassenger/resultOrderForDcQueue", {"POST", &Service::OrderResult}},
+        {"/otn/queryOrder/initNoComplete", {"GET", &Service::UnfinishedOrdersPage}},
         {"/otn/queryOrder/queryMyOrderNoComplete", {"POST", &Service::UnfinishedOrders}},
         {"/otn/queryOrder/cancelNoCompleteMyOrder", {"POST", &Service::CancelOrder}},
         {"/otn/queryOrder/queryMyOrder", {"POST", &Service::CompletedOrders}},

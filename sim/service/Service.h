@@ -135,6 +135,7 @@ private:
     void OrderResult(Exchange& exchange);
 
     // Order lists
+    void UnfinishedOrdersPage(Exchange& exchange);
     void UnfinishedOrders(Exchange& exchange);
     void CancelOrder(Exchange& exchange);
     void CompletedOrders(Exchange& exchange);

@@ -8,6 +8,7 @@
 #include "sim/service/RandomText.h"
 #include "sim/service/SeatClasses.h"
 #include "sim/service/Service.h"
+#include "sim/service/ServicePages.h"
 #include "sim/service/ServiceTexts.h"
 
 namespace lunvex::sim {
@@ -186,6 +187,32 @@ bool ReadIndex(const std::string& text, int low, int high, int& value) {
 }
 
 }  // namespace
+
+// The page a browser opens to pay; like every page of the account, it needs a signed-in session.
+void Service::UnfinishedOrdersPage(Exchange& exchange) {
+    const Account* account = SignedIn(exchange.session);
+    if (account == nullptr) {
+        Redirect(exchange, "/otn/login/init");
+        return;
+    }
+    std::vector<UnpaidOrderLine> lines;
+    for (const Order& order : orders_) {
+        const OrderInfo& info = order.info;
+        if (info.userName != account->userName || info.state != "unpaid") {
+            continue;
+        }
+        std::string names;
+        for (const Passenger& passenger : order.passengers) {
+            names += (names.empty() ? "" : "、") + passenger.name;
+        }
+        const std::size_t count = info.tickets.size();
+        lines.push_back({info.sequenceNo, info.trainCode, info.trainDate + " " + order.departTime,
+                         stations_.NameOf(info.fromTelecode), stations_.NameOf(info.toTelecode),
+                         names, count == 1 ? order.fare : FareTimes(order.fare, count),
+                         info.loseTime});
+    }
+    Html(exchange, UnfinishedOrdersPageHtml(lines));
+}
 
 void Service::UnfinishedOrders(Exchange& exchange) {
     const Account* account = SignedIn(exchange.session);

@@ -7,6 +7,29 @@ namespace {
 
 constexpr char kQuote = '\'';
 
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::string PageHead(const std::string& title, const std::string& script) {
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n<title>" +
@@ -171,6 +194,27 @@ std::string BookingPageHtml(const std::string& token, const TicketInfo* info) {
            form +
            ";\n var orderRequestDTO=ticketInfoForPassengerForm==null?null:"
            "ticketInfoForPassengerForm.orderRequestDTO;\n</script>\n</body>\n</html>\n";
+}
+
+std::string UnfinishedOrdersPageHtml(const std::vector<UnpaidOrderLine>& orders) {
+    std::string rows;
+    for (const UnpaidOrderLine& order : orders) {
+        rows += "<tr class=\"order-item\"><td class=\"order-no\">" + Escaped(order.sequenceNo) +
+                "</td><td>" + Escaped(order.trainCode) + "</td><td>" + Escaped(order.departs) +
+                "</td><td>" + Escaped(order.fromName) + "—" + Escaped(order.toName) + "</td><td>" +
+                Escaped(order.passengers) + "</td><td class=\"order-price\">" +
+                Escaped(order.total) + "元</td><td class=\"lose-time\">" + Escaped(order.loseTime) +
+                "</td></tr>\n";
+    }
+    const std::string body =
+        orders.empty()
+            ? std::string("<p class=\"no-order\">您没有未完成的订单。</p>\n")
+            : "<table id=\"orderList\">\n<tr><th>订单号</th><th>车次</th><th>出发时间"
+              "</th><th>区间</th><th>乘客</th><th>金额</th><th>支付截止</th></tr>\n" +
+                  rows + "</table>\n<p>请在支付截止时间前完成支付，逾期订单将被取消。</p>\n";
+    return PageHead("中国铁路客户服务中心-未完成订单", "") +
+           "<body>\n<div class=\"order-panel\">\n<h2>未完成订单</h2>\n" + body +
+           "</div>\n</body>\n</html>\n";
 }
 
 std::string ErrorPage(int status) {

@@ -1,6 +1,6 @@
 #pragma once
 // The HTML pages of the service: sign-in, the account's start page, the booking page with its
-// script values, error and busy pages.
+// script values, the unfinished-order page, error and busy pages.
 
 #include <string>
 #include <vector>
@@ -34,10 +34,24 @@ struct TicketInfo {
     std::vector<OfferedSeat> seats;
 };
 
+// One unpaid order as the unfinished-order page lists it.
+struct UnpaidOrderLine {
+    std::string sequenceNo;
+    std::string trainCode;
+    std::string departs;  // "yyyy-MM-dd HH:mm"
+    std::string fromName;
+    std::string toName;
+    std::string passengers;  // names joined by "、"
+    std::string total;       // yuan ("553.5")
+    std::string loseTime;    // the payment deadline
+};
+
 std::string LoginPage();
 std::string MyPage(const std::string& userName);
 // `info` null: a page without a reserved train (ticketInfoForPassengerForm is null).
 std::string BookingPageHtml(const std::string& token, const TicketInfo* info);
+// The account's unfinished orders, each with its pay-by time; the user pays there.
+std::string UnfinishedOrdersPageHtml(const std::vector<UnpaidOrderLine>& orders);
 std::string ErrorPage(int status);
 std::string BusyPage();
 

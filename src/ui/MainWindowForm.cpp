@@ -1,3 +1,4 @@
+#include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
 
@@ -183,6 +184,7 @@ void MainWindow::BuildForm() {
     form.AddTabPage("高级选择夹1", "已完成订单", "这里查询已完成订单", CompletedOrdersPage());
     form.Build(CaptchaPanel());
     form.Build(InvisibleHelpers());
+    FitMainWindowCaptions(*this);
 }
 
 }  // namespace lunvex

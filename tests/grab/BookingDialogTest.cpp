@@ -99,11 +99,11 @@ TEST_F(BookingDialogTest, FormMatchesTheLayoutTable) {
         {"编辑框4", "QLineEdit", "BookingDialog", {271, 76, 96, 24}, nullptr},
         {"分组框2", "QGroupBox", "BookingDialog", {8, 121, 408, 199}, "选择乘客"},
         {"透明标签5", "lunvex::ClickableLabel", "分组框2", {23, 19, 56, 24}, "乘客："},
-        {"组合框1", "QComboBox", "分组框2", {73, 20, 96, 20}, nullptr},
+        {"组合框1", "QComboBox", "分组框2", {73, 20, 130, 20}, nullptr},  // widened to fit
         {"透明标签8", "lunvex::ClickableLabel", "分组框2", {209, 19, 40, 24}, "票种："},
         {"组合框2", "QComboBox", "分组框2", {255, 20, 96, 20}, nullptr},
         {"透明标签6", "lunvex::ClickableLabel", "分组框2", {13, 56, 56, 24}, "证件类型："},
-        {"编辑框5", "QLineEdit", "分组框2", {73, 60, 96, 19}, ""},
+        {"编辑框5", "QLineEdit", "分组框2", {73, 60, 118, 19}, ""},  // widened to fit
         {"透明标签7", "lunvex::ClickableLabel", "分组框2", {196, 55, 56, 24}, "证件号码："},
         {"编辑框6", "QLineEdit", "分组框2", {255, 57, 144, 19}, ""},
         {"透明标签9", "lunvex::ClickableLabel", "分组框2", {12, 88, 56, 24}, "座位类型："},
@@ -119,7 +119,8 @@ TEST_F(BookingDialogTest, FormMatchesTheLayoutTable) {
         {"组合框3", "QComboBox", "分组框2", {73, 144, 96, 20}, nullptr},
         {"透明标签11", "lunvex::ClickableLabel", "分组框2", {191, 142, 56, 24}, "高铁座位："},
         {"组合框4", "QComboBox", "分组框2", {255, 144, 88, 20}, nullptr},
-        {"透明标签14", "lunvex::ClickableLabel", "分组框2", {351, 142, 49, 24}, "仅限一、二等座"},
+        // Two lines high, so the whole hint shows.
+        {"透明标签14", "lunvex::ClickableLabel", "分组框2", {351, 142, 49, 34}, "仅限一、二等座"},
         {"透明标签12", "lunvex::ClickableLabel", "分组框2", {8, 170, 80, 24}, "当前抢票顺序："},
         {"透明标签13", "lunvex::ClickableLabel", "分组框2", {96, 170, 232, 24}, ""},
         {"超级按钮1", "QPushButton", "BookingDialog", {67, 322, 80, 40}, "返回"},

@@ -2,9 +2,13 @@
 // list, the remaining-ticket texts, the booking page, the order pipeline and the order lists.
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
+#include "HttpsFetch.h"
 #include "SimFixture.h"
+#include "client/PaymentDetails.h"
 #include "client/ReplyReaders.h"
 #include "sim/service/ServiceClock.h"
 #include "util/TextOps.h"
@@ -272,6 +276,42 @@ TEST_F(SimulatorTest, UnfinishedOrderReadsAsAnOrderRecord) {
     const auto deadline = ServiceClock::ParseDateTime(order.lose_time);
     ASSERT_TRUE(ordered && deadline) << order.order_date << " / " << order.lose_time;
     EXPECT_EQ(*deadline - *ordered, std::chrono::minutes(30));
+}
+
+// The page a browser opens to pay: only for a signed-in session, listing the account's unpaid
+// orders with the amount and deadline that the order list gives.
+TEST_F(SimulatorTest, UnfinishedOrderPageListsTheUnpaidOrdersOfTheSignedInAccount) {
+    const std::string pageUrl = UnfinishedOrderPageUrl(sim.BaseUrl());
+    const Fetched anonymous = Fetch(sim.CaFile(), {.url = pageUrl});
+    EXPECT_EQ(anonymous.status, 302);
+    EXPECT_NE(std::find(anonymous.headerLines.begin(), anonymous.headerLines.end(),
+                        "Location: " + sim.BaseUrl() + "/otn/login/init"),
+              anonymous.headerLines.end());
+
+    SignIn();
+    EXPECT_NE(Fetch(sim.CaFile(), {.url = pageUrl, .cookies = jar.Text()}).body.find("没有未完成"),
+              std::string::npos);
+    CompletedOrderSpec spec;
+    spec.passenger = AccountPassengers()[0];
+    spec.fellowPassengers = {AccountPassengers()[1]};
+    spec.trainDate = date;
+    const std::string number = sim.AddUnpaidOrder(UserName, spec);
+    std::string reply;
+    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
+    const PaymentDetails details = ReadPaymentDetails(reply);
+    EXPECT_EQ(details.sequenceNo, number);
+    EXPECT_EQ(details.deadline, sim.Orders(UserName)[0].loseTime);
+    const double fare = std::stod(CutOrderRecord(reply).str_ticket_price_page);
+    EXPECT_DOUBLE_EQ(std::stod(details.amount), 2 * fare);
+
+    const Fetched page = Fetch(sim.CaFile(), {.url = pageUrl, .cookies = jar.Text()});
+    EXPECT_EQ(page.status, 200);
+    for (const std::string& shown : {number, details.amount + "元", details.deadline,
+                                     std::string("张三、王五"), std::string("G101")}) {
+        EXPECT_NE(page.body.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_EQ(Fetch(sim.CaFile(), {.url = pageUrl, .post = true, .cookies = jar.Text()}).status,
+              405);
 }
 
 TEST_F(SimulatorTest, CancelledOrderGivesItsTicketBack) {

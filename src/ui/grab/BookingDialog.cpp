@@ -13,6 +13,7 @@
 
 #include "grab/GrabListModel.h"
 #include "ui/AppState.h"
+#include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
@@ -63,7 +64,7 @@ std::vector<ControlSpec> PassengerFrame() {
     return {
         {"分组框2", K::GroupBox, "", 8, 121, 408, 199, "选择乘客"},
         {"透明标签5", K::TransparentLabel, frame, 23, 19, 56, 24, "乘客："},
-        {"组合框1", K::ComboBox, frame, 73, 20, 96, 20},
+        {"组合框1", K::ComboBox, frame, 73, 20, 130, 20},  // wide enough for a passenger's item
         {"透明标签8", K::TransparentLabel, frame, 209, 19, 40, 24, "票种："},
         {"组合框2",
          K::ComboBox,
@@ -77,7 +78,7 @@ std::vector<ControlSpec> PassengerFrame() {
          0,
          {{"成人票(1)"}, {"儿童票(2)"}, {"学生票(3)"}, {"残军票(4)"}}},
         {"透明标签6", K::TransparentLabel, frame, 13, 56, 56, 24, "证件类型："},
-        {"编辑框5", K::EditBox, frame, 73, 60, 96, 19, "", {}, kDisabled},
+        {"编辑框5", K::EditBox, frame, 73, 60, 118, 19, "", {}, kDisabled},
         {"透明标签7", K::TransparentLabel, frame, 196, 55, 56, 24, "证件号码："},
         {"编辑框6", K::EditBox, frame, 255, 57, 144, 19, "", {}, kDisabled},
         {"透明标签9", K::TransparentLabel, frame, 12, 88, 56, 24, "座位类型："},
@@ -103,7 +104,8 @@ std::vector<ControlSpec> PassengerFrame() {
          {},
          0,
          {{"1A"}, {"1B"}, {"1C"}, {"1D"}, {"1F"}}},
-        {"透明标签14", K::TransparentLabel, frame, 351, 142, 49, 24, "仅限一、二等座"},
+        // Two lines high (wrapped in the free space below), so the whole hint shows.
+        {"透明标签14", K::TransparentLabel, frame, 351, 142, 49, 34, "仅限一、二等座"},
         {"透明标签12", K::TransparentLabel, frame, 8, 170, 80, 24, "当前抢票顺序："},
         {"透明标签13", K::TransparentLabel, frame, 96, 170, 232, 24, ""},
     };
@@ -209,6 +211,7 @@ void BookingDialog::BuildForm() {
     for (const char* name : {"组合框2", "组合框3", "组合框4"}) {
         qobject_cast<QComboBox*>(find(name))->setCurrentIndex(-1);
     }
+    FitBookingDialogCaptions(*this);
 }
 
 void BookingDialog::FillTrain() {
@@ -254,9 +257,9 @@ void BookingDialog::OnPassengerChosen(int index) {
         return;
     }
     const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
-    idType_->setText(
-        Local(passenger.passenger_id_type_name + "[" + passenger.passenger_id_type_code + "]"));
-    idNo_->setText(Local(passenger.passenger_id_no));
+    ShowTextFromStart(*idType_, Local(passenger.passenger_id_type_name + "[" +
+                                      passenger.passenger_id_type_code + "]"));
+    ShowTextFromStart(*idNo_, Local(passenger.passenger_id_no));
 }
 
 void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "client/OrderListReader.h"
+#include "client/PaymentDetails.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
@@ -16,6 +17,7 @@
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
+#include "ui/orders/PaymentPanel.h"
 #include "ui/orders/UnfinishedOrderLoader.h"
 
 namespace lunvex {
@@ -53,6 +55,7 @@ UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window, AppState& sta
       countdownLabel_(window.Control<QLabel>("标签1")),
       countdownTimer_(window.findChild<QTimer*>(QStringLiteral("时钟2"))),
       clock_(SystemMillisClock()) {
+    payment_ = new PaymentPanel(window, state_.client.BaseUrl(), this);
     loader_ = std::make_unique<UnfinishedOrderLoader>(
         state_.client, *this,
         [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
@@ -95,9 +98,7 @@ void UnfinishedOrdersScreen::OnPageChanged() {
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.
 void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result) {
-    if (orderList_ != nullptr) {
-        orderList_->clear();
-    }
+    ForgetOrder();
     if (result.status == kNoResult) {
         if (orderFrame_ != nullptr) {
             orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
@@ -123,6 +124,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         }
     }
     state_.payDeadlineText.Set(order.lose_time);
+    payment_->ShowOrder(ReadPaymentDetails(result.reply));
     if (countdownTimer_ != nullptr) {
         // A running countdown keeps its rhythm; only the deadline it counts to changes.
         if (countdownTimer_->interval() != kCountdownIntervalMs) {
@@ -137,9 +139,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
 void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
-        if (orderList_ != nullptr) {
-            orderList_->clear();
-        }
+        ForgetOrder();
         if (countdownTimer_ != nullptr) {
             countdownTimer_->stop();
         }
@@ -166,8 +166,15 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
         return;
     }
     ShowMessage(&window_, QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消成功"));
-    orderList_->clear();
+    ForgetOrder();
     StopCountdown();
+}
+
+void UnfinishedOrdersScreen::ForgetOrder() {
+    if (orderList_ != nullptr) {
+        orderList_->clear();
+    }
+    payment_->ClearOrder();
 }
 
 // A cancelled order has no deadline left to count down to.

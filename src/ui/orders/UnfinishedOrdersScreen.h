@@ -1,7 +1,8 @@
 #pragma once
 // Page 2 of the main window: the unfinished order with its payment countdown, cancellation and
 // the payment panel. Turning to the page loads the orders on a worker thread; the first order
-// of the reply is shown in 超级列表框3 and 时钟2 counts down to its payment deadline in 标签1.
+// of the reply is shown in 超级列表框3 and 时钟2 counts down to its payment deadline in 标签1;
+// the payment panel offers that order's payment page.
 
 #include <QObject>
 #include <memory>
@@ -17,6 +18,7 @@ class QTreeWidget;
 namespace lunvex {
 
 class MainWindow;
+class PaymentPanel;
 class UnfinishedOrderLoader;
 struct AppState;
 struct UnfinishedOrdersResult;
@@ -42,6 +44,7 @@ public slots:
 private:
     void ShowLoadResult(const UnfinishedOrdersResult& result);
     void StopCountdown();
+    void ForgetOrder();  // the list and the payment panel show no order
 
     MainWindow& window_;
     AppState& state_;
@@ -51,6 +54,7 @@ private:
     QLabel* countdownLabel_ = nullptr;
     QTimer* countdownTimer_ = nullptr;
     MillisClock clock_;
+    PaymentPanel* payment_ = nullptr;
     std::unique_ptr<UnfinishedOrderLoader> loader_;
 };
 

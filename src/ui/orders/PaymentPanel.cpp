@@ -1,0 +1,120 @@
+#include "ui/orders/PaymentPanel.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+
+#include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/QrCode.h"
+
+namespace lunvex {
+
+namespace {
+
+// The details column between the payment methods and the code area of 分组框7.
+constexpr int kColumnLeft = 196;
+constexpr int kColumnWidth = 224;
+constexpr int kLineHeight = 24;
+constexpr int kQrMargin = 4;
+
+QLabel* AddLine(QGroupBox& panel, const char* objectName, int top, int height = kLineHeight) {
+    auto* label = new QLabel(&panel);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);  // service texts are never read as markup
+    label->setGeometry(kColumnLeft, top, kColumnWidth, height);
+    return label;
+}
+
+}  // namespace
+
+PaymentPanel::PaymentPanel(MainWindow& window, const std::string& serviceBaseUrl, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      pageUrl_(QString::fromStdString(UnfinishedOrderPageUrl(serviceBaseUrl))),
+      opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    if (auto* panel = window.Control<QGroupBox>("分组框7")) {
+        BuildControls(*panel);
+    }
+    if (auto* frame = window.Control<QGroupBox>("分组框8")) {
+        qrCode_ = new QLabel(frame);
+        qrCode_->setObjectName(QStringLiteral("paymentQrCode"));
+        qrCode_->setAlignment(Qt::AlignCenter);
+        qrCode_->setGeometry(frame->rect().adjusted(kQrMargin, kQrMargin, -kQrMargin, -kQrMargin));
+    }
+    ClearOrder();
+}
+
+void PaymentPanel::BuildControls(QGroupBox& panel) {
+    orderNumber_ = AddLine(panel, "paymentOrderNumber", 36);
+    amount_ = AddLine(panel, "paymentAmount", 64);
+    deadline_ = AddLine(panel, "paymentDeadline", 92);
+    openPage_ = new QPushButton(QStringLiteral("在浏览器中支付"), &panel);
+    openPage_->setObjectName(QStringLiteral("paymentOpenPage"));
+    openPage_->setGeometry(kColumnLeft, 128, 150, 32);
+    connect(openPage_, &QPushButton::clicked, this, &PaymentPanel::OnOpenPage);
+    hint_ = AddLine(panel, "paymentHint", 168, 2 * kLineHeight);
+    hint_->setWordWrap(true);
+    hint_->setText(QStringLiteral("在12306网站登录后完成支付，也可用手机扫描右侧二维码。"));
+}
+
+void PaymentPanel::SetUrlOpener(UrlOpener opener) {
+    opener_ = std::move(opener);
+}
+
+void PaymentPanel::ShowOrder(const PaymentDetails& order) {
+    if (order.sequenceNo.empty()) {
+        ClearOrder();
+        return;
+    }
+    if (orderNumber_ != nullptr) {
+        orderNumber_->setText(QStringLiteral("订单号：") +
+                              QString::fromStdString(order.sequenceNo));
+        amount_->setText(order.amount.empty()
+                             ? QString()
+                             : QStringLiteral("金额：") + QString::fromStdString(order.amount) +
+                                   QStringLiteral("元"));
+        amount_->setVisible(!order.amount.empty());
+        deadline_->setText(QStringLiteral("支付截止：") + QString::fromStdString(order.deadline));
+        deadline_->setVisible(!order.deadline.empty());
+        openPage_->setEnabled(true);
+    }
+    ShowQrCode();
+}
+
+void PaymentPanel::ClearOrder() {
+    if (orderNumber_ != nullptr) {
+        orderNumber_->setText(QStringLiteral("没有待支付的订单"));
+        amount_->clear();
+        amount_->setVisible(false);
+        deadline_->clear();
+        deadline_->setVisible(false);
+        openPage_->setEnabled(false);
+    }
+    if (qrCode_ != nullptr) {
+        qrCode_->clear();
+    }
+}
+
+void PaymentPanel::ShowQrCode() {
+    if (qrCode_ == nullptr) {
+        return;
+    }
+    const int side = std::min(qrCode_->width(), qrCode_->height());
+    const QImage code = DrawQr(EncodeQr(pageUrl_.toString(QUrl::FullyEncoded).toUtf8()), side);
+    qrCode_->setPixmap(QPixmap::fromImage(code));
+}
+
+void PaymentPanel::OnOpenPage() {
+    if (opener_ && opener_(pageUrl_)) {
+        return;
+    }
+    ShowMessage(&window_, QStringLiteral("无法打开浏览器，请在浏览器中打开：") +
+                              pageUrl_.toString(QUrl::FullyEncoded));
+}
+
+}  // namespace lunvex

@@ -1,0 +1,61 @@
+#pragma once
+// The payment panel 分组框7: the order to pay (number, amount when the service gives it,
+// deadline), a button that opens the service's unfinished-order page in the user's browser, and
+// a QR code of that page in the frame 分组框8, so a phone can take over. Lunvex pays nothing
+// itself; the user pays on the service's page.
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+#include "client/PaymentDetails.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace lunvex {
+
+class MainWindow;
+
+class PaymentPanel : public QObject {
+    Q_OBJECT
+public:
+    // Opens a URL in the user's browser; false when it could not be opened.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // Adds its controls to the window's 分组框7 and 分组框8; the page is that of the service at
+    // `serviceBaseUrl`.
+    PaymentPanel(MainWindow& window, const std::string& serviceBaseUrl, QObject* parent);
+
+    // The browser opener (QDesktopServices by default).
+    void SetUrlOpener(UrlOpener opener);
+
+    QUrl PageUrl() const { return pageUrl_; }
+
+    // Shows the order to pay; an order without a number clears the panel.
+    void ShowOrder(const PaymentDetails& order);
+    // No order to pay: the panel says so and offers nothing to open.
+    void ClearOrder();
+
+public slots:
+    void OnOpenPage();
+
+private:
+    void BuildControls(QGroupBox& panel);
+    void ShowQrCode();
+
+    MainWindow& window_;
+    QUrl pageUrl_;
+    UrlOpener opener_;
+    QLabel* orderNumber_ = nullptr;
+    QLabel* amount_ = nullptr;
+    QLabel* deadline_ = nullptr;
+    QPushButton* openPage_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QLabel* qrCode_ = nullptr;
+};
+
+}  // namespace lunvex

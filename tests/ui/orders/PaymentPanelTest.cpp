@@ -1,0 +1,135 @@
+// The payment panel against the simulator: the order to pay, the service's page opened in the
+// browser (the opener is the test's), and the QR code of that page.
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <cstdio>
+
+#include "client/OrderListReader.h"
+#include "ui/orders/OrderPagesFixture.h"
+#include "ui/orders/PaymentPanel.h"
+#include "ui/orders/QrReadBack.h"
+
+namespace lunvex::testing {
+namespace {
+
+class PaymentPanelPage : public OrderPages {
+protected:
+    void SetUp() override {
+        OrderPages::SetUp();
+        panel_ = window_->findChild<PaymentPanel*>();
+        ASSERT_NE(panel_, nullptr);
+        panel_->SetUrlOpener([this](const QUrl& url) {
+            opened_.push_back(url);
+            return browserOpens_;
+        });
+    }
+
+    QString Line(const char* name) const {
+        auto* label = window_->findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(label, nullptr) << name;
+        return label == nullptr || !label->isVisibleTo(Find<QWidget>("分组框7")) ? QString()
+                                                                                 : label->text();
+    }
+    QPushButton* OpenButton() const {
+        return window_->findChild<QPushButton*>(QStringLiteral("paymentOpenPage"));
+    }
+    QImage QrPicture() const {
+        auto* code = window_->findChild<QLabel*>(QStringLiteral("paymentQrCode"));
+        EXPECT_NE(code, nullptr);
+        EXPECT_EQ(code->parentWidget(), Find<QWidget>("分组框8"));
+        return code == nullptr ? QImage() : code->pixmap().toImage();
+    }
+    std::string PageUrl() const { return sim_.BaseUrl() + "/otn/queryOrder/initNoComplete"; }
+
+    PaymentPanel* panel_ = nullptr;
+    std::vector<QUrl> opened_;
+    bool browserOpens_ = true;
+};
+
+// Yuan as the service writes it ("1107.0").
+std::string Yuan(double amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", amount);
+    return text;
+}
+
+TEST_F(PaymentPanelPage, ShowsTheOrderAndOpensItsPageOnTheService) {
+    SignIn();
+    sim::CompletedOrderSpec spec = OrderFor("张三", "110101199001011234");
+    spec.fellowPassengers = {{.name = "李四", .idNo = "110101199202022345"}};
+    const std::string sequenceNo = sim_.AddUnpaidOrder(kUserName, spec);
+    ShowUnfinishedOrders();
+    const double fare = UnfinishedList()->topLevelItem(0)->text(8).toDouble();
+    sim_.ClearRequestLog();
+
+    Click("超级按钮8");
+    EXPECT_TRUE(Find<QWidget>("分组框7")->isVisible());
+    EXPECT_EQ(Line("paymentOrderNumber").toStdString(), "订单号：" + sequenceNo);
+    EXPECT_EQ(Line("paymentAmount").toStdString(), "金额：" + Yuan(2 * fare) + "元");
+    EXPECT_EQ(Line("paymentDeadline").toStdString(),
+              "支付截止：" + OrderInService(sequenceNo)->loseTime);
+    EXPECT_TRUE(sim_.RequestLog().empty()) << "showing the panel asks the service nothing";
+
+    ASSERT_TRUE(OpenButton()->isEnabled());
+    Click("paymentOpenPage");
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].toString().toStdString(), PageUrl());
+    EXPECT_EQ(watcher_.Count(), 0);
+    // It is the service's page of this account's unpaid orders.
+    const std::string page = HttpExchange(PageUrl(), "", "", &state_->cookieJar);
+    EXPECT_NE(page.find(sequenceNo), std::string::npos);
+
+    // The QR code in 分组框8 holds the same address.
+    const ReadQr code = ReadQrBack(QrPicture());
+    EXPECT_GE(code.scale, 2);
+    EXPECT_EQ(code.matrix.dark, EncodeQr(QByteArray::fromStdString(PageUrl())).dark);
+}
+
+TEST_F(PaymentPanelPage, WithoutAnOrderThereIsNothingToOpen) {
+    TurnToPage(2);
+    WaitForLoads();
+    Click("超级按钮8");
+    EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
+    EXPECT_EQ(Line("paymentAmount"), "");
+    EXPECT_EQ(Line("paymentDeadline"), "");
+    EXPECT_FALSE(OpenButton()->isEnabled());
+    Click("paymentOpenPage");
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(QrPicture().isNull());
+}
+
+// Once the order is gone (cancelled here), the panel no longer offers to pay it.
+TEST_F(PaymentPanelPage, ACancelledOrderLeavesThePanel) {
+    SignIn();
+    AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    Click("超级按钮8");
+    ASSERT_TRUE(OpenButton()->isEnabled());
+    ASSERT_FALSE(QrPicture().isNull());
+
+    UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+    Click("超级按钮7");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    QTest::qWait(50);
+    EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
+    EXPECT_FALSE(OpenButton()->isEnabled());
+    EXPECT_TRUE(QrPicture().isNull());
+}
+
+TEST_F(PaymentPanelPage, ABrowserThatWillNotOpenLeavesTheAddressToCopy) {
+    SignIn();
+    AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    Click("超级按钮8");
+    browserOpens_ = false;
+    Click("paymentOpenPage");
+    ASSERT_TRUE(watcher_.WaitForCount(1));
+    EXPECT_EQ(
+        watcher_.Texts(),
+        QStringList{QString::fromStdString("无法打开浏览器，请在浏览器中打开：" + PageUrl())});
+    EXPECT_EQ(opened_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lunvex::testing
