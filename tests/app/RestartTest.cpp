@@ -162,6 +162,30 @@ TEST_F(RestartTest, ADamagedListFileIsKeptAsideAndStartUpGoesOnWithAnEmptyList) 
     EXPECT_TRUE(again.Values("message").isEmpty()) << again.out.toStdString();
 }
 
+// The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
+TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteListFile("not a grab list"));
+    QProcess lunvex;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    lunvex.setProcessEnvironment(environment);
+    lunvex.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    ASSERT_TRUE(lunvex.waitForStarted());
+    QStringList aside;
+    for (int wait = 0; wait < 100 && aside.isEmpty(); ++wait) {
+        lunvex.waitForFinished(100);
+        aside =
+            QDir(Profile()).entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::Files);
+    }
+    EXPECT_EQ(aside.size(), 1);
+    EXPECT_FALSE(lunvex.waitForFinished(1000)) << lunvex.readAllStandardError().toStdString();
+    EXPECT_EQ(lunvex.state(), QProcess::Running);
+    lunvex.kill();
+    lunvex.waitForFinished();
+}
+
 TEST_F(RestartTest, RowsWhoseTravelDateHasPassedAreDroppedWithALogLine) {
     const auto row = [](const QString& train, const QString& date) {
         return QString::fromUtf8(
