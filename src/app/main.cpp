@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DemoService.h"
+#include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
@@ -59,9 +60,9 @@ int main(int argc, char* argv[]) {
     lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
-    // The demo keeps its settings in a folder of its own, never in the user's.
+    // The demo keeps its settings and grab list in a folder of its own, never in the user's.
     state->profileFolder = lunvex::ProfileFolder(demoMode);
-    auto* window = new lunvex::MainWindow(*state);
+    auto* window = lunvex::OpenMainWindow(*state);
     if (demo) {
         FillDemoAccount(*window, *demo);
     }

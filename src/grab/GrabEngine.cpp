@@ -78,6 +78,22 @@ void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
     }
 }
 
+bool GrabEngine::RemoveRowIfIdle(int rowNumber, const std::function<void()>& remove) {
+    std::lock_guard lock(handlesMutex_);
+    ReleaseEndedWorkers();
+    if (LatestHandleForRow(rowNumber) != nullptr) {
+        return false;
+    }
+    remove();
+    return true;
+}
+
+bool GrabEngine::HasLiveWorker(int rowNumber) const {
+    std::lock_guard lock(handlesMutex_);
+    const WorkerHandle* latest = LatestHandleForRow(rowNumber);
+    return latest != nullptr && !latest->lifetime->HasEnded();
+}
+
 int GrabEngine::LiveWorkerCount() const {
     std::lock_guard lock(handlesMutex_);
     return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),

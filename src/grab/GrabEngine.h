@@ -10,6 +10,7 @@
 // when the old one placed the order or handed it to the user). A row whose order was placed or
 // handed to the user is done: a start skips it until the user asks to grab it again.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -48,6 +49,13 @@ public:
     // The user's 重新抢票 for one row (from 1): grabs it again although its order was placed or
     // handed over, at once unless its worker still runs.
     void RegrabRow(int rowNumber, const std::string& returnDate);
+
+    // Runs `remove` (which removes the grab-list row `rowNumber`, from 1) unless a worker still
+    // runs for the row, a stopped one finishing its step included; no worker starts for the row
+    // meanwhile. False when a worker runs.
+    bool RemoveRowIfIdle(int rowNumber, const std::function<void()>& remove);
+    // Whether a worker still runs for the row (from 1), a stopped one finishing its step included.
+    bool HasLiveWorker(int rowNumber) const;
 
     // The query pauses every worker reads at its next pause.
     LivePacing& Pacing() { return livePacing_; }

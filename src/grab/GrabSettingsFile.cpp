@@ -23,7 +23,10 @@ std::chrono::milliseconds MillisOr(const QJsonObject& object, const char* key,
 }  // namespace
 
 std::string ProfileFolder(bool demo) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // Named here, not taken from the program's file name: every program that opens the window
+    // (lunvex, the tests' drivers) shares the one folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/lunvex");
     if (demo) {
         folder += QStringLiteral("-demo");
     }

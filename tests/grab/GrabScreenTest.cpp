@@ -2,10 +2,14 @@
 // reach the widgets on the UI thread, in order and complete.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <thread>
 
@@ -152,6 +156,73 @@ TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
 
     Window().Control<QPushButton>("超级按钮6")->click();
     EXPECT_TRUE(StartButton().isEnabled());
+}
+
+// Opens the grab list's right-click menu on `row` and gives its "删除" action.
+QAction* RemoveActionOnRow(QTreeWidget& list, int row) {
+    const QPoint point = list.visualItemRect(list.topLevelItem(row)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list.viewport(), &event);
+    auto* menu = list.findChild<QMenu*>(QStringLiteral("grabRowMenu"));
+    if (menu == nullptr || !menu->isVisible()) {
+        return nullptr;
+    }
+    menu->hide();
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("删除")) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void PressDeleteOn(QTreeWidget& list, int row) {
+    list.setCurrentItem(list.topLevelItem(row));
+    QTest::keyClick(&list, Qt::Key_Delete);
+}
+
+TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirNumbers) {
+    for (const char* train : {"G1", "G2", "G3"}) {
+        testing::RowSpec spec;
+        spec.train = train;
+        state.grabList.AppendRow(testing::MakeRow(spec));
+    }
+    Window().show();
+    QAction* remove = RemoveActionOnRow(List(), 1);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isEnabled());
+    remove->trigger();
+    PressDeleteOn(List(), 0);
+
+    EXPECT_TRUE(List().topLevelItem(0)->isHidden());
+    EXPECT_TRUE(List().topLevelItem(1)->isHidden());
+    EXPECT_FALSE(List().topLevelItem(2)->isHidden());
+    ASSERT_EQ(state.grabList.Rows().size(), 1U);
+    EXPECT_EQ(state.grabList.Rows()[0][0], "G3");
+    // A status for row 3 still lands on G3.
+    Screen().ShowRowStatus(3, "查询中");
+    EXPECT_EQ(List().topLevelItem(2)->text(8), "查询中");
+}
+
+TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
+    state.grabList.AppendRow(testing::MakeRow({}));
+    Window().show();
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
+
+    QAction* remove = RemoveActionOnRow(List(), 0);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    PressDeleteOn(List(), 0);
+    EXPECT_FALSE(List().topLevelItem(0)->isHidden());
+    EXPECT_EQ(state.grabList.Rows().size(), 1U);
+    EXPECT_TRUE(Log().contains(QStringLiteral("该行正在抢票，不能删除，请先停止抢票！\r\n")));
+
+    Window().Control<QPushButton>("超级按钮6")->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+    PressDeleteOn(List(), 0);
+    EXPECT_TRUE(List().topLevelItem(0)->isHidden());
+    EXPECT_TRUE(state.grabList.Rows().empty());
 }
 
 }  // namespace

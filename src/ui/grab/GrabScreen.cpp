@@ -1,6 +1,7 @@
 #include "ui/grab/GrabScreen.h"
 
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -39,6 +40,8 @@ GrabScreen::GrabScreen(MainWindow& window, AppState& state)
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
+        } else if (grabList_ != nullptr) {
+            (new QTreeWidgetItem(grabList_))->setHidden(true);  // keeps the row numbers
         }
     }
     state_.grabList.SetRowAddedHandler(
@@ -63,6 +66,13 @@ void GrabScreen::BuildRowMenu() {
             engine_->RegrabRow(menuRowNumber_, ReturnDate());
         }
     });
+    removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
+    connect(removeAction_, &QAction::triggered, this, [this] {
+        if (menuRowNumber_ > 0) {
+            RemoveRow(menuRowNumber_);
+        }
+    });
+    grabList_->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
@@ -91,7 +101,32 @@ void GrabScreen::OnGrabListMenu(const QPoint& position) {
         return;
     }
     menuRowNumber_ = grabList_->indexOfTopLevelItem(item) + 1;
+    removeAction_->setEnabled(!engine_->HasLiveWorker(menuRowNumber_));
     rowMenu_->popup(grabList_->viewport()->mapToGlobal(position));
+}
+
+// A removed row's item stays, hidden, so that items and row numbers keep matching.
+void GrabScreen::RemoveRow(int rowNumber) {
+    QTreeWidgetItem* item = grabList_ != nullptr ? grabList_->topLevelItem(rowNumber - 1) : nullptr;
+    if (item == nullptr || item->isHidden()) {
+        return;
+    }
+    if (!engine_->RemoveRowIfIdle(rowNumber, [&] { state_.grabList.RemoveRow(rowNumber - 1); })) {
+        AppendLogLine("该行正在抢票，不能删除，请先停止抢票！\r\n");
+        return;
+    }
+    item->setHidden(true);
+}
+
+bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grabList_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (QTreeWidgetItem* item = grabList_->currentItem()) {
+            RemoveRow(grabList_->indexOfTopLevelItem(item) + 1);
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void GrabScreen::ShowTryCount(int tryCount) {

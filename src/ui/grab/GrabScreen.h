@@ -16,6 +16,7 @@
 #include "grab/GrabObserver.h"
 #include "grab/TicketClientGrabService.h"
 
+class QAction;
 class QDateTimeEdit;
 class QLabel;
 class QMenu;
@@ -48,8 +49,15 @@ public:
 public slots:
     void OnStartGrabbing();
     void OnStopGrabbing();
-    // The grab list's right-click menu: "重新抢票" for the row under `position` (viewport).
+    // The grab list's right-click menu: "重新抢票" and "删除" for the row under `position`
+    // (viewport).
     void OnGrabListMenu(const QPoint& position);
+    // Removes the grab-list row `rowNumber` (from 1) unless a worker still runs for it.
+    void RemoveRow(int rowNumber);
+
+protected:
+    // The Delete key on the grab list removes its current row.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void ApplyPendingUpdates();
@@ -67,6 +75,7 @@ private:
     QPushButton* startButton_ = nullptr;
     QDateTimeEdit* windowCreatedAt_ = nullptr;
     QMenu* rowMenu_ = nullptr;
+    QAction* removeAction_ = nullptr;
     int menuRowNumber_ = 0;    // the row the menu was opened on, from 1
     std::mutex pendingMutex_;  // guards pending_ and applyPosted_
     std::deque<std::function<void()>> pending_;

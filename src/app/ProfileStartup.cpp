@@ -1,0 +1,86 @@
+#include "app/ProfileStartup.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "grab/GrabListFile.h"
+#include "ui/AppState.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/PreferencesKeeper.h"
+#include "ui/ServiceTime.h"
+
+namespace lunvex {
+
+namespace {
+
+QString DamagedListMessage(const std::string& folder, const LoadedGrabList& loaded) {
+    const QString start = QStringLiteral("抢票列表文件已损坏，无法读取，本次以空列表启动。");
+    if (loaded.keptAsidePath.empty()) {
+        return start + QStringLiteral("该文件无法另存，本次运行不保存抢票列表：") +
+               QString::fromStdString(GrabListFilePath(folder));
+    }
+    return start + QStringLiteral("原文件已另存为：") +
+           QString::fromStdString(loaded.keptAsidePath);
+}
+
+QString PastRowLine(const GrabRow& row) {
+    return QStringLiteral("乘车日期已过，已从抢票列表删除：") + QString::fromStdString(row[3]) +
+           QLatin1Char(' ') + QString::fromStdString(row[0]) + QLatin1Char(' ') +
+           QString::fromStdString(row[4]) + QStringLiteral("\r\n");
+}
+
+// Saves the list at every change; a failed save says so in the log.
+void KeepSaved(AppState& state, LogEdit* log) {
+    QPointer<LogEdit> logBox(log);
+    KeepGrabListSaved(state.grabList, state.profileFolder, [logBox] {
+        QMetaObject::invokeMethod(
+            logBox,
+            [logBox] {
+                if (logBox) {
+                    logBox->AppendText(QStringLiteral("抢票列表保存失败！\r\n"));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace
+
+MainWindow* OpenMainWindow(AppState& state) {
+    const std::string& folder = state.profileFolder;
+    LoadedGrabList loaded = LoadGrabList(folder);
+    const std::vector<GrabRow> past =
+        TakePastRows(loaded.rows, ServiceNow().date().toString(Qt::ISODate).toStdString());
+    for (const GrabRow& row : loaded.rows) {
+        state.grabList.AppendRow(row);
+    }
+    auto* window = new MainWindow(state);
+    if (folder.empty()) {
+        return window;
+    }
+    new PreferencesKeeper(*window, folder);
+    auto* log = window->Control<LogEdit>("编辑框5");
+    for (const GrabRow& row : past) {
+        log->AppendText(PastRowLine(row));
+    }
+    const bool damaged = loaded.state == GrabListFileState::Damaged;
+    // A damaged file that could not be moved aside is not overwritten.
+    if (!damaged || !loaded.keptAsidePath.empty()) {
+        KeepSaved(state, log);
+        if (!past.empty()) {
+            SaveGrabList(folder, state.grabList.Rows());
+        }
+    }
+    if (damaged) {
+        QTimer::singleShot(0, window, [window, text = DamagedListMessage(folder, loaded)] {
+            ShowMessage(window, text);
+        });
+    }
+    return window;
+}
+
+}  // namespace lunvex

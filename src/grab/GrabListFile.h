@@ -1,0 +1,47 @@
+#pragma once
+// The grab list kept across restarts: the rows' first eight cells (the status is left out), in
+// one JSON file of the profile folder, written anew at every change of the list. A row holds the
+// passenger's name and document, never a password, cookie, token or booking key.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grab/GrabListModel.h"
+
+namespace lunvex {
+
+enum class GrabListFileState {
+    Missing,  // no file yet: an empty list
+    Read,     // the rows were read
+    Damaged,  // the file could not be read or made no sense: an empty list
+};
+
+struct LoadedGrabList {
+    GrabListFileState state = GrabListFileState::Missing;
+    std::vector<GrabRow> rows;
+    // Damaged: the new name of the file, kept beside the place it had (empty when it could not
+    // be moved).
+    std::string keptAsidePath;
+};
+
+std::string GrabListFilePath(const std::string& folder);
+
+// The rows kept in `folder`. A damaged file is moved aside under a new name, so that the next
+// save does not overwrite it.
+LoadedGrabList LoadGrabList(const std::string& folder);
+
+// Writes the whole file anew (a crash leaves the old one whole); false when it cannot.
+bool SaveGrabList(const std::string& folder, const std::vector<GrabRow>& rows);
+
+// Takes out of `rows` those whose travel date ("yyyy-MM-dd", cell 3) is before `today`
+// ("yyyy-MM-dd"), and returns them in order. A row whose date cannot be read stays.
+std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string& today);
+
+// From now on, every change of `list` saves it into `folder` on the changing thread; saves from
+// different threads are taken one at a time, each of the list as it then is. `failed` is called
+// when a save fails.
+void KeepGrabListSaved(GrabListModel& list, const std::string& folder,
+                       std::function<void()> failed);
+
+}  // namespace lunvex

@@ -1,0 +1,24 @@
+#pragma once
+// The user's choices kept across restarts, in one small JSON file of the profile folder: the
+// account name, the last two stations and the ticket purpose. Never the password, cookies,
+// tokens or booking keys.
+
+#include <string>
+
+namespace lunvex {
+
+struct Preferences {
+    std::string accountName;
+    std::string fromStation;  // a station choice text ("北京|BJP"), or empty
+    std::string toStation;
+    bool student = false;
+
+    friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+// The preferences in `folder`; defaults for whatever is missing or unreadable.
+Preferences LoadPreferences(const std::string& folder);
+// Writes the whole file anew (a crash leaves the old one whole); false when it cannot.
+bool SavePreferences(const std::string& folder, const Preferences& preferences);
+
+}  // namespace lunvex

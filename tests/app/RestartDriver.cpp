@@ -1,0 +1,214 @@
+// The restart test's driver: opens the main window the way lunvex does (its profile folder taken
+// from XDG_CONFIG_HOME), against a simulator of its own.
+//
+//   restart_driver [--demo] add <password> close|wait
+//       signs in as "traveller" with <password>, books G101 for 张三, 李四 and 王五 through the
+//       booking dialog, removes 李四's row with the Delete key, picks 学生票, prints "saved",
+//       then closes the
+//       window (the program's own end) or waits to be killed.
+//   restart_driver [--demo] show
+//       opens the window, lets it run for a moment and prints what it shows: "row\t" and the
+//       eight cells of every visible grab-list row, "account\t", "from\t", "to\t", "student\t",
+//       "message\t" for every message box, and "log\t" and the log's text.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "app/ProfileStartup.h"
+#include "app/Shutdown.h"
+#include "grab/GrabSettingsFile.h"
+#include "net/HttpExchange.h"
+#include "sim/service/Simulator.h"
+#include "support/MessageBoxWatcher.h"
+#include "ui/AppState.h"
+#include "ui/ClickableLabel.h"
+#include "ui/LogEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/account/LoginScreen.h"
+
+namespace lunvex {
+namespace {
+
+void Print(const QString& key, const QString& value) {
+    std::printf("%s\t%s\n", key.toUtf8().constData(), value.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "restart_driver: %s\n", what);
+    return 1;
+}
+
+class Driver {
+public:
+    Driver(MainWindow& window, AppState& state, sim::Simulator& sim)
+        : window_(window), state_(state), sim_(sim) {}
+
+    bool SignIn(const QString& password) {
+        window_.Control<QLineEdit>("编辑框1")->setText(QStringLiteral("traveller"));
+        window_.Control<QLineEdit>("编辑框2")->setText(password);
+        Click("超级按钮1");
+        static const char* const cells[] = {"透明标签7",  "透明标签8",  "透明标签9",  "透明标签10",
+                                            "透明标签11", "透明标签12", "透明标签13", "透明标签14"};
+        for (int cell : sim_.CaptchaCells(state_.cookieJar.Text())) {
+            QTest::mouseClick(window_.Control<ClickableLabel>(cells[cell - 1]), Qt::LeftButton);
+        }
+        QSignalSpy shown(window_.findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        return shown.count() > 0 || shown.wait(10000);
+    }
+
+    bool Query() {
+        window_.Control<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
+        window_.Control<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
+        Click("超级按钮4");
+        return window_.Control<QTableWidget>("高级表格1")->rowCount() == 2;
+    }
+
+    // Books G101 in 二等座 for the account's passenger `passenger` through the booking dialog.
+    void Book(int passenger) {
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([passenger, scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(passenger);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            QTimer::singleShot(0, &dialog,
+                               [find] { qobject_cast<QPushButton*>(find("超级按钮2"))->click(); });
+        });
+        auto* grid = window_.Control<QTableWidget>("高级表格1");
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
+
+    void RemoveWithDeleteKey(int row) {
+        auto* list = window_.Control<QTreeWidget>("超级列表框2");
+        list->setCurrentItem(list->topLevelItem(row));
+        QTest::keyClick(list, Qt::Key_Delete);
+    }
+
+private:
+    void Click(const char* name) { QTest::mouseClick(window_.Control(name), Qt::LeftButton); }
+
+    MainWindow& window_;
+    AppState& state_;
+    sim::Simulator& sim_;
+    testing::MessageBoxWatcher watcher_;
+};
+
+int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKilled) {
+    sim::Simulator sim;
+    if (!sim.Start()) {
+        return Fail("the simulator did not start");
+    }
+    TransportOptions transport = GetTransportOptions();
+    transport.caFile = sim.CaFile();
+    SetTransportOptions(transport);
+    sim.AddAccount("traveller", password.toStdString(),
+                   {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
+                    {.name = "李四", .sexCode = "M", .idNo = "110101199001012345"},
+                    {.name = "王五", .sexCode = "M", .idNo = "110101199001015678"}});
+
+    auto* state = new AppState(sim.BaseUrl(), demo);
+    state->profileFolder = ProfileFolder(demo);
+    MainWindow* window = OpenMainWindow(*state);
+    EndProcessWhenClosed(*window);
+    window->show();
+    auto* travelDate = window->Control<QDateTimeEdit>("日期框1");
+    travelDate->setDate(travelDate->date().addDays(3));
+    sim.AddTrain(travelDate->date().toString(Qt::ISODate).toStdString(), "VNP", "AOH",
+                 {.code = "G101",
+                  .departTime = "06:44",
+                  .arriveTime = "12:38",
+                  .duration = "05:54",
+                  .seats = {{"O", "有"}}});
+
+    Driver driver(*window, *state, sim);
+    if (!driver.SignIn(password)) {
+        return Fail("sign-in failed");
+    }
+    if (!driver.Query()) {
+        return Fail("the query found no train");
+    }
+    for (int passenger : {0, 1, 2}) {
+        driver.Book(passenger);
+    }
+    if (state->grabList.Rows().size() != 3) {
+        return Fail("the booking dialog added no row");
+    }
+    driver.RemoveWithDeleteKey(1);
+    window->Control<QRadioButton>("单选框2")->click();  // 学生票, kept as a preference
+    Print(QStringLiteral("saved"), QString::number(state->grabList.Rows().size()));
+    if (waitToBeKilled) {
+        return app.exec();
+    }
+    window->close();  // ends the process as lunvex's own close does
+    return Fail("closing the window did not end the process");
+}
+
+int Show(bool demo) {
+    AppState state("https://127.0.0.1:9", demo);
+    state.profileFolder = ProfileFolder(demo);
+    testing::MessageBoxWatcher watcher;
+    std::unique_ptr<MainWindow> window(OpenMainWindow(state));
+    window->show();
+    QTest::qWait(300);
+    auto* list = window->Control<QTreeWidget>("超级列表框2");
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->isHidden()) {
+            continue;
+        }
+        QStringList cells;
+        for (int column = 0; column < 8; ++column) {
+            cells << item->text(column);
+        }
+        Print(QStringLiteral("row"), cells.join(QLatin1Char('\t')));
+    }
+    Print(QStringLiteral("account"), window->Control<QLineEdit>("编辑框1")->text());
+    Print(QStringLiteral("from"), window->Control<QLineEdit>("编辑框3")->text());
+    Print(QStringLiteral("to"), window->Control<QLineEdit>("编辑框4")->text());
+    Print(QStringLiteral("student"),
+          window->Control<QRadioButton>("单选框2")->isChecked() ? "yes" : "no");
+    for (const QString& text : watcher.Texts()) {
+        Print(QStringLiteral("message"), text);
+    }
+    Print(QStringLiteral("log"), window->Control<LogEdit>("编辑框5")->RawText());
+    return 0;
+}
+
+}  // namespace
+}  // namespace lunvex
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
+    if (arguments.value(0) == QLatin1String("add") && arguments.size() == 3) {
+        return lunvex::Add(app, demo, arguments[1], arguments[2] == QLatin1String("wait"));
+    }
+    if (arguments.value(0) == QLatin1String("show")) {
+        return lunvex::Show(demo);
+    }
+    return lunvex::Fail("usage: restart_driver [--demo] add <password> close|wait | show");
+}

@@ -1,0 +1,229 @@
+// Restarting lunvex: the grab list and the user's choices come back after the window is closed
+// and after the process is killed once a change was saved; no file under the profile holds the
+// password; a damaged list file never stops start-up and is kept aside; rows whose travel date
+// has passed are dropped with a log line; the demo keeps its own profile. Each run is a separate
+// process (restart_driver) that opens the window the way lunvex does, with XDG_CONFIG_HOME in a
+// temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace lunvex {
+namespace {
+
+const QString kPassword = QStringLiteral("pw-Tr4vel-密码-8841");
+
+struct DriverRun {
+    bool finished = false;  // ended by itself, not killed
+    int status = -1;
+    QString out;
+    QString error;
+
+    QStringList Values(const QString& key) const {
+        QStringList values;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(key + QLatin1Char('\t'))) {
+                values << line.mid(key.size() + 1);
+            }
+        }
+        return values;
+    }
+};
+
+class RestartTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+
+    QString ConfigFolder() const { return home_.filePath(QStringLiteral("config")); }
+    QString Profile(const char* name = "lunvex") const {
+        return ConfigFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
+    QString ListFile() const { return Profile() + QStringLiteral("/grab-list.json"); }
+
+    // Runs the driver; with `killAfterSave`, kills it (SIGKILL) once it printed "saved".
+    DriverRun Drive(const QStringList& arguments, bool killAfterSave = false) const {
+        QProcess driver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        driver.setProcessEnvironment(environment);
+        driver.start(RESTART_DRIVER, arguments);
+        DriverRun run;
+        if (killAfterSave) {
+            while (!run.out.contains(QStringLiteral("saved\t")) && driver.waitForReadyRead(60000)) {
+                run.out += QString::fromUtf8(driver.readAllStandardOutput());
+            }
+            driver.kill();
+        }
+        run.finished = driver.waitForFinished(60000) && driver.exitStatus() == QProcess::NormalExit;
+        if (!run.finished) {
+            driver.kill();
+            driver.waitForFinished();
+        }
+        run.status = driver.exitCode();
+        run.out += QString::fromUtf8(driver.readAllStandardOutput());
+        run.error = QString::fromUtf8(driver.readAllStandardError());
+        return run;
+    }
+
+    // The files under the temporary home whose bytes hold `text`.
+    QStringList FilesHolding(const QString& text) const {
+        QStringList holding;
+        QDirIterator files(home_.path(), QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly) || file.readAll().contains(text.toUtf8())) {
+                holding << file.fileName();
+            }
+        }
+        return holding;
+    }
+
+    static QString ServiceDate(int daysFromToday) {
+        return QDateTime::currentDateTimeUtc()
+            .addSecs(8 * 3600)
+            .date()
+            .addDays(daysFromToday)
+            .toString(Qt::ISODate);
+    }
+
+    void WriteListFile(const QByteArray& text) const {
+        ASSERT_TRUE(QDir().mkpath(Profile()));
+        QFile file(ListFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir home_;
+};
+
+TEST_F(RestartTest, RowsAndChoicesComeBackAfterACloseAndAfterAKillAndNoFileHoldsThePassword) {
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed after a save" : "closed");
+        QDir(ConfigFolder()).removeRecursively();
+        const DriverRun added = Drive({"add", kPassword, kill ? "wait" : "close"}, kill);
+        ASSERT_EQ(added.Values("saved"), QStringList{"2"}) << added.error.toStdString();
+        if (!kill) {
+            EXPECT_TRUE(added.finished);
+            EXPECT_EQ(added.status, 0);
+        }
+
+        const DriverRun shown = Drive({"show"});
+        ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+        const QStringList rows = shown.Values("row");
+        ASSERT_EQ(rows.size(), 2) << shown.out.toStdString();
+        EXPECT_TRUE(rows[0].startsWith("G101\t北京南|VNP\t上海虹桥|AOH\t" + ServiceDate(3) +
+                                       "\t张三(成人[1])\t成人票(1)\t"))
+            << rows[0].toStdString();
+        EXPECT_TRUE(rows[0].endsWith("(110101199001011234)\t二等座| ,")) << rows[0].toStdString();
+        EXPECT_TRUE(rows[1].contains("王五")) << rows[1].toStdString();
+        EXPECT_EQ(shown.Values("account"), QStringList{"traveller"});
+        EXPECT_EQ(shown.Values("from"), QStringList{"北京南|VNP"});
+        EXPECT_EQ(shown.Values("to"), QStringList{"上海虹桥|AOH"});
+        EXPECT_EQ(shown.Values("student"), QStringList{"yes"});
+        EXPECT_TRUE(shown.Values("message").isEmpty());
+
+        EXPECT_TRUE(QFile::exists(ListFile()));
+        EXPECT_FALSE(FilesHolding(QStringLiteral("traveller")).isEmpty());  // the search reads
+        EXPECT_EQ(FilesHolding(kPassword), QStringList{});
+        EXPECT_EQ(FilesHolding(QStringLiteral("JSESSIONID")), QStringList{});
+    }
+}
+
+TEST_F(RestartTest, ADamagedListFileIsKeptAsideAndStartUpGoesOnWithAnEmptyList) {
+    const QByteArray damaged = R"({"version":1,"rows":[{"train":"G101","from":"北京南|VN)";
+    ASSERT_NO_FATAL_FAILURE(WriteListFile(damaged));
+
+    const DriverRun shown = Drive({"show"});
+    ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.Values("row").isEmpty());
+    const QStringList messages = shown.Values("message");
+    ASSERT_EQ(messages.size(), 1) << shown.out.toStdString();
+    EXPECT_TRUE(messages[0].startsWith("抢票列表文件已损坏")) << messages[0].toStdString();
+
+    const QStringList aside =
+        QDir(Profile()).entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(aside[0])) << messages[0].toStdString();
+    QFile kept(Profile() + QLatin1Char('/') + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    const DriverRun again = Drive({"show"});
+    EXPECT_TRUE(again.Values("message").isEmpty()) << again.out.toStdString();
+}
+
+// The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
+TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteListFile("not a grab list"));
+    QProcess lunvex;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    lunvex.setProcessEnvironment(environment);
+    lunvex.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    ASSERT_TRUE(lunvex.waitForStarted());
+    QStringList aside;
+    for (int wait = 0; wait < 100 && aside.isEmpty(); ++wait) {
+        lunvex.waitForFinished(100);
+        aside =
+            QDir(Profile()).entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::Files);
+    }
+    EXPECT_EQ(aside.size(), 1);
+    EXPECT_FALSE(lunvex.waitForFinished(1000)) << lunvex.readAllStandardError().toStdString();
+    EXPECT_EQ(lunvex.state(), QProcess::Running);
+    lunvex.kill();
+    lunvex.waitForFinished();
+}
+
+TEST_F(RestartTest, RowsWhoseTravelDateHasPassedAreDroppedWithALogLine) {
+    const auto row = [](const QString& train, const QString& date) {
+        return QString::fromUtf8(
+                   R"j({"train":"%1","from":"北京南|VNP","to":"上海虹桥|AOH","date":"%2",)j"
+                   R"j("passenger":"张三(成人[1])","ticketType":"成人票(1)",)j"
+                   R"j("identity":"二代身份证[1](110101199001011234)","seatOrder":"二等座| ,"})j")
+            .arg(train, date);
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        WriteListFile((R"({"version":1,"rows":[)" + row("G1", ServiceDate(-1)) + "," +
+                       row("G2", ServiceDate(0)) + "," + row("G3", ServiceDate(1)) + "]}")
+                          .toUtf8()));
+
+    const DriverRun shown = Drive({"show"});
+    ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+    const QStringList rows = shown.Values("row");
+    ASSERT_EQ(rows.size(), 2) << shown.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith("G2\t"));
+    EXPECT_TRUE(rows[1].startsWith("G3\t"));
+    EXPECT_TRUE(shown.out.contains("乘车日期已过，已从抢票列表删除：" + ServiceDate(-1) +
+                                   " G1 张三(成人[1])\r\n"))
+        << shown.out.toStdString();
+
+    QFile file(ListFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_FALSE(saved.contains("\"G1\""));
+    EXPECT_TRUE(saved.contains("\"G3\""));
+}
+
+TEST_F(RestartTest, TheDemoKeepsItsOwnProfileAndNeverTouchesTheRealOne) {
+    const DriverRun added = Drive({"--demo", "add", kPassword, "close"});
+    ASSERT_EQ(added.Values("saved"), QStringList{"2"}) << added.error.toStdString();
+    EXPECT_FALSE(QDir(Profile()).exists());
+    EXPECT_TRUE(QFile::exists(Profile("lunvex-demo") + QStringLiteral("/grab-list.json")));
+    EXPECT_EQ(Drive({"show"}).Values("row"), QStringList{});
+    EXPECT_EQ(Drive({"--demo", "show"}).Values("row").size(), 2);
+}
+
+}  // namespace
+}  // namespace lunvex

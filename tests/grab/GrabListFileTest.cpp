@@ -1,0 +1,155 @@
+// The kept grab list: what is saved comes back cell for cell; a damaged or unreadable file gives
+// an empty list and is moved aside whole; rows whose travel date has passed are taken out; every
+// change of the list is saved, the last save holding the list as it last was.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <thread>
+#include <vector>
+
+#include "GrabRows.h"
+#include "grab/GrabListFile.h"
+
+namespace lunvex {
+namespace {
+
+class GrabListFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+
+    std::string Folder() const { return home_.filePath(QStringLiteral("lunvex")).toStdString(); }
+    QString Path() const { return QString::fromStdString(GrabListFilePath(Folder())); }
+    void Write(const QByteArray& text) const {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder())));
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray Read(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir home_;
+};
+
+GrabRow RowFor(const char* train, const char* date) {
+    testing::RowSpec spec;
+    spec.train = train;
+    spec.date = date;
+    return testing::MakeRow(spec);
+}
+
+TEST_F(GrabListFileTest, SavedRowsComeBackCellForCellWithoutTheirStatus) {
+    EXPECT_EQ(LoadGrabList(Folder()).state, GrabListFileState::Missing);
+    GrabRow odd = RowFor("G101", "2024-05-01");
+    odd[4] = "O'Brien \"Jr\"\\ (成人[1])\r\n";
+    odd[7] = "一等座|1D,二等座| ,";
+    GrabRow withStatus = RowFor("D2", "2024-05-02");
+    withStatus[8] = "已下单";
+    ASSERT_TRUE(SaveGrabList(Folder(), {odd, withStatus}));
+
+    const LoadedGrabList loaded = LoadGrabList(Folder());
+    EXPECT_EQ(loaded.state, GrabListFileState::Read);
+    withStatus[8].clear();
+    EXPECT_EQ(loaded.rows, (std::vector<GrabRow>{odd, withStatus}));
+    // The rows name passengers and their documents.
+    EXPECT_EQ(QFile::permissions(Path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_TRUE(QFile::exists(Path()));
+
+    ASSERT_TRUE(SaveGrabList(Folder(), {}));
+    EXPECT_EQ(LoadGrabList(Folder()).rows, std::vector<GrabRow>{});
+}
+
+TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
+    ASSERT_TRUE(SaveGrabList(Folder(), {RowFor("G101", "2024-05-01")}));
+    const QByteArray whole = Read(Path());
+    const QByteArray cases[] = {
+        "",
+        whole.left(whole.size() / 2),  // cut short
+        "\x89PNG\r\n\x1a\n\0\0",
+        "[]",
+        R"({"rows":[]})",
+        R"({"version":2,"rows":[]})",
+        R"({"version":1,"rows":{}})",
+        R"({"version":1,"rows":[{"train":"G101"}]})",
+        R"({"version":1,"rows":[7]})",
+    };
+    int asideCount = 0;
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_NO_FATAL_FAILURE(Write(text));
+        const LoadedGrabList loaded = LoadGrabList(Folder());
+        EXPECT_EQ(loaded.state, GrabListFileState::Damaged);
+        EXPECT_TRUE(loaded.rows.empty());
+        EXPECT_FALSE(QFile::exists(Path()));
+        ASSERT_FALSE(loaded.keptAsidePath.empty());
+        EXPECT_EQ(Read(QString::fromStdString(loaded.keptAsidePath)), text);
+        ++asideCount;
+        // Several in one second each keep a name of their own.
+        EXPECT_EQ(QDir(QString::fromStdString(Folder()))
+                      .entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::Files)
+                      .size(),
+                  asideCount);
+    }
+}
+
+TEST_F(GrabListFileTest, RowsBeforeTodayAreTakenOut) {
+    std::vector<GrabRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
+                              RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"),
+                              RowFor("G5", "someday")};
+    const std::vector<GrabRow> past = TakePastRows(rows, "2026-12-15");
+    ASSERT_EQ(past.size(), 2U);
+    EXPECT_EQ(past[0][0], "G1");
+    EXPECT_EQ(past[1][0], "G4");
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0][0], "G2");  // today is not past
+    EXPECT_EQ(rows[1][0], "G3");
+    EXPECT_EQ(rows[2][0], "G5");  // a date that cannot be read stays
+}
+
+TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeList) {
+    GrabListModel list;
+    int failures = 0;
+    KeepGrabListSaved(list, Folder(), [&] { ++failures; });
+    list.AppendRow(RowFor("G1", "2024-05-01"));
+    list.AppendRow(RowFor("G2", "2024-05-01"));
+    EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 2U);
+    ASSERT_TRUE(list.RemoveRow(0));
+    EXPECT_FALSE(list.RemoveRow(0));
+    std::vector<GrabRow> rows = LoadGrabList(Folder()).rows;
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0][0], "G2");
+    EXPECT_EQ(list.RowCount(), 2);  // row numbers do not shift
+    EXPECT_EQ(list.Row(0), std::nullopt);
+
+    constexpr int kThreads = 4;
+    constexpr int kRowsEach = 25;
+    std::vector<std::thread> appenders;
+    for (int t = 0; t < kThreads; ++t) {
+        appenders.emplace_back([&list] {
+            for (int i = 0; i < kRowsEach; ++i) {
+                list.AppendRow(RowFor("K9", "2024-05-01"));
+            }
+        });
+    }
+    for (std::thread& appender : appenders) {
+        appender.join();
+    }
+    EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 1U + kThreads * kRowsEach);
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(GrabListFileTest, AFailedSaveIsReported) {
+    ASSERT_NO_FATAL_FAILURE(Write("a file where the folder should be"));
+    GrabListModel list;
+    int failures = 0;
+    KeepGrabListSaved(list, Path().toStdString(), [&] { ++failures; });
+    list.AppendRow(RowFor("G1", "2024-05-01"));
+    EXPECT_EQ(failures, 1);
+}
+
+}  // namespace
+}  // namespace lunvex
