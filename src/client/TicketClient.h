@@ -97,6 +97,9 @@ public:
     std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);
 
     static std::string MillisToDateText(const std::string& millis);
+    // Makes the calling thread's script engine ready for MillisToDateText, so that the first
+    // order attempt on this thread does not pay for creating it.
+    static void PrepareDateText();
 
     // The remaining-ticket query's path. The service may move it ("c_url" in its reply); the
     // client follows once per query and keeps the new path for the rest of the session.

@@ -68,4 +68,8 @@ std::string TicketClient::MillisToDateText(const std::string& millis) {
     return DateFormValue(CallKeptScriptFunction(script, "toChinaData", millis));
 }
 
+void TicketClient::PrepareDateText() {
+    MillisToDateText("0");
+}
+
 }  // namespace lunvex

@@ -19,6 +19,9 @@ public:
                                             TrainRecord& train,
                                             const std::string& wantedTrainCode) = 0;
     virtual std::string CheckUser() = 0;
+    // Called once on each worker's thread before it starts: whatever the order steps set up per
+    // thread is made there, ahead of the first attempt, where every millisecond counts.
+    virtual void PrepareWorkerThread() {}
     virtual std::string SubmitOrderRequest(const std::string& secretStr,
                                            const std::string& trainDate,
                                            const std::string& backTrainDate,

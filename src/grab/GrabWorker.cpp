@@ -69,6 +69,7 @@ GrabWorker::GrabWorker(const GrabWorkerContext& context, GrabParty party, std::s
       backoff_(context.pacing.orderRetryFirstWait, context.pacing.orderRetryLongestWait) {}
 
 void GrabWorker::Run(std::stop_token stop) {
+    context_.service.PrepareWorkerThread();
     const bool concluded = RunUntilEnd(stop);
     if (!concluded && stop.stop_requested() && !context_.shutdown.stop_requested()) {
         ShowStatus(kStoppedStatus);

@@ -16,6 +16,10 @@ std::string TicketClientGrabService::CheckUser() {
     return client_.CheckUser();
 }
 
+void TicketClientGrabService::PrepareWorkerThread() {
+    TicketClient::PrepareDateText();
+}
+
 std::string TicketClientGrabService::SubmitOrderRequest(const std::string& secretStr,
                                                         const std::string& trainDate,
                                                         const std::string& backTrainDate,

@@ -16,6 +16,7 @@ public:
                                     TrainRecord& train,
                                     const std::string& wantedTrainCode) override;
     std::string CheckUser() override;
+    void PrepareWorkerThread() override;
     std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
                                    const std::string& backTrainDate,
                                    const std::string& purposeCodes,

@@ -326,6 +326,10 @@ TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
     }
     EXPECT_EQ(threads.size(), 3u);
     EXPECT_EQ(trains, (std::set<std::string>{"G1", "G2", "G3"}));
+    // Each worker readied its own thread once, before its first query.
+    const std::vector<int> prepared = service.PreparedThreads();
+    EXPECT_EQ(std::set<int>(prepared.begin(), prepared.end()), threads);
+    EXPECT_EQ(prepared.size(), 3u);
     service.ReleaseHeld();
     Engine().StopGrabbing();
 }

@@ -37,6 +37,16 @@ TrainRecord SoldOutTrain(const std::string& code) {
     return train;
 }
 
+void ScriptedGrabService::PrepareWorkerThread() {
+    std::lock_guard lock(mutex_);
+    preparedThreads_.push_back(ThreadSerial());
+}
+
+std::vector<int> ScriptedGrabService::PreparedThreads() const {
+    std::lock_guard lock(mutex_);
+    return preparedThreads_;
+}
+
 ScriptedGrabService::ScriptedGrabService() : train_(SoldOutTrain()) {
     for (const char* operation :
          {"QueryTicketsForGrab", "CheckUser", "SubmitOrderRequest", "LoadBookingPage",

@@ -55,6 +55,9 @@ public:
                                     TrainRecord& train,
                                     const std::string& wantedTrainCode) override;
     std::string CheckUser() override;
+    // Not recorded as a call: PreparedThreads() lists the threads it ran on.
+    void PrepareWorkerThread() override;
+    std::vector<int> PreparedThreads() const;
     std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
                                    const std::string& backTrainDate,
                                    const std::string& purposeCodes,
@@ -99,6 +102,7 @@ private:
     std::map<std::string, std::string> answers_;
     std::map<std::string, std::vector<std::string>> queued_;
     std::vector<ServiceCall> calls_;
+    std::vector<int> preparedThreads_;
     std::vector<std::string> held_;
     int heldWaiting_ = 0;
     std::map<int, std::string> trainOfThread_;
