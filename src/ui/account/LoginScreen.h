@@ -22,6 +22,7 @@ namespace lunvex {
 class ClickableLabel;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class LoginScreen : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     static constexpr int kSignInPauseMs = 2000;
     static constexpr int kRefreshPauseMs = 3000;
 
-    LoginScreen(MainWindow& window, AppState& state);
+    LoginScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     ~LoginScreen() override;  // waits for a passenger load still running
 
     // The captcha answer for the ticked cells: their points in cell order, joined by commas.

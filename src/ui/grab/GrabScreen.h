@@ -30,11 +30,12 @@ class GrabSettingsPanel;
 class LogEdit;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class GrabScreen : public QObject, public GrabObserver {
     Q_OBJECT
 public:
-    GrabScreen(MainWindow& window, AppState& state);
+    GrabScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     // Ends the workers while the controls they report to still exist.
     ~GrabScreen() override;
 

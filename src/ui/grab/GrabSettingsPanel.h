@@ -22,12 +22,13 @@ class GrabEngine;
 class GrabObserver;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class GrabSettingsPanel : public QObject {
     Q_OBJECT
 public:
-    GrabSettingsPanel(MainWindow& window, AppState& state, GrabEngine& engine,
-                      GrabObserver& observer);
+    GrabSettingsPanel(MainWindow& window, const MainWindowControls& controls, AppState& state,
+                      GrabEngine& engine, GrabObserver& observer);
     ~GrabSettingsPanel() override;  // a pending timed start is cancelled
 
     // With the timed start chosen, arms it (grabbing starts at the set service time) and returns

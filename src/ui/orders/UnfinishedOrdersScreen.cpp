@@ -13,6 +13,7 @@
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
@@ -43,31 +44,27 @@ std::vector<OrderRecord> TicketsOfOrder(const std::string& reply, const OrderRec
 
 }  // namespace
 
-UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window, AppState& state)
+UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window,
+                                               const MainWindowControls& controls, AppState& state)
     : QObject(&window),
       window_(window),
       state_(state),
-      tabs_(window.Control<QTabWidget>("高级选择夹1")),
-      orderList_(window.Control<QTreeWidget>("超级列表框3")),
-      orderFrame_(window.Control<QGroupBox>("分组框6")),
-      countdownLabel_(window.Control<QLabel>("标签1")),
-      countdownTimer_(window.findChild<QTimer*>(QStringLiteral("时钟2"))),
+      tabs_(controls.pages),
+      orderList_(controls.unfinishedOrderList),
+      orderFrame_(controls.unfinishedOrderFrame),
+      countdownLabel_(controls.paymentCountdownLabel),
+      countdownTimer_(controls.paymentCountdownTimer),
+      paymentPanel_(controls.paymentPanel),
       clock_(SystemMillisClock()) {
     loader_ = std::make_unique<UnfinishedOrderLoader>(
         state_.client, *this,
         [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
-    if (tabs_ != nullptr) {
-        connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
-    }
-    if (countdownTimer_ != nullptr) {
-        connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
-    }
-    if (auto* cancel = window.Control<QPushButton>("超级按钮7")) {
-        connect(cancel, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnCancelOrder);
-    }
-    if (auto* pay = window.Control<QPushButton>("超级按钮8")) {
-        connect(pay, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnShowPaymentPanel);
-    }
+    connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
+    connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
+    connect(controls.cancelOrderButton, &QPushButton::clicked, this,
+            &UnfinishedOrdersScreen::OnCancelOrder);
+    connect(controls.payOrderButton, &QPushButton::clicked, this,
+            &UnfinishedOrdersScreen::OnShowPaymentPanel);
 }
 
 // The loader goes first: it waits for running loads while the controls still exist.
@@ -84,74 +81,54 @@ int UnfinishedOrdersScreen::RunningLoads() const {
 }
 
 void UnfinishedOrdersScreen::OnPageChanged() {
-    if (tabs_ == nullptr || tabs_->currentIndex() != kUnfinishedOrdersPage) {
+    if (tabs_->currentIndex() != kUnfinishedOrdersPage) {
         return;
     }
-    if (orderList_ != nullptr) {
-        orderList_->clear();
-    }
+    orderList_->clear();
     loader_->Load();
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.
 void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result) {
-    if (orderList_ != nullptr) {
-        orderList_->clear();
-    }
+    orderList_->clear();
     if (result.status == kNoResult) {
-        if (orderFrame_ != nullptr) {
-            orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
-        }
+        orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
         return;
     }
     if (IsUnreachableResult(result.status)) {
-        if (orderFrame_ != nullptr) {
-            orderFrame_->setTitle(QString::fromStdString(result.status));
-        }
+        orderFrame_->setTitle(QString::fromStdString(result.status));
         return;
     }
     if (result.status != ResultSuccess) {
         return;
     }
     const OrderRecord order = CutOrderRecord(result.reply);
-    if (orderFrame_ != nullptr) {
-        orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
-    }
-    if (orderList_ != nullptr) {
-        for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
-            AppendOrderRow(*orderList_, ticket);
-        }
+    orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
+    for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
+        AppendOrderRow(*orderList_, ticket);
     }
     state_.payDeadlineText.Set(order.lose_time);
-    if (countdownTimer_ != nullptr) {
-        // A running countdown keeps its rhythm; only the deadline it counts to changes.
-        if (countdownTimer_->interval() != kCountdownIntervalMs) {
-            countdownTimer_->setInterval(kCountdownIntervalMs);
-        }
-        if (!countdownTimer_->isActive()) {
-            countdownTimer_->start();
-        }
+    // A running countdown keeps its rhythm; only the deadline it counts to changes.
+    if (countdownTimer_->interval() != kCountdownIntervalMs) {
+        countdownTimer_->setInterval(kCountdownIntervalMs);
+    }
+    if (!countdownTimer_->isActive()) {
+        countdownTimer_->start();
     }
 }
 
 void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
-        if (orderList_ != nullptr) {
-            orderList_->clear();
-        }
-        if (countdownTimer_ != nullptr) {
-            countdownTimer_->stop();
-        }
+        orderList_->clear();
+        countdownTimer_->stop();
         return;
     }
-    if (countdownLabel_ != nullptr) {
-        countdownLabel_->setText(step.text);
-    }
+    countdownLabel_->setText(step.text);
 }
 
 void UnfinishedOrdersScreen::OnCancelOrder() {
-    const int row = orderList_ == nullptr ? -1 : CurrentRow(*orderList_);
+    const int row = CurrentRow(*orderList_);
     if (row < 0) {
         ShowMessage(&window_, QStringLiteral("请选择欲取消的订单！"));
         return;
@@ -172,18 +149,12 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
 
 // A cancelled order has no deadline left to count down to.
 void UnfinishedOrdersScreen::StopCountdown() {
-    if (countdownTimer_ != nullptr) {
-        countdownTimer_->stop();
-    }
-    if (countdownLabel_ != nullptr) {
-        countdownLabel_->setText(QStringLiteral("0分0秒"));
-    }
+    countdownTimer_->stop();
+    countdownLabel_->setText(QStringLiteral("0分0秒"));
 }
 
 void UnfinishedOrdersScreen::OnShowPaymentPanel() {
-    if (auto* panel = window_.Control<QGroupBox>("分组框7")) {
-        panel->setVisible(true);
-    }
+    paymentPanel_->setVisible(true);
 }
 
 }  // namespace lunvex

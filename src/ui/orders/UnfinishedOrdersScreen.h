@@ -17,6 +17,7 @@ class QTreeWidget;
 namespace lunvex {
 
 class MainWindow;
+struct MainWindowControls;
 class UnfinishedOrderLoader;
 struct AppState;
 struct UnfinishedOrdersResult;
@@ -24,7 +25,7 @@ struct UnfinishedOrdersResult;
 class UnfinishedOrdersScreen : public QObject {
     Q_OBJECT
 public:
-    UnfinishedOrdersScreen(MainWindow& window, AppState& state);
+    UnfinishedOrdersScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     ~UnfinishedOrdersScreen() override;
 
     // The countdown reads the time from `clock` (the system clock by default).
@@ -50,6 +51,7 @@ private:
     QGroupBox* orderFrame_ = nullptr;
     QLabel* countdownLabel_ = nullptr;
     QTimer* countdownTimer_ = nullptr;
+    QGroupBox* paymentPanel_ = nullptr;
     MillisClock clock_;
     std::unique_ptr<UnfinishedOrderLoader> loader_;
 };
