@@ -78,8 +78,6 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
     connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
     connect(confirmButton_, &QPushButton::clicked, this, &LoginScreen::OnConfirmSignIn);
-    connect(this, &LoginScreen::passengersLoaded, this, &LoginScreen::ShowPassengers,
-            Qt::QueuedConnection);
     for (int i = 0; i < 8; ++i) {
         connect(cells_[i], &ClickableLabel::pressed, this, [this, i] { OnToggleCell(i + 1); });
     }
@@ -239,16 +237,20 @@ void LoginScreen::OnSignedIn() {
     PumpPendingInput();
 }
 
-// The loader talks to the service on its own thread and leaves the list in the guarded passenger
-// list; the queued signal brings the UI thread, which alone touches the list view, to show it.
+// The loader talks to the service on its own thread; the UI thread, which alone touches the
+// list view, adds what it loaded to the passenger list and shows it.
 void LoginScreen::StartPassengerLoader() {
-    passengerLoader_ = std::jthread([this] {
-        std::vector<PassengerRecord> loaded;
-        state_.client.LoadPassengers(loaded);
-        state_.passengerList.Update(
-            [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
-        emit passengersLoaded();
-    });
+    passengerLoader_.Run(
+        [&client = state_.client] {
+            std::vector<PassengerRecord> loaded;
+            client.LoadPassengers(loaded);
+            return loaded;
+        },
+        [this](const std::vector<PassengerRecord>& loaded) {
+            state_.passengerList.Update(
+                [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
+            ShowPassengers();
+        });
 }
 
 void LoginScreen::ShowPassengers() {

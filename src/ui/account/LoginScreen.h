@@ -6,10 +6,10 @@
 #include <QString>
 #include <array>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/Records.h"
+#include "ui/UiThreadQueue.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,8 +39,6 @@ public:
 signals:
     // The passenger loader's list has been shown in the passenger list view.
     void passengersShown();
-    // Emitted by the loader thread once the passenger list holds what it loaded.
-    void passengersLoaded();
 
 public slots:
     void OnSignIn();
@@ -68,7 +66,7 @@ private:
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;
     std::array<ClickableLabel*, 8> cells_{};
-    std::jthread passengerLoader_;
+    UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
 };
 
 }  // namespace lunvex

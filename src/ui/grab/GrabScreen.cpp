@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <utility>
 
@@ -43,7 +42,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
         }
     }
     state_.grabList.SetRowAddedHandler(
-        [this](int, const GrabRow& cells) { OnUiThread([this, cells] { ShowRow(cells); }); });
+        [this](int, const GrabRow& cells) { uiQueue_.Post([this, cells] { ShowRow(cells); }); });
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
@@ -89,55 +88,25 @@ void GrabScreen::OnGrabListMenu(const QPoint& position) {
 }
 
 void GrabScreen::ShowTryCount(int tryCount) {
-    OnUiThread([this, tryCount] {
+    uiQueue_.Post([this, tryCount] {
         tryCount_->setText(QStringLiteral("尝试次数：") + QString::number(tryCount));
     });
 }
 
 void GrabScreen::AppendLogLine(const std::string& line) {
-    OnUiThread([this, text = QString::fromStdString(line)] { log_->AppendText(text); });
+    uiQueue_.Post([this, text = QString::fromStdString(line)] { log_->AppendText(text); });
 }
 
 void GrabScreen::SetStartButtonEnabled(bool enabled) {
-    OnUiThread([this, enabled] { startButton_->setEnabled(enabled); });
+    uiQueue_.Post([this, enabled] { startButton_->setEnabled(enabled); });
 }
 
 void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
-    OnUiThread([this, rowNumber, text = QString::fromStdString(status)] {
+    uiQueue_.Post([this, rowNumber, text = QString::fromStdString(status)] {
         if (QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1)) {
             SetCellText(*item, kStatusColumn, text);
         }
     });
-}
-
-// An update made on the UI thread runs at once, after the ones still waiting.
-void GrabScreen::OnUiThread(std::function<void()> update) {
-    if (QThread::currentThread() == thread()) {
-        ApplyPendingUpdates();
-        update();
-        return;
-    }
-    bool post = false;
-    {
-        std::lock_guard lock(pendingMutex_);
-        pending_.push_back(std::move(update));
-        post = !std::exchange(applyPosted_, true);
-    }
-    if (post) {
-        QMetaObject::invokeMethod(this, "ApplyPendingUpdates", Qt::QueuedConnection);
-    }
-}
-
-void GrabScreen::ApplyPendingUpdates() {
-    std::deque<std::function<void()>> updates;
-    {
-        std::lock_guard lock(pendingMutex_);
-        updates.swap(pending_);
-        applyPosted_ = false;
-    }
-    for (const std::function<void()>& update : updates) {
-        update();
-    }
 }
 
 void GrabScreen::ShowRow(const GrabRow& cells) {

@@ -2,19 +2,17 @@
 // Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
 // and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
 // 透明标签20, its log lines in 编辑框5 and each row's status in the list's 状态 column. Updates
-// from other threads wait in a queue that the UI thread empties in the order they came, so none
-// is lost and each thread's stay in order.
+// from other threads reach the UI thread through a UiThreadQueue, in the order they came, so
+// none is lost and each thread's stay in order.
 
 #include <QObject>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/TicketClientGrabService.h"
+#include "ui/UiThreadQueue.h"
 
 class QDateTimeEdit;
 class QLabel;
@@ -52,11 +50,7 @@ public slots:
     // The grab list's right-click menu: "重新抢票" for the row under `position` (viewport).
     void OnGrabListMenu(const QPoint& position);
 
-private slots:
-    void ApplyPendingUpdates();
-
 private:
-    void OnUiThread(std::function<void()> update);
     void ShowRow(const GrabRow& cells);
     std::string ReturnDate() const;
     void BuildRowMenu();
@@ -68,10 +62,8 @@ private:
     QPushButton* startButton_ = nullptr;
     QDateTimeEdit* windowCreatedAt_ = nullptr;
     QMenu* rowMenu_ = nullptr;
-    int menuRowNumber_ = 0;    // the row the menu was opened on, from 1
-    std::mutex pendingMutex_;  // guards pending_ and applyPosted_
-    std::deque<std::function<void()>> pending_;
-    bool applyPosted_ = false;
+    int menuRowNumber_ = 0;  // the row the menu was opened on, from 1
+    UiThreadQueue uiQueue_;  // outlives the engine, whose workers post to it
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine

@@ -120,14 +120,9 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     SetTimedStartEditable(false);  // the armed time is the one shown
     timedStart_.Arm(start, [this, returnDate] {
         engine_.StartGrabbing(returnDate);
-        // By name, so nothing made on this thread is read on the UI thread.
-        QMetaObject::invokeMethod(this, "OnTimedStartFired", Qt::QueuedConnection);
+        uiQueue_.Post([this] { SetTimedStartEditable(true); });
     });
     return true;
-}
-
-void GrabSettingsPanel::OnTimedStartFired() {
-    SetTimedStartEditable(true);
 }
 
 void GrabSettingsPanel::CancelTimedStart() {

@@ -10,6 +10,7 @@
 
 #include "grab/GrabSettingsFile.h"
 #include "grab/TimedStart.h"
+#include "ui/UiThreadQueue.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -42,8 +43,6 @@ public slots:
 private slots:
     void ShowClockOffset();
     void SaveSettings();
-    // Posted by the timed start's thread once grabbing has started.
-    void OnTimedStartFired();
 
 private:
     void BuildControls(QWidget& frame);
@@ -59,6 +58,7 @@ private:
     QDateTimeEdit* startTime_ = nullptr;
     QLabel* clockOffset_ = nullptr;
     QTimer offsetTimer_;
+    UiThreadQueue uiQueue_;  // outlives the timed start, whose thread posts to it
     TimedStart timedStart_;
 };
 

@@ -17,9 +17,13 @@
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
-#include "ui/orders/UnfinishedOrderLoader.h"
 
 namespace lunvex {
+
+struct UnfinishedOrdersResult {
+    std::string status;  // "成功" when the reply lists orders, otherwise the client's failure text
+    std::string reply;
+};
 
 namespace {
 
@@ -56,9 +60,6 @@ UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window,
       countdownTimer_(controls.paymentCountdownTimer),
       paymentPanel_(controls.paymentPanel),
       clock_(SystemMillisClock()) {
-    loader_ = std::make_unique<UnfinishedOrderLoader>(
-        state_.client, *this,
-        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
     connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
     connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
     connect(controls.cancelOrderButton, &QPushButton::clicked, this,
@@ -67,17 +68,14 @@ UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window,
             &UnfinishedOrdersScreen::OnShowPaymentPanel);
 }
 
-// The loader goes first: it waits for running loads while the controls still exist.
-UnfinishedOrdersScreen::~UnfinishedOrdersScreen() {
-    loader_.reset();
-}
+UnfinishedOrdersScreen::~UnfinishedOrdersScreen() = default;
 
 void UnfinishedOrdersScreen::SetClock(MillisClock clock) {
     clock_ = std::move(clock);
 }
 
 int UnfinishedOrdersScreen::RunningLoads() const {
-    return loader_->RunningCount();
+    return loads_.RunningCount();
 }
 
 void UnfinishedOrdersScreen::OnPageChanged() {
@@ -85,7 +83,14 @@ void UnfinishedOrdersScreen::OnPageChanged() {
         return;
     }
     orderList_->clear();
-    loader_->Load();
+    // Each page turn starts one more load; several may run at once.
+    loads_.Run(
+        [&client = state_.client] {
+            UnfinishedOrdersResult result;
+            result.status = client.QueryUnfinishedOrders(&result.reply);
+            return result;
+        },
+        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.

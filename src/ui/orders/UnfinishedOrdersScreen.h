@@ -4,8 +4,8 @@
 // of the reply is shown in 超级列表框3 and 时钟2 counts down to its payment deadline in 标签1.
 
 #include <QObject>
-#include <memory>
 
+#include "ui/UiThreadQueue.h"
 #include "ui/orders/PaymentCountdown.h"
 
 class QGroupBox;
@@ -18,7 +18,6 @@ namespace lunvex {
 
 class MainWindow;
 struct MainWindowControls;
-class UnfinishedOrderLoader;
 struct AppState;
 struct UnfinishedOrdersResult;
 
@@ -53,7 +52,8 @@ private:
     QTimer* countdownTimer_ = nullptr;
     QGroupBox* paymentPanel_ = nullptr;
     MillisClock clock_;
-    std::unique_ptr<UnfinishedOrderLoader> loader_;
+    // Runs the loads; goes first, waiting for running loads while the controls still exist.
+    UiThreadQueue loads_;
 };
 
 }  // namespace lunvex
