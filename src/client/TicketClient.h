@@ -39,7 +39,6 @@ public:
     bool Login(const std::string& userName, const std::string& password,
                const std::string& randCode, std::string* message = nullptr);
     std::string CheckUser();
-    std::string CheckUserAgain();
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);

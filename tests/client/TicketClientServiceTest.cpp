@@ -151,9 +151,8 @@ TEST_F(ClientService, CheckUserAsksWhetherTheSessionIsSignedIn) {
     SignIn();
     const std::string jarBefore = jar.Text();
     EXPECT_EQ(client->CheckUser(), "成功");
-    EXPECT_EQ(client->CheckUserAgain(), "成功");
     const auto log = Log();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], XhrPost("/otn/login/checkUser", "_json_att=", jarBefore));
 }
 

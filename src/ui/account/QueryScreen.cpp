@@ -72,7 +72,6 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       window_(window),
       state_(state),
       travelDate_(controls.travelDateEdit),
-      createdAt_(controls.createdAtEdit),
       fromStation_(controls.fromStationEdit),
       toStation_(controls.toStationEdit),
       adult_(controls.adultRadio),
@@ -89,7 +88,7 @@ QString QueryScreen::FailureMessage(const std::string& status) {
 }
 
 void QueryScreen::OnQuery() {
-    if (travelDate_->dateTime() < createdAt_->dateTime()) {
+    if (travelDate_->dateTime() < window_.CreatedAt()) {
         ShowMessage(&window_, QStringLiteral("出发时间不能早于今天！"));
         return;
     }

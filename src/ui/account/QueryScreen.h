@@ -47,7 +47,6 @@ private:
     MainWindow& window_;
     AppState& state_;
     QDateTimeEdit* travelDate_;
-    QDateTimeEdit* createdAt_;
     QLineEdit* fromStation_;
     QLineEdit* toStation_;
     QRadioButton* adult_;
