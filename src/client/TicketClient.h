@@ -129,7 +129,4 @@ std::string TimestampText(bool secondsOnly = false);
 // The same for a given Unix time in milliseconds.
 std::string TimestampTextAt(std::int64_t unixMillis, bool secondsOnly = false);
 
-// Cuts an OrderRecord out of an order-list reply (each field's first occurrence in the reply).
-OrderRecord CutOrderRecord(const std::string& reply);
-
 }  // namespace lunvex

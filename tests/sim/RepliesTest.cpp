@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "SimFixture.h"
+#include "client/OrderListReader.h"
 #include "client/ReplyReaders.h"
 #include "sim/service/ServiceClock.h"
 #include "util/TextOps.h"
@@ -251,7 +252,9 @@ TEST_F(SimulatorTest, UnfinishedOrderReadsAsAnOrderRecord) {
                        .toName = "上海"}),
               "成功");
     ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
-    const OrderRecord order = CutOrderRecord(reply);
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    ASSERT_FALSE(tickets.empty());
+    const OrderRecord& order = tickets.front();
     EXPECT_EQ(order.sequence_no, orderId);
     EXPECT_EQ(order.ticket_totalnum, "1");
     EXPECT_EQ(order.cancel_flag, "Y");

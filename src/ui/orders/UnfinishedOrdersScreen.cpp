@@ -36,14 +36,15 @@ int CurrentRow(const QTreeWidget& list) {
     return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
 }
 
-// One row per ticket of `order`, the order of several passengers included; an order of one
-// ticket shows as the reply's order record.
-std::vector<OrderRecord> TicketsOfOrder(const std::string& reply, const OrderRecord& order) {
+// The tickets of the reply's first order, one per passenger.
+std::vector<OrderRecord> TicketsOfFirstOrder(const std::string& reply) {
     std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
-    std::erase_if(tickets, [&](const OrderRecord& ticket) {
-        return ticket.sequence_no != order.sequence_no;
-    });
-    return tickets.size() > 1 ? tickets : std::vector<OrderRecord>{order};
+    if (!tickets.empty()) {
+        const std::string first = tickets.front().sequence_no;
+        std::erase_if(tickets,
+                      [&](const OrderRecord& ticket) { return ticket.sequence_no != first; });
+    }
+    return tickets;
 }
 
 }  // namespace
@@ -107,12 +108,12 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     if (result.status != ResultSuccess) {
         return;
     }
-    const OrderRecord order = CutOrderRecord(result.reply);
+    const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.reply);
     orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
-    for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
+    for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }
-    state_.payDeadlineText.Set(order.lose_time);
+    state_.payDeadlineText.Set(tickets.empty() ? std::string() : tickets.front().lose_time);
     // A running countdown keeps its rhythm; only the deadline it counts to changes.
     if (countdownTimer_->interval() != kCountdownIntervalMs) {
         countdownTimer_->setInterval(kCountdownIntervalMs);
