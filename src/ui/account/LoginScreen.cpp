@@ -19,7 +19,6 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
-#include "util/PendingInput.h"
 
 namespace lunvex {
 

@@ -22,7 +22,6 @@
 #include "ui/account/StationChoice.h"
 #include "ui/grab/BookingDialog.h"
 #include "util/DateTime.h"
-#include "util/PendingInput.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
