@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 
-
 namespace lunvex {
 
 namespace {
