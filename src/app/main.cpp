@@ -21,8 +21,8 @@ namespace {
 // The demo account of the built-in service, ready to sign in; the password stays in the
 // password box only.
 void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo) {
-    window.Control<QLineEdit>("编辑框1")->setText(QString::fromStdString(demo.DemoUserName()));
-    window.Control<QLineEdit>("编辑框2")->setText(QString::fromStdString(demo.DemoPassword()));
+    window.Controls().accountEdit->setText(QString::fromStdString(demo.DemoUserName()));
+    window.Controls().passwordEdit->setText(QString::fromStdString(demo.DemoPassword()));
 }
 
 }  // namespace

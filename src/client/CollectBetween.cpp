@@ -1,5 +1,4 @@
 #include "client/TicketClient.h"
-#include "util/PendingInput.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -56,7 +55,6 @@ int TicketClient::CollectBetween(const std::string& text, const std::string& lef
             }
         }
         position = rightAt;  // the right marker may open the next piece
-        PumpPendingInput();
     }
     return static_cast<int>(pieces.size());
 }

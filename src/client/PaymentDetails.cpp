@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "client/TicketClient.h"
+#include "client/OrderListReader.h"
 
 namespace lunvex {
 
@@ -40,8 +40,11 @@ std::string OrderTotal(const std::string& reply, const std::string& sequenceNo) 
 }  // namespace
 
 PaymentDetails ReadPaymentDetails(const std::string& unfinishedOrdersReply) {
-    const OrderRecord order = CutOrderRecord(unfinishedOrdersReply);
-    PaymentDetails details{order.sequence_no, {}, order.lose_time};
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(unfinishedOrdersReply);
+    if (tickets.empty()) {
+        return {};
+    }
+    PaymentDetails details{tickets.front().sequence_no, {}, tickets.front().lose_time};
     if (!details.sequenceNo.empty()) {
         details.amount = OrderTotal(unfinishedOrdersReply, details.sequenceNo);
     }

@@ -203,40 +203,4 @@ std::string DateFormValue(std::string_view engineDateText) {
     return ReplaceText(UrlEncode(rebuilt, true, true), "%20", "+") + std::string(ZoneNameSuffix);
 }
 
-namespace {
-
-std::string OrderField(std::string_view reply, std::string_view key, std::string_view left,
-                       std::string_view right) {
-    return TextBetween(reply, std::string(key) + std::string(left), right);
-}
-
-std::string QuotedOrderField(std::string_view reply, std::string_view key) {
-    return OrderField(reply, key, R"(":")", R"(",)");
-}
-
-}  // namespace
-
-OrderRecord CutOrderRecord(const std::string& reply) {
-    OrderRecord order;
-    order.sequence_no = QuotedOrderField(reply, "sequence_no");
-    order.order_date = QuotedOrderField(reply, "order_date");
-    order.ticket_totalnum = OrderField(reply, "ticket_totalnum", R"(":)", ",");
-    order.str_ticket_price_page = QuotedOrderField(reply, "str_ticket_price_page");
-    order.cancel_flag = QuotedOrderField(reply, "cancel_flag");
-    order.train_no = OrderField(reply, "train_no", R"(":")", R"("})");
-    order.station_train_code = QuotedOrderField(reply, "station_train_code");
-    order.start_train_date_page = QuotedOrderField(reply, "start_train_date_page");
-    order.from_station_name = QuotedOrderField(reply, "from_station_name");
-    order.to_station_name = QuotedOrderField(reply, "to_station_name");
-    order.passenger_name = QuotedOrderField(reply, "passenger_name");
-    order.seat_type_name = QuotedOrderField(reply, "seat_type_name");
-    order.coach_name = QuotedOrderField(reply, "coach_name");
-    order.seat_name = QuotedOrderField(reply, "seat_name");
-    order.lose_time = QuotedOrderField(reply, "lose_time");
-    order.ticket_type_name = QuotedOrderField(reply, "ticket_type_name");
-    order.start_time_page = QuotedOrderField(reply, "start_time_page");
-    order.arrive_time_page = QuotedOrderField(reply, "arrive_time_page");
-    return order;
-}
-
 }  // namespace lunvex

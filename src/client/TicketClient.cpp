@@ -100,10 +100,6 @@ std::string TicketClient::CheckUser() {
     return std::string(UserConfirmed(reply) ? ResultSuccess : ResultUserCheckFailed);
 }
 
-std::string TicketClient::CheckUserAgain() {
-    return CheckUser();
-}
-
 void TicketClient::FindStations(const std::string& key, bool byLetters,
                                 std::vector<std::string>& matches) const {
     auto add = [&matches](const StationRecord& station) {

@@ -39,7 +39,6 @@ public:
     bool Login(const std::string& userName, const std::string& password,
                const std::string& randCode, std::string* message = nullptr);
     std::string CheckUser();
-    std::string CheckUserAgain();
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
@@ -132,8 +131,5 @@ private:
 std::string TimestampText(bool secondsOnly = false);
 // The same for a given Unix time in milliseconds.
 std::string TimestampTextAt(std::int64_t unixMillis, bool secondsOnly = false);
-
-// Cuts an OrderRecord out of an order-list reply (each field's first occurrence in the reply).
-OrderRecord CutOrderRecord(const std::string& reply);
 
 }  // namespace lunvex

@@ -6,7 +6,6 @@
 #include "client/ResultTexts.h"
 #include "client/StationList.h"
 #include "client/TicketClient.h"
-#include "util/PendingInput.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -128,7 +127,6 @@ std::string ReadTrainList(std::string_view reply, const StationCodeIndex& statio
         TrainRecord train = RecordFromFields(fields);
         ResolveStationNames(train, stations);
         trains.push_back(std::move(train));
-        PumpPendingInput();
     }
     return std::string(ResultSuccess);
 }
@@ -144,7 +142,6 @@ std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrain
     for (const std::string& text : TrainTexts(reply, false)) {
         if (TrainCodeOf(text) == wantedTrainCode) {
             train = TrainFromText(text);
-            PumpPendingInput();
             return std::string(ResultSuccess);
         }
     }

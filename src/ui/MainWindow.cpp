@@ -49,12 +49,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     UseChineseLocale(*this);
     BuildForm();
+    controls_ = MainWindowControls::FromForm(*this);
     SetCreationMoment(ServiceNow());
     ShowDecorativePicture();
     OnCreated();
-    auto* titleClock = Control<QTimer>("时钟1");
-    connect(titleClock, &QTimer::timeout, this, &MainWindow::OnClockTick);
-    titleClock->start(kTitleClockIntervalMs);
+    connect(controls_.titleClock, &QTimer::timeout, this, &MainWindow::OnClockTick);
+    controls_.titleClock->start(kTitleClockIntervalMs);
     InstallScreens();
 }
 
@@ -65,7 +65,7 @@ void MainWindow::SetClock(Clock clock) {
 }
 
 QDateTime MainWindow::CreatedAt() const {
-    return Control<QDateTimeEdit>("日期框2")->dateTime();
+    return controls_.createdAtEdit->dateTime();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -77,36 +77,38 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::InstallScreens() {
     // Each screen is a child QObject of the window and lives as long as it.
-    new LoginScreen(*this, state_);
-    new StationPickerScreen(*this, state_);
-    new QueryScreen(*this, state_);
-    new GrabScreen(*this, state_);
-    new UnfinishedOrdersScreen(*this, state_);
-    new CompletedOrdersScreen(*this, state_);
+    new LoginScreen(*this, controls_, state_);
+    new StationPickerScreen(*this, controls_, state_);
+    new QueryScreen(*this, controls_, state_);
+    new GrabScreen(*this, controls_, state_);
+    new UnfinishedOrdersScreen(*this, controls_, state_);
+    new CompletedOrdersScreen(*this, controls_, state_);
 }
 
 // The travel date, the completed-order dates and the hidden reference date all start with the
 // moment the window was created, time of day included, on the service's clock: a travel date of
 // "today" must be today for the service.
 void MainWindow::SetCreationMoment(const QDateTime& moment) {
-    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
-        Control<QDateTimeEdit>(name)->setDateTime(moment);
+    for (QDateTimeEdit* picker :
+         {controls_.travelDateEdit, controls_.createdAtEdit, controls_.completedStartDateEdit,
+          controls_.completedEndDateEdit}) {
+        picker->setDateTime(moment);
     }
 }
 
 void MainWindow::ShowDecorativePicture() {
-    auto* box = Control<QLabel>("图片框2");
+    QLabel* box = controls_.decorativePicture;
     box->setPixmap(QPixmap::fromImage(PaintTrainLandscape(box->size())));
 }
 
 void MainWindow::OnCreated() {
-    auto* grid = Control<QTableWidget>("高级表格1");
+    QTableWidget* grid = controls_.resultGrid;
     WriteResultGridHeader(*grid);
     grid->setColumnWidth(13, 60);
     grid->setColumnWidth(0, 40);
     grid->setColumnWidth(2, 60);
     grid->setColumnWidth(3, 60);
-    Control<LogEdit>("编辑框5")->AppendText(QStringLiteral("欢迎使用本软件，请多提意见！\r\n"));
+    controls_.grabLog->AppendText(QStringLiteral("欢迎使用本软件，请多提意见！\r\n"));
 }
 
 void MainWindow::OnClockTick() {

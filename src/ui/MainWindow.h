@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the account panel, the captcha panel, the four-page tab control and the two
-// invisible helpers. Every control carries its form name as objectName; the screens find their
-// controls by that name and bind their own handlers.
+// invisible helpers. Every control carries its form name as objectName; the window finds the
+// controls its screens use once, by that name (MainWindowControls), and each screen binds its
+// own handlers to them.
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "ui/MainWindowControls.h"
 
 namespace lunvex {
 
@@ -24,7 +27,10 @@ public:
 
     AppState& State() { return state_; }
 
-    // The control with the given form name, or nullptr.
+    // The controls the screens use, found when the window was built.
+    const MainWindowControls& Controls() const { return controls_; }
+
+    // The control with the given form name, or nullptr (tests drive the window by form name).
     template <typename T = QWidget>
     T* Control(const char* formName) const {
         return findChild<T*>(QString::fromUtf8(formName));
@@ -53,6 +59,7 @@ private:
     QString DemoMark() const;
 
     AppState& state_;
+    MainWindowControls controls_;
     Clock clock_;
 };
 

@@ -6,10 +6,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <mutex>
-
-#include "util/PendingInput.h"
 
 namespace lunvex {
 
@@ -17,6 +16,8 @@ namespace {
 
 // Shared between the waiting loop and the thread that ends the wait, so a late `done` after
 // the loop is gone is harmless.
+std::atomic<QThread*> pumpThread{nullptr};
+
 struct WaitState {
     std::mutex mutex;
     bool finished = false;
@@ -59,13 +60,14 @@ void PauseWithoutFreezing(int milliseconds) {
     });
 }
 
+void PumpPendingInput() {
+    if (QThread::currentThread() == pumpThread.load()) {
+        QCoreApplication::processEvents();
+    }
+}
+
 void InstallPendingInputPump() {
-    QThread* uiThread = QThread::currentThread();
-    SetPendingInputPump([uiThread] {
-        if (QThread::currentThread() == uiThread) {
-            QCoreApplication::processEvents();
-        }
-    });
+    pumpThread.store(QThread::currentThread());
 }
 
 }  // namespace lunvex

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ReplyFixtures.h"
+#include "client/OrderListReader.h"
 #include "client/PassengerReplies.h"
 #include "client/ReplyReaders.h"
 #include "client/StationList.h"
@@ -177,9 +178,10 @@ protected:
     }
 
     void ReadOrders(const std::string& reply) {
-        const OrderRecord order = CutOrderRecord(reply);
-        ASSERT_TRUE(CutFrom(reply, order.sequence_no) && CutFrom(reply, order.ticket_totalnum) &&
-                    CutFrom(reply, order.train_no) && CutFrom(reply, order.arrive_time_page));
+        // Values are decoded JSON strings: none can be longer than the reply that holds it.
+        for (const OrderRecord& ticket : ReadOrderTickets(reply)) {
+            ASSERT_LE(ticket.sequence_no.size() + ticket.passenger_name.size(), reply.size());
+        }
     }
 
     void ReadTexts(const std::string& reply) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ServiceRequests.h"
+#include "client/OrderListReader.h"
 #include "client/ReplyReaders.h"
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
@@ -151,9 +152,8 @@ TEST_F(ClientService, CheckUserAsksWhetherTheSessionIsSignedIn) {
     SignIn();
     const std::string jarBefore = jar.Text();
     EXPECT_EQ(client->CheckUser(), "成功");
-    EXPECT_EQ(client->CheckUserAgain(), "成功");
     const auto log = Log();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], XhrPost("/otn/login/checkUser", "_json_att=", jarBefore));
 }
 
@@ -610,7 +610,9 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
     ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/queryMyOrderNoComplete", "_json_att=", jarBefore));
-    const OrderRecord order = CutOrderRecord(reply);
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    ASSERT_FALSE(tickets.empty());
+    const OrderRecord& order = tickets.front();
     EXPECT_EQ(order.sequence_no, orderId);
     EXPECT_EQ(order.station_train_code, "G1");
     EXPECT_EQ(order.passenger_name, "张三");

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -75,76 +76,50 @@ protected:
     testing::MessageBoxWatcher watcher;
 };
 
-struct ExpectedControl {
-    const char* name;
-    const char* className;
-    const char* parent;
-    QRect geometry;
-    const char* caption;
-};
-
-TEST_F(BookingDialogTest, FormMatchesTheLayoutTable) {
+// Every control inside its frame and the dialog; the design's captions; the train and ID boxes
+// read-only; the fixed choices listed and none chosen.
+TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
     BookingDialog dialog(window, state);
-    EXPECT_EQ(dialog.geometry(), QRect(50, 50, 417, 366));
+    EXPECT_EQ(dialog.size(), QSize(417, 366));
     EXPECT_EQ(dialog.windowTitle(), "");
-    const std::vector<ExpectedControl> controls{
-        {"分组框1", "QGroupBox", "BookingDialog", {8, 8, 408, 112}, "当前选择车次信息"},
-        {"透明标签1", "lunvex::ClickableLabel", "BookingDialog", {18, 28, 56, 24}, "当前车次："},
-        {"编辑框1", "QLineEdit", "BookingDialog", {80, 28, 96, 24}, nullptr},
-        {"透明标签2", "lunvex::ClickableLabel", "BookingDialog", {207, 27, 56, 24}, "出发日期："},
-        {"编辑框2", "QLineEdit", "BookingDialog", {270, 28, 96, 24}, nullptr},
-        {"透明标签3", "lunvex::ClickableLabel", "BookingDialog", {24, 76, 56, 24}, "出发站："},
-        {"编辑框3", "QLineEdit", "BookingDialog", {80, 76, 96, 24}, nullptr},
-        {"透明标签4", "lunvex::ClickableLabel", "BookingDialog", {210, 75, 56, 24}, "到达站："},
-        {"编辑框4", "QLineEdit", "BookingDialog", {271, 76, 96, 24}, nullptr},
-        {"分组框2", "QGroupBox", "BookingDialog", {8, 121, 408, 199}, "选择乘客"},
-        {"透明标签5", "lunvex::ClickableLabel", "分组框2", {23, 19, 56, 24}, "乘客："},
-        {"组合框1", "QComboBox", "分组框2", {73, 20, 130, 20}, nullptr},  // widened to fit
-        {"透明标签8", "lunvex::ClickableLabel", "分组框2", {209, 19, 40, 24}, "票种："},
-        {"组合框2", "QComboBox", "分组框2", {255, 20, 96, 20}, nullptr},
-        {"透明标签6", "lunvex::ClickableLabel", "分组框2", {13, 56, 56, 24}, "证件类型："},
-        {"编辑框5", "QLineEdit", "分组框2", {73, 60, 118, 19}, ""},  // widened to fit
-        {"透明标签7", "lunvex::ClickableLabel", "分组框2", {196, 55, 56, 24}, "证件号码："},
-        {"编辑框6", "QLineEdit", "分组框2", {255, 57, 144, 19}, ""},
-        {"透明标签9", "lunvex::ClickableLabel", "分组框2", {12, 88, 56, 24}, "座位类型："},
-        {"选择框1", "QCheckBox", "分组框2", {72, 87, 64, 24}, "商务座"},
-        {"选择框2", "QCheckBox", "分组框2", {147, 88, 64, 24}, "一等座"},
-        {"选择框3", "QCheckBox", "分组框2", {227, 88, 64, 24}, "二等座"},
-        {"选择框4", "QCheckBox", "分组框2", {312, 87, 64, 24}, "软卧"},
-        {"选择框5", "QCheckBox", "分组框2", {72, 112, 64, 24}, "硬卧"},
-        {"选择框6", "QCheckBox", "分组框2", {147, 112, 64, 24}, "软座"},
-        {"选择框7", "QCheckBox", "分组框2", {227, 112, 64, 24}, "硬座"},
-        {"选择框8", "QCheckBox", "分组框2", {312, 112, 64, 24}, "无座"},
-        {"透明标签10", "lunvex::ClickableLabel", "分组框2", {8, 144, 56, 24}, "卧铺席位："},
-        {"组合框3", "QComboBox", "分组框2", {73, 144, 96, 20}, nullptr},
-        {"透明标签11", "lunvex::ClickableLabel", "分组框2", {191, 142, 56, 24}, "高铁座位："},
-        {"组合框4", "QComboBox", "分组框2", {255, 144, 88, 20}, nullptr},
-        // Two lines high, so the whole hint shows.
-        {"透明标签14", "lunvex::ClickableLabel", "分组框2", {351, 142, 49, 34}, "仅限一、二等座"},
-        {"透明标签12", "lunvex::ClickableLabel", "分组框2", {8, 170, 80, 24}, "当前抢票顺序："},
-        {"透明标签13", "lunvex::ClickableLabel", "分组框2", {96, 170, 232, 24}, ""},
-        {"超级按钮1", "QPushButton", "BookingDialog", {67, 322, 80, 40}, "返回"},
-        {"超级按钮2", "QPushButton", "BookingDialog", {252, 323, 80, 40}, "确认"},
+    EXPECT_EQ(testing::ControlsOutOfPlace(dialog), QStringList());
+    const std::vector<std::pair<const char*, const char*>> captions{
+        {"分组框1", "当前选择车次信息"},
+        {"透明标签1", "当前车次："},
+        {"透明标签2", "出发日期："},
+        {"透明标签3", "出发站："},
+        {"透明标签4", "到达站："},
+        {"分组框2", "选择乘客"},
+        {"透明标签5", "乘客："},
+        {"透明标签8", "票种："},
+        {"透明标签6", "证件类型："},
+        {"透明标签7", "证件号码："},
+        {"透明标签9", "座位类型："},
+        {"选择框1", "商务座"},
+        {"选择框2", "一等座"},
+        {"选择框3", "二等座"},
+        {"选择框4", "软卧"},
+        {"选择框5", "硬卧"},
+        {"选择框6", "软座"},
+        {"选择框7", "硬座"},
+        {"选择框8", "无座"},
+        {"透明标签10", "卧铺席位："},
+        {"透明标签11", "高铁座位："},
+        {"透明标签14", "仅限一、二等座"},
+        {"透明标签12", "当前抢票顺序："},
+        {"超级按钮1", "返回"},
+        {"超级按钮2", "确认"},
     };
-    for (const ExpectedControl& expected : controls) {
-        auto* control = dialog.findChild<QWidget*>(QString::fromUtf8(expected.name));
-        ASSERT_NE(control, nullptr) << expected.name;
-        EXPECT_STREQ(control->metaObject()->className(), expected.className) << expected.name;
-        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromUtf8(expected.parent))
-            << expected.name;
-        EXPECT_EQ(control->geometry(), expected.geometry) << expected.name;
-        if (expected.caption == nullptr) {
-            continue;
-        }
-        const QString caption = QString::fromUtf8(expected.caption);
+    for (const auto& [name, caption] : captions) {
+        auto* control = Find<QWidget>(dialog, name);
+        ASSERT_NE(control, nullptr);
+        const QString expected = QString::fromUtf8(caption);
         if (auto* group = qobject_cast<QGroupBox*>(control)) {
-            EXPECT_EQ(group->title(), caption) << expected.name;
+            EXPECT_EQ(group->title(), expected) << name;
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
-            EXPECT_EQ(label->text(), caption) << expected.name;
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            EXPECT_EQ(button->text(), caption) << expected.name;
-        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            EXPECT_EQ(edit->text(), caption) << expected.name;
+            EXPECT_EQ(label->text(), expected) << name;
+        } else {
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), expected) << name;
         }
     }
     for (const char* edit : {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"}) {

@@ -8,6 +8,7 @@
 
 #include "HttpsFetch.h"
 #include "SimFixture.h"
+#include "client/OrderListReader.h"
 #include "client/PaymentDetails.h"
 #include "client/ReplyReaders.h"
 #include "sim/service/ServiceClock.h"
@@ -255,7 +256,9 @@ TEST_F(SimulatorTest, UnfinishedOrderReadsAsAnOrderRecord) {
                        .toName = "上海"}),
               "成功");
     ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
-    const OrderRecord order = CutOrderRecord(reply);
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    ASSERT_FALSE(tickets.empty());
+    const OrderRecord& order = tickets.front();
     EXPECT_EQ(order.sequence_no, orderId);
     EXPECT_EQ(order.ticket_totalnum, "1");
     EXPECT_EQ(order.cancel_flag, "Y");
@@ -301,7 +304,9 @@ TEST_F(SimulatorTest, UnfinishedOrderPageListsTheUnpaidOrdersOfTheSignedInAccoun
     const PaymentDetails details = ReadPaymentDetails(reply);
     EXPECT_EQ(details.sequenceNo, number);
     EXPECT_EQ(details.deadline, sim.Orders(UserName)[0].loseTime);
-    const double fare = std::stod(CutOrderRecord(reply).str_ticket_price_page);
+    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    ASSERT_EQ(tickets.size(), 2u);
+    const double fare = std::stod(tickets[0].str_ticket_price_page);
     EXPECT_DOUBLE_EQ(std::stod(details.amount), 2 * fare);
 
     const Fetched page = Fetch(sim.CaFile(), {.url = pageUrl, .cookies = jar.Text()});

@@ -16,9 +16,9 @@
 #include "ui/CellText.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
-#include "util/PendingInput.h"
 
 namespace lunvex {
 
@@ -28,9 +28,6 @@ namespace {
 // the bottom row).
 constexpr std::array<const char*, 8> kCellPoints{"38.5,40",    "110.5,35", "180,42",  "253,50",
                                                  "33.5,111.5", "109,110",  "182,115", "255,117"};
-constexpr std::array<const char*, 8> kCellNames{"透明标签7",  "透明标签8",  "透明标签9",
-                                                "透明标签10", "透明标签11", "透明标签12",
-                                                "透明标签13", "透明标签14"};
 
 const QString kTick = QStringLiteral("√");
 constexpr const char* kCaptchaRejected = "验证码错误";
@@ -64,25 +61,23 @@ QTreeWidgetItem* PassengerRow(int index, const PassengerRecord& p) {
 
 }  // namespace
 
-LoginScreen::LoginScreen(MainWindow& window, AppState& state)
+LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls, AppState& state)
     : QObject(&window),
       window_(window),
       state_(state),
-      account_(window.Control<QLineEdit>("编辑框1")),
-      password_(window.Control<QLineEdit>("编辑框2")),
-      signInButton_(window.Control<QPushButton>("超级按钮1")),
-      confirmButton_(window.Control<QPushButton>("超级按钮3")),
-      captchaPanel_(window.Control("外形框1")),
-      captchaPicture_(window.Control<QLabel>("图片框1")),
-      passengerList_(window.Control<QTreeWidget>("超级列表框1")) {
+      account_(controls.accountEdit),
+      password_(controls.passwordEdit),
+      signInButton_(controls.signInButton),
+      confirmButton_(controls.confirmSignInButton),
+      captchaPanel_(controls.captchaPanel),
+      captchaPicture_(controls.captchaPicture),
+      passengerList_(controls.passengerList),
+      cells_(controls.captchaCells) {
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
-    connect(window.Control<QPushButton>("超级按钮2"), &QPushButton::clicked, this,
+    connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
     connect(confirmButton_, &QPushButton::clicked, this, &LoginScreen::OnConfirmSignIn);
-    connect(this, &LoginScreen::passengersLoaded, this, &LoginScreen::ShowPassengers,
-            Qt::QueuedConnection);
     for (int i = 0; i < 8; ++i) {
-        cells_[i] = window.Control<ClickableLabel>(kCellNames[i]);
         connect(cells_[i], &ClickableLabel::pressed, this, [this, i] { OnToggleCell(i + 1); });
     }
     BindKeys();
@@ -241,16 +236,20 @@ void LoginScreen::OnSignedIn() {
     PumpPendingInput();
 }
 
-// The loader talks to the service on its own thread and leaves the list in the guarded passenger
-// list; the queued signal brings the UI thread, which alone touches the list view, to show it.
+// The loader talks to the service on its own thread; the UI thread, which alone touches the
+// list view, adds what it loaded to the passenger list and shows it.
 void LoginScreen::StartPassengerLoader() {
-    passengerLoader_ = std::jthread([this] {
-        std::vector<PassengerRecord> loaded;
-        state_.client.LoadPassengers(loaded);
-        state_.passengerList.Update(
-            [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
-        emit passengersLoaded();
-    });
+    passengerLoader_.Run(
+        [&client = state_.client] {
+            std::vector<PassengerRecord> loaded;
+            client.LoadPassengers(loaded);
+            return loaded;
+        },
+        [this](const std::vector<PassengerRecord>& loaded) {
+            state_.passengerList.Update(
+                [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
+            ShowPassengers();
+        });
 }
 
 void LoginScreen::ShowPassengers() {

@@ -6,10 +6,10 @@
 #include <QString>
 #include <array>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/Records.h"
+#include "ui/UiThreadQueue.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +22,7 @@ namespace lunvex {
 class ClickableLabel;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class LoginScreen : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     static constexpr int kSignInPauseMs = 2000;
     static constexpr int kRefreshPauseMs = 3000;
 
-    LoginScreen(MainWindow& window, AppState& state);
+    LoginScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     ~LoginScreen() override;  // waits for a passenger load still running
 
     // The captcha answer for the ticked cells: their points in cell order, joined by commas.
@@ -38,8 +39,6 @@ public:
 signals:
     // The passenger loader's list has been shown in the passenger list view.
     void passengersShown();
-    // Emitted by the loader thread once the passenger list holds what it loaded.
-    void passengersLoaded();
 
 public slots:
     void OnSignIn();
@@ -67,7 +66,7 @@ private:
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;
     std::array<ClickableLabel*, 8> cells_{};
-    std::jthread passengerLoader_;
+    UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
 };
 
 }  // namespace lunvex

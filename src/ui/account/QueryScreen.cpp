@@ -15,13 +15,13 @@
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
 #include "ui/UiWait.h"
 #include "ui/account/StationChoice.h"
 #include "ui/grab/BookingDialog.h"
 #include "util/DateTime.h"
-#include "util/PendingInput.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -66,19 +66,18 @@ QStringList TrainCells(const TrainRecord& train) {
 
 }  // namespace
 
-QueryScreen::QueryScreen(MainWindow& window, AppState& state)
+QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls, AppState& state)
     : QObject(&window),
       window_(window),
       state_(state),
-      travelDate_(window.Control<QDateTimeEdit>("日期框1")),
-      createdAt_(window.Control<QDateTimeEdit>("日期框2")),
-      fromStation_(window.Control<QLineEdit>("编辑框3")),
-      toStation_(window.Control<QLineEdit>("编辑框4")),
-      adult_(window.Control<QRadioButton>("单选框1")),
-      queryButton_(window.Control<QPushButton>("超级按钮4")),
-      signInButton_(window.Control<QPushButton>("超级按钮1")),
-      resultFrame_(window.Control<QGroupBox>("分组框2")),
-      grid_(window.Control<QTableWidget>("高级表格1")) {
+      travelDate_(controls.travelDateEdit),
+      fromStation_(controls.fromStationEdit),
+      toStation_(controls.toStationEdit),
+      adult_(controls.adultRadio),
+      queryButton_(controls.queryButton),
+      signInButton_(controls.signInButton),
+      resultFrame_(controls.resultFrame),
+      grid_(controls.resultGrid) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &QueryScreen::OnOpenBooking);
 }
@@ -88,7 +87,7 @@ QString QueryScreen::FailureMessage(const std::string& status) {
 }
 
 void QueryScreen::OnQuery() {
-    if (travelDate_->dateTime() < createdAt_->dateTime()) {
+    if (travelDate_->dateTime() < window_.CreatedAt()) {
         ShowMessage(&window_, QStringLiteral("出发时间不能早于今天！"));
         return;
     }

@@ -21,11 +21,12 @@ namespace lunvex {
 
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class QueryScreen : public QObject {
     Q_OBJECT
 public:
-    QueryScreen(MainWindow& window, AppState& state);
+    QueryScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
 
     // The message shown for a failed query: the service's own text, or a fixed one when the
     // reply carried none.
@@ -46,7 +47,6 @@ private:
     MainWindow& window_;
     AppState& state_;
     QDateTimeEdit* travelDate_;
-    QDateTimeEdit* createdAt_;
     QLineEdit* fromStation_;
     QLineEdit* toStation_;
     QRadioButton* adult_;

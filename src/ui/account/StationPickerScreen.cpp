@@ -9,14 +9,16 @@
 #include "script/RegexHelper.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/account/PopupTypingForwarder.h"
 
 namespace lunvex {
 
-StationPickerScreen::StationPickerScreen(MainWindow& window, AppState& state)
+StationPickerScreen::StationPickerScreen(MainWindow& window, const MainWindowControls& controls,
+                                         AppState& state)
     : QObject(&window), state_(state) {
-    Bind(window.Control<QLineEdit>("编辑框3"), window.Control<QComboBox>("组合框1"));
-    Bind(window.Control<QLineEdit>("编辑框4"), window.Control<QComboBox>("组合框2"));
+    Bind(controls.fromStationEdit, controls.fromStationCombo);
+    Bind(controls.toStationEdit, controls.toStationCombo);
 }
 
 void StationPickerScreen::Bind(QLineEdit* edit, QComboBox* combo) {

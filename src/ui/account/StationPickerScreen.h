@@ -13,11 +13,12 @@ namespace lunvex {
 
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class StationPickerScreen : public QObject {
     Q_OBJECT
 public:
-    StationPickerScreen(MainWindow& window, AppState& state);
+    StationPickerScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
 
     // The key searched for `text`: ASCII letters in lower case.
     static QString LookupKey(const QString& text);

@@ -31,19 +31,9 @@ constexpr int kBookingPage = 1;
 constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
 const std::string kStudentPassenger = "3";
 
-struct SeatBox {
-    const char* name;
-    const char* className;
-};
-
-constexpr std::array<SeatBox, 8> kSeatBoxes{{{"选择框1", "商务座"},
-                                             {"选择框2", "一等座"},
-                                             {"选择框3", "二等座"},
-                                             {"选择框4", "软卧"},
-                                             {"选择框5", "硬卧"},
-                                             {"选择框6", "软座"},
-                                             {"选择框7", "硬座"},
-                                             {"选择框8", "无座"}}};
+// The seat class of each of the seat class boxes 选择框1 to 选择框8.
+constexpr std::array<const char*, 8> kSeatClassNames{"商务座", "一等座", "二等座", "软卧",
+                                                     "硬卧",   "软座",   "硬座",   "无座"};
 
 std::vector<ControlSpec> TrainFrame() {
     return {
@@ -196,58 +186,45 @@ void BookingDialog::BuildForm() {
     builder.Build(TrainFrame());
     builder.Build(PassengerFrame());
     builder.Build(Buttons());
-    const auto find = [this](const char* name) { return findChild<QWidget*>(Local(name)); };
-    trainCode_ = qobject_cast<QLineEdit*>(find("编辑框1"));
-    travelDate_ = qobject_cast<QLineEdit*>(find("编辑框2"));
-    fromStation_ = qobject_cast<QLineEdit*>(find("编辑框3"));
-    toStation_ = qobject_cast<QLineEdit*>(find("编辑框4"));
-    passenger_ = qobject_cast<QComboBox*>(find("组合框1"));
-    ticketType_ = qobject_cast<QComboBox*>(find("组合框2"));
-    idType_ = qobject_cast<QLineEdit*>(find("编辑框5"));
-    idNo_ = qobject_cast<QLineEdit*>(find("编辑框6"));
-    seatOrder_ = qobject_cast<QLabel*>(find("透明标签13"));
-    seatLetter_ = qobject_cast<QComboBox*>(find("组合框4"));
+    controls_ = BookingDialogControls::FromForm(*this);
     // Combo boxes start with nothing chosen.
-    for (const char* name : {"组合框2", "组合框3", "组合框4"}) {
-        qobject_cast<QComboBox*>(find(name))->setCurrentIndex(-1);
+    for (QComboBox* combo :
+         {controls_.ticketTypeCombo, controls_.berthCombo, controls_.seatLetterCombo}) {
+        combo->setCurrentIndex(-1);
     }
     FitBookingDialogCaptions(*this);
 }
 
 void BookingDialog::FillTrain() {
-    if (const auto* grid = window_.Control<QTableWidget>("高级表格1")) {
-        const int row = grid->currentRow();
-        trainCode_->setText(GridCell(*grid, row, 0));
-        fromStation_->setText(StationOfCell(GridCell(*grid, row, 1)));
-        toStation_->setText(StationOfCell(GridCell(*grid, row, 2)));
-    }
-    if (const auto* datePicker = window_.Control<QDateTimeEdit>("日期框1")) {
-        const QDate date = datePicker->date();
-        travelDate_->setText(
-            Local(FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1)));
-    }
+    const QTableWidget& grid = *window_.Controls().resultGrid;
+    const int row = grid.currentRow();
+    controls_.trainCodeEdit->setText(GridCell(grid, row, 0));
+    controls_.fromStationEdit->setText(StationOfCell(GridCell(grid, row, 1)));
+    controls_.toStationEdit->setText(StationOfCell(GridCell(grid, row, 2)));
+    const QDate date = window_.Controls().travelDateEdit->date();
+    controls_.travelDateEdit->setText(
+        Local(FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1)));
 }
 
 void BookingDialog::FillPassengers() {
     passengers_ = state_.passengerList.Get();
     for (const PassengerRecord& passenger : passengers_) {
-        passenger_->addItem(PassengerItem(passenger));
+        controls_.passengerCombo->addItem(PassengerItem(passenger));
     }
-    passenger_->setCurrentIndex(-1);
+    controls_.passengerCombo->setCurrentIndex(-1);
 }
 
 void BookingDialog::BindEvents() {
-    connect(passenger_, &QComboBox::currentIndexChanged, this, &BookingDialog::OnPassengerChosen);
-    for (const SeatBox& seatBox : kSeatBoxes) {
-        auto* box = findChild<QCheckBox*>(Local(seatBox.name));
-        const QString className = Local(seatBox.className);
+    connect(controls_.passengerCombo, &QComboBox::currentIndexChanged, this,
+            &BookingDialog::OnPassengerChosen);
+    for (size_t i = 0; i < kSeatClassNames.size(); ++i) {
+        QCheckBox* box = controls_.seatClassBoxes[i];
+        const QString className = Local(kSeatClassNames[i]);
         connect(box, &QCheckBox::clicked, this,
                 [this, box, className] { OnSeatClassClicked(*box, className); });
     }
-    connect(findChild<QPushButton*>(QStringLiteral("超级按钮2")), &QPushButton::clicked, this,
-            &BookingDialog::OnConfirm);
-    connect(findChild<QPushButton*>(QStringLiteral("超级按钮1")), &QPushButton::clicked, this,
-            &BookingDialog::reject);
+    connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
+    connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
 }
 
 // The ID boxes come from the chosen item's own passenger record, so two passengers of the same
@@ -257,38 +234,40 @@ void BookingDialog::OnPassengerChosen(int index) {
         return;
     }
     const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
-    ShowTextFromStart(*idType_, Local(passenger.passenger_id_type_name + "[" +
-                                      passenger.passenger_id_type_code + "]"));
-    ShowTextFromStart(*idNo_, Local(passenger.passenger_id_no));
+    ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
+                                                   passenger.passenger_id_type_code + "]"));
+    ShowTextFromStart(*controls_.idNumberEdit, Local(passenger.passenger_id_no));
 }
 
 void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className) {
-    seatOrder_->setText(NewSeatOrder(seatOrder_->text(), className, box.isChecked()));
+    controls_.seatOrderLabel->setText(
+        NewSeatOrder(controls_.seatOrderLabel->text(), className, box.isChecked()));
 }
 
 QString BookingDialog::ValidationMessage() const {
-    if (trainCode_->text().isEmpty() || travelDate_->text().isEmpty() ||
-        fromStation_->text().isEmpty() || toStation_->text().isEmpty()) {
+    if (controls_.trainCodeEdit->text().isEmpty() || controls_.travelDateEdit->text().isEmpty() ||
+        controls_.fromStationEdit->text().isEmpty() || controls_.toStationEdit->text().isEmpty()) {
         return QStringLiteral("列车信息不完整,请重新确认！");
     }
-    if (passenger_->currentText().isEmpty() || idType_->text().isEmpty() ||
-        idNo_->text().isEmpty()) {
+    if (controls_.passengerCombo->currentText().isEmpty() ||
+        controls_.idTypeEdit->text().isEmpty() || controls_.idNumberEdit->text().isEmpty()) {
         return QStringLiteral("乘车人信息不完整,请重新确认！");
     }
-    if (ticketType_->currentText().isEmpty()) {
+    if (controls_.ticketTypeCombo->currentText().isEmpty()) {
         return QStringLiteral("请选择车票类型！");
     }
-    if (seatOrder_->text().isEmpty()) {
+    if (controls_.seatOrderLabel->text().isEmpty()) {
         return QStringLiteral("请选择座位类型！");
     }
-    if (ticketType_->currentIndex() == kStudentTicket && !ChosenPassengerIsStudent()) {
+    if (controls_.ticketTypeCombo->currentIndex() == kStudentTicket &&
+        !ChosenPassengerIsStudent()) {
         return QStringLiteral("该乘客不是学生，不能购买学生票");  // the service refuses it
     }
     return {};
 }
 
 bool BookingDialog::ChosenPassengerIsStudent() const {
-    const int index = passenger_->currentIndex();
+    const int index = controls_.passengerCombo->currentIndex();
     return index >= 0 && index < static_cast<int>(passengers_.size()) &&
            passengers_[static_cast<size_t>(index)].passenger_type == kStudentPassenger;
 }
@@ -299,13 +278,15 @@ void BookingDialog::OnConfirm() {
         return;
     }
     state_.grabList.AppendRow(
-        {Utf8(trainCode_->text()), Utf8(fromStation_->text()), Utf8(toStation_->text()),
-         Utf8(travelDate_->text()), Utf8(passenger_->currentText()),
-         Utf8(ticketType_->currentText()), Utf8(idType_->text() + "(" + idNo_->text() + ")"),
-         WithSeatLetter(Utf8(seatOrder_->text()), Utf8(seatLetter_->currentText())), ""});
-    if (auto* tabs = window_.Control<QTabWidget>("高级选择夹1")) {
-        tabs->setCurrentIndex(kBookingPage);
-    }
+        {Utf8(controls_.trainCodeEdit->text()), Utf8(controls_.fromStationEdit->text()),
+         Utf8(controls_.toStationEdit->text()), Utf8(controls_.travelDateEdit->text()),
+         Utf8(controls_.passengerCombo->currentText()),
+         Utf8(controls_.ticketTypeCombo->currentText()),
+         Utf8(controls_.idTypeEdit->text() + "(" + controls_.idNumberEdit->text() + ")"),
+         WithSeatLetter(Utf8(controls_.seatOrderLabel->text()),
+                        Utf8(controls_.seatLetterCombo->currentText())),
+         ""});
+    window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }
 

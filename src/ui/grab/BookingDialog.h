@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "ui/grab/BookingDialogControls.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace lunvex {
 
@@ -43,16 +41,7 @@ private:
     AppState& state_;
     // The passengers behind the items of 组合框1, item i being passengers_[i].
     std::vector<PassengerRecord> passengers_;
-    QLineEdit* trainCode_ = nullptr;
-    QLineEdit* travelDate_ = nullptr;
-    QLineEdit* fromStation_ = nullptr;
-    QLineEdit* toStation_ = nullptr;
-    QComboBox* passenger_ = nullptr;
-    QComboBox* ticketType_ = nullptr;
-    QLineEdit* idType_ = nullptr;
-    QLineEdit* idNo_ = nullptr;
-    QLabel* seatOrder_ = nullptr;
-    QComboBox* seatLetter_ = nullptr;  // its choice goes with the 一等座 and 二等座 pieces
+    BookingDialogControls controls_;
 };
 
 }  // namespace lunvex

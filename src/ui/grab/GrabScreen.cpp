@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/grab/GrabSettingsPanel.h"
 #include "util/DateTime.h"
 
@@ -26,17 +26,17 @@ constexpr int kStatusColumn = 8;
 
 }  // namespace
 
-GrabScreen::GrabScreen(MainWindow& window, AppState& state)
+GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, AppState& state)
     : QObject(&window),
       state_(state),
-      grabList_(window.Control<QTreeWidget>("超级列表框2")),
-      log_(window.Control<LogEdit>("编辑框5")),
-      tryCount_(window.Control<QLabel>("透明标签20")),
-      startButton_(window.Control<QPushButton>("超级按钮5")),
-      windowCreatedAt_(window.Control<QDateTimeEdit>("日期框2")),
+      grabList_(controls.grabList),
+      log_(controls.grabLog),
+      tryCount_(controls.tryCountLabel),
+      startButton_(controls.startGrabButton),
+      windowCreatedAt_(controls.createdAtEdit),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
-      settingsPanel_(new GrabSettingsPanel(window, state, *engine_, *this)) {
+      settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
@@ -45,20 +45,13 @@ GrabScreen::GrabScreen(MainWindow& window, AppState& state)
         }
     }
     state_.grabList.SetRowAddedHandler(
-        [this](int, const GrabRow& cells) { OnUiThread([this, cells] { ShowRow(cells); }); });
-    if (startButton_ != nullptr) {
-        connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
-    }
-    if (auto* stopButton = window.Control<QPushButton>("超级按钮6")) {
-        connect(stopButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
-    }
+        [this](int, const GrabRow& cells) { uiQueue_.Post([this, cells] { ShowRow(cells); }); });
+    connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
+    connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
 }
 
 void GrabScreen::BuildRowMenu() {
-    if (grabList_ == nullptr) {
-        return;
-    }
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
@@ -130,73 +123,28 @@ bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GrabScreen::ShowTryCount(int tryCount) {
-    OnUiThread([this, tryCount] {
-        if (tryCount_ != nullptr) {
-            tryCount_->setText(QStringLiteral("尝试次数：") + QString::number(tryCount));
-        }
+    uiQueue_.Post([this, tryCount] {
+        tryCount_->setText(QStringLiteral("尝试次数：") + QString::number(tryCount));
     });
 }
 
 void GrabScreen::AppendLogLine(const std::string& line) {
-    OnUiThread([this, text = QString::fromStdString(line)] {
-        if (log_ != nullptr) {
-            log_->AppendText(text);
-        }
-    });
+    uiQueue_.Post([this, text = QString::fromStdString(line)] { log_->AppendText(text); });
 }
 
 void GrabScreen::SetStartButtonEnabled(bool enabled) {
-    OnUiThread([this, enabled] {
-        if (startButton_ != nullptr) {
-            startButton_->setEnabled(enabled);
-        }
-    });
+    uiQueue_.Post([this, enabled] { startButton_->setEnabled(enabled); });
 }
 
 void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
-    OnUiThread([this, rowNumber, text = QString::fromStdString(status)] {
-        QTreeWidgetItem* item =
-            grabList_ != nullptr ? grabList_->topLevelItem(rowNumber - 1) : nullptr;
-        if (item != nullptr) {
+    uiQueue_.Post([this, rowNumber, text = QString::fromStdString(status)] {
+        if (QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1)) {
             SetCellText(*item, kStatusColumn, text);
         }
     });
 }
 
-// An update made on the UI thread runs at once, after the ones still waiting.
-void GrabScreen::OnUiThread(std::function<void()> update) {
-    if (QThread::currentThread() == thread()) {
-        ApplyPendingUpdates();
-        update();
-        return;
-    }
-    bool post = false;
-    {
-        std::lock_guard lock(pendingMutex_);
-        pending_.push_back(std::move(update));
-        post = !std::exchange(applyPosted_, true);
-    }
-    if (post) {
-        QMetaObject::invokeMethod(this, "ApplyPendingUpdates", Qt::QueuedConnection);
-    }
-}
-
-void GrabScreen::ApplyPendingUpdates() {
-    std::deque<std::function<void()>> updates;
-    {
-        std::lock_guard lock(pendingMutex_);
-        updates.swap(pending_);
-        applyPosted_ = false;
-    }
-    for (const std::function<void()>& update : updates) {
-        update();
-    }
-}
-
 void GrabScreen::ShowRow(const GrabRow& cells) {
-    if (grabList_ == nullptr) {
-        return;
-    }
     auto* item = new QTreeWidgetItem(grabList_);
     for (int column = 0; column < kFilledColumns; ++column) {
         SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
@@ -204,8 +152,7 @@ void GrabScreen::ShowRow(const GrabRow& cells) {
 }
 
 std::string GrabScreen::ReturnDate() const {
-    const QDate date =
-        windowCreatedAt_ != nullptr ? windowCreatedAt_->date() : QDate::currentDate();
+    const QDate date = windowCreatedAt_->date();
     return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
 }
 

@@ -2,19 +2,17 @@
 // Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
 // and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
 // 透明标签20, its log lines in 编辑框5 and each row's status in the list's 状态 column. Updates
-// from other threads wait in a queue that the UI thread empties in the order they came, so none
-// is lost and each thread's stay in order.
+// from other threads reach the UI thread through a UiThreadQueue, in the order they came, so
+// none is lost and each thread's stay in order.
 
 #include <QObject>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/TicketClientGrabService.h"
+#include "ui/UiThreadQueue.h"
 
 class QAction;
 class QDateTimeEdit;
@@ -31,11 +29,12 @@ class GrabSettingsPanel;
 class LogEdit;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class GrabScreen : public QObject, public GrabObserver {
     Q_OBJECT
 public:
-    GrabScreen(MainWindow& window, AppState& state);
+    GrabScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     // Ends the workers while the controls they report to still exist.
     ~GrabScreen() override;
 
@@ -59,11 +58,7 @@ protected:
     // The Delete key on the grab list removes its current row.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private slots:
-    void ApplyPendingUpdates();
-
 private:
-    void OnUiThread(std::function<void()> update);
     void ShowRow(const GrabRow& cells);
     std::string ReturnDate() const;
     void BuildRowMenu();
@@ -76,10 +71,8 @@ private:
     QDateTimeEdit* windowCreatedAt_ = nullptr;
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
-    int menuRowNumber_ = 0;    // the row the menu was opened on, from 1
-    std::mutex pendingMutex_;  // guards pending_ and applyPosted_
-    std::deque<std::function<void()>> pending_;
-    bool applyPosted_ = false;
+    int menuRowNumber_ = 0;  // the row the menu was opened on, from 1
+    UiThreadQueue uiQueue_;  // outlives the engine, whose workers post to it
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine

@@ -11,6 +11,7 @@
 #include "grab/GrabObserver.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/grab/PacingDialog.h"
 
 namespace lunvex {
@@ -33,8 +34,8 @@ WallClock::time_point FromMillis(qint64 millis) {
 
 }  // namespace
 
-GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, AppState& state, GrabEngine& engine,
-                                     GrabObserver& observer)
+GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControls& controls,
+                                     AppState& state, GrabEngine& engine, GrabObserver& observer)
     : QObject(&window),
       state_(state),
       engine_(engine),
@@ -42,9 +43,7 @@ GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, AppState& state, GrabEn
       settings_(LoadGrabSettings(state.profileFolder)),
       timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
     engine_.Pacing().Set(settings_.pacing);
-    if (auto* frame = window.Control<QGroupBox>("分组框5")) {
-        BuildControls(*frame);
-    }
+    BuildControls(*controls.spareFrame);
     ShowStartTime(settings_.timedStartTime);
     connect(&offsetTimer_, &QTimer::timeout, this, &GrabSettingsPanel::ShowClockOffset);
     offsetTimer_.start(1000);
@@ -121,14 +120,9 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     SetTimedStartEditable(false);  // the armed time is the one shown
     timedStart_.Arm(start, [this, returnDate] {
         engine_.StartGrabbing(returnDate);
-        // By name, so nothing made on this thread is read on the UI thread.
-        QMetaObject::invokeMethod(this, "OnTimedStartFired", Qt::QueuedConnection);
+        uiQueue_.Post([this] { SetTimedStartEditable(true); });
     });
     return true;
-}
-
-void GrabSettingsPanel::OnTimedStartFired() {
-    SetTimedStartEditable(true);
 }
 
 void GrabSettingsPanel::CancelTimedStart() {

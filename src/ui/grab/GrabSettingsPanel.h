@@ -10,6 +10,7 @@
 
 #include "grab/GrabSettingsFile.h"
 #include "grab/TimedStart.h"
+#include "ui/UiThreadQueue.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -22,12 +23,13 @@ class GrabEngine;
 class GrabObserver;
 class MainWindow;
 struct AppState;
+struct MainWindowControls;
 
 class GrabSettingsPanel : public QObject {
     Q_OBJECT
 public:
-    GrabSettingsPanel(MainWindow& window, AppState& state, GrabEngine& engine,
-                      GrabObserver& observer);
+    GrabSettingsPanel(MainWindow& window, const MainWindowControls& controls, AppState& state,
+                      GrabEngine& engine, GrabObserver& observer);
     ~GrabSettingsPanel() override;  // a pending timed start is cancelled
 
     // With the timed start chosen, arms it (grabbing starts at the set service time) and returns
@@ -41,8 +43,6 @@ public slots:
 private slots:
     void ShowClockOffset();
     void SaveSettings();
-    // Posted by the timed start's thread once grabbing has started.
-    void OnTimedStartFired();
 
 private:
     void BuildControls(QWidget& frame);
@@ -58,6 +58,7 @@ private:
     QDateTimeEdit* startTime_ = nullptr;
     QLabel* clockOffset_ = nullptr;
     QTimer offsetTimer_;
+    UiThreadQueue uiQueue_;  // outlives the timed start, whose thread posts to it
     TimedStart timedStart_;
 };
 

@@ -11,6 +11,7 @@
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
@@ -31,26 +32,21 @@ std::string DateText(const QDate& date) {
 
 }  // namespace
 
-CompletedOrdersScreen::CompletedOrdersScreen(MainWindow& window, AppState& state)
+CompletedOrdersScreen::CompletedOrdersScreen(MainWindow& window, const MainWindowControls& controls,
+                                             AppState& state)
     : QObject(&window),
       window_(window),
       state_(state),
-      startDate_(window.Control<QDateTimeEdit>("日期框3")),
-      endDate_(window.Control<QDateTimeEdit>("日期框4")),
-      frame_(window.Control<QGroupBox>("分组框9")),
-      orderList_(window.Control<QTreeWidget>("超级列表框4")) {
-    if (frame_ != nullptr) {
-        frame_->setTitle(kFrameCaption);
-    }
-    if (auto* query = window.Control<QPushButton>("超级按钮9")) {
-        connect(query, &QPushButton::clicked, this, &CompletedOrdersScreen::OnQueryOrders);
-    }
+      startDate_(controls.completedStartDateEdit),
+      endDate_(controls.completedEndDateEdit),
+      frame_(controls.completedOrderFrame),
+      orderList_(controls.completedOrderList) {
+    frame_->setTitle(kFrameCaption);
+    connect(controls.queryOrdersButton, &QPushButton::clicked, this,
+            &CompletedOrdersScreen::OnQueryOrders);
 }
 
 void CompletedOrdersScreen::OnQueryOrders() {
-    if (startDate_ == nullptr || endDate_ == nullptr) {
-        return;
-    }
     const QDate start = startDate_->date();
     const QDate end = endDate_->date();
     if (end < start) {
@@ -66,23 +62,16 @@ void CompletedOrdersScreen::OnQueryOrders() {
 }
 
 void CompletedOrdersScreen::ShowReply(const std::string& reply) {
-    if (orderList_ == nullptr) {
-        return;
-    }
     orderList_->clear();
     if (IsUnreachableResult(reply)) {
-        if (frame_ != nullptr) {
-            frame_->setTitle(QString::fromStdString(reply));
-        }
+        frame_->setTitle(QString::fromStdString(reply));
         return;
     }
     const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }
-    if (frame_ != nullptr) {
-        frame_->setTitle(tickets.empty() ? kNothingFoundCaption : kFrameCaption);
-    }
+    frame_->setTitle(tickets.empty() ? kNothingFoundCaption : kFrameCaption);
 }
 
 }  // namespace lunvex

@@ -11,12 +11,13 @@ class QTreeWidget;
 namespace lunvex {
 
 class MainWindow;
+struct MainWindowControls;
 struct AppState;
 
 class CompletedOrdersScreen : public QObject {
     Q_OBJECT
 public:
-    CompletedOrdersScreen(MainWindow& window, AppState& state);
+    CompletedOrdersScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
 
 public slots:
     void OnQueryOrders();

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/QrCode.h"
 
@@ -32,20 +32,18 @@ QLabel* AddLine(QGroupBox& panel, const char* objectName, int top, int height = 
 
 }  // namespace
 
-PaymentPanel::PaymentPanel(MainWindow& window, const std::string& serviceBaseUrl, QObject* parent)
+PaymentPanel::PaymentPanel(const MainWindowControls& controls, const std::string& serviceBaseUrl,
+                           QObject* parent)
     : QObject(parent),
-      window_(window),
+      panel_(*controls.paymentPanel),
       pageUrl_(QString::fromStdString(UnfinishedOrderPageUrl(serviceBaseUrl))),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
-    if (auto* panel = window.Control<QGroupBox>("分组框7")) {
-        BuildControls(*panel);
-    }
-    if (auto* frame = window.Control<QGroupBox>("分组框8")) {
-        qrCode_ = new QLabel(frame);
-        qrCode_->setObjectName(QStringLiteral("paymentQrCode"));
-        qrCode_->setAlignment(Qt::AlignCenter);
-        qrCode_->setGeometry(frame->rect().adjusted(kQrMargin, kQrMargin, -kQrMargin, -kQrMargin));
-    }
+    BuildControls(panel_);
+    QGroupBox& frame = *controls.paymentQrFrame;
+    qrCode_ = new QLabel(&frame);
+    qrCode_->setObjectName(QStringLiteral("paymentQrCode"));
+    qrCode_->setAlignment(Qt::AlignCenter);
+    qrCode_->setGeometry(frame.rect().adjusted(kQrMargin, kQrMargin, -kQrMargin, -kQrMargin));
     ClearOrder();
 }
 
@@ -71,39 +69,29 @@ void PaymentPanel::ShowOrder(const PaymentDetails& order) {
         ClearOrder();
         return;
     }
-    if (orderNumber_ != nullptr) {
-        orderNumber_->setText(QStringLiteral("订单号：") +
-                              QString::fromStdString(order.sequenceNo));
-        amount_->setText(order.amount.empty()
-                             ? QString()
-                             : QStringLiteral("金额：") + QString::fromStdString(order.amount) +
-                                   QStringLiteral("元"));
-        amount_->setVisible(!order.amount.empty());
-        deadline_->setText(QStringLiteral("支付截止：") + QString::fromStdString(order.deadline));
-        deadline_->setVisible(!order.deadline.empty());
-        openPage_->setEnabled(true);
-    }
+    orderNumber_->setText(QStringLiteral("订单号：") + QString::fromStdString(order.sequenceNo));
+    amount_->setText(order.amount.empty()
+                         ? QString()
+                         : QStringLiteral("金额：") + QString::fromStdString(order.amount) +
+                               QStringLiteral("元"));
+    amount_->setVisible(!order.amount.empty());
+    deadline_->setText(QStringLiteral("支付截止：") + QString::fromStdString(order.deadline));
+    deadline_->setVisible(!order.deadline.empty());
+    openPage_->setEnabled(true);
     ShowQrCode();
 }
 
 void PaymentPanel::ClearOrder() {
-    if (orderNumber_ != nullptr) {
-        orderNumber_->setText(QStringLiteral("没有待支付的订单"));
-        amount_->clear();
-        amount_->setVisible(false);
-        deadline_->clear();
-        deadline_->setVisible(false);
-        openPage_->setEnabled(false);
-    }
-    if (qrCode_ != nullptr) {
-        qrCode_->clear();
-    }
+    orderNumber_->setText(QStringLiteral("没有待支付的订单"));
+    amount_->clear();
+    amount_->setVisible(false);
+    deadline_->clear();
+    deadline_->setVisible(false);
+    openPage_->setEnabled(false);
+    qrCode_->clear();
 }
 
 void PaymentPanel::ShowQrCode() {
-    if (qrCode_ == nullptr) {
-        return;
-    }
     const int side = std::min(qrCode_->width(), qrCode_->height());
     const QImage code = DrawQr(EncodeQr(pageUrl_.toString(QUrl::FullyEncoded).toUtf8()), side);
     qrCode_->setPixmap(QPixmap::fromImage(code));
@@ -113,8 +101,8 @@ void PaymentPanel::OnOpenPage() {
     if (opener_ && opener_(pageUrl_)) {
         return;
     }
-    ShowMessage(&window_, QStringLiteral("无法打开浏览器，请在浏览器中打开：") +
-                              pageUrl_.toString(QUrl::FullyEncoded));
+    ShowMessage(panel_.window(), QStringLiteral("无法打开浏览器，请在浏览器中打开：") +
+                                     pageUrl_.toString(QUrl::FullyEncoded));
 }
 
 }  // namespace lunvex

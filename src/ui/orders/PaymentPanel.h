@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace lunvex {
 
-class MainWindow;
+struct MainWindowControls;
 
 class PaymentPanel : public QObject {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
 
     // Adds its controls to the window's 分组框7 and 分组框8; the page is that of the service at
     // `serviceBaseUrl`.
-    PaymentPanel(MainWindow& window, const std::string& serviceBaseUrl, QObject* parent);
+    PaymentPanel(const MainWindowControls& controls, const std::string& serviceBaseUrl,
+                 QObject* parent);
 
     // The browser opener (QDesktopServices by default).
     void SetUrlOpener(UrlOpener opener);
@@ -47,7 +48,7 @@ private:
     void BuildControls(QGroupBox& panel);
     void ShowQrCode();
 
-    MainWindow& window_;
+    QGroupBox& panel_;
     QUrl pageUrl_;
     UrlOpener opener_;
     QLabel* orderNumber_ = nullptr;

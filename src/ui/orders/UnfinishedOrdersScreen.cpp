@@ -14,13 +14,18 @@
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
 #include "ui/orders/PaymentPanel.h"
-#include "ui/orders/UnfinishedOrderLoader.h"
 
 namespace lunvex {
+
+struct UnfinishedOrdersResult {
+    std::string status;  // "成功" when the reply lists orders, otherwise the client's failure text
+    std::string reply;
+};
 
 namespace {
 
@@ -33,106 +38,92 @@ int CurrentRow(const QTreeWidget& list) {
     return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
 }
 
-// One row per ticket of `order`, the order of several passengers included; an order of one
-// ticket shows as the reply's order record.
-std::vector<OrderRecord> TicketsOfOrder(const std::string& reply, const OrderRecord& order) {
+// The tickets of the reply's first order, one per passenger.
+std::vector<OrderRecord> TicketsOfFirstOrder(const std::string& reply) {
     std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
-    std::erase_if(tickets, [&](const OrderRecord& ticket) {
-        return ticket.sequence_no != order.sequence_no;
-    });
-    return tickets.size() > 1 ? tickets : std::vector<OrderRecord>{order};
+    if (!tickets.empty()) {
+        const std::string first = tickets.front().sequence_no;
+        std::erase_if(tickets,
+                      [&](const OrderRecord& ticket) { return ticket.sequence_no != first; });
+    }
+    return tickets;
 }
 
 }  // namespace
 
-UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window, AppState& state)
+UnfinishedOrdersScreen::UnfinishedOrdersScreen(MainWindow& window,
+                                               const MainWindowControls& controls, AppState& state)
     : QObject(&window),
       window_(window),
       state_(state),
-      tabs_(window.Control<QTabWidget>("高级选择夹1")),
-      orderList_(window.Control<QTreeWidget>("超级列表框3")),
-      orderFrame_(window.Control<QGroupBox>("分组框6")),
-      countdownLabel_(window.Control<QLabel>("标签1")),
-      countdownTimer_(window.findChild<QTimer*>(QStringLiteral("时钟2"))),
+      tabs_(controls.pages),
+      orderList_(controls.unfinishedOrderList),
+      orderFrame_(controls.unfinishedOrderFrame),
+      countdownLabel_(controls.paymentCountdownLabel),
+      countdownTimer_(controls.paymentCountdownTimer),
+      paymentPanel_(controls.paymentPanel),
       clock_(SystemMillisClock()) {
-    payment_ = new PaymentPanel(window, state_.client.BaseUrl(), this);
-    loader_ = std::make_unique<UnfinishedOrderLoader>(
-        state_.client, *this,
-        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
-    if (tabs_ != nullptr) {
-        connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
-    }
-    if (countdownTimer_ != nullptr) {
-        connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
-    }
-    if (auto* cancel = window.Control<QPushButton>("超级按钮7")) {
-        connect(cancel, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnCancelOrder);
-    }
-    if (auto* pay = window.Control<QPushButton>("超级按钮8")) {
-        connect(pay, &QPushButton::clicked, this, &UnfinishedOrdersScreen::OnShowPaymentPanel);
-    }
+    payment_ = new PaymentPanel(controls, state_.client.BaseUrl(), this);
+    connect(tabs_, &QTabWidget::currentChanged, this, &UnfinishedOrdersScreen::OnPageChanged);
+    connect(countdownTimer_, &QTimer::timeout, this, &UnfinishedOrdersScreen::OnCountdownTick);
+    connect(controls.cancelOrderButton, &QPushButton::clicked, this,
+            &UnfinishedOrdersScreen::OnCancelOrder);
+    connect(controls.payOrderButton, &QPushButton::clicked, this,
+            &UnfinishedOrdersScreen::OnShowPaymentPanel);
 }
 
-// The loader goes first: it waits for running loads while the controls still exist.
-UnfinishedOrdersScreen::~UnfinishedOrdersScreen() {
-    loader_.reset();
-}
+UnfinishedOrdersScreen::~UnfinishedOrdersScreen() = default;
 
 void UnfinishedOrdersScreen::SetClock(MillisClock clock) {
     clock_ = std::move(clock);
 }
 
 int UnfinishedOrdersScreen::RunningLoads() const {
-    return loader_->RunningCount();
+    return loads_.RunningCount();
 }
 
 void UnfinishedOrdersScreen::OnPageChanged() {
-    if (tabs_ == nullptr || tabs_->currentIndex() != kUnfinishedOrdersPage) {
+    if (tabs_->currentIndex() != kUnfinishedOrdersPage) {
         return;
     }
-    if (orderList_ != nullptr) {
-        orderList_->clear();
-    }
-    loader_->Load();
+    orderList_->clear();
+    // Each page turn starts one more load; several may run at once.
+    loads_.Run(
+        [&client = state_.client] {
+            UnfinishedOrdersResult result;
+            result.status = client.QueryUnfinishedOrders(&result.reply);
+            return result;
+        },
+        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.
 void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result) {
     ForgetOrder();
     if (result.status == kNoResult) {
-        if (orderFrame_ != nullptr) {
-            orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
-        }
+        orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
         return;
     }
     if (IsUnreachableResult(result.status)) {
-        if (orderFrame_ != nullptr) {
-            orderFrame_->setTitle(QString::fromStdString(result.status));
-        }
+        orderFrame_->setTitle(QString::fromStdString(result.status));
         return;
     }
     if (result.status != ResultSuccess) {
         return;
     }
-    const OrderRecord order = CutOrderRecord(result.reply);
-    if (orderFrame_ != nullptr) {
-        orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
+    const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.reply);
+    orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
+    for (const OrderRecord& ticket : tickets) {
+        AppendOrderRow(*orderList_, ticket);
     }
-    if (orderList_ != nullptr) {
-        for (const OrderRecord& ticket : TicketsOfOrder(result.reply, order)) {
-            AppendOrderRow(*orderList_, ticket);
-        }
+    state_.payDeadlineText.Set(tickets.empty() ? std::string() : tickets.front().lose_time);
+    // A running countdown keeps its rhythm; only the deadline it counts to changes.
+    if (countdownTimer_->interval() != kCountdownIntervalMs) {
+        countdownTimer_->setInterval(kCountdownIntervalMs);
     }
-    state_.payDeadlineText.Set(order.lose_time);
     payment_->ShowOrder(ReadPaymentDetails(result.reply));
-    if (countdownTimer_ != nullptr) {
-        // A running countdown keeps its rhythm; only the deadline it counts to changes.
-        if (countdownTimer_->interval() != kCountdownIntervalMs) {
-            countdownTimer_->setInterval(kCountdownIntervalMs);
-        }
-        if (!countdownTimer_->isActive()) {
-            countdownTimer_->start();
-        }
+    if (!countdownTimer_->isActive()) {
+        countdownTimer_->start();
     }
 }
 
@@ -140,18 +131,14 @@ void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
         ForgetOrder();
-        if (countdownTimer_ != nullptr) {
-            countdownTimer_->stop();
-        }
+        countdownTimer_->stop();
         return;
     }
-    if (countdownLabel_ != nullptr) {
-        countdownLabel_->setText(step.text);
-    }
+    countdownLabel_->setText(step.text);
 }
 
 void UnfinishedOrdersScreen::OnCancelOrder() {
-    const int row = orderList_ == nullptr ? -1 : CurrentRow(*orderList_);
+    const int row = CurrentRow(*orderList_);
     if (row < 0) {
         ShowMessage(&window_, QStringLiteral("请选择欲取消的订单！"));
         return;
@@ -171,26 +158,18 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
 }
 
 void UnfinishedOrdersScreen::ForgetOrder() {
-    if (orderList_ != nullptr) {
-        orderList_->clear();
-    }
+    orderList_->clear();
     payment_->ClearOrder();
 }
 
 // A cancelled order has no deadline left to count down to.
 void UnfinishedOrdersScreen::StopCountdown() {
-    if (countdownTimer_ != nullptr) {
-        countdownTimer_->stop();
-    }
-    if (countdownLabel_ != nullptr) {
-        countdownLabel_->setText(QStringLiteral("0分0秒"));
-    }
+    countdownTimer_->stop();
+    countdownLabel_->setText(QStringLiteral("0分0秒"));
 }
 
 void UnfinishedOrdersScreen::OnShowPaymentPanel() {
-    if (auto* panel = window_.Control<QGroupBox>("分组框7")) {
-        panel->setVisible(true);
-    }
+    paymentPanel_->setVisible(true);
 }
 
 }  // namespace lunvex

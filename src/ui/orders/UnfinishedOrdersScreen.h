@@ -5,8 +5,8 @@
 // the payment panel offers that order's payment page.
 
 #include <QObject>
-#include <memory>
 
+#include "ui/UiThreadQueue.h"
 #include "ui/orders/PaymentCountdown.h"
 
 class QGroupBox;
@@ -19,14 +19,14 @@ namespace lunvex {
 
 class MainWindow;
 class PaymentPanel;
-class UnfinishedOrderLoader;
+struct MainWindowControls;
 struct AppState;
 struct UnfinishedOrdersResult;
 
 class UnfinishedOrdersScreen : public QObject {
     Q_OBJECT
 public:
-    UnfinishedOrdersScreen(MainWindow& window, AppState& state);
+    UnfinishedOrdersScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
     ~UnfinishedOrdersScreen() override;
 
     // The countdown reads the time from `clock` (the system clock by default).
@@ -53,9 +53,11 @@ private:
     QGroupBox* orderFrame_ = nullptr;
     QLabel* countdownLabel_ = nullptr;
     QTimer* countdownTimer_ = nullptr;
+    QGroupBox* paymentPanel_ = nullptr;
     MillisClock clock_;
     PaymentPanel* payment_ = nullptr;
-    std::unique_ptr<UnfinishedOrderLoader> loader_;
+    // Runs the loads; goes first, waiting for running loads while the controls still exist.
+    UiThreadQueue loads_;
 };
 
 }  // namespace lunvex
