@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-declarative-dev
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei xvfb xauth
+    fonts-wqy-microhei xvfb xauth dbus
 )
 
 missing=()

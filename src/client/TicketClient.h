@@ -12,6 +12,7 @@
 
 #include "client/OrderPassengers.h"
 #include "client/Records.h"
+#include "client/SessionState.h"
 #include "client/StationList.h"
 #include "net/ClockOffsetEstimator.h"
 #include "net/HttpExchange.h"
@@ -40,6 +41,9 @@ public:
                const std::string& randCode, std::string* message = nullptr);
     std::string CheckUser();
     std::string CheckUserAgain();
+    // The user check's request, read three ways: confirmed, refused (the session is gone), or
+    // neither (no readable answer).
+    SessionState CheckSession();
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);

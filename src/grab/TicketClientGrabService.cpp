@@ -1,5 +1,6 @@
 #include "grab/TicketClientGrabService.h"
 
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 
 namespace lunvex {
@@ -14,6 +15,10 @@ std::string TicketClientGrabService::QueryTicketsForGrab(bool isStudent, const s
 
 std::string TicketClientGrabService::CheckUser() {
     return client_.CheckUser();
+}
+
+SessionState TicketClientGrabService::CheckSession() {
+    return client_.CheckSession();
 }
 
 std::string TicketClientGrabService::SubmitOrderRequest(const std::string& secretStr,
@@ -78,6 +83,15 @@ std::string TicketClientGrabService::QueryOrderWaitTime(const std::string& tourF
 std::string TicketClientGrabService::ResultOrderForDcQueue(const std::string& orderSequenceNo,
                                                            const std::string& token) {
     return client_.ResultOrderForDcQueue(orderSequenceNo, token);
+}
+
+std::string TicketClientGrabService::PayDeadline(const std::string& orderSequenceNo) {
+    std::string reply;
+    if (client_.QueryUnfinishedOrders(&reply) != ResultSuccess) {
+        return {};
+    }
+    const OrderRecord order = CutOrderRecord(reply);
+    return order.sequence_no == orderSequenceNo ? order.lose_time : std::string();
 }
 
 }  // namespace lunvex

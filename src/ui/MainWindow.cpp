@@ -77,10 +77,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::InstallScreens() {
     // Each screen is a child QObject of the window and lives as long as it.
-    new LoginScreen(*this, state_);
+    auto* loginScreen = new LoginScreen(*this, state_);
     new StationPickerScreen(*this, state_);
     new QueryScreen(*this, state_);
-    new GrabScreen(*this, state_);
+    auto* grabScreen = new GrabScreen(*this, state_);
+    // A lost session opens the sign-in panel again; a new sign-in lets grabbing order again.
+    connect(grabScreen, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
+    connect(loginScreen, &LoginScreen::signedIn, grabScreen, &GrabScreen::OnSignedIn);
     new UnfinishedOrdersScreen(*this, state_);
     new CompletedOrdersScreen(*this, state_);
 }

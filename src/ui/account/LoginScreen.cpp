@@ -238,22 +238,32 @@ void LoginScreen::OnSignedIn() {
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
     StartPassengerLoader();
+    emit signedIn();
     PumpPendingInput();
+}
+
+void LoginScreen::OnSessionLost() {
+    account_->setEnabled(true);
+    password_->setEnabled(true);
+    signInButton_->setEnabled(true);
 }
 
 // The loader talks to the service on its own thread and leaves the list in the guarded passenger
 // list; the queued signal brings the UI thread, which alone touches the list view, to show it.
+// A sign-in after a lost session loads the list again and replaces the one shown.
 void LoginScreen::StartPassengerLoader() {
     passengerLoader_ = std::jthread([this] {
         std::vector<PassengerRecord> loaded;
         state_.client.LoadPassengers(loaded);
-        state_.passengerList.Update(
-            [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
+        if (!loaded.empty()) {  // a failed load keeps the list of an earlier sign-in
+            state_.passengerList.Update([&](auto& list) { list = std::move(loaded); });
+        }
         emit passengersLoaded();
     });
 }
 
 void LoginScreen::ShowPassengers() {
+    passengerList_->clear();
     for (const PassengerRecord& passenger : state_.passengerList.Get()) {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));

@@ -40,12 +40,16 @@ signals:
     void passengersShown();
     // Emitted by the loader thread once the passenger list holds what it loaded.
     void passengersLoaded();
+    // The user has signed in (also again, after the session was lost).
+    void signedIn();
 
 public slots:
     void OnSignIn();
     void OnRefreshCaptcha();
     void OnConfirmSignIn();
     void OnToggleCell(int cell);  // 1 to 8
+    // The service no longer knows the user: the account panel can sign in again.
+    void OnSessionLost();
 
 private:
     void BindKeys();

@@ -13,6 +13,7 @@
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/grab/GrabAlerts.h"
 #include "ui/grab/GrabSettingsPanel.h"
 #include "util/DateTime.h"
 
@@ -35,7 +36,8 @@ GrabScreen::GrabScreen(MainWindow& window, AppState& state)
       windowCreatedAt_(window.Control<QDateTimeEdit>("日期框2")),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
-      settingsPanel_(new GrabSettingsPanel(window, state, *engine_, *this)) {
+      settingsPanel_(new GrabSettingsPanel(window, state, *engine_, *this)),
+      alerts_(std::make_unique<GrabAlerts>(window)) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
@@ -126,6 +128,32 @@ void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
             SetCellText(*item, kStatusColumn, text);
         }
     });
+}
+
+void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
+    OnUiThread([this, notice] { alerts_->OrderConcluded(notice); });
+}
+
+// The log line and the alert; the sign-in screen opens its panel again.
+void GrabScreen::ShowSessionLost() {
+    AppendLogLine("登录失效!抢票继续查询，重新登录后继续下单\r\n");
+    OnUiThread([this] {
+        std::vector<GrabRow> rows;
+        for (const int rowNumber : engine_->GrabbingRowNumbers()) {
+            if (std::optional<GrabRow> row = state_.grabList.Row(rowNumber - 1)) {
+                rows.push_back(std::move(*row));
+            }
+        }
+        alerts_->SessionLost(rows);
+        emit sessionLost();
+    });
+}
+
+void GrabScreen::OnSignedIn() {
+    if (engine_->Session().IsLost()) {
+        engine_->Session().SignedInAgain();
+        AppendLogLine("已重新登录，继续抢票！\r\n");
+    }
 }
 
 // An update made on the UI thread runs at once, after the ones still waiting.
