@@ -8,8 +8,6 @@ namespace lunvex {
 
 namespace {
 
-// Cells of a grab-list row, as GrabListModel lays them out.
-enum Cell { kTrain = 0, kDate = 3, kPassenger = 4 };
 constexpr std::size_t kListedRows = 5;
 
 QString Text(const std::string& text) {
@@ -36,8 +34,8 @@ void GrabAlerts::OrderConcluded(const OrderNotice& notice) {
     Alert(Summary(notice), Body(notice), DesktopNotifier::Urgency::kCritical);
 }
 
-void GrabAlerts::SessionLost(const std::vector<GrabRow>& grabbingRows) {
-    Alert(QStringLiteral("登录失效"), SessionLostBody(grabbingRows),
+void GrabAlerts::SessionLost(const std::vector<GrabTask>& grabbing) {
+    Alert(QStringLiteral("登录失效"), SessionLostBody(grabbing),
           DesktopNotifier::Urgency::kCritical);
 }
 
@@ -61,14 +59,14 @@ QString GrabAlerts::Body(const OrderNotice& notice) {
                 : QStringLiteral("\n请在 ") + Text(notice.payDeadline) + QStringLiteral(" 前支付"));
 }
 
-QString GrabAlerts::SessionLostBody(const std::vector<GrabRow>& grabbingRows) {
+QString GrabAlerts::SessionLostBody(const std::vector<GrabTask>& grabbing) {
     QString body = QStringLiteral("抢票继续查询，但重新登录前不会下单。请重新登录。");
-    for (std::size_t i = 0; i < grabbingRows.size() && i < kListedRows; ++i) {
-        const GrabRow& row = grabbingRows[i];
-        body += QStringLiteral("\n") + Text(row[kPassenger]) + QStringLiteral(" ") +
-                Text(row[kTrain]) + QStringLiteral(" ") + Text(row[kDate]);
+    for (std::size_t i = 0; i < grabbing.size() && i < kListedRows; ++i) {
+        const GrabTask& task = grabbing[i];
+        body += QStringLiteral("\n") + Text(task.passengerName) + QStringLiteral(" ") +
+                Text(task.trainCode) + QStringLiteral(" ") + Text(task.travelDate);
     }
-    if (grabbingRows.size() > kListedRows) {
+    if (grabbing.size() > kListedRows) {
         body += QStringLiteral("\n……");
     }
     return body;

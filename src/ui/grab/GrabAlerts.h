@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "grab/GrabListModel.h"
+#include "grab/GrabTask.h"
 #include "grab/OrderNotice.h"
 #include "ui/DesktopNotifier.h"
 
@@ -19,13 +19,13 @@ public:
     explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {});
 
     void OrderConcluded(const OrderNotice& notice);
-    // `grabbingRows`: the rows whose workers now query without ordering.
-    void SessionLost(const std::vector<GrabRow>& grabbingRows);
+    // `grabbing`: the rows whose workers now query without ordering.
+    void SessionLost(const std::vector<GrabTask>& grabbing);
 
     // The notification's texts.
     static QString Summary(const OrderNotice& notice);
     static QString Body(const OrderNotice& notice);
-    static QString SessionLostBody(const std::vector<GrabRow>& grabbingRows);
+    static QString SessionLostBody(const std::vector<GrabTask>& grabbing);
 
 private:
     void Alert(const QString& summary, const QString& body, DesktopNotifier::Urgency urgency);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "grab/GrabEngine.h"
+#include "grab/ReadGrabTask.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
@@ -138,13 +139,13 @@ void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
 void GrabScreen::ShowSessionLost() {
     AppendLogLine("登录失效!抢票继续查询，重新登录后继续下单\r\n");
     OnUiThread([this] {
-        std::vector<GrabRow> rows;
+        std::vector<GrabTask> grabbing;
         for (const int rowNumber : engine_->GrabbingRowNumbers()) {
-            if (std::optional<GrabRow> row = state_.grabList.Row(rowNumber - 1)) {
-                rows.push_back(std::move(*row));
+            if (std::optional<GrabTask> task = ReadGrabTask(state_.grabList, rowNumber - 1)) {
+                grabbing.push_back(std::move(*task));
             }
         }
-        alerts_->SessionLost(rows);
+        alerts_->SessionLost(grabbing);
         emit sessionLost();
     });
 }

@@ -1,0 +1,46 @@
+#include "support/FakeNotificationService.h"
+
+#include <QTest>
+
+namespace lunvex::testing {
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("lunvex-fake-notifications");
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+}  // namespace
+
+FakeNotificationService::FakeNotificationService()
+    : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
+
+FakeNotificationService::~FakeNotificationService() {
+    connection_.unregisterService(kService);
+    connection_.unregisterObject(kPath);
+    QDBusConnection::disconnectFromBus(kConnectionName);
+}
+
+bool FakeNotificationService::Register() {
+    return connection_.isConnected() &&
+           connection_.registerObject(kPath, this, QDBusConnection::ExportAllSlots) &&
+           connection_.registerService(kService);
+}
+
+bool FakeNotificationService::WaitForCalls(int count, int timeoutMs) const {
+    return QTest::qWaitFor([&] { return calls_.size() >= count; }, timeoutMs);
+}
+
+uint FakeNotificationService::Notify(const QString& appName, uint /*replacesId*/,
+                                     const QString& /*appIcon*/, const QString& summary,
+                                     const QString& body, const QStringList& /*actions*/,
+                                     const QVariantMap& hints, int expireTimeout) {
+    calls_.append({appName, summary, body, hints, expireTimeout, std::chrono::system_clock::now()});
+    return static_cast<uint>(calls_.size());
+}
+
+QStringList FakeNotificationService::GetCapabilities() {
+    return {QStringLiteral("body"), QStringLiteral("sound")};
+}
+
+}  // namespace lunvex::testing

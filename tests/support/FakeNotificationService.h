@@ -1,0 +1,51 @@
+#pragma once
+// Test helper: a desktop notification service (org.freedesktop.Notifications) on its own
+// connection to the session bus, recording every Notify call with the moment it arrived. The
+// test runs on a private bus (dbus-run-session), so no real desktop is touched.
+
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+
+namespace lunvex::testing {
+
+struct NotifyCall {
+    QString appName;
+    QString summary;
+    QString body;
+    QVariantMap hints;
+    int expireTimeout = -1;
+    std::chrono::system_clock::time_point received;
+};
+
+class FakeNotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    FakeNotificationService();
+    ~FakeNotificationService() override;  // leaves the bus
+
+    // Takes the service's name on the session bus; false when there is no bus or the name is
+    // taken.
+    bool Register();
+
+    QList<NotifyCall> Calls() const { return calls_; }
+    // Pumps events until `count` calls came (false after `timeoutMs`).
+    bool WaitForCalls(int count, int timeoutMs = 30000) const;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout);
+    QStringList GetCapabilities();
+
+private:
+    QDBusConnection connection_;
+    QList<NotifyCall> calls_;
+};
+
+}  // namespace lunvex::testing
