@@ -97,7 +97,7 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         if (!DropBookedRows()) {
             return true;  // every row's passenger has an order for the trip
         }
-        ShowCycleStatus();
+        ShowSessionStatus();
         ++tryCount;
         context_.observer.ShowTryCount(tryCount);
         const GrabTask& task = party_.members.front().task;
@@ -131,8 +131,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
     task.fellowPassengers = FellowPassengers(passengers);
     for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
         const std::vector<std::string> parts = SplitText(piece, "|");
-        if (context_.session.IsLost()) {
-            ShowSessionLost();
+        if (ShowSessionStatus()) {
             return CycleOutcome::kNoOrder;  // no order without a session; querying goes on
         }
         if (parts.empty() || !MayAttempt(task, train, parts[0], passengers.size())) {
@@ -239,18 +238,19 @@ bool GrabWorker::DropBookedRows() {
     return !party_.members.empty();
 }
 
-// Each cycle: 登录失效 while the session is lost, else the party's status, shown afresh when
-// the session came back.
-void GrabWorker::ShowCycleStatus() {
+// 登录失效 while the session is lost (true then), else the party's status, shown afresh when the
+// session came back.
+bool GrabWorker::ShowSessionStatus() {
     if (context_.session.IsLost()) {
         ShowSessionLost();
-        return;
+        return true;
     }
     if (shownStatus_ == kSessionLostStatus) {
         shownStatus_.clear();
         shownRows_.clear();
     }
     ShowPartyStatus();
+    return false;
 }
 
 void GrabWorker::ShowSessionLost() {

@@ -61,7 +61,7 @@ private:
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
     void Conclude(bool placed, const std::string& status);
-    void ShowCycleStatus();
+    bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
     bool DropBookedRows();

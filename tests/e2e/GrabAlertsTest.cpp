@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -34,11 +35,30 @@ const char* const kQueryPath = "/otn/leftTicket/query";
 const char* const kSubmitPath = "/otn/leftTicket/submitOrderRequest";
 const char* const kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
 
+// No notification service, or no bus at all: the call returns at once and nothing fails.
+// Runs before any test registers the notification service.
+TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.Notifications")));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    DesktopNotifier onTheBus;  // the private session bus, where no notification service runs
+    EXPECT_TRUE(onTheBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
+    DesktopNotifier noBus(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/lunvex-bus"), QStringLiteral("lunvex-no-bus")));
+    EXPECT_FALSE(noBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
+    EXPECT_LT(elapsed.elapsed(), 500);
+    QTest::qWait(200);  // the error answer of the missing service arrives and is dropped
+}
+
 class GrabAlertsTest : public testing::SimulatedWindow {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(notifications_.Register())
+        notifications_ = testing::FakeNotificationService::Instance();
+        ASSERT_NE(notifications_, nullptr)
             << "no session bus: run the test under dbus-run-session (as ctest does)";
+        notifications_->Clear();
         SimulatedWindow::SetUp();
         auto* travelDate = Find<QDateTimeEdit>("日期框1");
         travelDate->setDate(travelDate->date().addDays(3));
@@ -104,20 +124,20 @@ protected:
     }
     std::vector<sim::OrderInfo> Orders() const { return sim_.Orders("traveller"); }
 
-    testing::FakeNotificationService notifications_;
+    testing::FakeNotificationService* notifications_ = nullptr;
     QString date_;
 };
 
 TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDeadline) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
     Click("超级按钮5");
-    ASSERT_TRUE(notifications_.WaitForCalls(1)) << Log().toStdString();
+    ASSERT_TRUE(notifications_->WaitForCalls(1)) << Log().toStdString();
     EXPECT_TRUE(Log().contains(SuccessLine())) << Log().toStdString();
     const std::vector<sim::OrderInfo> orders = Orders();
     ASSERT_EQ(orders.size(), 1u);
     ASSERT_FALSE(orders[0].loseTime.empty());
 
-    const testing::NotifyCall call = notifications_.Calls().front();
+    const testing::NotifyCall call = notifications_->Calls().front();
     EXPECT_EQ(call.appName, "Lunvex");
     EXPECT_TRUE(call.summary.contains("G101")) << call.summary.toStdString();
     for (const QString& part : {QStringLiteral("张三"), QStringLiteral("G101"), date_,
@@ -137,7 +157,7 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
     RecordProperty("notificationDelayMs", static_cast<int>(delay.count()));
     EXPECT_GE(delay.count(), 0);
     EXPECT_LT(delay.count(), 3000);
-    EXPECT_EQ(notifications_.Calls().size(), 1);
+    EXPECT_EQ(notifications_->Calls().size(), 1);
 }
 
 TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPlaced) {
@@ -149,8 +169,8 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == "登录失效"; }, 15000))
         << row->text(kStatusColumn).toStdString();
-    ASSERT_TRUE(notifications_.WaitForCalls(1));
-    const testing::NotifyCall lost = notifications_.Calls().front();
+    ASSERT_TRUE(notifications_->WaitForCalls(1));
+    const testing::NotifyCall lost = notifications_->Calls().front();
     EXPECT_EQ(lost.summary, "登录失效");
     EXPECT_TRUE(lost.body.contains("张三 G101 " + date_)) << lost.body.toStdString();
     EXPECT_TRUE(Log().contains("登录失效!")) << Log().toStdString();
@@ -173,22 +193,9 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
         << row->text(kStatusColumn).toStdString();
     EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 1) << "passengers shown once";
     EXPECT_FALSE(Find("超级按钮1")->isEnabled());
-    ASSERT_TRUE(notifications_.WaitForCalls(2));
-    EXPECT_TRUE(notifications_.Calls()[1].summary.startsWith("购票成功"));
+    ASSERT_TRUE(notifications_->WaitForCalls(2));
+    EXPECT_TRUE(notifications_->Calls()[1].summary.startsWith("购票成功"));
     EXPECT_EQ(Log().count("登录失效!"), 1) << Log().toStdString();
-}
-
-// No notification service, or no bus at all: the call returns at once and nothing fails.
-TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    DesktopNotifier onTheBus;  // the private session bus, where no notification service runs
-    EXPECT_TRUE(onTheBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
-    DesktopNotifier noBus(QDBusConnection::connectToBus(
-        QStringLiteral("unix:path=/nonexistent/lunvex-bus"), QStringLiteral("lunvex-no-bus")));
-    EXPECT_FALSE(noBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
-    EXPECT_LT(elapsed.elapsed(), 500);
-    QTest::qWait(200);  // the error answer of the missing service arrives and is dropped
 }
 
 }  // namespace

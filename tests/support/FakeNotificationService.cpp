@@ -15,10 +15,12 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 FakeNotificationService::FakeNotificationService()
     : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
 
-FakeNotificationService::~FakeNotificationService() {
-    connection_.unregisterService(kService);
-    connection_.unregisterObject(kPath);
-    QDBusConnection::disconnectFromBus(kConnectionName);
+FakeNotificationService* FakeNotificationService::Instance() {
+    static FakeNotificationService* const service = [] {
+        auto* created = new FakeNotificationService;  // kept until the process ends
+        return created->Register() ? created : nullptr;
+    }();
+    return service;
 }
 
 bool FakeNotificationService::Register() {

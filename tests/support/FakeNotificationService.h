@@ -1,7 +1,9 @@
 #pragma once
 // Test helper: a desktop notification service (org.freedesktop.Notifications) on its own
 // connection to the session bus, recording every Notify call with the moment it arrived. The
-// test runs on a private bus (dbus-run-session), so no real desktop is touched.
+// test runs on a private bus (dbus-run-session), so no real desktop is touched. One per process,
+// created once and never destroyed: Qt's D-Bus thread may still look at a registered object
+// while it is unregistered.
 
 #include <QDBusConnection>
 #include <QList>
@@ -26,24 +28,25 @@ class FakeNotificationService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    FakeNotificationService();
-    ~FakeNotificationService() override;  // leaves the bus
+    // The process's service, registered at the first call; nullptr when there is no bus.
+    static FakeNotificationService* Instance();
 
-    // Takes the service's name on the session bus; false when there is no bus or the name is
-    // taken.
-    bool Register();
+    void Clear() { calls_.clear(); }
 
     QList<NotifyCall> Calls() const { return calls_; }
     // Pumps events until `count` calls came (false after `timeoutMs`).
     bool WaitForCalls(int count, int timeoutMs = 30000) const;
 
-public slots:
+public slots:  // the D-Bus methods
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout);
     QStringList GetCapabilities();
 
 private:
+    FakeNotificationService();
+    bool Register();
+
     QDBusConnection connection_;
     QList<NotifyCall> calls_;
 };
