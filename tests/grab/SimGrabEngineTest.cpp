@@ -199,6 +199,11 @@ TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
     EXPECT_TRUE(service.RequestsTo(testing::kResultPath).empty());
     EXPECT_EQ(service.RequestsTo(testing::kQueryPath).size(), 1u);
     EXPECT_THAT(observer.LogLines(), Contains(Line("请手动查看购票信息!日期：", row)));
+    const std::vector<OrderNotice> notices = observer.Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].placed);
+    EXPECT_EQ(notices[0].payDeadline, "");
+    EXPECT_TRUE(service.RequestsTo(testing::kUnfinishedOrdersPath).empty());
 }
 
 TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {

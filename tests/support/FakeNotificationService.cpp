@@ -18,7 +18,11 @@ FakeNotificationService::FakeNotificationService()
 FakeNotificationService* FakeNotificationService::Instance() {
     static FakeNotificationService* const service = [] {
         auto* created = new FakeNotificationService;  // kept until the process ends
-        return created->Register() ? created : nullptr;
+        if (!created->Register()) {
+            delete created;  // never registered, so nothing on the bus refers to it
+            return static_cast<FakeNotificationService*>(nullptr);
+        }
+        return created;
     }();
     return service;
 }
