@@ -1,6 +1,7 @@
 #include "support/FakeNotificationService.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace lunvex::testing {
 
@@ -33,8 +34,18 @@ bool FakeNotificationService::Register() {
            connection_.registerService(kService);
 }
 
-bool FakeNotificationService::WaitForCalls(int count, int timeoutMs) const {
-    return QTest::qWaitFor([&] { return calls_.size() >= count; }, timeoutMs);
+bool FakeNotificationService::WaitForCalls(int count, int timeoutMs) {
+    if (calls_.size() < count) {
+        QEventLoop loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        connect(this, &FakeNotificationService::called, &loop, [&] {
+            if (calls_.size() >= count) {
+                loop.quit();
+            }
+        });
+        loop.exec();
+    }
+    return calls_.size() >= count;
 }
 
 uint FakeNotificationService::Notify(const QString& appName, uint /*replacesId*/,
@@ -42,6 +53,7 @@ uint FakeNotificationService::Notify(const QString& appName, uint /*replacesId*/
                                      const QString& body, const QStringList& /*actions*/,
                                      const QVariantMap& hints, int expireTimeout) {
     calls_.append({appName, summary, body, hints, expireTimeout, std::chrono::system_clock::now()});
+    emit called();
     return static_cast<uint>(calls_.size());
 }
 

@@ -34,8 +34,11 @@ public:
     void Clear() { calls_.clear(); }
 
     QList<NotifyCall> Calls() const { return calls_; }
-    // Pumps events until `count` calls came (false after `timeoutMs`).
-    bool WaitForCalls(int count, int timeoutMs = 30000) const;
+    // Runs an event loop, as the program's, until `count` calls came (false after `timeoutMs`).
+    bool WaitForCalls(int count, int timeoutMs = 30000);
+
+signals:
+    void called();
 
 public slots:  // the D-Bus methods
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
