@@ -210,15 +210,16 @@ void GrabWorker::Conclude(bool placed, const std::string& status) {
         context_.concludedRows.Add(member->rowNumber);  // a start never grabs the row again
         notice.passengerNames.push_back(member->task.passengerName);
     }
-    if (placed) {
-        notice.payDeadline = context_.service.PayDeadline(task.orderId);
-    }
-    context_.observer.ShowOrderNotice(notice);
     // Booked after the party's lines, so that the lines of alternatives that stop follow them.
     for (const GrabPartyMember* member : passengers) {
         context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
     }
     DropBookedRows();
+    // The deadline is asked for once the alternatives know the trip is booked.
+    if (placed) {
+        notice.payDeadline = context_.service.PayDeadline(notice.orderId);
+    }
+    context_.observer.ShowOrderNotice(notice);
 }
 
 bool GrabWorker::DropBookedRows() {
