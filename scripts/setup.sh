@@ -8,7 +8,7 @@ packages=(
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
     libqrencode-dev libqrencode4
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei xvfb xauth
+    fonts-wqy-microhei xvfb xauth dbus
 )
 
 missing=()

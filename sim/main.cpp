@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario NAME]\n"
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
+    "                  [--session-idle MINUTES]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -42,6 +43,7 @@ constexpr const char* kUsage =
     "  --query-path PATH    move the ticket query to PATH (/otn/leftTicket/query…)\n"
     "  --clock-offset S     run the service's clock S seconds off the machine's (negative:\n"
     "                       behind; thousandths allowed), Date headers included\n"
+    "  --session-idle M     a session idle M minutes is gone (default 30)\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
@@ -82,6 +84,16 @@ std::string SetClockOffset(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetSessionIdle(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long minutes = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || minutes < 1 || minutes > 24 * 60) {
+        return "\"" + value + "\" is not a number of minutes (1 to 1440)";
+    }
+    options.simulator.sessionIdleLimit = std::chrono::minutes(minutes);
+    return {};
+}
+
 std::string SetFile(std::string& target, const std::string& value) {
     if (!Readable(value)) {
         return "\"" + value + "\" cannot be read";
@@ -94,6 +106,7 @@ const std::vector<OptionRule>& Rules() {
     static const std::vector<OptionRule> rules = {
         {"--port", SetPort},
         {"--clock-offset", SetClockOffset},
+        {"--session-idle", SetSessionIdle},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
         {"--key",

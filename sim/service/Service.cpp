@@ -201,6 +201,11 @@ HttpReply Service::Serve(const HttpRequest& request, const Route& route) {
 Session& Service::SessionFor(const HttpRequest& request, std::vector<std::string>& setCookies) {
     const std::string cookies = request.Header("Cookie");
     std::string id = CookieValue(cookies, "JSESSIONID");
+    const SysSeconds now = clock_.Now();
+    if (const auto found = sessions_.find(id);
+        found != sessions_.end() && now - found->second.lastActive >= sessionIdleLimit_) {
+        sessions_.erase(found);  // idle too long: the session is gone, a new one begins
+    }
     if (!sessions_.contains(id)) {
         ForgetIdleSessions();
         id = RandomHex(32, true);
@@ -215,6 +220,7 @@ Session& Service::SessionFor(const HttpRequest& request, std::vector<std::string
     }
     Session& session = sessions_[id];
     session.lastUse = ++useCounter_;
+    session.lastActive = now;
     return session;
 }
 
@@ -302,6 +308,16 @@ bool Service::IsSignedIn(std::string_view cookies) const {
     std::lock_guard lock(mutex_);
     const Session* session = FindSession(cookies);
     return session != nullptr && !session->userName.empty();
+}
+
+bool Service::EndSession(std::string_view cookies) {
+    std::lock_guard lock(mutex_);
+    return sessions_.erase(CookieValue(cookies, "JSESSIONID")) > 0;
+}
+
+void Service::SetSessionIdleLimit(std::chrono::seconds limit) {
+    std::lock_guard lock(mutex_);
+    sessionIdleLimit_ = limit;
 }
 
 std::string Service::DateFromToday(int days) const {

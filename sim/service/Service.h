@@ -38,6 +38,11 @@ public:
                     const std::vector<Passenger>& passengers);
     std::vector<int> CaptchaCells(std::string_view cookies) const;
     bool IsSignedIn(std::string_view cookies) const;
+    // Ends the session of `cookies` as the service does after its idle time; false when there is
+    // no such session.
+    bool EndSession(std::string_view cookies);
+    // A session left idle this long (service time) is gone at its next request.
+    void SetSessionIdleLimit(std::chrono::seconds limit);
     std::string DateFromToday(int days) const;
     void AdvanceClock(std::chrono::seconds by) { clock_.Advance(by); }
     void SetClockOffset(std::chrono::milliseconds offset) { clock_.SetOffset(offset); }
@@ -159,6 +164,7 @@ private:
     std::string queryPath_ = "/otn/leftTicket/query";
     std::vector<std::string> formerQueryPaths_;
     int presaleDays_;
+    std::chrono::seconds sessionIdleLimit_{std::chrono::minutes(30)};
     long long useCounter_ = 0;
     long long seatCounter_ = 0;
     FaultTable faults_;

@@ -78,8 +78,10 @@ void Service::Login(Exchange& exchange) {
         return;
     }
     const long long lastUse = session.lastUse;
+    const SysSeconds lastActive = session.lastActive;
     session = Session{};
     session.lastUse = lastUse;
+    session.lastActive = lastActive;
     session.userName = account->first;
     Json(exchange,
          Envelope(true, JsonObject().Text("otherMsg", "").Text("loginCheck", "Y").Done(), {}));

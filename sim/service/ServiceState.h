@@ -57,6 +57,7 @@ struct Session {
     std::optional<CheckedOrder> checked;
     std::string queuedOrder;  // the confirmed order whose number is being polled
     long long lastUse = 0;
+    SysSeconds lastActive{};  // service time of the session's latest request
 };
 
 struct Order {

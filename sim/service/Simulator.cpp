@@ -25,6 +25,7 @@ public:
         : options_(std::move(options)),
           service_(options_.presaleDays, options_.requestLogLimit),
           server_([this](const HttpRequest& request) { return service_.Handle(request); }) {
+        service_.SetSessionIdleLimit(options_.sessionIdleLimit);
         if (options_.scenario == "demo" || options_.scenario == "query-moved") {
             demo_ = LoadDemoScenario(service_);
         }
@@ -112,6 +113,14 @@ std::string Simulator::CorrectCaptchaAnswer(std::string_view cookies) const {
 
 bool Simulator::IsSignedIn(std::string_view cookies) const {
     return impl_->service_.IsSignedIn(cookies);
+}
+
+bool Simulator::EndSession(std::string_view cookies) {
+    return impl_->service_.EndSession(cookies);
+}
+
+void Simulator::SetSessionIdleLimit(std::chrono::seconds limit) {
+    impl_->service_.SetSessionIdleLimit(limit);
 }
 
 std::string Simulator::CaptchaAnswerFor(const std::vector<int>& cells) {

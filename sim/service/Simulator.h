@@ -139,6 +139,8 @@ public:
         std::size_t requestLogLimit = 20000;  // oldest entries are dropped beyond this
         std::string requestLogFile{};         // also appends one line per request here; empty: none
         std::string queryPath{};  // the query's path from the start; empty: the scenario's
+        // A session left idle this long (service time) is gone at its next request.
+        std::chrono::seconds sessionIdleLimit{std::chrono::minutes(30)};
     };
 
     // The scenario names Options::scenario takes.
@@ -172,6 +174,11 @@ public:
     std::vector<int> CaptchaCells(std::string_view cookies) const;  // empty: no captcha
     std::string CorrectCaptchaAnswer(std::string_view cookies) const;
     bool IsSignedIn(std::string_view cookies) const;
+    // Ends the session now, as its idle time would: its next request begins a new session,
+    // signed out. False when the cookies name no session.
+    bool EndSession(std::string_view cookies);
+    // Replaces Options::sessionIdleLimit.
+    void SetSessionIdleLimit(std::chrono::seconds limit);
     // The picture points of the given cells joined by commas ("38.5,40,182,115").
     static std::string CaptchaAnswerFor(const std::vector<int>& cells);
 

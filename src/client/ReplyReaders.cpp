@@ -136,6 +136,10 @@ bool UserConfirmed(std::string_view reply) {
     return ContainsText(reply, R"(flag":true)");
 }
 
+bool UserSignedOut(std::string_view reply) {
+    return ContainsText(reply, R"(flag":false)");
+}
+
 bool HasServiceMessage(std::string_view reply) {
     return ContainsText(reply, MessagesMarker);
 }

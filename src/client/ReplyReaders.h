@@ -13,6 +13,7 @@ namespace lunvex {
 bool CaptchaAccepted(std::string_view reply);  // holds msg":"TRUE
 bool LoginAccepted(std::string_view reply);    // holds loginCheck":"Y
 bool UserConfirmed(std::string_view reply);    // holds flag":true
+bool UserSignedOut(std::string_view reply);    // holds flag":false
 
 // The service's refusals: a reply carrying a non-empty "messages" list, and its first message
 // (cut at the next double quote; empty when there is no list).

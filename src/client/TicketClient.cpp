@@ -96,8 +96,16 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
 }
 
 std::string TicketClient::CheckUser() {
+    return std::string(CheckSession() == SessionState::kSignedIn ? ResultSuccess
+                                                                 : ResultUserCheckFailed);
+}
+
+SessionState TicketClient::CheckSession() {
     const std::string reply = Post("/otn/login/checkUser", "_json_att=", XhrHeaders(baseUrl_));
-    return std::string(UserConfirmed(reply) ? ResultSuccess : ResultUserCheckFailed);
+    if (UserConfirmed(reply)) {
+        return SessionState::kSignedIn;
+    }
+    return UserSignedOut(reply) ? SessionState::kSignedOut : SessionState::kUnknown;
 }
 
 void TicketClient::FindStations(const std::string& key, bool byLetters,

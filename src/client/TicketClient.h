@@ -12,6 +12,7 @@
 
 #include "client/OrderPassengers.h"
 #include "client/Records.h"
+#include "client/SessionState.h"
 #include "client/StationList.h"
 #include "net/ClockOffsetEstimator.h"
 #include "net/HttpExchange.h"
@@ -39,6 +40,9 @@ public:
     bool Login(const std::string& userName, const std::string& password,
                const std::string& randCode, std::string* message = nullptr);
     std::string CheckUser();
+    // The user check's request, read three ways: confirmed, refused (the session is gone), or
+    // neither (no readable answer).
+    SessionState CheckSession();
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);

@@ -14,11 +14,15 @@ GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObse
                        GrabPacing pacing)
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
-      context_{list,         service,       observer, pacing, livePacing_, shutdown_.get_token(),
-               bookedTrips_, concludedRows_} {}
+      sessionWatch_(service, observer, pacing.sessionCheckInterval),
+      watchingService_(service, sessionWatch_),
+      context_{list,         watchingService_, observer,
+               pacing,       livePacing_,      shutdown_.get_token(),
+               bookedTrips_, concludedRows_,   sessionWatch_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();
+    sessionWatch_.StopChecking();
     {
         std::lock_guard lock(dispatcherMutex_);
         if (dispatcher_.joinable()) {
@@ -40,6 +44,7 @@ GrabEngine::~GrabEngine() {
 void GrabEngine::StartGrabbing(const std::string& returnDate) {
     // Disabled before any worker exists, so a worker's success in 硬座 enables it afterwards.
     context_.observer.SetStartButtonEnabled(false);
+    sessionWatch_.StartChecking();
     {
         std::lock_guard lock(dispatcherMutex_);
         if (dispatcher_.joinable()) {
@@ -57,6 +62,7 @@ void GrabEngine::StopGrabbing() {
         std::lock_guard lock(dispatcherMutex_);
         dispatcher_.request_stop();
     }
+    sessionWatch_.StopChecking();
     {
         std::lock_guard lock(handlesMutex_);
         ReleaseEndedWorkers();
@@ -105,6 +111,17 @@ std::vector<int> GrabEngine::WorkerRowNumbers() const {
     std::vector<int> rowNumbers;
     for (const WorkerHandle& handle : handles_) {
         rowNumbers.push_back(handle.rowNumber);
+    }
+    return rowNumbers;
+}
+
+std::vector<int> GrabEngine::GrabbingRowNumbers() const {
+    std::lock_guard lock(handlesMutex_);
+    std::vector<int> rowNumbers;
+    for (const WorkerHandle& handle : handles_) {
+        if (!handle.lifetime->HasEnded() && !handle.thread.get_stop_token().stop_requested()) {
+            rowNumbers.insert(rowNumbers.end(), handle.partyRows.begin(), handle.partyRows.end());
+        }
     }
     return rowNumbers;
 }

@@ -23,6 +23,8 @@
 #include "grab/GrabPacing.h"
 #include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
+#include "grab/SessionWatch.h"
+#include "grab/SessionWatchingService.h"
 
 namespace lunvex {
 
@@ -59,12 +61,16 @@ public:
 
     // The query pauses every worker reads at its next pause.
     LivePacing& Pacing() { return livePacing_; }
+    // The session as grabbing sees it; the sign-in screen tells it of a new sign-in.
+    SessionWatch& Session() { return sessionWatch_; }
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
     // The grab-list row numbers (from 1) of the recorded workers, in start order: for a party,
     // its first row.
     std::vector<int> WorkerRowNumbers() const;
+    // The rows (from 1) that a running, unstopped worker grabs for, in start order.
+    std::vector<int> GrabbingRowNumbers() const;
 
 private:
     struct WorkerHandle {
@@ -84,6 +90,8 @@ private:
     ConcludedRows concludedRows_;  // never started again by a start
     LivePacing livePacing_;
     BookedTrips bookedTrips_;
+    SessionWatch sessionWatch_;
+    SessionWatchingService watchingService_;  // what the workers talk to
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

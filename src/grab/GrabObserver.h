@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "grab/OrderNotice.h"
+
 namespace lunvex {
 
 class GrabObserver {
@@ -19,6 +21,11 @@ public:
     virtual void SetStartButtonEnabled(bool enabled) = 0;
     // Shows what the grab-list row `rowNumber` (counted from 1) is doing, in its 状态 cell.
     virtual void ShowRowStatus(int rowNumber, const std::string& status) = 0;
+    // A worker's order was placed or has to be checked by hand; after its log lines.
+    virtual void ShowOrderNotice(const OrderNotice& /*notice*/) {}
+    // The service says the session is gone: grabbing orders nothing until the user signs in
+    // again. Once per loss.
+    virtual void ShowSessionLost() {}
 };
 
 }  // namespace lunvex

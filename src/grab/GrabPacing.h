@@ -14,6 +14,8 @@ struct GrabPacing {
     // doubling up to the longest wait (OrderBackoff).
     std::chrono::milliseconds orderRetryFirstWait{1000};
     std::chrono::milliseconds orderRetryLongestWait{30000};
+    // While grabbing, the user check at this interval watches the session and keeps it alive.
+    std::chrono::milliseconds sessionCheckInterval{std::chrono::minutes(5)};
 };
 
 }  // namespace lunvex

@@ -7,6 +7,8 @@
 
 #include "client/OrderPassengers.h"
 #include "client/Records.h"
+#include "client/ResultTexts.h"
+#include "client/SessionState.h"
 
 namespace lunvex {
 
@@ -22,6 +24,11 @@ public:
     // Called once on each worker's thread before it starts: whatever the order steps set up per
     // thread is made there, ahead of the first attempt, where every millisecond counts.
     virtual void PrepareWorkerThread() {}
+    // The user check read three ways; a service that only offers CheckUser cannot tell a gone
+    // session from no answer.
+    virtual SessionState CheckSession() {
+        return CheckUser() == ResultSuccess ? SessionState::kSignedIn : SessionState::kUnknown;
+    }
     virtual std::string SubmitOrderRequest(const std::string& secretStr,
                                            const std::string& trainDate,
                                            const std::string& backTrainDate,
@@ -61,6 +68,9 @@ public:
                                            const std::string& token) = 0;
     virtual std::string ResultOrderForDcQueue(const std::string& orderSequenceNo,
                                               const std::string& token) = 0;
+    // The time by which the placed order `orderSequenceNo` must be paid, as the service writes
+    // it ("yyyy-MM-dd HH:mm:ss"); empty when the service does not say.
+    virtual std::string PayDeadline(const std::string& /*orderSequenceNo*/) { return {}; }
 };
 
 }  // namespace lunvex

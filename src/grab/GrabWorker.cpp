@@ -10,6 +10,7 @@
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
 #include "grab/SeatClassTable.h"
+#include "grab/SessionWatch.h"
 #include "grab/StopAwareSleep.h"
 #include "grab/WorkerLifetime.h"
 #include "util/TextOps.h"
@@ -20,6 +21,7 @@ namespace {
 
 const std::string kHardSeatCode = "1";
 const std::string kStoppedStatus = "已停止";
+const std::string kSessionLostStatus = "登录失效";
 
 // The service words some refusals as HTML (a link to the unfinished orders): the text alone.
 std::string WithoutMarkup(const std::string& text) {
@@ -96,7 +98,7 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         if (!DropBookedRows()) {
             return true;  // every row's passenger has an order for the trip
         }
-        ShowPartyStatus();
+        ShowSessionStatus();
         ++tryCount;
         context_.observer.ShowTryCount(tryCount);
         const GrabTask& task = party_.members.front().task;
@@ -130,6 +132,9 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
     task.fellowPassengers = FellowPassengers(passengers);
     for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
         const std::vector<std::string> parts = SplitText(piece, "|");
+        if (ShowSessionStatus()) {
+            return CycleOutcome::kNoOrder;  // no order without a session; querying goes on
+        }
         if (parts.empty() || !MayAttempt(task, train, parts[0], passengers.size())) {
             continue;
         }
@@ -142,15 +147,19 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             return CycleOutcome::kStopped;
         }
         if (ContainsText(*answer, "手动")) {
-            Conclude("请手动查看购票信息!日期：", "请手动查看");
+            Conclude(false, "请手动查看");
             return CycleOutcome::kConcluded;
         }
         if (*answer == ResultSuccess) {
-            Conclude("购票成功!日期：", "已下单：" + task.orderId);
+            Conclude(true, "已下单：" + task.orderId);
             if (seatType == kHardSeatCode) {
                 context_.observer.SetStartButtonEnabled(true);
             }
             return CycleOutcome::kConcluded;
+        }
+        if (context_.session.IsLost()) {
+            ShowSessionLost();  // the attempt met the lost session: not the class's fault
+            return CycleOutcome::kNoOrder;
         }
         backoff_.RecordFailure(task.trainCode, seatType, OrderBackoff::Clock::now());
         ReportRefusal(task, WithoutMarkup(*answer));
@@ -186,18 +195,32 @@ bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
 
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line, in row order; a second row of a passenger is an alternative that stops.
-void GrabWorker::Conclude(const char* logOpening, const std::string& status) {
+void GrabWorker::Conclude(bool placed, const std::string& status) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
+    const GrabTask& task = party_.members.front().task;
+    OrderNotice notice;
+    notice.placed = placed;
+    notice.trainCode = task.trainCode;
+    notice.travelDate = task.travelDate;
+    notice.fromStationName = task.fromStationName;
+    notice.toStationName = task.toStationName;
+    notice.orderId = task.orderId;
     for (const GrabPartyMember* member : passengers) {
-        WriteLogLine(logOpening, member->task);
+        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->task);
         context_.observer.ShowRowStatus(member->rowNumber, status);
         context_.concludedRows.Add(member->rowNumber);  // a start never grabs the row again
+        notice.passengerNames.push_back(member->task.passengerName);
     }
     // Booked after the party's lines, so that the lines of alternatives that stop follow them.
     for (const GrabPartyMember* member : passengers) {
         context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
     }
     DropBookedRows();
+    // The deadline is asked for once the alternatives know the trip is booked.
+    if (placed) {
+        notice.payDeadline = context_.service.PayDeadline(notice.orderId);
+    }
+    context_.observer.ShowOrderNotice(notice);
 }
 
 bool GrabWorker::DropBookedRows() {
@@ -215,6 +238,28 @@ bool GrabWorker::DropBookedRows() {
         return true;
     });
     return !party_.members.empty();
+}
+
+// 登录失效 while the session is lost (true then), else the party's status, shown afresh when the
+// session came back.
+bool GrabWorker::ShowSessionStatus() {
+    if (context_.session.IsLost()) {
+        ShowSessionLost();
+        return true;
+    }
+    if (shownStatus_ == kSessionLostStatus) {
+        shownStatus_.clear();
+        shownRows_.clear();
+    }
+    ShowPartyStatus();
+    return false;
+}
+
+void GrabWorker::ShowSessionLost() {
+    if (shownStatus_ != kSessionLostStatus) {
+        shownStatus_ = kSessionLostStatus;
+        ShowStatus(kSessionLostStatus);
+    }
 }
 
 // The first row grabs; the others show the party they travel with.

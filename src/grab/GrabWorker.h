@@ -25,6 +25,7 @@ class ConcludedRows;
 class GrabListModel;
 class GrabObserver;
 class GrabService;
+class SessionWatch;
 class WorkerLifetime;
 
 // What every worker of one engine shares.
@@ -37,6 +38,7 @@ struct GrabWorkerContext {
     std::stop_token shutdown;  // the program is ending
     BookedTrips& bookedTrips;
     ConcludedRows& concludedRows;
+    SessionWatch& session;  // while the session is lost, workers query but do not order
 };
 
 class GrabWorker {
@@ -58,7 +60,9 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(const char* logOpening, const std::string& status);
+    void Conclude(bool placed, const std::string& status);
+    bool ShowSessionStatus();
+    void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
     bool DropBookedRows();
     void ShowPartyStatus();

@@ -1,5 +1,7 @@
 #include "grab/TicketClientGrabService.h"
 
+#include "client/OrderListReader.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 
 namespace lunvex {
@@ -18,6 +20,10 @@ std::string TicketClientGrabService::CheckUser() {
 
 void TicketClientGrabService::PrepareWorkerThread() {
     TicketClient::PrepareDateText();
+}
+
+SessionState TicketClientGrabService::CheckSession() {
+    return client_.CheckSession();
 }
 
 std::string TicketClientGrabService::SubmitOrderRequest(const std::string& secretStr,
@@ -82,6 +88,19 @@ std::string TicketClientGrabService::QueryOrderWaitTime(const std::string& tourF
 std::string TicketClientGrabService::ResultOrderForDcQueue(const std::string& orderSequenceNo,
                                                            const std::string& token) {
     return client_.ResultOrderForDcQueue(orderSequenceNo, token);
+}
+
+std::string TicketClientGrabService::PayDeadline(const std::string& orderSequenceNo) {
+    std::string reply;
+    if (client_.QueryUnfinishedOrders(&reply) != ResultSuccess) {
+        return {};
+    }
+    for (const OrderRecord& ticket : ReadOrderTickets(reply)) {
+        if (ticket.sequence_no == orderSequenceNo) {
+            return ticket.lose_time;
+        }
+    }
+    return {};
 }
 
 }  // namespace lunvex

@@ -17,6 +17,7 @@ public:
                                     const std::string& wantedTrainCode) override;
     std::string CheckUser() override;
     void PrepareWorkerThread() override;
+    SessionState CheckSession() override;
     std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
                                    const std::string& backTrainDate,
                                    const std::string& purposeCodes,
@@ -48,6 +49,8 @@ public:
     std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token) override;
     std::string ResultOrderForDcQueue(const std::string& orderSequenceNo,
                                       const std::string& token) override;
+    // From the unfinished-order list, which holds the order until it is paid.
+    std::string PayDeadline(const std::string& orderSequenceNo) override;
 
 private:
     TicketClient& client_;

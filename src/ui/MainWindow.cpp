@@ -77,10 +77,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::InstallScreens() {
     // Each screen is a child QObject of the window and lives as long as it.
-    new LoginScreen(*this, controls_, state_);
+    auto* loginScreen = new LoginScreen(*this, controls_, state_);
     new StationPickerScreen(*this, controls_, state_);
     new QueryScreen(*this, controls_, state_);
-    new GrabScreen(*this, controls_, state_);
+    auto* grabScreen = new GrabScreen(*this, controls_, state_);
+    // A lost session opens the sign-in panel again; a new sign-in lets grabbing order again.
+    connect(grabScreen, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
+    connect(loginScreen, &LoginScreen::signedIn, grabScreen, &GrabScreen::OnSignedIn);
     new UnfinishedOrdersScreen(*this, controls_, state_);
     new CompletedOrdersScreen(*this, controls_, state_);
 }

@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using testing::MakeRow;
+using ::testing::Not;
 using testing::RecordingObserver;
 using testing::RowSpec;
 using testing::ScriptedGrabService;
@@ -149,6 +150,31 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerRea
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
     EXPECT_THAT(observer.LogLines(),
                 UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"), SuccessLine(spec)));
+}
+
+// An order step answering the service's "用户未登录" means the session is gone: the row says so,
+// querying goes on, and no further attempt is made until the user has signed in again.
+TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignIn) {
+    RowSpec spec;
+    AddRow(spec);
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    service.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
+
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForRowStatus(1, "登录失效"));
+    const int queries = service.CountOf("QueryTicketsForGrab");
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", queries + 5));
+    EXPECT_EQ(service.CountOf("SubmitOrderRequest"), 1);
+    EXPECT_EQ(service.CountOf("CheckUser"), 1);
+    EXPECT_EQ(observer.SessionLossCount(), 1);
+    EXPECT_THAT(observer.LogLines(),
+                Not(Contains(RefusalLine("提交订单请求失败!失败原因:用户未登录"))));
+
+    Engine().Session().SignedInAgain();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    EXPECT_EQ(service.CountOf("SubmitOrderRequest"), 2);
+    EXPECT_THAT(observer.LogLines(), Contains(SuccessLine(spec)));
+    EXPECT_EQ(observer.SessionLossCount(), 1);
 }
 
 struct HandCheckCase {

@@ -42,6 +42,28 @@ void RecordingObserver::ShowRowStatus(int rowNumber, const std::string& status) 
     changed_.notify_all();
 }
 
+void RecordingObserver::ShowOrderNotice(const OrderNotice& notice) {
+    std::lock_guard lock(mutex_);
+    notices_.push_back(notice);
+    changed_.notify_all();
+}
+
+void RecordingObserver::ShowSessionLost() {
+    std::lock_guard lock(mutex_);
+    ++sessionLosses_;
+    changed_.notify_all();
+}
+
+std::vector<OrderNotice> RecordingObserver::Notices() const {
+    std::lock_guard lock(mutex_);
+    return notices_;
+}
+
+int RecordingObserver::SessionLossCount() const {
+    std::lock_guard lock(mutex_);
+    return sessionLosses_;
+}
+
 std::vector<std::pair<int, std::string>> RecordingObserver::RowStatuses() const {
     std::lock_guard lock(mutex_);
     return rowStatuses_;

@@ -20,6 +20,8 @@ public:
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
     void ShowRowStatus(int rowNumber, const std::string& status) override;
+    void ShowOrderNotice(const OrderNotice& notice) override;
+    void ShowSessionLost() override;
 
     // Runs on the writing thread for every log line, before it is recorded.
     void SetLogHook(std::function<void(const std::string&)> hook);
@@ -36,6 +38,8 @@ public:
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
     bool WaitForTryCount(int tryCount, int timeoutMs = 5000) const;
+    std::vector<OrderNotice> Notices() const;
+    int SessionLossCount() const;
 
 private:
     std::vector<std::string> StatusesOfRow(int rowNumber) const;  // with the lock held
@@ -47,6 +51,8 @@ private:
     std::optional<bool> startButtonEnabled_;
     std::vector<std::pair<int, std::string>> rowStatuses_;
     std::function<void(const std::string&)> logHook_;
+    std::vector<OrderNotice> notices_;
+    int sessionLosses_ = 0;
 };
 
 }  // namespace lunvex::testing

@@ -117,11 +117,51 @@ TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
     EXPECT_EQ(orders[0].seatType, "O");
     EXPECT_EQ(orders[0].passengerName, "张三");
     EXPECT_EQ(orders[0].trainCode, "G101");
-    EXPECT_THAT(
-        service.Paths(),
-        ElementsAre(testing::kQueryPath, testing::kCheckUserPath, testing::kSubmitPath,
-                    testing::kBookingPagePath, testing::kCheckOrderPath, testing::kQueueCountPath,
-                    testing::kConfirmPath, testing::kWaitTimePath, testing::kResultPath));
+    // The order's payment deadline, for the notice, comes from the unfinished-order list.
+    EXPECT_THAT(service.Paths(),
+                ElementsAre(testing::kQueryPath, testing::kCheckUserPath, testing::kSubmitPath,
+                            testing::kBookingPagePath, testing::kCheckOrderPath,
+                            testing::kQueueCountPath, testing::kConfirmPath, testing::kWaitTimePath,
+                            testing::kResultPath, testing::kUnfinishedOrdersPath));
+    const std::vector<OrderNotice> notices = observer.Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].placed);
+    EXPECT_EQ(notices[0].orderId, orders[0].sequenceNo);
+    EXPECT_EQ(notices[0].payDeadline, orders[0].loseTime);
+    EXPECT_FALSE(notices[0].payDeadline.empty());
+    EXPECT_THAT(notices[0].passengerNames, ElementsAre("张三"));
+    EXPECT_EQ(notices[0].trainCode, "G101");
+    EXPECT_EQ(notices[0].travelDate, date);
+}
+
+// While grabbing, the periodic user check finds the session that the service ended: the row
+// says 登录失效, the worker goes on querying but orders nothing, and once the user has signed in
+// again the order is placed, without a new start.
+TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
+    pacing.sessionCheckInterval = 100ms;
+    AddTrain("G101", {{"O", "无"}});
+    Start({Row("二等座| ,")});
+    ASSERT_TRUE(observer.WaitForRowStatus(1, "抢票中"));
+    ASSERT_TRUE(service.sim.EndSession(service.jar.Text()));
+    ASSERT_TRUE(observer.WaitForRowStatus(1, "登录失效"));
+    EXPECT_EQ(observer.SessionLossCount(), 1);
+
+    service.sim.SetSeatCount(date, "G101", "O", "有");
+    const std::size_t queries = service.RequestsTo(testing::kQueryPath).size();
+    ASSERT_TRUE(WaitForRequests(testing::kQueryPath, queries + 5));
+    EXPECT_TRUE(service.RequestsTo(testing::kSubmitPath).empty()) << "no order without a session";
+    EXPECT_EQ(observer.SessionLossCount(), 1) << "one loss is told once";
+    EXPECT_EQ(engine->LiveWorkerCount(), 1);
+
+    ASSERT_TRUE(service.SignIn());
+    engine->Session().SignedInAgain();
+    ASSERT_TRUE(WaitUntilAllEnded());
+    ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
+    const std::vector<std::string> statuses = observer.RowStatuses(1);
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(statuses[statuses.size() - 2], "抢票中");
+    EXPECT_TRUE(statuses.back().starts_with("已下单：")) << statuses.back();
+    EXPECT_EQ(observer.SessionLossCount(), 1);
 }
 
 TEST_F(SimGrabEngineTest, AnEmptyCountGetsAnAttempt) {
@@ -159,6 +199,11 @@ TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
     EXPECT_TRUE(service.RequestsTo(testing::kResultPath).empty());
     EXPECT_EQ(service.RequestsTo(testing::kQueryPath).size(), 1u);
     EXPECT_THAT(observer.LogLines(), Contains(Line("请手动查看购票信息!日期：", row)));
+    const std::vector<OrderNotice> notices = observer.Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0].placed);
+    EXPECT_EQ(notices[0].payDeadline, "");
+    EXPECT_TRUE(service.RequestsTo(testing::kUnfinishedOrdersPath).empty());
 }
 
 TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {

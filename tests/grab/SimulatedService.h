@@ -73,5 +73,6 @@ inline constexpr const char* kQueueCountPath = "/otn/confirmPassenger/getQueueCo
 inline constexpr const char* kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
 inline constexpr const char* kWaitTimePath = "/otn/confirmPassenger/queryOrderWaitTime";
 inline constexpr const char* kResultPath = "/otn/confirmPassenger/resultOrderForDcQueue";
+inline constexpr const char* kUnfinishedOrdersPath = "/otn/queryOrder/queryMyOrderNoComplete";
 
 }  // namespace lunvex::testing

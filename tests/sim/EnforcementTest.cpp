@@ -104,6 +104,41 @@ TEST_F(Enforcement, SignedInStateLivesOnlyInTheSession) {
     EXPECT_EQ(twin.CheckUser(), "成功");
 }
 
+// A session is gone after its idle time (every request keeps it alive) or when a test ends it;
+// the user check then answers flag false, which the client reads apart from no answer.
+TEST_F(Enforcement, ASessionEndsWhenIdleOrEndedAndTheUserCheckSaysSo) {
+    using std::chrono::minutes;
+    SignIn();
+    sim.AdvanceClock(minutes(29));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
+    sim.AdvanceClock(minutes(29));  // idle 29 minutes again: the check kept it alive
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
+    sim.AdvanceClock(minutes(30));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedOut);
+    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
+    EXPECT_EQ(client->SubmitOrderRequest(QueryTrain("G101").secretStr, date, sim.DateFromToday(0),
+                                         "ADULT", "北京南", "上海虹桥"),
+              texts::NotSignedIn);
+
+    sim.SetSessionIdleLimit(minutes(5));
+    SignIn();
+    sim.AdvanceClock(minutes(4));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
+    sim.AdvanceClock(minutes(5));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedOut);
+
+    SignIn();
+    EXPECT_TRUE(sim.EndSession(jar.Text()));
+    EXPECT_FALSE(sim.EndSession(jar.Text()));  // already gone
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedOut);
+
+    SignIn();
+    sim.SetFault("/otn/login/checkUser", {.kind = FaultKind::ServerError, .times = 1});
+    EXPECT_EQ(client->CheckSession(), SessionState::kUnknown);
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
+}
+
 TEST_F(Enforcement, CaptchaAcceptsExactlyTheRightCells) {
     const std::vector<std::function<std::string(const std::vector<int>&)>> wrongAnswers = {
         [](const std::vector<int>& right) {  // one cell more
@@ -193,6 +228,7 @@ TEST_F(Enforcement, WrongPasswordsCountDownThenLockTheAccount) {
 }
 
 TEST_F(Enforcement, BookingKeysMustBeFreshAndMatchTheRequest) {
+    sim.SetSessionIdleLimit(std::chrono::hours(2));  // the session outlives the stale key
     SignIn();
     const TrainRecord train = QueryTrain("G101");
     std::string tampered = train.secretStr;

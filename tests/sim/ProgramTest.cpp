@@ -81,7 +81,8 @@ TEST(Program, RefusesUnknownOptions) {
     for (const QStringList& arguments :
          {QStringList{"--port", "x"}, QStringList{"--cert", "only-a-cert.pem"},
           QStringList{"--verbose"}, QStringList{"--port", "70000"},
-          QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"}}) {
+          QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"},
+          QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"}}) {
         QProcess program;
         program.start(LUNVEX_SIM_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForFinished(10000));

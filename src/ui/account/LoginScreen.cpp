@@ -233,11 +233,20 @@ void LoginScreen::OnSignedIn() {
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
     StartPassengerLoader();
+    emit signedIn();
     PumpPendingInput();
 }
 
+void LoginScreen::OnSessionLost() {
+    account_->setEnabled(true);
+    password_->setEnabled(true);
+    signInButton_->setEnabled(true);
+}
+
 // The loader talks to the service on its own thread; the UI thread, which alone touches the
-// list view, adds what it loaded to the passenger list and shows it.
+// list view, puts what it loaded in the passenger list and shows it. A sign-in after a lost
+// session loads the list again and replaces the one shown; a failed load keeps the list of an
+// earlier sign-in.
 void LoginScreen::StartPassengerLoader() {
     passengerLoader_.Run(
         [&client = state_.client] {
@@ -246,13 +255,15 @@ void LoginScreen::StartPassengerLoader() {
             return loaded;
         },
         [this](const std::vector<PassengerRecord>& loaded) {
-            state_.passengerList.Update(
-                [&](auto& list) { list.insert(list.end(), loaded.begin(), loaded.end()); });
+            if (!loaded.empty()) {
+                state_.passengerList.Update([&](auto& list) { list = loaded; });
+            }
             ShowPassengers();
         });
 }
 
 void LoginScreen::ShowPassengers() {
+    passengerList_->clear();
     for (const PassengerRecord& passenger : state_.passengerList.Get()) {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));

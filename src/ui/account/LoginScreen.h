@@ -39,12 +39,16 @@ public:
 signals:
     // The passenger loader's list has been shown in the passenger list view.
     void passengersShown();
+    // The user has signed in (also again, after the session was lost).
+    void signedIn();
 
 public slots:
     void OnSignIn();
     void OnRefreshCaptcha();
     void OnConfirmSignIn();
     void OnToggleCell(int cell);  // 1 to 8
+    // The service no longer knows the user: the account panel can sign in again.
+    void OnSessionLost();
 
 private:
     void BindKeys();

@@ -9,11 +9,13 @@
 #include <utility>
 
 #include "grab/GrabEngine.h"
+#include "grab/ReadGrabTask.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
+#include "ui/grab/GrabAlerts.h"
 #include "ui/grab/GrabSettingsPanel.h"
 #include "util/DateTime.h"
 
@@ -36,7 +38,8 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       windowCreatedAt_(controls.createdAtEdit),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
-      settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)) {
+      settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
+      alerts_(std::make_unique<GrabAlerts>(window)) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
@@ -142,6 +145,32 @@ void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
             SetCellText(*item, kStatusColumn, text);
         }
     });
+}
+
+void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
+    uiQueue_.Post([this, notice] { alerts_->OrderConcluded(notice); });
+}
+
+// The log line and the alert; the sign-in screen opens its panel again.
+void GrabScreen::ShowSessionLost() {
+    AppendLogLine("登录失效!抢票继续查询，重新登录后继续下单\r\n");
+    uiQueue_.Post([this] {
+        std::vector<GrabTask> grabbing;
+        for (const int rowNumber : engine_->GrabbingRowNumbers()) {
+            if (std::optional<GrabTask> task = ReadGrabTask(state_.grabList, rowNumber - 1)) {
+                grabbing.push_back(std::move(*task));
+            }
+        }
+        alerts_->SessionLost(grabbing);
+        emit sessionLost();
+    });
+}
+
+void GrabScreen::OnSignedIn() {
+    if (engine_->Session().IsLost()) {
+        engine_->Session().SignedInAgain();
+        AppendLogLine("已重新登录，继续抢票！\r\n");
+    }
 }
 
 void GrabScreen::ShowRow(const GrabRow& cells) {

@@ -24,6 +24,7 @@ class QTreeWidget;
 
 namespace lunvex {
 
+class GrabAlerts;
 class GrabEngine;
 class GrabSettingsPanel;
 class LogEdit;
@@ -44,8 +45,16 @@ public:
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
     void ShowRowStatus(int rowNumber, const std::string& status) override;
+    void ShowOrderNotice(const OrderNotice& notice) override;
+    void ShowSessionLost() override;
+
+signals:
+    // The service said the session is gone (UI thread).
+    void sessionLost();
 
 public slots:
+    // The user signed in (again): ordering goes on.
+    void OnSignedIn();
     void OnStartGrabbing();
     void OnStopGrabbing();
     // The grab list's right-click menu: "重新抢票" and "删除" for the row under `position`
@@ -76,6 +85,7 @@ private:
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
+    std::unique_ptr<GrabAlerts> alerts_;
 };
 
 }  // namespace lunvex

@@ -1,0 +1,20 @@
+#pragma once
+// What the user is told when a worker has an order placed, or one to check by hand.
+
+#include <string>
+#include <vector>
+
+namespace lunvex {
+
+struct OrderNotice {
+    bool placed = true;  // false: the service's answer has to be checked by hand
+    std::vector<std::string> passengerNames;
+    std::string trainCode;
+    std::string travelDate;  // "yyyy-MM-dd"
+    std::string fromStationName;
+    std::string toStationName;
+    std::string orderId;      // the order number; empty when none came
+    std::string payDeadline;  // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
+};
+
+}  // namespace lunvex

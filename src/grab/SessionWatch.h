@@ -1,0 +1,51 @@
+#pragma once
+// Whether the service still knows the signed-in user, as grabbing sees it. While grabbing, a
+// checker asks the service at a fixed interval (the user check, which also keeps the session
+// alive). The checker and the workers report a session that the service says is gone; the
+// observer hears of each loss once. Until the user has signed in again, workers go on querying
+// but order nothing.
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace lunvex {
+
+class GrabObserver;
+class GrabService;
+
+class SessionWatch {
+public:
+    SessionWatch(GrabService& service, GrabObserver& observer,
+                 std::chrono::milliseconds checkInterval);
+    SessionWatch(const SessionWatch&) = delete;
+    SessionWatch& operator=(const SessionWatch&) = delete;
+    ~SessionWatch();  // ends the checker, waiting for a check under way
+
+    // Grabbing started or stopped: checks run only in between, the first one an interval after
+    // the start.
+    void StartChecking();
+    void StopChecking();
+
+    bool IsLost() const { return lost_.load(); }
+    // The service said the session is gone; the first report of a loss tells the observer.
+    void ReportLost();
+    // The user has signed in again: ordering may go on.
+    void SignedInAgain();
+
+private:
+    void RunChecker(const std::stop_token& stop);
+
+    GrabService& service_;
+    GrabObserver& observer_;
+    const std::chrono::milliseconds checkInterval_;
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> checking_{false};
+    std::atomic<long long> startCount_{0};  // tells the checker that a new start began
+    std::mutex checkerMutex_;               // guards checker_
+    std::jthread checker_;
+};
+
+}  // namespace lunvex

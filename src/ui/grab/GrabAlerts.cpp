@@ -1,0 +1,82 @@
+#include "ui/grab/GrabAlerts.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
+namespace lunvex {
+
+namespace {
+
+constexpr std::size_t kListedRows = 5;
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// "张三、李四，G101次 2024-04-20 北京南→上海虹桥"
+QString Trip(const OrderNotice& notice) {
+    QStringList names;
+    for (const std::string& name : notice.passengerNames) {
+        names << Text(name);
+    }
+    return names.join(QStringLiteral("、")) + QStringLiteral("，") + Text(notice.trainCode) +
+           QStringLiteral("次 ") + Text(notice.travelDate) + QStringLiteral(" ") +
+           Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName);
+}
+
+}  // namespace
+
+GrabAlerts::GrabAlerts(QWidget& window, DesktopNotifier notifier)
+    : window_(window), notifier_(std::move(notifier)) {}
+
+void GrabAlerts::OrderConcluded(const OrderNotice& notice) {
+    Alert(Summary(notice), Body(notice), DesktopNotifier::Urgency::kCritical);
+}
+
+void GrabAlerts::SessionLost(const std::vector<GrabTask>& grabbing) {
+    Alert(QStringLiteral("登录失效"), SessionLostBody(grabbing),
+          DesktopNotifier::Urgency::kCritical);
+}
+
+QString GrabAlerts::Summary(const OrderNotice& notice) {
+    const QString trip = Text(notice.trainCode) + QStringLiteral(" ") + Text(notice.travelDate);
+    return (notice.placed ? QStringLiteral("购票成功：") : QStringLiteral("请手动查看购票信息：")) +
+           trip;
+}
+
+QString GrabAlerts::Body(const OrderNotice& notice) {
+    QString body = Trip(notice);
+    if (!notice.placed) {
+        return body + QStringLiteral("\n下单结果未能确认，请到未完成订单中查看");
+    }
+    if (!notice.orderId.empty()) {
+        body += QStringLiteral("\n订单号：") + Text(notice.orderId);
+    }
+    return body +
+           (notice.payDeadline.empty()
+                ? QStringLiteral("\n请尽快到未完成订单中支付")
+                : QStringLiteral("\n请在 ") + Text(notice.payDeadline) + QStringLiteral(" 前支付"));
+}
+
+QString GrabAlerts::SessionLostBody(const std::vector<GrabTask>& grabbing) {
+    QString body = QStringLiteral("抢票继续查询，但重新登录前不会下单。请重新登录。");
+    for (std::size_t i = 0; i < grabbing.size() && i < kListedRows; ++i) {
+        const GrabTask& task = grabbing[i];
+        body += QStringLiteral("\n") + Text(task.passengerName) + QStringLiteral(" ") +
+                Text(task.trainCode) + QStringLiteral(" ") + Text(task.travelDate);
+    }
+    if (grabbing.size() > kListedRows) {
+        body += QStringLiteral("\n……");
+    }
+    return body;
+}
+
+// The notification is sent first: the window's alert never waits for it.
+void GrabAlerts::Alert(const QString& summary, const QString& body,
+                       DesktopNotifier::Urgency urgency) {
+    notifier_.Notify(summary, body, urgency);
+    QApplication::alert(&window_);
+}
+
+}  // namespace lunvex

@@ -1,0 +1,37 @@
+#pragma once
+// What the user hears of grabbing while looking elsewhere: a desktop notification (with a sound
+// hint) and the window asking for attention, when an order is placed or has to be checked by
+// hand, and when the session is lost. UI thread only.
+
+#include <QString>
+#include <vector>
+
+#include "grab/GrabTask.h"
+#include "grab/OrderNotice.h"
+#include "ui/DesktopNotifier.h"
+
+class QWidget;
+
+namespace lunvex {
+
+class GrabAlerts {
+public:
+    explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {});
+
+    void OrderConcluded(const OrderNotice& notice);
+    // `grabbing`: the rows whose workers now query without ordering.
+    void SessionLost(const std::vector<GrabTask>& grabbing);
+
+    // The notification's texts.
+    static QString Summary(const OrderNotice& notice);
+    static QString Body(const OrderNotice& notice);
+    static QString SessionLostBody(const std::vector<GrabTask>& grabbing);
+
+private:
+    void Alert(const QString& summary, const QString& body, DesktopNotifier::Urgency urgency);
+
+    QWidget& window_;
+    DesktopNotifier notifier_;
+};
+
+}  // namespace lunvex

@@ -1,0 +1,202 @@
+// What a traveller who is looking elsewhere learns of grabbing, through the real windows against
+// the simulator, with a desktop notification service that the test registers on its own private
+// session bus: an order placed (train, passenger, deadline), and a session the service ended
+// during the grab (the rows say so, the sign-in panel opens again, and after a new sign-in the
+// order is placed without a restart).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <utility>
+
+#include "support/FakeNotificationService.h"
+#include "ui/DesktopNotifier.h"
+#include "ui/LogEdit.h"
+#include "ui/account/LoginScreen.h"
+#include "ui/account/SimulatedWindow.h"
+
+namespace lunvex {
+namespace {
+
+constexpr int kStatusColumn = 8;
+const char* const kQueryPath = "/otn/leftTicket/query";
+const char* const kSubmitPath = "/otn/leftTicket/submitOrderRequest";
+const char* const kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
+
+// No notification service, or no bus at all: the call returns at once and nothing fails.
+// Runs before any test registers the notification service.
+TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.Notifications")));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    DesktopNotifier onTheBus;  // the private session bus, where no notification service runs
+    EXPECT_TRUE(onTheBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
+    DesktopNotifier noBus(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/lunvex-bus"), QStringLiteral("lunvex-no-bus")));
+    EXPECT_FALSE(noBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
+    EXPECT_LT(elapsed.elapsed(), 500);
+    QTest::qWait(200);  // the error answer of the missing service arrives and is dropped
+}
+
+class GrabAlertsTest : public testing::SimulatedWindow {
+protected:
+    void SetUp() override {
+        notifications_ = testing::FakeNotificationService::Instance();
+        ASSERT_NE(notifications_, nullptr)
+            << "no session bus: run the test under dbus-run-session (as ctest does)";
+        notifications_->Clear();
+        SimulatedWindow::SetUp();
+        auto* travelDate = Find<QDateTimeEdit>("日期框1");
+        travelDate->setDate(travelDate->date().addDays(3));
+        date_ = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        sim_.AddTrain(date_.toStdString(), "VNP", "AOH",
+                      {.code = "G101",
+                       .departTime = "06:44",
+                       .arriveTime = "12:38",
+                       .duration = "05:54",
+                       .seats = {{"O", "有"}}});
+        sim_.AddAccount("traveller", "pw-traveller",
+                        {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
+    }
+
+    // Ticks the right captcha cells and confirms; returns once the passengers are shown.
+    void ConfirmSignIn() {
+        for (int cell : RightCells()) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+    }
+
+    // Signs in, queries and books G101 in 二等座 for 张三.
+    void BookG101() {
+        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
+        ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
+        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
+        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
+        Click("超级按钮4");
+        auto* grid = Find<QTableWidget>("高级表格1");
+        ASSERT_EQ(grid->rowCount(), 2);
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            QTimer::singleShot(0, &dialog, [&dialog, find] {
+                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+                if (dialog.isVisible()) {
+                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                }
+            });
+        });
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        ASSERT_EQ(GrabList()->topLevelItemCount(), 1) << watcher_.Texts().join(' ').toStdString();
+    }
+
+    QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
+    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString SuccessLine() const {
+        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
+    }
+    std::vector<sim::OrderInfo> Orders() const { return sim_.Orders("traveller"); }
+
+    testing::FakeNotificationService* notifications_ = nullptr;
+    QString date_;
+};
+
+TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDeadline) {
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    Click("超级按钮5");
+    ASSERT_TRUE(notifications_->WaitForCalls(1)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(SuccessLine())) << Log().toStdString();
+    const std::vector<sim::OrderInfo> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_FALSE(orders[0].loseTime.empty());
+
+    const testing::NotifyCall call = notifications_->Calls().front();
+    EXPECT_EQ(call.appName, "Lunvex");
+    EXPECT_TRUE(call.summary.contains("G101")) << call.summary.toStdString();
+    for (const QString& part : {QStringLiteral("张三"), QStringLiteral("G101"), date_,
+                                QString::fromStdString(orders[0].sequenceNo),
+                                QString::fromStdString(orders[0].loseTime)}) {
+        EXPECT_TRUE(call.body.contains(part))
+            << part.toStdString() << " in " << call.body.toStdString();
+    }
+    EXPECT_FALSE(call.hints.value(QStringLiteral("sound-name")).toString().isEmpty());
+
+    // From the simulator making the order (its queue confirmation) to the Notify call.
+    const std::vector<sim::LoggedRequest> confirmations = Requests(kConfirmPath);
+    ASSERT_EQ(confirmations.size(), 1u);
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(
+        call.received - confirmations[0].serviceTime);
+    std::cout << "notification delay after the order: " << delay.count() << " ms\n";
+    RecordProperty("notificationDelayMs", static_cast<int>(delay.count()));
+    EXPECT_GE(delay.count(), 0);
+    EXPECT_LT(delay.count(), 3000);
+    EXPECT_EQ(notifications_->Calls().size(), 1);
+}
+
+TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPlaced) {
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_TRUE(sim_.EndSession(state_->cookieJar.Text()));
+    Click("超级按钮5");
+
+    // The order attempt meets the ended session.
+    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == "登录失效"; }, 15000))
+        << row->text(kStatusColumn).toStdString();
+    ASSERT_TRUE(notifications_->WaitForCalls(1));
+    const testing::NotifyCall lost = notifications_->Calls().front();
+    EXPECT_EQ(lost.summary, "登录失效");
+    EXPECT_TRUE(lost.body.contains("张三 G101 " + date_)) << lost.body.toStdString();
+    EXPECT_TRUE(Log().contains("登录失效!")) << Log().toStdString();
+    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
+        EXPECT_TRUE(Find(name)->isEnabled()) << name;
+    }
+    // Querying goes on; ordering does not.
+    const std::size_t queries = Requests(kQueryPath).size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(kQueryPath).size() >= queries + 3; }, 10000));
+    EXPECT_TRUE(Requests(kSubmitPath).empty());
+    EXPECT_TRUE(Orders().empty());
+
+    Click("超级按钮1");  // account and password are still there
+    ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log().contains(SuccessLine()); }, 30000))
+        << Log().toStdString();
+    EXPECT_EQ(Orders().size(), 1u);
+    EXPECT_EQ(GrabList()->topLevelItemCount(), 1);
+    EXPECT_TRUE(row->text(kStatusColumn).startsWith("已下单："))
+        << row->text(kStatusColumn).toStdString();
+    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 1) << "passengers shown once";
+    EXPECT_FALSE(Find("超级按钮1")->isEnabled());
+    ASSERT_TRUE(notifications_->WaitForCalls(2));
+    EXPECT_TRUE(notifications_->Calls()[1].summary.startsWith("购票成功"));
+    EXPECT_EQ(Log().count("登录失效!"), 1) << Log().toStdString();
+}
+
+}  // namespace
+}  // namespace lunvex
