@@ -73,6 +73,13 @@ void GrabEngine::StopGrabbing() {
     context_.observer.SetStartButtonEnabled(true);
 }
 
+void GrabEngine::RestoreDoneRow(int rowNumber) {
+    concludedRows_.Add(rowNumber);
+    if (const std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1)) {
+        bookedTrips_.Add(TripKey(*task), rowNumber);
+    }
+}
+
 void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
     concludedRows_.Forget(rowNumber);
     bookedTrips_.ForgetRow(rowNumber);

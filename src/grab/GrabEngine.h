@@ -52,6 +52,10 @@ public:
     // handed over, at once unless its worker still runs.
     void RegrabRow(int rowNumber, const std::string& returnDate);
 
+    // A row found done when the list was read back (from 1): a start skips it, and its trip
+    // counts as booked, as if its order had been made in this run.
+    void RestoreDoneRow(int rowNumber);
+
     // Runs `remove` (which removes the grab-list row `rowNumber`, from 1) unless a worker still
     // runs for the row, a stopped one finishing its step included; no worker starts for the row
     // meanwhile. False when a worker runs.

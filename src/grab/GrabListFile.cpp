@@ -19,7 +19,7 @@ namespace {
 const QString kFileName = QStringLiteral("grab-list.json");
 constexpr int kFormatVersion = 1;
 constexpr int kDateCell = 3;
-constexpr int kKeptCells = 8;  // the status cell is not kept
+constexpr int kKeptCells = 8;  // and the done mark, under its own key, when there is one
 // The key of each kept cell, in cell order.
 constexpr std::array<const char*, kKeptCells> kCellKeys{
     "train", "from", "to", "date", "passenger", "ticketType", "identity", "seatOrder"};
@@ -29,6 +29,9 @@ QJsonObject RowObject(const GrabRow& row) {
     for (int cell = 0; cell < kKeptCells; ++cell) {
         object.insert(QLatin1String(kCellKeys[cell]),
                       QString::fromStdString(row[static_cast<size_t>(cell)]));
+    }
+    if (!row[kGrabRowDoneCell].empty()) {
+        object.insert(QStringLiteral("done"), QString::fromStdString(row[kGrabRowDoneCell]));
     }
     return object;
 }
@@ -47,6 +50,11 @@ std::optional<GrabRow> ReadRow(const QJsonValue& value) {
         }
         row[static_cast<size_t>(cell)] = text.toString().toStdString();
     }
+    const QJsonValue done = object.value(QStringLiteral("done"));
+    if (!done.isUndefined() && !done.isString()) {
+        return std::nullopt;
+    }
+    row[kGrabRowDoneCell] = done.toString().toStdString();
     return row;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The grab list kept across restarts: the rows' first eight cells (the status is left out), in
-// one JSON file of the profile folder, written anew at every change of the list. A row holds the
-// passenger's name and document, never a password, cookie, token or booking key.
+// The grab list kept across restarts: the rows' first eight cells and, for a row that is done
+// (its order placed or handed to the user), the status it showed then, so that a restart never
+// grabs it again by itself; in one JSON file of the profile folder, written anew at every change of
+// the list. A row holds the passenger's name and document, never a password, cookie, token or
+// booking key.
 
 #include <functional>
 #include <string>

@@ -38,6 +38,26 @@ bool GrabListModel::RemoveRow(int row) {
     return true;
 }
 
+bool GrabListModel::SetDoneStatus(int row, const std::string& status) {
+    ChangedHandler changed;
+    {
+        std::lock_guard lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)]) {
+            return false;
+        }
+        std::string& cell = (*rows_[static_cast<size_t>(row)])[kGrabRowDoneCell];
+        if (cell == status) {
+            return true;
+        }
+        cell = status;
+        changed = changed_;
+    }
+    if (changed) {
+        changed();
+    }
+    return true;
+}
+
 int GrabListModel::RowCount() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(rows_.size());

@@ -15,8 +15,11 @@
 
 namespace lunvex {
 
-// Cells: 车次, 出发站, 到达站, 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态.
+// Cells: 车次, 出发站, 到达站, 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态. The list keeps
+// in 状态 only the mark of a row that is done (its order placed or handed to the user, in the
+// words the row showed then); what a row shows while it grabs is the list view's alone.
 using GrabRow = std::array<std::string, 9>;
+inline constexpr int kGrabRowDoneCell = 8;
 
 class GrabListModel {
 public:
@@ -29,6 +32,9 @@ public:
     // Removes a row; false when there is no such row or it was removed already. The changed
     // handler runs on the removing thread, after the lock is released.
     bool RemoveRow(int row);
+    // Marks the row done with `status`, or no longer done when `status` is empty; false when
+    // there is no such row. The changed handler runs as for a removal.
+    bool SetDoneStatus(int row, const std::string& status);
     // The number of row places, removed rows included.
     int RowCount() const;
     std::optional<GrabRow> Row(int row) const;

@@ -205,11 +205,13 @@ void GrabWorker::Conclude(bool placed, const std::string& status) {
     notice.fromStationName = task.fromStationName;
     notice.toStationName = task.toStationName;
     notice.orderId = task.orderId;
+    notice.rowStatus = status;
     for (const GrabPartyMember* member : passengers) {
         WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->task);
         context_.observer.ShowRowStatus(member->rowNumber, status);
         context_.concludedRows.Add(member->rowNumber);  // a start never grabs the row again
         notice.passengerNames.push_back(member->task.passengerName);
+        notice.rowNumbers.push_back(member->rowNumber);
     }
     // Booked after the party's lines, so that the lines of alternatives that stop follow them.
     for (const GrabPartyMember* member : passengers) {

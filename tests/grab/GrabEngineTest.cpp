@@ -533,6 +533,29 @@ TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
 
 // A refusal the service repeats on every cycle is logged once per distinct reason and shown in
 // the row's status each time it changes.
+// After a restart: the row whose order was placed before is not grabbed, and the other train the
+// user listed for the same trip stops as its alternative; another day goes on.
+TEST_F(GrabEngineTest, ADoneRowReadBackIsSkippedAndItsAlternativesStop) {
+    AddRow(RowSpec{});
+    RowSpec alternative;
+    alternative.train = "G103";
+    AddRow(alternative);
+    RowSpec otherDay;
+    otherDay.train = "G105";
+    otherDay.date = "2024-05-02";
+    AddRow(otherDay);
+    Engine().RestoreDoneRow(1);
+    Engine().StartGrabbing("2024-04-20");
+
+    ASSERT_TRUE(observer.WaitForRowStatus(2, "已停止：乘车人当日已有车票(第1行)"));
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
+    EXPECT_EQ(Engine().GrabbingRowNumbers(), std::vector<int>{3});
+    for (const testing::ServiceCall& call : service.CallsOf("QueryTicketsForGrab")) {
+        EXPECT_EQ(call.arguments[4], "G105");
+    }
+    Engine().StopGrabbing();
+}
+
 TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});

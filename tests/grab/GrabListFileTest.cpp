@@ -42,18 +42,19 @@ GrabRow RowFor(const char* train, const char* date) {
     return testing::MakeRow(spec);
 }
 
-TEST_F(GrabListFileTest, SavedRowsComeBackCellForCellWithoutTheirStatus) {
+// A row's done mark is kept (a restart must not grab a row whose order was placed); nothing else
+// of the status column is in the list.
+TEST_F(GrabListFileTest, SavedRowsComeBackCellForCellWithTheirDoneMark) {
     EXPECT_EQ(LoadGrabList(Folder()).state, GrabListFileState::Missing);
     GrabRow odd = RowFor("G101", "2024-05-01");
     odd[4] = "O'Brien \"Jr\"\\ (成人[1])\r\n";
     odd[7] = "一等座|1D,二等座| ,";
     GrabRow withStatus = RowFor("D2", "2024-05-02");
-    withStatus[8] = "已下单";
+    withStatus[8] = "已下单：E123456789";
     ASSERT_TRUE(SaveGrabList(Folder(), {odd, withStatus}));
 
     const LoadedGrabList loaded = LoadGrabList(Folder());
     EXPECT_EQ(loaded.state, GrabListFileState::Read);
-    withStatus[8].clear();
     EXPECT_EQ(loaded.rows, (std::vector<GrabRow>{odd, withStatus}));
     // The rows name passengers and their documents.
     EXPECT_EQ(QFile::permissions(Path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
@@ -76,6 +77,7 @@ TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
         R"({"version":1,"rows":{}})",
         R"({"version":1,"rows":[{"train":"G101"}]})",
         R"({"version":1,"rows":[7]})",
+        QByteArray(whole).replace("\"train\"", "\"done\": 7, \"train\""),  // a mark not a text
     };
     int asideCount = 0;
     for (const QByteArray& text : cases) {

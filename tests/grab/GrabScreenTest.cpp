@@ -15,6 +15,7 @@
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
+#include "grab/OrderNotice.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
@@ -159,7 +160,7 @@ TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
 }
 
 // Opens the grab list's right-click menu on `row` and gives its "删除" action.
-QAction* RemoveActionOnRow(QTreeWidget& list, int row) {
+QAction* ActionOnRow(QTreeWidget& list, int row, const QString& text = QStringLiteral("删除")) {
     const QPoint point = list.visualItemRect(list.topLevelItem(row)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
     QApplication::sendEvent(list.viewport(), &event);
@@ -169,7 +170,7 @@ QAction* RemoveActionOnRow(QTreeWidget& list, int row) {
     }
     menu->hide();
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("删除")) {
+        if (action->text() == text) {
             return action;
         }
     }
@@ -188,7 +189,7 @@ TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirNumb
         state.grabList.AppendRow(testing::MakeRow(spec));
     }
     Window().show();
-    QAction* remove = RemoveActionOnRow(List(), 1);
+    QAction* remove = ActionOnRow(List(), 1);
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();
@@ -210,7 +211,7 @@ TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
     StartButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
 
-    QAction* remove = RemoveActionOnRow(List(), 0);
+    QAction* remove = ActionOnRow(List(), 0);
     ASSERT_NE(remove, nullptr);
     EXPECT_FALSE(remove->isEnabled());
     PressDeleteOn(List(), 0);
@@ -223,6 +224,42 @@ TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
     PressDeleteOn(List(), 0);
     EXPECT_TRUE(List().topLevelItem(0)->isHidden());
     EXPECT_TRUE(state.grabList.Rows().empty());
+}
+
+// An order marks its rows done in the list (and so in the kept file); a window opened on that list
+// again shows the mark and does not grab the row; 重新抢票 takes the mark away.
+TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
+    state.grabList.AppendRow(testing::MakeRow({}));
+    testing::RowSpec second;
+    second.train = "D2";
+    second.date = "2024-05-02";
+    state.grabList.AppendRow(testing::MakeRow(second));
+    Window().show();
+    OrderNotice notice;
+    notice.rowNumbers = {2};
+    notice.rowStatus = "已下单：E123456789";
+    std::thread([&] { Screen().ShowOrderNotice(notice); }).join();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return (*state.grabList.Row(1))[8] == notice.rowStatus; }));
+    EXPECT_EQ((*state.grabList.Row(0))[8], "");
+
+    window.reset();
+    Window().show();
+    EXPECT_EQ(List().topLevelItem(1)->text(8), QString::fromStdString(notice.rowStatus));
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
+    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{1});
+    Window().Control<QPushButton>("超级按钮6")->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+
+    QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
+    ASSERT_NE(regrab, nullptr);
+    regrab->trigger();
+    EXPECT_EQ((*state.grabList.Row(1))[8], "");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
+    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{2});
+    Window().Control<QPushButton>("超级按钮6")->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ namespace lunvex {
 
 namespace {
 
-constexpr int kFilledColumns = 8;  // the status column is filled by grabbing
-constexpr int kStatusColumn = 8;
+constexpr int kStatusColumn = kGrabRowDoneCell;  // filled by grabbing, or the row's done mark
 
 }  // namespace
 
@@ -43,6 +42,9 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);
+            if (!(*cells)[kGrabRowDoneCell].empty()) {
+                engine_->RestoreDoneRow(row + 1);
+            }
         } else if (grabList_ != nullptr) {
             (new QTreeWidgetItem(grabList_))->setHidden(true);  // keeps the row numbers
         }
@@ -59,6 +61,7 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         if (menuRowNumber_ > 0) {
+            state_.grabList.SetDoneStatus(menuRowNumber_ - 1, {});
             engine_->RegrabRow(menuRowNumber_, ReturnDate());
         }
     });
@@ -148,7 +151,12 @@ void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
 }
 
 void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
-    uiQueue_.Post([this, notice] { alerts_->OrderConcluded(notice); });
+    uiQueue_.Post([this, notice] {
+        for (const int rowNumber : notice.rowNumbers) {
+            state_.grabList.SetDoneStatus(rowNumber - 1, notice.rowStatus);  // kept on restart
+        }
+        alerts_->OrderConcluded(notice);
+    });
 }
 
 // The log line and the alert; the sign-in screen opens its panel again.
@@ -175,7 +183,7 @@ void GrabScreen::OnSignedIn() {
 
 void GrabScreen::ShowRow(const GrabRow& cells) {
     auto* item = new QTreeWidgetItem(grabList_);
-    for (int column = 0; column < kFilledColumns; ++column) {
+    for (int column = 0; column <= kStatusColumn; ++column) {
         SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
     }
 }
