@@ -21,8 +21,9 @@ struct AppState {
     CookieJar cookieJar;                       // shared by every exchange; guarded by itself
     TicketClient client;                       // the one service client
     std::array<std::string, 8> captchaPoints;  // UI thread only
-    Guarded<std::string> payDeadlineText;      // orders loader -> countdown
-    Guarded<std::vector<PassengerRecord>> passengerList;  // passenger loader -> booking dialog
+    // Both set on the UI thread when their loader's result is delivered there, and read there.
+    Guarded<std::string> payDeadlineText;                 // order list -> countdown
+    Guarded<std::vector<PassengerRecord>> passengerList;  // passenger list -> booking dialog
     GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
     std::string profileFolder;  // where settings are kept across runs; empty: nowhere
