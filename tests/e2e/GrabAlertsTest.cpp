@@ -60,15 +60,8 @@ protected:
             << "no session bus: run the test under dbus-run-session (as ctest does)";
         notifications_->Clear();
         SimulatedWindow::SetUp();
-        auto* travelDate = Find<QDateTimeEdit>("日期框1");
-        travelDate->setDate(travelDate->date().addDays(3));
-        date_ = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-        sim_.AddTrain(date_.toStdString(), "VNP", "AOH",
-                      {.code = "G101",
-                       .departTime = "06:44",
-                       .arriveTime = "12:38",
-                       .duration = "05:54",
-                       .seats = {{"O", "有"}}});
+        date_ = TravelInThreeDays();
+        AddMorningTrain(date_, "G101", {{"O", "有"}});
         sim_.AddAccount("traveller", "pw-traveller",
                         {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
     }

@@ -78,15 +78,8 @@ protected:
 };
 
 TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
-    auto* travelDate = Find<QDateTimeEdit>("日期框1");
-    travelDate->setDate(travelDate->date().addDays(3));
-    const QString date = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sim_.AddTrain(date.toStdString(), "VNP", "AOH",
-                  {.code = "G101",
-                   .departTime = "06:44",
-                   .arriveTime = "12:38",
-                   .duration = "05:54",
-                   .seats = {{"3", "无"}, {"O", "无"}, {"M", "有"}}});
+    const QString date = TravelInThreeDays();
+    AddMorningTrain(date, "G101", {{"3", "无"}, {"O", "无"}, {"M", "有"}});
 
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_NO_FATAL_FAILURE(QueryTrains());

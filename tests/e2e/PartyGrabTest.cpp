@@ -93,16 +93,9 @@ protected:
 };
 
 TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
-    auto* travelDate = Find<QDateTimeEdit>("日期框1");
-    travelDate->setDate(travelDate->date().addDays(3));
-    const QString date = travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = TravelInThreeDays();
     for (const char* code : {"G101", "G103"}) {
-        sim_.AddTrain(date.toStdString(), "VNP", "AOH",
-                      {.code = code,
-                       .departTime = "06:44",
-                       .arriveTime = "12:38",
-                       .duration = "05:54",
-                       .seats = {{"O", "无"}, {"M", "无"}}});
+        AddMorningTrain(date, code, {{"O", "无"}, {"M", "无"}});
     }
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_NO_FATAL_FAILURE(QueryTrains());

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,25 @@ protected:
                 return {cell};
         }
         return {};
+    }
+
+    // Moves the travel date (日期框1) three days on, into the sale period; returns it as
+    // "yyyy-MM-dd".
+    QString TravelInThreeDays() {
+        auto* travelDate = Find<QDateTimeEdit>("日期框1");
+        travelDate->setDate(travelDate->date().addDays(3));
+        return travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    // A morning train `code` from 北京南 to 上海虹桥 on `date` with the seat counts `seats`.
+    void AddMorningTrain(const QString& date, const char* code,
+                         std::map<std::string, std::string> seats) {
+        sim_.AddTrain(date.toStdString(), "VNP", "AOH",
+                      {.code = code,
+                       .departTime = "06:44",
+                       .arriveTime = "12:38",
+                       .duration = "05:54",
+                       .seats = std::move(seats)});
     }
 
     // The logged requests to `path`.
