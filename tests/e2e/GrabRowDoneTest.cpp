@@ -158,7 +158,9 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilTheUserAsks) {
     Click("超级按钮5");
     ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票已停止！\r\n抢票开始！\r\n", 5000))
         << Log().toStdString();
-    EXPECT_EQ(Engine().LiveWorkerCount(), 0);
+    // The worker that placed the order may still be looking up its pay-by time for the notice;
+    // no other starts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
 
     ASSERT_NO_FATAL_FAILURE(CancelTheUnfinishedOrder());
     QTest::qWait(3000);  // many grab cycles
