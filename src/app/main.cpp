@@ -15,6 +15,7 @@
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
 #include "ui/UiWait.h"
+#include "util/AllocatorArenas.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    lunvex::UseOneAllocatorArena();
     // Read before the application object, so that a wrong option stops the program before it
     // needs a display.
     const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
