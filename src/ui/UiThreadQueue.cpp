@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QThread>
-#include <algorithm>
 
 namespace lunvex {
 
@@ -43,8 +42,7 @@ void UiThreadQueue::DeliverPending() {
 }
 
 int UiThreadQueue::RunningCount() const {
-    return static_cast<int>(std::count_if(workers_.begin(), workers_.end(),
-                                          [](const Worker& w) { return !w.finished->load(); }));
+    return undelivered_;
 }
 
 void UiThreadQueue::StartWorker(std::function<void()> job) {

@@ -36,18 +36,26 @@ public:
     // without a result) to the queue's thread. Call from the queue's thread.
     template <typename Work, typename Deliver>
     void Run(Work work, Deliver deliver) {
+        ++undelivered_;
         StartWorker([this, work = std::move(work), deliver = std::move(deliver)]() mutable {
             if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
                 work();
-                Post(std::move(deliver));
+                Post([this, deliver = std::move(deliver)]() mutable {
+                    --undelivered_;
+                    deliver();
+                });
             } else {
-                Post(
-                    [deliver = std::move(deliver), result = work()]() mutable { deliver(result); });
+                Post([this, deliver = std::move(deliver), result = work()]() mutable {
+                    --undelivered_;
+                    deliver(result);
+                });
             }
         });
     }
 
-    // Work started by Run() and not yet finished (its result may still be on the way).
+    // Work started by Run() whose result has not been delivered yet: it counts from Run() until
+    // its delivery starts on the queue's thread, whether or not its thread has ended by then.
+    // Read on the queue's thread.
     int RunningCount() const;
 
 private slots:
@@ -65,6 +73,7 @@ private:
     std::deque<std::function<void()>> pending_;
     bool deliveryPosted_ = false;
     std::vector<Worker> workers_;  // touched on the queue's thread only
+    int undelivered_ = 0;          // touched on the queue's thread only
 };
 
 }  // namespace lunvex

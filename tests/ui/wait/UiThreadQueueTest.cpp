@@ -77,7 +77,25 @@ TEST(UiThreadQueue, RunDeliversTheResultOnTheUiThreadInTheOrderWorkFinishes) {
     releaseFirst = true;
     ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.size() == 2; }));
     EXPECT_EQ(delivered, (std::vector<int>{2, 1}));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return queue.RunningCount() == 0; }));
+    EXPECT_EQ(queue.RunningCount(), 0);
+}
+
+// Work counts as running until its result is delivered, however the threads are scheduled: a
+// finished work whose delivery still waits in the queue is running; a delivery sees it counted
+// no more.
+TEST(UiThreadQueue, RunningCountHoldsWorkUntilItsResultIsDelivered) {
+    UiThreadQueue queue;
+    std::atomic<bool> workDone{false};
+    int countSeenByDelivery = -1;
+    queue.Run([&] { workDone = true; }, [&] { countSeenByDelivery = queue.RunningCount(); });
+    EXPECT_EQ(queue.RunningCount(), 1);
+    while (!workDone) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(queue.RunningCount(), 1);  // no event processed yet: nothing delivered
+    ASSERT_TRUE(ProcessEventsUntil([&] { return countSeenByDelivery != -1; }));
+    EXPECT_EQ(countSeenByDelivery, 0);
+    EXPECT_EQ(queue.RunningCount(), 0);
 }
 
 TEST(UiThreadQueue, GoingWhileWorkRunsWaitsForItAndDeliversNothing) {
