@@ -9,6 +9,7 @@ packages=(
     libqrencode-dev libqrencode4
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei xvfb xauth dbus
+    stress-ng
 )
 
 missing=()

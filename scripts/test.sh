@@ -6,20 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/check-format.sh
+source scripts/test-env.sh
 
-jobs=$(nproc)
 run_preset() {
-    local preset=$1
-    echo "=== ${preset}: configure and build"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
+    local preset=$1 started=$SECONDS
+    build_preset "$preset"
     echo "=== ${preset}: test"
     ctest --preset "$preset"
+    echo "=== ${preset}: built and tested in $((SECONDS - started)) s"
 }
-
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 
 run_preset default
 run_preset asan

@@ -64,7 +64,7 @@ void BM_HttpExchange(benchmark::State& state) {
     lunvex::SetTransportOptions({LoopbackServer::CaFile(), 30000, 30000});
     const std::string url = Server().Url("/ping");
     for (auto _ : state) {
-        if (lunvex::HttpExchange(url) != kReplyBody) {
+        if (lunvex::HttpExchange({.url = url}).body != kReplyBody) {
             state.SkipWithError("exchange failed");
             break;
         }
@@ -76,7 +76,7 @@ void BM_HttpExchangeWithJar(benchmark::State& state) {
     const std::string url = Server().Url("/ping");
     lunvex::CookieJar jar("JSESSIONID=0A1B2C3D4E5F; route=6f50b51f; tk=abcdefghijklmnop");
     for (auto _ : state) {
-        if (lunvex::HttpExchange(url, "", "", &jar) != kReplyBody) {
+        if (lunvex::HttpExchange({.url = url}, &jar).body != kReplyBody) {
             state.SkipWithError("exchange failed");
             break;
         }

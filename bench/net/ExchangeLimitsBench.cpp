@@ -35,9 +35,9 @@ void MeasureLargeReply(testing::LoopbackServer& server, const std::string& path,
     options.maxReplyBytes = limit;
     SetTransportOptions(options);
     const long peakBefore = StatusKilobytes("VmHWM:");
-    TransferFailure failure = TransferFailure::None;
-    const std::size_t size =
-        HttpExchange(server.Url(path), "", "", nullptr, "", false, "", "", &failure).size();
+    const HttpReply reply = HttpExchange({.url = server.Url(path)});
+    const std::size_t size = reply.body.size();
+    const TransferFailure failure = reply.failure;
     std::printf(
         "100 MB reply, %s: body %zu bytes, failure \"%s\", peak RSS %ld kB -> %ld kB "
         "(+%ld kB), RSS after %ld kB\n",
@@ -48,8 +48,7 @@ void MeasureLargeReply(testing::LoopbackServer& server, const std::string& path,
 void MeasureTrickle(testing::LoopbackServer& server) {
     SetTransportOptions({.caFile = testing::LoopbackServer::CaFile()});  // the defaults
     const auto start = Clock::now();
-    TransferFailure failure = TransferFailure::None;
-    HttpExchange(server.Url("/trickle"), "", "", nullptr, "", false, "", "", &failure);
+    const TransferFailure failure = HttpExchange({.url = server.Url("/trickle")}).failure;
     std::printf("2 B/s trickle with the default limits: the exchange ended after %.1f s (%s)\n",
                 std::chrono::duration<double>(Clock::now() - start).count(),
                 TransferFailureText(failure).c_str());

@@ -63,7 +63,7 @@ MainWindow* OpenMainWindow(AppState& state) {
         return window;
     }
     new PreferencesKeeper(*window, folder);
-    auto* log = window->Control<LogEdit>("编辑框5");
+    LogEdit* log = window->Controls().grabLog;
     for (const GrabRow& row : past) {
         log->AppendText(PastRowLine(row));
     }

@@ -21,36 +21,40 @@ void TicketClient::LoadStationList() {
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,
                                const std::string& headers, TransferFailure* failure) {
-    ReplyTiming timing;
-    std::string reply =
-        Utf8ToLocal(HttpExchange(baseUrl_ + std::string(path), "POST", body, &cookieJar_, headers,
-                                 false, {}, {}, failure, &timing));
-    serviceClock_.AddSample(timing);
-    return reply;
+    return Exchange(
+        {.url = baseUrl_ + std::string(path), .method = "POST", .body = body, .headers = headers},
+        failure);
 }
 
 std::string TicketClient::Get(const std::string& pathAndQuery, const std::string& headers,
                               TransferFailure* failure) {
-    ReplyTiming timing;
-    std::string reply = Utf8ToLocal(HttpExchange(baseUrl_ + pathAndQuery, {}, {}, &cookieJar_,
-                                                 headers, false, {}, {}, failure, &timing));
-    serviceClock_.AddSample(timing);
-    return reply;
+    return Exchange({.url = baseUrl_ + pathAndQuery, .headers = headers}, failure);
+}
+
+std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure) {
+    const HttpReply reply = HttpExchange(request, &cookieJar_);
+    serviceClock_.AddSample(reply.timing);
+    if (failure != nullptr) {
+        *failure = reply.failure;
+    }
+    return Utf8ToLocal(reply.body);
 }
 
 ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {
-    TransferFailure pageFailure = TransferFailure::None;
-    HttpExchange(baseUrl_ + "/otn/login/init", {}, {}, &cookieJar_, PageHeaders(), false, {}, {},
-                 &pageFailure);
-    if (pageFailure != TransferFailure::None) {
-        if (failure != nullptr) {
-            *failure = pageFailure;
-        }
-        return {};
+    const HttpReply page =
+        HttpExchange({.url = baseUrl_ + "/otn/login/init", .headers = PageHeaders()}, &cookieJar_);
+    HttpReply captcha;
+    if (page.failure == TransferFailure::None) {
+        captcha = HttpExchange(
+            {.url = baseUrl_ +
+                    "/otn/passcodeNew/getPassCodeNew?module=login&rand=sjrand&0.18218983666535804",
+             .headers = CaptchaHeaders(baseUrl_)},
+            &cookieJar_);
     }
-    return HttpExchange(
-        baseUrl_ + "/otn/passcodeNew/getPassCodeNew?module=login&rand=sjrand&0.18218983666535804",
-        {}, {}, &cookieJar_, CaptchaHeaders(baseUrl_), false, {}, {}, failure);
+    if (failure != nullptr) {
+        *failure = page.failure != TransferFailure::None ? page.failure : captcha.failure;
+    }
+    return std::move(captcha.body);
 }
 
 bool TicketClient::Login(const std::string& userName, const std::string& password,

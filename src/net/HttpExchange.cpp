@@ -251,14 +251,13 @@ bool IsHttpsUrl(const std::string& url) {
     return LowerAscii(url.substr(0, 8)) == "https://";
 }
 
-void SetTransport(CURL* handle, const TransportOptions& options, bool noRedirect,
-                  const std::string& proxy) {
+void SetTransport(CURL* handle, const TransportOptions& options, bool followRedirects) {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // The password travels in these requests: https only, redirects included.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::max(options.connectTimeoutMs, 1L));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -273,11 +272,8 @@ void SetTransport(CURL* handle, const TransportOptions& options, bool noRedirect
         curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, kSystemCaPath);
     }
-    // No proxy unless one is given: an empty text also keeps curl from taking one from the
-    // environment.
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
-    if (!proxy.empty())
-        curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // No proxy: an empty text keeps curl from taking one from the environment.
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
 }
 
 TransferFailure FailureOf(CURLcode code, const Reply& reply) {
@@ -378,47 +374,43 @@ std::string TransferFailureText(TransferFailure failure) {
     return "连接中断";
 }
 
-ByteSet HttpExchange(const std::string& url, const std::string& method, const std::string& body,
-                     CookieJar* cookies, const std::string& headers, bool noRedirect,
-                     const ByteSet& bodyBytes, const std::string& proxy, TransferFailure* failure,
-                     ReplyTiming* timing) {
-    TransferFailure ignored = TransferFailure::None;
-    TransferFailure& outcome = failure != nullptr ? *failure : ignored;
-    outcome = TransferFailure::Broken;
-    if (!IsHttpsUrl(url)) {
-        outcome = TransferFailure::NotSecure;
+HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
+    HttpReply result;
+    result.failure = TransferFailure::Broken;
+    if (!IsHttpsUrl(request.url)) {
+        result.failure = TransferFailure::NotSecure;
         if (cookies)
             MergeReplyCookies(*cookies, Reply{});  // nothing sent, as after a failed transfer
-        return {};
+        return result;
     }
     PooledHandle handle(HandlePool::Instance().Acquire());
     if (!handle)
-        return {};  // nothing sent, the jar untouched
+        return result;  // nothing sent, the jar untouched
 
-    const std::string verb = method.empty() ? "GET" : method;
-    const std::string& payload = bodyBytes.empty() ? body : bodyBytes;
-    const HeaderList requestHeaders = BuildRequestHeaders(
-        cookies ? cookies->Text() : std::string(), headers.empty() ? DefaultHeaders() : headers);
+    const std::string verb = request.method.empty() ? "GET" : request.method;
+    const HeaderList requestHeaders =
+        BuildRequestHeaders(cookies ? cookies->Text() : std::string(),
+                            request.headers.empty() ? DefaultHeaders() : request.headers);
     const TransportOptions options = GetTransportOptions();
     Reply reply;
     reply.maxBodyBytes = options.maxReplyBytes;
 
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    SetTransport(handle.get(), options, noRedirect, proxy);
-    Upload upload{&payload, 0, &reply};
+    curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.c_str());
+    SetTransport(handle.get(), options, request.followRedirects);
+    Upload upload{&request.body, 0, &reply};
     SetMethodAndBody(handle.get(), verb, upload);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
     SetCollectors(handle.get(), reply);
 
     const WallClock::time_point performedAt = WallClock::now();
-    outcome = FailureOf(curl_easy_perform(handle.get()), reply);
-    if (outcome != TransferFailure::None)
+    result.failure = FailureOf(curl_easy_perform(handle.get()), reply);
+    if (result.failure != TransferFailure::None)
         reply = Reply{};
-    if (timing)
-        *timing = TimingOf(handle.get(), performedAt, reply);
+    result.timing = TimingOf(handle.get(), performedAt, reply);
     if (cookies)
         MergeReplyCookies(*cookies, reply);
-    return std::move(reply.body);
+    result.body = std::move(reply.body);
+    return result;
 }
 
 }  // namespace lunvex

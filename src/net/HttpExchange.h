@@ -3,7 +3,7 @@
 // threads: finished exchanges leave their handle, with its open connections, in a process-wide
 // pool for the next exchange (each handle serves one exchange at a time); DNS answers are
 // shared. Only https is spoken and TLS peers are always verified; a request is never redirected
-// to plain http, and no proxy is used unless one is given. Every exchange has a whole-exchange
+// to plain http, and no proxy is used. Every exchange has a whole-exchange
 // time limit and a reply size limit, so a trickling or endless peer cannot hold it for ever.
 
 #include <cstddef>
@@ -44,16 +44,28 @@ std::string TransferFailureText(TransferFailure failure);
 void SetTransportOptions(const TransportOptions& options);
 TransportOptions GetTransportOptions();
 
-// Returns the reply body (empty on a failed transfer). `cookies`, when given, is sent as the
-// Cookie header (when not empty) and the reply's Set-Cookie lines are merged into it. An empty
-// `method` means GET, empty `headers` means DefaultHeaders. The status is never looked at.
-// `failure`, when given, says whether a reply came and if not, why.
-// `timing`, when given, receives when the request left and the reply began, with the reply's
-// Date header; it stays empty after a failed transfer or a followed redirect.
-ByteSet HttpExchange(const std::string& url, const std::string& method = {},
-                     const std::string& body = {}, CookieJar* cookies = nullptr,
-                     const std::string& headers = {}, bool noRedirect = false,
-                     const ByteSet& bodyBytes = {}, const std::string& proxy = {},
-                     TransferFailure* failure = nullptr, ReplyTiming* timing = nullptr);
+// One request. An empty `method` means GET; empty `headers` means
+// DefaultHeaders.
+struct HttpRequest {
+    std::string url{};
+    std::string method{};
+    ByteSet body{};
+    std::string headers{};
+    bool followRedirects = true;
+};
+
+// What came back. `body` is empty after a failed transfer, and `failure` says why no readable
+// reply came (None when one did, whatever its status, which is never looked at). `timing` holds
+// when the request left and the reply began, with the reply's Date header; it stays empty
+// after a failed transfer or a followed redirect.
+struct HttpReply {
+    ByteSet body{};
+    TransferFailure failure = TransferFailure::None;
+    ReplyTiming timing;
+};
+
+// `cookies`, when given, is sent as the Cookie header (when not empty) and the reply's
+// Set-Cookie lines are merged into it.
+HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies = nullptr);
 
 }  // namespace lunvex

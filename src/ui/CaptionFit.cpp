@@ -11,6 +11,9 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include "ui/MainWindowControls.h"
+#include "ui/grab/BookingDialogControls.h"
+
 namespace lunvex {
 
 namespace {
@@ -96,27 +99,19 @@ void TipWhenCut(QComboBox& combo) {
     });
 }
 
-void FitMainWindowCaptions(QWidget& window) {
+void FitMainWindowCaptions(const MainWindowControls& controls) {
     // Frames at the left edge of a tab page: the page's edge covers their first pixels.
-    for (const char* frame : {"分组框6", "分组框9"}) {
-        if (auto* box = window.findChild<QGroupBox*>(QString::fromUtf8(frame))) {
-            IndentGroupBoxTitle(*box);
-        }
+    for (QGroupBox* frame : {controls.unfinishedOrderFrame, controls.completedOrderFrame}) {
+        IndentGroupBoxTitle(*frame);
     }
     // The passenger list starts 7 px left of its frame, over 序号's first pixels.
-    if (auto* passengers = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框1"))) {
-        AlignFirstColumnRight(*passengers);
-    }
+    AlignFirstColumnRight(*controls.passengerList);
 }
 
-void FitBookingDialogCaptions(QWidget& dialog) {
+void FitBookingDialogCaptions(const BookingDialogControls& controls) {
     // The hint beside the seat letter takes two lines of the free space below it.
-    if (auto* hint = dialog.findChild<QLabel*>(QStringLiteral("透明标签14"))) {
-        hint->setWordWrap(true);
-    }
-    if (auto* passengers = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"))) {
-        TipWhenCut(*passengers);
-    }
+    controls.seatLetterHint->setWordWrap(true);
+    TipWhenCut(*controls.passengerCombo);
 }
 
 }  // namespace lunvex

@@ -13,6 +13,9 @@ class QWidget;
 
 namespace lunvex {
 
+struct BookingDialogControls;
+struct MainWindowControls;
+
 // The title of a frame whose left edge lies under its parent's edge, moved a few pixels right.
 void IndentGroupBoxTitle(QGroupBox& box);
 
@@ -27,10 +30,10 @@ void ShowTextFromStart(QLineEdit& edit, const QString& text);
 // Keeps the combo box's tool tip on the shown text whenever that text is wider than the box.
 void TipWhenCut(QComboBox& combo);
 
-// The mends the main window's captions need (its controls found by form name).
-void FitMainWindowCaptions(QWidget& window);
+// The mends the main window's captions need.
+void FitMainWindowCaptions(const MainWindowControls& controls);
 
-// The mends the booking dialog's captions need (its controls found by form name).
-void FitBookingDialogCaptions(QWidget& dialog);
+// The mends the booking dialog's captions need.
+void FitBookingDialogCaptions(const BookingDialogControls& controls);
 
 }  // namespace lunvex

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/AppState.h"
+#include "ui/CaptionFit.h"
 #include "ui/LogEdit.h"
 #include "ui/ResultGrid.h"
 #include "ui/ServiceTime.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     UseChineseLocale(*this);
     BuildForm();
     controls_ = MainWindowControls::FromForm(*this);
+    FitMainWindowCaptions(controls_);
     SetCreationMoment(ServiceNow());
     ShowDecorativePicture();
     OnCreated();

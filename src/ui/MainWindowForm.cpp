@@ -1,4 +1,3 @@
-#include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
 
@@ -184,7 +183,6 @@ void MainWindow::BuildForm() {
     form.AddTabPage("高级选择夹1", "已完成订单", "这里查询已完成订单", CompletedOrdersPage());
     form.Build(CaptchaPanel());
     form.Build(InvisibleHelpers());
-    FitMainWindowCaptions(*this);
 }
 
 }  // namespace lunvex

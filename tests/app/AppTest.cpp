@@ -74,14 +74,14 @@ TEST(DemoServiceTest, ServesTheDemoAccountOverTlsWithItsOwnCertificate) {
         transport.caFile = demo.CaFile();
         SetTransportOptions(transport);
         CookieJar jar;
-        const ByteSet page = HttpExchange(demo.BaseUrl() + "/otn/login/init", "", "", &jar);
+        const ByteSet page = HttpExchange({.url = demo.BaseUrl() + "/otn/login/init"}, &jar).body;
         EXPECT_FALSE(page.empty());
         EXPECT_NE(jar.Text().find("JSESSIONID="), std::string::npos);
 
         // Without the demo's certificate the peer is not trusted.
         transport.caFile.clear();
         SetTransportOptions(transport);
-        EXPECT_TRUE(HttpExchange(demo.BaseUrl() + "/otn/login/init").empty());
+        EXPECT_TRUE(HttpExchange({.url = demo.BaseUrl() + "/otn/login/init"}).body.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(directory));
 }

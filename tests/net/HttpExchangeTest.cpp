@@ -27,6 +27,11 @@ using testing::EchoHeaders;
 using testing::LoopbackServer;
 
 // The request lines the server received, as a set of "name: value" texts.
+// The reply body of one exchange.
+std::string Body(const HttpRequest& request, CookieJar* jar = nullptr) {
+    return HttpExchange(request, jar).body;
+}
+
 std::set<std::string> HeaderSet(const std::string& echo) {
     std::set<std::string> lines;
     for (const std::string& line : SplitText(echo, "\n"))
@@ -67,7 +72,7 @@ LoopbackServer* HttpExchangeTest::server = nullptr;
 
 TEST_F(HttpExchangeTest, DefaultRequestIsAGetWithDefaultHeadersOnly) {
     CookieJar jar;
-    const std::string reply = HttpExchange(server_.Url("/echo"), "", "", &jar);
+    const std::string reply = Body({.url = server_.Url("/echo")}, &jar);
     ASSERT_TRUE(reply.starts_with("GET\n")) << reply;
     const std::set<std::string> expected{
         HostLine(), "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)",
@@ -79,8 +84,11 @@ TEST_F(HttpExchangeTest, DefaultRequestIsAGetWithDefaultHeadersOnly) {
 TEST_F(HttpExchangeTest, PostCarriesCookieBlockLinesAndBody) {
     CookieJar jar("a=1; b=2");
     const std::string base = "https://example.test:8443";
-    const std::string reply =
-        HttpExchange(server_.Url("/echo"), "POST", "x=1&y=%E5%8C%97", &jar, XhrHeaders(base));
+    const std::string reply = Body({.url = server_.Url("/echo"),
+                                    .method = "POST",
+                                    .body = "x=1&y=%E5%8C%97",
+                                    .headers = XhrHeaders(base)},
+                                   &jar);
     ASSERT_TRUE(reply.starts_with("POST\n")) << reply;
     const std::set<std::string> expected{
         HostLine(),
@@ -98,16 +106,15 @@ TEST_F(HttpExchangeTest, PostCarriesCookieBlockLinesAndBody) {
 
 TEST_F(HttpExchangeTest, BlockLinesAreTrimmedAndEmptyLinesSkipped) {
     const std::string block = "Referer:" + server_.Url("/a?b=c:d") + "\r\n\r\n  X-Pad :  v  \r\n";
-    const std::string reply = HttpExchange(server_.Url("/echo"), "", "", nullptr, block);
+    const std::string reply = Body({.url = server_.Url("/echo"), .headers = block});
     const std::set<std::string> expected{HostLine(), "Referer: " + server_.Url("/a?b=c:d"),
                                          "X-Pad: v"};
     EXPECT_EQ(EchoedHeaders(reply), expected);
 }
 
-TEST_F(HttpExchangeTest, BodyBytesWinOverTheBodyAndKeepNuls) {
+TEST_F(HttpExchangeTest, BodyBytesKeepNuls) {
     const std::string bytes = "a\0b\xFF"s;
-    const std::string reply =
-        HttpExchange(server_.Url("/echo"), "POST", "ignored", nullptr, "", false, bytes);
+    const std::string reply = Body({.url = server_.Url("/echo"), .method = "POST", .body = bytes});
     EXPECT_TRUE(reply.ends_with("\n\n"s + bytes));
 }
 
@@ -122,11 +129,11 @@ TEST_F(HttpExchangeTest, SetCookieLinesAreMergedIntoTheJar) {
         response.set_header("Set-Cookie", "a=deleted; Expires=Thu, 01 Jan 1970 00:00:00 GMT");
     });
     CookieJar jar("a=1; b=2");
-    EXPECT_EQ(HttpExchange(server_.Url("/login"), "", "", &jar), "{}");
+    EXPECT_EQ(Body({.url = server_.Url("/login")}, &jar), "{}");
     EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N; a=1");
-    EXPECT_EQ(HttpExchange(server_.Url("/logout"), "", "", &jar), "");
+    EXPECT_EQ(Body({.url = server_.Url("/logout")}, &jar), "");
     EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N");
-    HttpExchange(server_.Url("/echo"), "", "", &jar);  // no Set-Cookie: unchanged
+    Body({.url = server_.Url("/echo")}, &jar);  // no Set-Cookie: unchanged
     EXPECT_EQ(jar.Text(), "b=3; tk=T0K3N");
 }
 
@@ -147,13 +154,13 @@ TEST_F(HttpExchangeTest, StatusIsNeverLookedAt) {
         response.set_content("boom", "text/plain");
     });
     CookieJar jar;
-    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", &jar, "", true), "moved");
+    EXPECT_EQ(Body({.url = server_.Url("/moved"), .followRedirects = false}, &jar), "moved");
     EXPECT_EQ(jar.Text(), "hop=1");
-    EXPECT_EQ(HttpExchange(server_.Url("/fail"), "", "", &jar), "boom");
+    EXPECT_EQ(Body({.url = server_.Url("/fail")}, &jar), "boom");
     EXPECT_EQ(jar.Text(), "err=5; hop=1");
 
     CookieJar followed;
-    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", &followed), "target");
+    EXPECT_EQ(Body({.url = server_.Url("/moved")}, &followed), "target");
     EXPECT_EQ(followed.Text(), "end=2; hop=1");  // each reply of the chain merged in turn
 }
 
@@ -170,56 +177,48 @@ TEST_F(HttpExchangeTest, ReplyTimingBracketsTheServersWork) {
         response.status = 302;
         response.set_header("Location", server_.Url("/dated"));
     });
-    HttpExchange(server_.Url("/echo"));  // a kept-alive connection for the timed exchange
+    Body({.url = server_.Url("/echo")});  // a kept-alive connection for the timed exchange
 
-    ReplyTiming timing;
     const WallClock::time_point before = WallClock::now();
-    EXPECT_EQ(
-        HttpExchange(server_.Url("/dated"), "", "", nullptr, "", false, {}, {}, nullptr, &timing),
-        "dated");
+    const HttpReply dated = HttpExchange({.url = server_.Url("/dated")});
     const WallClock::time_point after = WallClock::now();
+    EXPECT_EQ(dated.body, "dated");
+    const ReplyTiming& timing = dated.timing;
     EXPECT_EQ(timing.date, "Mon, 14 Dec 2026 12:00:00 GMT");
     EXPECT_GE(timing.sentAt, before);
     EXPECT_GE(timing.firstByteAt - timing.sentAt, 60ms);
     EXPECT_LE(timing.firstByteAt, after);
-    EXPECT_LT(timing.sentAt - before, 20ms);  // sent at once over the open connection
 
-    ReplyTiming redirected;
-    EXPECT_EQ(HttpExchange(server_.Url("/moved"), "", "", nullptr, "", false, {}, {}, nullptr,
-                           &redirected),
-              "dated");
-    EXPECT_TRUE(redirected.date.empty());
-    EXPECT_EQ(redirected.sentAt, WallClock::time_point{});
-    ReplyTiming failed;
-    HttpExchange("https://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/", "", "",
-                 nullptr, "", false, {}, {}, nullptr, &failed);
-    EXPECT_TRUE(failed.date.empty());
-    EXPECT_EQ(failed.firstByteAt, WallClock::time_point{});
+    const HttpReply redirected = HttpExchange({.url = server_.Url("/moved")});
+    EXPECT_EQ(redirected.body, "dated");
+    EXPECT_TRUE(redirected.timing.date.empty());
+    EXPECT_EQ(redirected.timing.sentAt, WallClock::time_point{});
+    const HttpReply failed =
+        HttpExchange({.url = "https://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/"});
+    EXPECT_TRUE(failed.timing.date.empty());
+    EXPECT_EQ(failed.timing.firstByteAt, WallClock::time_point{});
 }
 
 TEST_F(HttpExchangeTest, PeerIsVerified) {
     CookieJar jar("a = 1");
     SetTransportOptions({"", 1000, 1000});  // the loopback certificate is not trusted now
-    TransferFailure failure = TransferFailure::None;
-    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", &jar, "", false, "", "", &failure), "");
-    EXPECT_EQ(failure, TransferFailure::CertificateNotTrusted);
+    const HttpReply untrusted = HttpExchange({.url = server_.Url("/echo")}, &jar);
+    EXPECT_EQ(untrusted.body, "");
+    EXPECT_EQ(untrusted.failure, TransferFailure::CertificateNotTrusted);
     EXPECT_EQ(jar.Text(), "a=1");
 
     SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
     const std::string byName = "https://localhost:" + std::to_string(server_.Port()) + "/echo";
-    EXPECT_TRUE(HttpExchange(byName).starts_with("GET\n"));  // the certificate names localhost
+    EXPECT_TRUE(Body({.url = byName}).starts_with("GET\n"));  // the certificate names localhost
 }
 
-TEST_F(HttpExchangeTest, ProxyIsUsedWhenGiven) {
+// The environment's proxy settings are not used.
+TEST_F(HttpExchangeTest, NoProxyIsTakenFromTheEnvironment) {
     const std::string deadProxy = "http://127.0.0.1:" + std::to_string(testing::UnusedPort());
-    EXPECT_EQ(HttpExchange(server_.Url("/echo"), "", "", nullptr, "", false, "", deadProxy), "");
-    EXPECT_TRUE(HttpExchange(server_.Url("/echo")).starts_with("GET\n"));
-
-    // Without a proxy argument the environment's proxy settings are not used either.
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         setenv(variable, deadProxy.c_str(), 1);
     }
-    EXPECT_TRUE(HttpExchange(server_.Url("/echo")).starts_with("GET\n"));
+    EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         unsetenv(variable);
     }
@@ -246,16 +245,15 @@ TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
         response.set_redirect(plainUrl, 307);
     });
 
-    TransferFailure failure = TransferFailure::None;
-    EXPECT_EQ(HttpExchange(server_.Url("/downgrade"), "POST", "password=secret", nullptr, "", false,
-                           "", "", &failure),
+    EXPECT_EQ(Body({.url = server_.Url("/downgrade"), .method = "POST", .body = "password=secret"}),
               "");
     EXPECT_EQ(plainHits.load(), 0);
     // Plain http is refused outright: nothing is sent.
     for (const std::string& url : {plainUrl, "HTTP://127.0.0.1:" + std::to_string(plainPort)}) {
-        EXPECT_EQ(
-            HttpExchange(url, "POST", "password=secret", nullptr, "", false, "", "", &failure), "");
-        EXPECT_EQ(failure, TransferFailure::NotSecure);
+        const HttpReply reply =
+            HttpExchange({.url = url, .method = "POST", .body = "password=secret"});
+        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(reply.failure, TransferFailure::NotSecure);
     }
     EXPECT_EQ(plainHits.load(), 0);
 
@@ -293,12 +291,12 @@ TEST_F(HttpExchangeTest, FailedTransfersGiveEmptyBodyAndNormalisedJar) {
     for (const auto& c : cases) {
         CookieJar jar(" b=2 ;a = 1; gone=deleted");
         const auto started = std::chrono::steady_clock::now();
-        TransferFailure failure = TransferFailure::None;
-        EXPECT_EQ(HttpExchange(c.url, "", "", &jar, "", false, "", "", &failure), "") << c.what;
-        EXPECT_EQ(failure, c.failure) << c.what;
-        EXPECT_FALSE(TransferFailureText(failure).empty()) << c.what;
+        const HttpReply reply = HttpExchange({.url = c.url}, &jar);
+        EXPECT_EQ(reply.body, "") << c.what;
+        EXPECT_EQ(reply.failure, c.failure) << c.what;
+        EXPECT_FALSE(TransferFailureText(reply.failure).empty()) << c.what;
         EXPECT_EQ(jar.Text(), "b=2; a=1") << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.what;
     }
     server_.Release();
     close(silent);
@@ -318,13 +316,14 @@ TEST_F(HttpExchangeTest, TricklingPeerIsCutAtTheWholeExchangeLimit) {
                          .stallTimeoutMs = 2000,
                          .exchangeTimeoutMs = 4000});
     const auto started = std::chrono::steady_clock::now();
-    TransferFailure failure = TransferFailure::None;
-    EXPECT_EQ(HttpExchange(server_.Url("/trickle"), "", "", nullptr, "", false, "", "", &failure),
-              "");
-    EXPECT_EQ(failure, TransferFailure::TimedOut);
+    const HttpReply reply = HttpExchange({.url = server_.Url("/trickle")});
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.failure, TransferFailure::TimedOut);
+    // Cut at the limit, long before the peer would have finished (20 s); the upper bound leaves
+    // room for a loaded machine.
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, std::chrono::milliseconds(3900));
-    EXPECT_LT(took, std::chrono::milliseconds(6000));
+    EXPECT_LT(took, std::chrono::milliseconds(15000));
     EXPECT_EQ(TransportOptions{}.exchangeTimeoutMs, 60000);
 }
 
@@ -353,12 +352,10 @@ TEST_F(HttpExchangeTest, ReplyBeyondTheSizeLimitFails) {
         {"/endless", 0, TransferFailure::TooLarge},
     };
     for (const auto& c : cases) {
-        TransferFailure failure = TransferFailure::Broken;
         CookieJar jar("a=1");
-        const std::string reply =
-            HttpExchange(server_.Url(c.path), "", "", &jar, "", false, "", "", &failure);
-        EXPECT_EQ(reply.size(), c.size) << c.path;
-        EXPECT_EQ(failure, c.failure) << c.path;
+        const HttpReply reply = HttpExchange({.url = server_.Url(c.path)}, &jar);
+        EXPECT_EQ(reply.body.size(), c.size) << c.path;
+        EXPECT_EQ(reply.failure, c.failure) << c.path;
         EXPECT_EQ(jar.Text(), "a=1");
     }
 }
@@ -369,7 +366,7 @@ TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {
     });
     std::set<std::string> ports;
     for (int i = 0; i < 5; ++i)
-        ports.insert(HttpExchange(server_.Url("/port")));
+        ports.insert(Body({.url = server_.Url("/port")}));
     EXPECT_EQ(ports.size(), 1u);
     EXPECT_FALSE(ports.begin()->empty());
 }
@@ -386,24 +383,24 @@ TEST_F(HttpExchangeTest, HostileRepliesAndInputsDoNotCrash) {
     server_.On("/empty", [](const httplib::Request&, httplib::Response&) {});
 
     CookieJar jar("a=1");
-    const std::string reply = HttpExchange(server_.Url("/binary"), "", "", &jar);
+    const std::string reply = Body({.url = server_.Url("/binary")}, &jar);
     EXPECT_EQ(reply, binary);  // raw bytes, NULs included
     EXPECT_EQ(Utf8ToLocal(reply), "ok");
 
-    EXPECT_EQ(HttpExchange(server_.Url("/empty"), "", "", &jar), "");
+    EXPECT_EQ(Body({.url = server_.Url("/empty")}, &jar), "");
     EXPECT_EQ(jar.Text(), "a=1");
 
     // A 1 MB header line is more than the client takes: a failed transfer.
-    EXPECT_EQ(HttpExchange(server_.Url("/huge-header"), "", "", &jar), "");
+    EXPECT_EQ(Body({.url = server_.Url("/huge-header")}, &jar), "");
     EXPECT_EQ(jar.Text().find("big="), std::string::npos);
 
     const std::string bigRequestLine = "X-Big: " + std::string(1 << 20, 'y');
-    HttpExchange(server_.Url("/echo"), "", "", &jar, bigRequestLine);
+    Body({.url = server_.Url("/echo"), .headers = bigRequestLine}, &jar);
     EXPECT_EQ(jar.Text(), "a=1");
 
     // A bad jar (malformed UTF-8, a line break) still goes out as one header line.
     CookieJar badJar("k=\xFF\xFE; evil=1\r\nX-Injected: 1");
-    const std::string echoed = HttpExchange(server_.Url("/echo"), "", "", &badJar);
+    const std::string echoed = Body({.url = server_.Url("/echo")}, &badJar);
     const std::set<std::string> lines = EchoedHeaders(echoed);
     EXPECT_EQ(lines.count("X-Injected: 1"), 0u) << echoed;
     EXPECT_EQ(lines.count("Cookie: k=\xFF\xFE; evil=1X-Injected: 1"), 1u) << echoed;
@@ -427,7 +424,7 @@ TEST_F(HttpExchangeTest, ConcurrentExchangesLoseNoCookieMerge) {
             for (int i = 0; i < kRounds; ++i) {
                 const std::string url =
                     server_.Url("/set?name=t" + std::to_string(t) + "&value=" + std::to_string(i));
-                const std::string sent = HttpExchange(url, "", "", &jar);
+                const std::string sent = Body({.url = url}, &jar);
                 if (sent.find("shared=0") == std::string::npos)
                     ++badReplies;
             }

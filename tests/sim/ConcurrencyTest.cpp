@@ -30,10 +30,10 @@ TEST_F(SimulatorTest, ConcurrentOrdersNeverSellMoreThanTheSeats) {
             TrainRecord train;
             std::string from = "VNP";
             std::string to = "AOH";
-            std::string orderId;
+            std::string placedOrderId;
             std::string pageToken;
             if (buyer.QueryTicketsForGrab(false, date, from, to, train, "G101") == "成功" &&
-                PlaceOrder(buyer, sim, date, {.train = train, .seatType = "M"}, 3, orderId,
+                PlaceOrder(buyer, sim, date, {.train = train, .seatType = "M"}, 3, placedOrderId,
                            pageToken) == "成功") {
                 ++placed;
             }

@@ -67,9 +67,13 @@ TEST_F(SimulatorTest, PassengerListHasTheServiceKeysInOrder) {
     const std::string page = Exchange("/otn/confirmPassenger/initDc", "_json_att=");
     const std::string pageToken = TextBetween(page, "globalRepeatSubmitToken = '", "'");
     ASSERT_EQ(pageToken.size(), 32u);
-    const std::string reply = HttpExchange(sim.BaseUrl() + "/otn/confirmPassenger/getPassengerDTOs",
-                                           "POST", "_json_att=&REPEAT_SUBMIT_TOKEN=" + pageToken,
-                                           &jar, PassengerHeaders(sim.BaseUrl()));
+    const std::string reply =
+        HttpExchange({.url = sim.BaseUrl() + "/otn/confirmPassenger/getPassengerDTOs",
+                      .method = "POST",
+                      .body = "_json_att=&REPEAT_SUBMIT_TOKEN=" + pageToken,
+                      .headers = PassengerHeaders(sim.BaseUrl())},
+                     &jar)
+            .body;
     // One object per passenger; the keys the client reads stand in the service's order, and a
     // passenger of unknown sex has no sex_name key at all.
     const std::vector<std::string> objects =
@@ -148,10 +152,14 @@ TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
     EXPECT_EQ(t.noSeatCount, "88");
     EXPECT_EQ(t.secondClassCount, "");
 
-    const std::string reply = HttpExchange(
-        sim.BaseUrl() + "/otn/leftTicket/query?leftTicketDTO.train_date=" + date +
-            "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH&purpose_codes=ADULT",
-        "", "", &jar, TicketQueryHeaders(sim.BaseUrl()));
+    const std::string reply =
+        HttpExchange(
+            {.url = sim.BaseUrl() + "/otn/leftTicket/query?leftTicketDTO.train_date=" + date +
+                    "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
+                    "&purpose_codes=ADULT",
+             .headers = TicketQueryHeaders(sim.BaseUrl())},
+            &jar)
+            .body;
     const std::string first = TextBetween(reply, "\"result\":[\"", "\",\"");
     ASSERT_FALSE(first.empty()) << reply;
     EXPECT_EQ(SplitText(first, "|").size(), 37u);
@@ -171,10 +179,12 @@ TEST_F(SimulatorTest, QueryRefusalsComeAsMessages) {
         {sim.DateFromToday(1), "CHILD", "参数错误"},
     };
     for (const Case& c : cases) {
-        const std::string reply = HttpExchange(
-            sim.BaseUrl() + "/otn/leftTicket/query?leftTicketDTO.train_date=" + c.date +
-            "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH" +
-            "&purpose_codes=" + c.purpose);
+        const std::string reply =
+            HttpExchange({.url = sim.BaseUrl() +
+                                 "/otn/leftTicket/query?leftTicketDTO.train_date=" + c.date +
+                                 "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH" +
+                                 "&purpose_codes=" + c.purpose})
+                .body;
         EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.date << " " << c.purpose;
     }
     std::string from = "VNP";

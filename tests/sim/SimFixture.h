@@ -138,8 +138,12 @@ protected:
 
     // A raw form post or GET with the client's XHR header block and the shared jar.
     std::string Exchange(const std::string& path, const std::string& body, bool post = true) {
-        return HttpExchange(sim.BaseUrl() + path, post ? "POST" : "", body, &jar,
-                            XhrHeaders(sim.BaseUrl()));
+        return HttpExchange({.url = sim.BaseUrl() + path,
+                             .method = post ? "POST" : "",
+                             .body = body,
+                             .headers = XhrHeaders(sim.BaseUrl())},
+                            &jar)
+            .body;
     }
 
     // The order steps in the engine's order; "成功" or "<step>: <answer>".

@@ -192,7 +192,7 @@ void BookingDialog::BuildForm() {
          {controls_.ticketTypeCombo, controls_.berthCombo, controls_.seatLetterCombo}) {
         combo->setCurrentIndex(-1);
     }
-    FitBookingDialogCaptions(*this);
+    FitBookingDialogCaptions(controls_);
 }
 
 void BookingDialog::FillTrain() {

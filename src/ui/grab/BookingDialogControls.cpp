@@ -30,6 +30,7 @@ BookingDialogControls BookingDialogControls::FromForm(const QWidget& dialog) {
     c.idTypeEdit = RequireControl<QLineEdit>(dialog, "编辑框5");
     c.idNumberEdit = RequireControl<QLineEdit>(dialog, "编辑框6");
     c.seatOrderLabel = RequireControl<QLabel>(dialog, "透明标签13");
+    c.seatLetterHint = RequireControl<QLabel>(dialog, "透明标签14");
     for (size_t i = 0; i < kSeatClassBoxNames.size(); ++i) {
         c.seatClassBoxes[i] = RequireControl<QCheckBox>(dialog, kSeatClassBoxNames[i]);
     }

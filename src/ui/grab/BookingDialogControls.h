@@ -29,6 +29,7 @@ struct BookingDialogControls {
     QLineEdit* idTypeEdit = nullptr;       // 编辑框5
     QLineEdit* idNumberEdit = nullptr;     // 编辑框6
     QLabel* seatOrderLabel = nullptr;      // 透明标签13
+    QLabel* seatLetterHint = nullptr;      // 透明标签14, beside the seat letter
     // 选择框1 to 选择框8: 商务座, 一等座, 二等座, 软卧, 硬卧, 软座, 硬座, 无座.
     std::array<QCheckBox*, 8> seatClassBoxes{};
     QPushButton* backButton = nullptr;     // 超级按钮1

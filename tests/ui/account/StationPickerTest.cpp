@@ -151,9 +151,9 @@ TEST_P(StationPickerTest, TypingGoesOnIntoTheBoxWhileTheListIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPickers, StationPickerTest, ::testing::Values(kDeparture, kArrival),
-                         [](const auto& info) {
-                             return std::string(info.param.combo == kDeparture.combo ? "Departure"
-                                                                                     : "Arrival");
+                         [](const auto& picker) {
+                             return std::string(picker.param.combo == kDeparture.combo ? "Departure"
+                                                                                       : "Arrival");
                          });
 
 TEST(StationLookupKey, LowersAsciiLettersOnlyAndSpotsChineseCharacters) {

@@ -77,7 +77,7 @@ TEST_F(PaymentPanelPage, ShowsTheOrderAndOpensItsPageOnTheService) {
     EXPECT_EQ(opened_[0].toString().toStdString(), PageUrl());
     EXPECT_EQ(watcher_.Count(), 0);
     // It is the service's page of this account's unpaid orders.
-    const std::string page = HttpExchange(PageUrl(), "", "", &state_->cookieJar);
+    const std::string page = HttpExchange({.url = PageUrl()}, &state_->cookieJar).body;
     EXPECT_NE(page.find(sequenceNo), std::string::npos);
 
     // The QR code in 分组框8 holds the same address.
