@@ -109,9 +109,9 @@ TEST_F(PaymentPanelPage, ACancelledOrderLeavesThePanel) {
     ASSERT_FALSE(QrPicture().isNull());
 
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+    AgreeToQuestions();
     Click("超级按钮7");
-    ASSERT_TRUE(watcher_.WaitForCount(1));
-    QTest::qWait(50);
+    ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
     EXPECT_FALSE(OpenButton()->isEnabled());
     EXPECT_TRUE(QrPicture().isNull());
