@@ -141,6 +141,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
         seats.insert(orders[0].tickets[i].seatName);
     }
     EXPECT_EQ(seats, (std::set<std::string>{"001D号", "001F号", "001A号"}));
+    for (const sim::OrderTicket& ticket : orders[0].tickets) {
+        EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach) << "the family shares a coach";
+    }
     EXPECT_EQ(orders[0].trainCode, "G101");
     // Two seats were never tried: the one order check is the one that placed the order.
     int orderChecks = 0;
