@@ -148,9 +148,10 @@ private:
     Order* FindOrder(const std::string& sequenceNo);
     void ReturnSeat(const Order& order);
     std::string NewOrderNumber();
-    // A ticket with the next free coach and seat; `seatChoice` ("1D", or empty) picks the letter.
-    OrderTicket NewTicket(const std::string& seatType, const Passenger& passenger,
-                          const std::string& ticketType, const std::string& seatChoice);
+    // Seats the order's passengers (its `passengers`, already in place) together and writes a
+    // ticket for each; `chooseSeats` holds the asked row digits and letters, or is empty.
+    void SeatPassengers(Order& order, const std::vector<std::string>& ticketTypes,
+                        const std::string& chooseSeats);
 
     mutable std::mutex mutex_;
     ServiceClock clock_;
@@ -166,7 +167,7 @@ private:
     int presaleDays_;
     std::chrono::seconds sessionIdleLimit_{std::chrono::minutes(30)};
     long long useCounter_ = 0;
-    long long seatCounter_ = 0;
+    SeatPlan seatPlan_;
     FaultTable faults_;
     RequestLog log_;
 };

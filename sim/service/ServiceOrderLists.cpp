@@ -14,11 +14,6 @@
 namespace lunvex::sim {
 namespace {
 
-constexpr int kCoaches = 16;
-constexpr std::string_view kSeatLetters = "ABCDF";
-constexpr std::string_view kSleeperCodes = "3456A";
-constexpr std::array<const char*, 3> kBerths = {"上铺", "中铺", "下铺"};
-
 std::string TicketTypeName(const std::string& code) {
     if (code == "2") {
         return "儿童票";
@@ -316,6 +311,8 @@ Order* Service::FindOrder(const std::string& sequenceNo) {
 }
 
 void Service::ReturnSeat(const Order& order) {
+    seatPlan_.Give(order.info.trainDate + "|" + order.info.trainCode, order.info.seatType,
+                   order.places);
     const auto date = ServiceClock::ParseDate(order.info.trainDate);
     Train* train = date ? trains_.Find(*date, order.info.trainCode) : nullptr;
     if (train == nullptr || !order.seatTaken) {
@@ -337,26 +334,20 @@ std::string Service::NewOrderNumber() {
     return number;
 }
 
-OrderTicket Service::NewTicket(const std::string& seatType, const Passenger& passenger,
-                               const std::string& ticketType, const std::string& seatChoice) {
-    const long long serial = seatCounter_++;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld", 1 + serial % kCoaches);
-    OrderTicket ticket{passenger.name, passenger.idNo, ticketType, text, ""};
-    const long long place = serial / kCoaches;
-    if (kSleeperCodes.find(seatType) != std::string_view::npos) {
-        std::snprintf(text, sizeof text, "%03lld号", 1 + place / 3 % 20);
-        ticket.seatName = std::string(text) + kBerths[static_cast<std::size_t>(place % 3)];
-    } else if (seatChoice.size() == 2) {
-        // The chosen row of seats and letter.
-        std::snprintf(text, sizeof text, "%03d%c号", seatChoice[0] - '0', seatChoice[1]);
-        ticket.seatName = text;
-    } else {
-        std::snprintf(text, sizeof text, "%03lld%c号", 1 + place / 5 % 20,
-                      kSeatLetters[static_cast<std::size_t>(place % 5)]);
-        ticket.seatName = text;
+void Service::SeatPassengers(Order& order, const std::vector<std::string>& ticketTypes,
+                             const std::string& chooseSeats) {
+    const OrderInfo& info = order.info;
+    order.places = seatPlan_.Take(info.trainDate + "|" + info.trainCode, info.seatType,
+                                  order.passengers.size(), chooseSeats);
+    for (std::size_t i = 0; i < order.passengers.size(); ++i) {
+        const Passenger& passenger = order.passengers[i];
+        OrderTicket ticket{passenger.name, passenger.idNo, ticketTypes[i], "", "无座"};
+        if (i < order.places.size()) {
+            ticket.coach = SeatPlan::CoachName(order.places[i]);
+            ticket.seatName = SeatPlan::SeatName(info.seatType, order.places[i]);
+        }
+        order.info.tickets.push_back(ticket);
     }
-    return ticket;
 }
 
 std::string Service::AddCompletedOrder(const std::string& userName,
@@ -389,11 +380,9 @@ std::string Service::AddCompletedOrder(const std::string& userName,
                            ServiceClock::DateTimeText(*ordered + std::chrono::minutes(30)),
                            "paid"};
     order.passengers.push_back(spec.passenger);
-    order.info.tickets.push_back(NewTicket(spec.seatType, spec.passenger, spec.ticketType, ""));
-    for (const Passenger& fellow : spec.fellowPassengers) {
-        order.passengers.push_back(fellow);
-        order.info.tickets.push_back(NewTicket(spec.seatType, fellow, spec.ticketType, ""));
-    }
+    order.passengers.insert(order.passengers.end(), spec.fellowPassengers.begin(),
+                            spec.fellowPassengers.end());
+    SeatPassengers(order, std::vector<std::string>(order.passengers.size(), spec.ticketType), "");
     order.trainNo = TrainTable::DefaultTrainNo(spec.trainCode);
     order.departTime = spec.departTime;
     order.arriveTime = spec.arriveTime;

@@ -354,14 +354,13 @@ void Service::PlaceOrder(Session& session, Account& account, Train& train,
     order.fare = TrainTable::FareText(train, *FindSeatClass(checked.seatType));
     order.pollsLeft = waitPolls_;
     std::string& count = train.spec.seats[checked.seatType];
-    for (std::size_t i = 0; i < checked.tickets.size(); ++i) {
-        const CheckedTicket& ticket = checked.tickets[i];
+    std::vector<std::string> ticketTypes;
+    for (const CheckedTicket& ticket : checked.tickets) {
         order.passengers.push_back(ticket.passenger);
-        order.info.tickets.push_back(
-            NewTicket(checked.seatType, ticket.passenger, ticket.ticketType,
-                      chooseSeats.substr(std::min(2 * i, chooseSeats.size()), 2)));
+        ticketTypes.push_back(ticket.ticketType);
         count = AfterSale(count);
     }
+    SeatPassengers(order, ticketTypes, chooseSeats);
     order.seatTaken = true;
     session.reservation->confirmed = true;
     session.queuedOrder = order.info.sequenceNo;

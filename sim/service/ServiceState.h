@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/service/PasswordHash.h"
+#include "sim/service/SeatPlan.h"
 #include "sim/service/ServiceClock.h"
 #include "sim/service/Simulator.h"
 
@@ -63,6 +64,7 @@ struct Session {
 struct Order {
     OrderInfo info;                     // info.tickets: one per passenger
     std::vector<Passenger> passengers;  // in the order of info.tickets
+    std::vector<SeatPlace> places;      // the seats its tickets hold, in the order of info.tickets
     std::string trainNo;
     std::string departTime;
     std::string arriveTime;

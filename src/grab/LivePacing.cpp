@@ -3,11 +3,11 @@
 namespace lunvex {
 
 LivePacing::LivePacing(PacingSettings settings)
-    : settings_(ClampedPacing(settings)), random_(std::random_device{}()) {}
+    : settings_(PacingInRange(settings)), random_(std::random_device{}()) {}
 
 void LivePacing::Set(const PacingSettings& settings) {
     std::lock_guard lock(mutex_);
-    settings_ = ClampedPacing(settings);
+    settings_ = PacingInRange(settings);
 }
 
 PacingSettings LivePacing::Get() const {

@@ -14,7 +14,18 @@ struct PacingSettings {
     friend bool operator==(const PacingSettings&, const PacingSettings&) = default;
 };
 
-// The settings brought into their allowed ranges: pauses 0 to 10 minutes, spread 0 to 100 %.
+// The shortest pauses a user may set: a faster pace gets the address blocked by the service.
+inline constexpr std::chrono::milliseconds kShortestQueryPause{100};
+inline constexpr std::chrono::milliseconds kShortestFailedQueryPause{1000};
+
+// Whether a pause lies below its floor.
+bool IsBelowPaceFloor(const PacingSettings& settings);
+
+// The settings a user may have (the dialog's and the kept file's): pauses from their floor to
+// 10 minutes, spread 0 to 100 %; lower pauses are raised to the floor.
 PacingSettings ClampedPacing(PacingSettings settings);
+
+// The settings within what the engine can run: pauses 0 to 10 minutes, spread 0 to 100 %.
+PacingSettings PacingInRange(PacingSettings settings);
 
 }  // namespace lunvex

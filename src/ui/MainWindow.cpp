@@ -11,6 +11,7 @@
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
 #include "ui/LogEdit.h"
+#include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
 #include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
@@ -71,10 +72,30 @@ QDateTime MainWindow::CreatedAt() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!MayCloseWhileGrabbing()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
         emit Closed();
     }
+}
+
+// Closing ends the program and with it every worker and a timed start: the user is asked first,
+// and keeping on grabbing is the default answer. On yes, grabbing stops before the window goes.
+bool MainWindow::MayCloseWhileGrabbing() {
+    if (!grabScreen_->IsGrabbingOrArmed()) {
+        return true;
+    }
+    if (!AskBeforeGoingAhead(this,
+                             QStringLiteral("正在抢票（或已设定定时开抢）。关闭窗口将停止抢票；"
+                                            "抢票列表会保留，下次启动时仍在。确定关闭吗？"),
+                             QStringLiteral("停止抢票并关闭"), QStringLiteral("继续抢票"))) {
+        return false;
+    }
+    grabScreen_->OnStopGrabbing();
+    return true;
 }
 
 void MainWindow::InstallScreens() {
@@ -82,10 +103,10 @@ void MainWindow::InstallScreens() {
     auto* loginScreen = new LoginScreen(*this, controls_, state_);
     new StationPickerScreen(*this, controls_, state_);
     new QueryScreen(*this, controls_, state_);
-    auto* grabScreen = new GrabScreen(*this, controls_, state_);
+    grabScreen_ = new GrabScreen(*this, controls_, state_);
     // A lost session opens the sign-in panel again; a new sign-in lets grabbing order again.
-    connect(grabScreen, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
-    connect(loginScreen, &LoginScreen::signedIn, grabScreen, &GrabScreen::OnSignedIn);
+    connect(grabScreen_, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
+    connect(loginScreen, &LoginScreen::signedIn, grabScreen_, &GrabScreen::OnSignedIn);
     new UnfinishedOrdersScreen(*this, controls_, state_);
     new CompletedOrdersScreen(*this, controls_, state_);
 }

@@ -15,6 +15,7 @@
 
 namespace lunvex {
 
+class GrabScreen;
 struct AppState;
 
 class MainWindow : public QWidget {
@@ -43,7 +44,8 @@ public:
     QDateTime CreatedAt() const;
 
 signals:
-    // The window has been closed by the user; the program ends.
+    // The window has been closed by the user; the program ends. While workers run or a timed
+    // start is armed, the user was asked first and grabbing has been stopped.
     void Closed();
 
 protected:
@@ -56,11 +58,13 @@ private:
     void OnClockTick();     // title clock
     void SetCreationMoment(const QDateTime& moment);
     void ShowDecorativePicture();
+    bool MayCloseWhileGrabbing();
     QString DemoMark() const;
 
     AppState& state_;
     MainWindowControls controls_;
     Clock clock_;
+    GrabScreen* grabScreen_ = nullptr;
 };
 
 }  // namespace lunvex

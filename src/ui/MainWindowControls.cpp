@@ -76,6 +76,9 @@ void TakeOrderPages(const QWidget& w, MainWindowControls& c) {
     c.payOrderButton = RequireControl<QPushButton>(w, "超级按钮8");
     c.paymentPanel = RequireControl<QGroupBox>(w, "分组框7");
     c.paymentQrFrame = RequireControl<QGroupBox>(w, "分组框8");
+    c.paymentMethodBoxes = {RequireControl<QRadioButton>(w, "单选框3"),
+                            RequireControl<QRadioButton>(w, "单选框4"),
+                            RequireControl<QRadioButton>(w, "单选框5")};
     c.completedOrderFrame = RequireControl<QGroupBox>(w, "分组框9");
     c.completedStartDateEdit = RequireControl<QDateTimeEdit>(w, "日期框3");
     c.completedEndDateEdit = RequireControl<QDateTimeEdit>(w, "日期框4");

@@ -67,14 +67,15 @@ struct MainWindowControls {
     QLabel* decorativePicture = nullptr;     // 图片框2
 
     // Page 2, the unfinished order.
-    QGroupBox* unfinishedOrderFrame = nullptr;   // 分组框6
-    QTreeWidget* unfinishedOrderList = nullptr;  // 超级列表框3
-    QLabel* paymentCountdownLabel = nullptr;     // 标签1
-    QTimer* paymentCountdownTimer = nullptr;     // 时钟2
-    QPushButton* cancelOrderButton = nullptr;    // 超级按钮7
-    QPushButton* payOrderButton = nullptr;       // 超级按钮8
-    QGroupBox* paymentPanel = nullptr;           // 分组框7
-    QGroupBox* paymentQrFrame = nullptr;         // 分组框8, in the payment panel
+    QGroupBox* unfinishedOrderFrame = nullptr;          // 分组框6
+    QTreeWidget* unfinishedOrderList = nullptr;         // 超级列表框3
+    QLabel* paymentCountdownLabel = nullptr;            // 标签1
+    QTimer* paymentCountdownTimer = nullptr;            // 时钟2
+    QPushButton* cancelOrderButton = nullptr;           // 超级按钮7
+    QPushButton* payOrderButton = nullptr;              // 超级按钮8
+    QGroupBox* paymentPanel = nullptr;                  // 分组框7
+    QGroupBox* paymentQrFrame = nullptr;                // 分组框8, in the payment panel
+    std::array<QRadioButton*, 3> paymentMethodBoxes{};  // 单选框3 to 单选框5, in the payment panel
 
     // Page 3, the completed orders.
     QGroupBox* completedOrderFrame = nullptr;         // 分组框9

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -109,9 +110,11 @@ protected:
         ASSERT_EQ(orders->topLevelItemCount(), 1);
         orders->setCurrentItem(orders->topLevelItem(0));
         watcher_.Clear();
-        Click("超级按钮7");
-        ASSERT_TRUE(watcher_.WaitForCount(1));
-        ASSERT_TRUE(watcher_.Texts()[0].endsWith("取消成功")) << watcher_.Texts()[0].toStdString();
+        watcher_.SetQuestionAnswerer(
+            [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        Click("超级按钮7");  // returns once the question, the cancel and its message are done
+        ASSERT_EQ(watcher_.Count(), 2);
+        ASSERT_TRUE(watcher_.Texts()[1].endsWith("取消成功")) << watcher_.Texts()[1].toStdString();
     }
 
     // Opens the grab list's right-click menu on row 0 and picks `action`.

@@ -1,6 +1,7 @@
 // Travelling together through the real windows against the simulator: three rows for one train
 // and date become one order for the three passengers, once the train has seats for all three;
-// the same passengers' rows on another train are their alternatives and stop.
+// the same passengers' rows on another train are their alternatives and stop. Cancelling the
+// family's order from one passenger's row asks first, naming everyone it takes with it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +9,8 @@
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -17,6 +20,7 @@
 #include "ui/LogEdit.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/SimulatedWindow.h"
+#include "ui/orders/UnfinishedOrdersScreen.h"
 
 namespace lunvex {
 namespace {
@@ -137,6 +141,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
         seats.insert(orders[0].tickets[i].seatName);
     }
     EXPECT_EQ(seats, (std::set<std::string>{"001D号", "001F号", "001A号"}));
+    for (const sim::OrderTicket& ticket : orders[0].tickets) {
+        EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach) << "the family shares a coach";
+    }
     EXPECT_EQ(orders[0].trainCode, "G101");
     // Two seats were never tried: the one order check is the one that placed the order.
     int orderChecks = 0;
@@ -151,6 +158,70 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     EXPECT_EQ(Status(3), "已停止：乘车人当日已有车票(第1行)");
     EXPECT_EQ(Status(4), "已停止：乘车人当日已有车票(第2行)");
     EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
+    const QString date = TravelInThreeDays();
+    AddMorningTrain(date, "G101", {{"O", "有"}});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(QueryTrains());
+    for (int passenger = 0; passenger < 3; ++passenger) {
+        ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G101"), passenger));
+    }
+    Click("超级按钮5");
+    ASSERT_TRUE(WaitFor([&] { return Log().count("购票成功!") == 3; }, 30000))
+        << Log().toStdString();
+    Click("超级按钮6");
+    const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
+    ASSERT_EQ(orders.size(), 1u);
+    const sim::OrderInfo& order = orders[0];
+    ASSERT_EQ(order.tickets.size(), 3u);
+
+    Find<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
+    auto* screen = window_->findChild<UnfinishedOrdersScreen*>();
+    ASSERT_TRUE(WaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
+    QApplication::processEvents();
+    auto* orderList = Find<QTreeWidget>("超级列表框3");
+    ASSERT_EQ(orderList->topLevelItemCount(), 3);
+    orderList->setCurrentItem(orderList->topLevelItem(1));  // 李梅's row only
+
+    QString expected = QString::fromStdString("取消订单" + order.sequenceNo + "？将同时取消：");
+    for (std::size_t i = 0; i < 3; ++i) {
+        const sim::OrderTicket& ticket = order.tickets[i];
+        std::string seat = ticket.seatName;
+        seat.resize(seat.size() - std::string("号").size());
+        expected += QString::fromStdString((i == 0 ? "" : "，") + ticket.passengerName + " " +
+                                           ticket.coach + "车" + seat);
+    }
+    QString defaultAnswer;
+    watcher_.SetQuestionAnswerer([&](QMessageBox& box) {
+        defaultAnswer = box.defaultButton()->text();
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    const std::string cancelPath = "/otn/queryOrder/cancelNoCompleteMyOrder";
+    Click("超级按钮7");  // returns once the question is answered and its outcome carried out
+    ASSERT_EQ(watcher_.Count(), 1);
+    EXPECT_EQ(watcher_.Texts()[0], expected);
+    EXPECT_EQ(defaultAnswer, "保留订单");
+    EXPECT_TRUE(Requests(cancelPath).empty());
+    EXPECT_EQ(sim_.Orders("family")[0].state, "unpaid");
+    EXPECT_EQ(orderList->topLevelItemCount(), 3);
+
+    watcher_.SetQuestionAnswerer([](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == "取消订单") {
+                button->click();
+            }
+        }
+    });
+    Click("超级按钮7");
+    ASSERT_EQ(watcher_.Count(), 3);
+    EXPECT_EQ(watcher_.Texts()[1], expected);
+    EXPECT_EQ(watcher_.Texts()[2],
+              QString::fromStdString("订单：" + order.sequenceNo + " 取消成功"));
+    EXPECT_EQ(Requests(cancelPath).size(), 1u);
+    EXPECT_EQ(sim_.Orders("family")[0].state, "cancelled");
+    EXPECT_EQ(orderList->topLevelItemCount(), 0);
 }
 
 }  // namespace

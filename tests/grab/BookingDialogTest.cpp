@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
@@ -218,6 +219,52 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            ""};
     EXPECT_EQ(state.grabList.Row(0), expected);
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+}
+
+// Enter is 确认 wherever the focus is, even on 返回: a complete entry becomes a row, an incomplete
+// one gets the button's message and stays as it was; Escape is 返回.
+TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
+    const auto fill = [](BookingDialog& dialog, bool withSeatClass) {
+        Choose(dialog, "组合框1", 0);
+        Choose(dialog, "组合框2", 0);
+        if (withSeatClass) {
+            Click(dialog, "选择框3");
+        }
+    };
+    for (const char* focus : {"超级按钮1", "组合框1", "选择框3", "超级按钮2"}) {
+        SCOPED_TRACE(focus);
+        watcher.Clear();
+        const int rowsBefore = state.grabList.RowCount();
+        BookingDialog incomplete(window, state);
+        incomplete.show();
+        fill(incomplete, false);
+        auto* focused = Find<QWidget>(incomplete, focus);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(watcher.Texts(), QStringList{"请选择座位类型！"});
+        EXPECT_TRUE(incomplete.isVisible());
+        EXPECT_EQ(Find<QComboBox>(incomplete, "组合框1")->currentIndex(), 0);
+        EXPECT_EQ(Find<QComboBox>(incomplete, "组合框2")->currentIndex(), 0);
+        EXPECT_EQ(state.grabList.RowCount(), rowsBefore);
+
+        // The same dialog, completed: Enter (either key) adds the row.
+        Click(incomplete, "选择框3");
+        QTest::keyClick(focused, focused == Find<QWidget>(incomplete, "组合框1") ? Qt::Key_Enter
+                                                                                 : Qt::Key_Return);
+        EXPECT_EQ(watcher.Count(), 1);
+        EXPECT_EQ(incomplete.result(), QDialog::Accepted);
+        EXPECT_FALSE(incomplete.isVisible());
+        ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
+        EXPECT_EQ(state.grabList.Row(rowsBefore).value_or(GrabRow{})[7], "二等座| ,");
+    }
+
+    BookingDialog dialog(window, state);
+    dialog.show();
+    fill(dialog, true);
+    QTest::keyClick(Find<QWidget>(dialog, "组合框2"), Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.grabList.RowCount(), 4);  // the four Enter rows only
 }
 
 // The service refuses a student ticket for anyone but a student, on every attempt.

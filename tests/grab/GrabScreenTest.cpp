@@ -4,18 +4,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <thread>
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
+#include "grab/GrabListFile.h"
 #include "grab/OrderNotice.h"
+#include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
@@ -260,6 +268,94 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
     EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{2});
     Window().Control<QPushButton>("超级按钮6")->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+}
+
+// Closing the window ends the program: with a worker running or a timed start armed the user is
+// asked first, and keeping on grabbing is the default; on yes grabbing stops, the list is kept.
+class ClosingWhileGrabbing : public GrabScreenTest {
+protected:
+    // Answers the next question with Escape (keep grabbing) or the go-ahead button.
+    void AnswerWith(bool goAhead) {
+        watcher.SetQuestionAnswerer([this, goAhead](QMessageBox& box) {
+            defaultAnswer = box.defaultButton()->text();
+            if (goAhead) {
+                box.button(QMessageBox::Yes)->click();
+            } else {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            }
+        });
+    }
+
+    testing::MessageBoxWatcher watcher;
+    QString defaultAnswer;
+};
+
+TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    const std::string folder = profile.path().toStdString();
+    KeepGrabListSaved(state.grabList, folder, [] {});
+    const GrabRow row = testing::MakeRow({});
+    state.grabList.AppendRow(row);
+    Window().show();
+    QSignalSpy closed(&Window(), &MainWindow::Closed);
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
+
+    AnswerWith(false);
+    EXPECT_FALSE(Window().close());  // returns once the question is answered
+    ASSERT_EQ(watcher.Count(), 1);
+    EXPECT_TRUE(watcher.Texts()[0].contains("关闭窗口将停止抢票"))
+        << watcher.Texts()[0].toStdString();
+    EXPECT_TRUE(watcher.Texts()[0].contains("抢票列表会保留"));
+    EXPECT_EQ(defaultAnswer, "继续抢票");
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{1});
+
+    AnswerWith(true);
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(watcher.Count(), 2);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(Screen().Engine().GrabbingRowNumbers().empty());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+    EXPECT_EQ(LoadGrabList(folder).rows, std::vector<GrabRow>{row});
+}
+
+TEST_F(ClosingWhileGrabbing, AnArmedTimedStartAsksFirst) {
+    state.grabList.AppendRow(testing::MakeRow({}));
+    Window().show();
+    Window().Control<QCheckBox>("选择框1")->setChecked(true);
+    const QDateTime start =
+        QDateTime::currentDateTimeUtc().addSecs(3600).toTimeZone(QTimeZone(8 * 3600));
+    Window().Control<QDateTimeEdit>("日期框5")->setDateTime(QDateTime(start.date(), start.time()));
+    StartButton().click();
+    ASSERT_TRUE(Screen().IsGrabbingOrArmed());
+
+    AnswerWith(false);
+    EXPECT_FALSE(Window().close());
+    EXPECT_EQ(watcher.Count(), 1);
+    EXPECT_TRUE(Screen().IsGrabbingOrArmed());
+
+    AnswerWith(true);
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(watcher.Count(), 2);
+    EXPECT_FALSE(Screen().IsGrabbingOrArmed());
+    EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
+}
+
+TEST_F(ClosingWhileGrabbing, NothingRunningClosesAtOnce) {
+    state.grabList.AppendRow(testing::MakeRow({}));
+    Window().show();
+    QSignalSpy closed(&Window(), &MainWindow::Closed);
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
+    Window().Control<QPushButton>("超级按钮6")->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(watcher.Count(), 0);
 }
 
 }  // namespace

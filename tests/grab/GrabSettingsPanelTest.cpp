@@ -16,6 +16,7 @@
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
+#include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
@@ -93,6 +94,45 @@ TEST_F(GrabSettingsPanelTest, ControlsSitInTheSpareFrame) {
     EXPECT_EQ(Control<QPushButton>("超级按钮10").text(), "抢票设置");
     EXPECT_EQ(Control<QCheckBox>("选择框1").text(), "定时开抢");
     EXPECT_FALSE(Control<QCheckBox>("选择框1").isChecked());
+}
+
+// A pace faster than the floors is refused with a message and the dialog stays open with what
+// was typed; the dialog says what a fast pace risks.
+TEST_F(GrabSettingsPanelTest, PausesBelowTheirFloorAreRefused) {
+    testing::MessageBoxWatcher watcher;
+    PacingDialog dialog(PacingSettings{}, &Window());
+    dialog.show();
+    auto* note = dialog.findChild<QLabel*>("风险提示");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("封禁")) << note->text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), dialog.size()).contains(note->geometry()));
+
+    struct Case {
+        int queryPause;
+        int failedQueryPause;
+    };
+    for (const Case& c : {Case{10, 5000}, Case{200, 0}, Case{99, 999}}) {
+        SCOPED_TRACE(c.queryPause);
+        watcher.Clear();
+        SetField(dialog, "编辑框1", c.queryPause);
+        SetField(dialog, "编辑框3", c.failedQueryPause);
+        dialog.findChild<QPushButton*>("超级按钮1")->click();
+        ASSERT_EQ(watcher.Count(), 1);
+        EXPECT_EQ(watcher.Texts()[0],
+                  "查询间隔不能少于100毫秒，查询失败后等待不能少于1000毫秒。"
+                  "过快的查询会让服务封禁本机地址。");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("编辑框1")->value(), c.queryPause);
+    }
+    watcher.Clear();
+    SetField(dialog, "编辑框1", 100);
+    SetField(dialog, "编辑框2", 30);
+    SetField(dialog, "编辑框3", 1000);
+    dialog.findChild<QPushButton*>("超级按钮1")->click();
+    EXPECT_EQ(watcher.Count(), 0);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Settings(), (PacingSettings{100ms, 30, 1000ms}));
 }
 
 TEST_F(GrabSettingsPanelTest, ThePaceSetInTheDialogReachesTheEngineAndOutlivesARestart) {

@@ -179,7 +179,12 @@ TEST_F(GrabSettingsFileTest, AnUnreadableOrOutOfRangeFileGivesDefaultsOrClampedV
         {"not json at all", {}},
         {R"({"queryPauseMs":"fast","timedStartTime":"25:00:00"})", {}},
         {R"({"queryPauseMs":-1,"spreadPercent":900,"failedQueryPauseMs":99999999})",
-         {.pacing = {0ms, 100, 10min}}},
+         {.pacing = {100ms, 100, 10min}}},
+        // Paces faster than their floors, saved before there were floors, are raised to them.
+        {R"({"queryPauseMs":10,"spreadPercent":20,"failedQueryPauseMs":0})",
+         {.pacing = {100ms, 20, 1000ms}}},
+        {R"({"queryPauseMs":99,"failedQueryPauseMs":999})", {.pacing = {100ms, 0, 1000ms}}},
+        {R"({"queryPauseMs":100,"failedQueryPauseMs":1000})", {.pacing = {100ms, 0, 1000ms}}},
         {R"({"spreadPercent":15,"timedStartTime":"09:59:59"})",
          {.pacing = {.spreadPercent = 15}, .timedStartTime = "09:59:59"}},
     };

@@ -62,6 +62,7 @@ TEST_F(PartyOrder, ChosenSeatsMustSuitTheClassAndTheParty) {
     std::vector<std::string> seats;
     for (const OrderTicket& ticket : orders[0].tickets) {
         seats.push_back(ticket.seatName);
+        EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach);
     }
     EXPECT_EQ(seats, (std::vector<std::string>{"001D号", "001F号", "002A号"}));
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "9");  // twelve before

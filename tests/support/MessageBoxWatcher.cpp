@@ -41,6 +41,10 @@ void MessageBoxWatcher::SetDialogHandler(std::function<void(QDialog&)> handler) 
     dialogHandler_ = std::move(handler);
 }
 
+void MessageBoxWatcher::SetQuestionAnswerer(std::function<void(QMessageBox&)> answerer) {
+    questionAnswerer_ = std::move(answerer);
+}
+
 void MessageBoxWatcher::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) {
@@ -53,6 +57,8 @@ void MessageBoxWatcher::Poll() {
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         if (ok != nullptr) {
             ok->click();
+        } else if (questionAnswerer_) {
+            questionAnswerer_(*box);
         } else {
             box->done(0);
         }

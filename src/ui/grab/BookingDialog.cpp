@@ -225,6 +225,11 @@ void BookingDialog::BindEvents() {
     }
     connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
     connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
+    // Enter is 确认 wherever the focus is, with its checks and messages; Escape is 返回 (reject).
+    // No button takes Enter for itself, so 返回 never throws the entries away on Enter.
+    controls_.backButton->setAutoDefault(false);
+    controls_.confirmButton->setAutoDefault(false);
+    controls_.confirmButton->setDefault(true);
 }
 
 // The ID boxes come from the chosen item's own passenger record, so two passengers of the same

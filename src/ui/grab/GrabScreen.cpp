@@ -88,6 +88,10 @@ void GrabScreen::OnStartGrabbing() {
     }
 }
 
+bool GrabScreen::IsGrabbingOrArmed() const {
+    return engine_->LiveWorkerCount() > 0 || settingsPanel_->IsTimedStartArmed();
+}
+
 void GrabScreen::OnStopGrabbing() {
     settingsPanel_->CancelTimedStart();
     engine_->StopGrabbing();

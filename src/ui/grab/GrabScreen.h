@@ -40,6 +40,9 @@ public:
     ~GrabScreen() override;
 
     GrabEngine& Engine() { return *engine_; }
+    // Whether closing now would end something: a worker that has not ended, or an armed timed
+    // start.
+    bool IsGrabbingOrArmed() const;
 
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;

@@ -1,6 +1,8 @@
 #pragma once
 // The "抢票设置" dialog: the pause between a worker's queries, its random spread and the pause
-// after a failed query. exec() shows it modally; Settings() holds the values set.
+// after a failed query, with a plain note of what a fast pace risks. 确定 refuses pauses below
+// their floor with a message and keeps the dialog open. exec() shows it modally; Settings()
+// holds the values set.
 
 #include <QDialog>
 
@@ -18,6 +20,8 @@ public:
     PacingSettings Settings() const;
 
 private:
+    void OnConfirm();
+    PacingSettings Entered() const;
     QSpinBox* AddField(const char* name, const QString& caption, int top, int most, int step,
                        const QString& unit);
 

@@ -32,6 +32,15 @@ std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& orde
     };
 }
 
+std::string SeatPlaceText(const OrderRecord& order) {
+    static const std::string kNumberSign = "号";
+    std::string seat = order.seat_name;
+    if (seat.ends_with(kNumberSign)) {
+        seat.resize(seat.size() - kNumberSign.size());
+    }
+    return order.coach_name + "车" + seat;
+}
+
 void AppendOrderRow(QTreeWidget& list, const OrderRecord& order) {
     auto* item = new QTreeWidgetItem;
     const auto cells = OrderRowCells(order);

@@ -19,6 +19,10 @@ inline constexpr int kOrderColumnCount = 10;
 // "Y", "不可以" for "N", else as sent).
 std::array<std::string, kOrderColumnCount> OrderRowCells(const OrderRecord& order);
 
+// Where the ticket's passenger sits, for naming it in a sentence: coach, "车" and seat without
+// the seat's closing "号" ("03车001B").
+std::string SeatPlaceText(const OrderRecord& order);
+
 // Appends one row with the order's cells at the end of `list`.
 void AppendOrderRow(QTreeWidget& list, const OrderRecord& order);
 

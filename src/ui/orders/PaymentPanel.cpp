@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <utility>
 
@@ -39,6 +40,7 @@ PaymentPanel::PaymentPanel(const MainWindowControls& controls, const std::string
       pageUrl_(QString::fromStdString(UnfinishedOrderPageUrl(serviceBaseUrl))),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     BuildControls(panel_);
+    ShowMethodsChosenOnTheService(controls);
     QGroupBox& frame = *controls.paymentQrFrame;
     qrCode_ = new QLabel(&frame);
     qrCode_->setObjectName(QStringLiteral("paymentQrCode"));
@@ -55,9 +57,20 @@ void PaymentPanel::BuildControls(QGroupBox& panel) {
     openPage_->setObjectName(QStringLiteral("paymentOpenPage"));
     openPage_->setGeometry(kColumnLeft, 128, 150, 32);
     connect(openPage_, &QPushButton::clicked, this, &PaymentPanel::OnOpenPage);
-    hint_ = AddLine(panel, "paymentHint", 168, 2 * kLineHeight);
+    hint_ = AddLine(panel, "paymentHint", 166, 3 * kLineHeight);
     hint_->setWordWrap(true);
-    hint_->setText(QStringLiteral("在12306网站登录后完成支付，也可用手机扫描右侧二维码。"));
+    hint_->setText(
+        QStringLiteral("支付方式在12306的支付页面上选择。在12306网站登录后完成支付，"
+                       "也可用手机扫描右侧二维码。"));
+}
+
+// Lunvex pays nothing itself, so the method boxes have nothing to choose: they are shown as not
+// applicable and say where the method is chosen.
+void PaymentPanel::ShowMethodsChosenOnTheService(const MainWindowControls& controls) {
+    for (QRadioButton* box : controls.paymentMethodBoxes) {
+        box->setEnabled(false);
+        box->setToolTip(QStringLiteral("此处不选支付方式：支付方式在12306的支付页面上选择"));
+    }
 }
 
 void PaymentPanel::SetUrlOpener(UrlOpener opener) {

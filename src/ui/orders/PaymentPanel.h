@@ -2,7 +2,8 @@
 // The payment panel 分组框7: the order to pay (number, amount when the service gives it,
 // deadline), a button that opens the service's unfinished-order page in the user's browser, and
 // a QR code of that page in the frame 分组框8, so a phone can take over. Lunvex pays nothing
-// itself; the user pays on the service's page.
+// itself; the user pays on the service's page and chooses the payment method there, so the
+// method boxes 单选框3 to 单选框5 are shown disabled, saying so.
 
 #include <QObject>
 #include <QString>
@@ -46,6 +47,7 @@ public slots:
 
 private:
     void BuildControls(QGroupBox& panel);
+    static void ShowMethodsChosenOnTheService(const MainWindowControls& controls);
     void ShowQrCode();
 
     QGroupBox& panel_;

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,6 +88,7 @@ void UnfinishedOrdersScreen::OnPageChanged() {
         return;
     }
     orderList_->clear();
+    shownTickets_.clear();
     // Each page turn starts one more load; several may run at once.
     loads_.Run(
         [&client = state_.client] {
@@ -116,6 +118,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }
+    shownTickets_ = tickets;
     state_.payDeadlineText.Set(tickets.empty() ? std::string() : tickets.front().lose_time);
     // A running countdown keeps its rhythm; only the deadline it counts to changes.
     if (countdownTimer_->interval() != kCountdownIntervalMs) {
@@ -143,8 +146,11 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
         ShowMessage(&window_, QStringLiteral("请选择欲取消的订单！"));
         return;
     }
-    const QString orderNumber = orderList_->topLevelItem(row)->text(0);
-    const std::string sequenceNo = orderNumber.toStdString();
+    const std::string sequenceNo = shownTickets_.at(static_cast<std::size_t>(row)).sequence_no;
+    if (!ConfirmCancel(sequenceNo)) {
+        return;
+    }
+    const QString orderNumber = QString::fromStdString(sequenceNo);
     const std::string status =
         RunWithoutFreezing([this, &sequenceNo] { return state_.client.CancelOrder(sequenceNo); });
     if (status != ResultSuccess) {
@@ -157,8 +163,24 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
     StopCountdown();
 }
 
+// The whole order goes, whichever of its rows is selected: the question names every passenger
+// and seat of it, and keeping the order is the default answer.
+bool UnfinishedOrdersScreen::ConfirmCancel(const std::string& sequenceNo) {
+    QStringList going;
+    for (const OrderRecord& ticket : shownTickets_) {
+        if (ticket.sequence_no == sequenceNo) {
+            going << QString::fromStdString(ticket.passenger_name + " " + SeatPlaceText(ticket));
+        }
+    }
+    const QString question = QStringLiteral("取消订单") + QString::fromStdString(sequenceNo) +
+                             QStringLiteral("？将同时取消：") + going.join(QStringLiteral("，"));
+    return AskBeforeGoingAhead(&window_, question, QStringLiteral("取消订单"),
+                               QStringLiteral("保留订单"));
+}
+
 void UnfinishedOrdersScreen::ForgetOrder() {
     orderList_->clear();
+    shownTickets_.clear();
     payment_->ClearOrder();
 }
 

@@ -5,6 +5,9 @@
 // the payment panel offers that order's payment page.
 
 #include <QObject>
+#include <vector>
+
+#include "client/Records.h"
 
 #include "ui/UiThreadQueue.h"
 #include "ui/orders/PaymentCountdown.h"
@@ -45,6 +48,7 @@ private:
     void ShowLoadResult(const UnfinishedOrdersResult& result);
     void StopCountdown();
     void ForgetOrder();  // the list and the payment panel show no order
+    bool ConfirmCancel(const std::string& sequenceNo);
 
     MainWindow& window_;
     AppState& state_;
@@ -55,6 +59,7 @@ private:
     QTimer* countdownTimer_ = nullptr;
     QGroupBox* paymentPanel_ = nullptr;
     MillisClock clock_;
+    std::vector<OrderRecord> shownTickets_;  // one per row of the order list, in row order
     PaymentPanel* payment_ = nullptr;
     // Runs the loads; goes first, waiting for running loads while the controls still exist.
     UiThreadQueue loads_;

@@ -135,15 +135,16 @@ TEST_F(MainWindowLayoutTest, CaptionsAndStartingVisibilityAreTheDesigns) {
         EXPECT_EQ(CaptionOf(Find(name)), QString::fromUtf8(caption)) << name;
     }
     // The captcha panel, the payment panel and the hidden reference date start hidden; every
-    // control of the form starts enabled.
+    // control of the form starts enabled but the payment method boxes, which do not apply.
     const QSet<QString> hidden{"外形框1", "分组框7", "日期框2"};
+    const QSet<QString> disabled{"单选框3", "单选框4", "单选框5"};
     for (QWidget* control : window_->findChildren<QWidget*>()) {
         if (FormBuilder::DesignedGeometry(*control).isNull()) {
             continue;  // not a control of the form
         }
         const QString name = control->objectName();
         EXPECT_EQ(control->isHidden(), hidden.contains(name)) << name.toStdString();
-        EXPECT_TRUE(control->isEnabled()) << name.toStdString();
+        EXPECT_EQ(control->isEnabled(), !disabled.contains(name)) << name.toStdString();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,12 @@ protected:
             }
         }
         return std::nullopt;
+    }
+
+    // Answers every question with its go-ahead button (the one that is not the default).
+    void AgreeToQuestions() {
+        watcher_.SetQuestionAnswerer(
+            [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     }
 
     void TurnToPage(int page) { Find<QTabWidget>("高级选择夹1")->setCurrentIndex(page); }

@@ -2,6 +2,7 @@
 // browser (the opener is the test's), and the QR code of that page.
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QUrl>
 #include <cstdio>
 
@@ -86,6 +87,26 @@ TEST_F(PaymentPanelPage, ShowsTheOrderAndOpensItsPageOnTheService) {
     EXPECT_EQ(code.matrix.dark, EncodeQr(QByteArray::fromStdString(PageUrl())).dark);
 }
 
+// The method is chosen on the service's page: the boxes do not apply, and the panel says so.
+TEST_F(PaymentPanelPage, PaymentMethodsAreChosenOnTheServicesPage) {
+    SignIn();
+    AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    Click("超级按钮8");
+    for (const char* name : {"单选框3", "单选框4", "单选框5"}) {
+        auto* box = Find<QRadioButton>(name);
+        EXPECT_TRUE(box->isVisible()) << name;
+        EXPECT_FALSE(box->isEnabled()) << name;
+        EXPECT_EQ(box->toolTip(), "此处不选支付方式：支付方式在12306的支付页面上选择") << name;
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_FALSE(box->isChecked()) << name;
+    }
+    EXPECT_TRUE(Line("paymentHint").startsWith("支付方式在12306的支付页面上选择。"));
+    auto* hint = window_->findChild<QLabel*>(QStringLiteral("paymentHint"));
+    EXPECT_TRUE(Find<QWidget>("分组框7")->rect().contains(hint->geometry()));
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));  // the whole text shows
+}
+
 TEST_F(PaymentPanelPage, WithoutAnOrderThereIsNothingToOpen) {
     TurnToPage(2);
     WaitForLoads();
@@ -109,9 +130,9 @@ TEST_F(PaymentPanelPage, ACancelledOrderLeavesThePanel) {
     ASSERT_FALSE(QrPicture().isNull());
 
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+    AgreeToQuestions();
     Click("超级按钮7");
-    ASSERT_TRUE(watcher_.WaitForCount(1));
-    QTest::qWait(50);
+    ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
     EXPECT_FALSE(OpenButton()->isEnabled());
     EXPECT_TRUE(QrPicture().isNull());

@@ -112,11 +112,11 @@ TEST_F(UnfinishedOrdersPage, AnOrderOfSeveralPassengersShowsOneRowPerTicket) {
     EXPECT_EQ(seats.size(), 3u) << "each ticket shows its own seat";
     EXPECT_EQ(state_->payDeadlineText.Get(), OrderInService(sequenceNo)->loseTime);
 
-    // Cancelling from any row cancels the whole order.
+    // Cancelling from any row cancels the whole order, once the user agrees.
+    AgreeToQuestions();
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(2));
     Click("超级按钮7");
-    ASSERT_TRUE(watcher_.WaitForCount(1));
-    QTest::qWait(50);
+    ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(OrderInService(sequenceNo)->state, "cancelled");
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
     EXPECT_FALSE(Countdown()->isActive());
@@ -262,12 +262,11 @@ TEST_F(CancelOrderPage, ASuccessfulCancelEmptiesTheListAndStopsTheCountdown) {
     Countdown()->setInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CountdownLabel() == "25分0秒"; }, 5000));
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+    AgreeToQuestions();
 
-    Click("超级按钮7");
-    ASSERT_TRUE(watcher_.WaitForCount(1));
-    QTest::qWait(50);
-    EXPECT_EQ(watcher_.Texts(),
-              QStringList{QString::fromStdString("订单：" + sequenceNo + " 取消成功")});
+    Click("超级按钮7");  // returns once the question, the cancel and its message are done
+    ASSERT_EQ(watcher_.Count(), 2);
+    EXPECT_EQ(watcher_.Texts()[1], QString::fromStdString("订单：" + sequenceNo + " 取消成功"));
     ASSERT_EQ(Requests(kCancelPath).size(), 1u);
     EXPECT_EQ(Requests(kCancelPath)[0].body,
               "sequence_no=" + sequenceNo + "&cancel_flag=cancel_order");
@@ -283,12 +282,12 @@ TEST_F(CancelOrderPage, AFailedCancelKeepsTheRow) {
     ShowUnfinishedOrders();
     ASSERT_TRUE(sim_.PayOrder(sequenceNo));  // paid elsewhere meanwhile: no longer cancellable
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
+    AgreeToQuestions();
 
     Click("超级按钮7");
-    ASSERT_TRUE(watcher_.WaitForCount(1));
-    QTest::qWait(50);
-    EXPECT_EQ(watcher_.Texts(),
-              QStringList{QString::fromStdString("订单：" + sequenceNo + " 取消失败，请重试")});
+    ASSERT_EQ(watcher_.Count(), 2);
+    EXPECT_EQ(watcher_.Texts()[1],
+              QString::fromStdString("订单：" + sequenceNo + " 取消失败，请重试"));
     EXPECT_EQ(Requests(kCancelPath).size(), 1u);
     ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
     EXPECT_EQ(UnfinishedList()->topLevelItem(0)->text(0).toStdString(), sequenceNo);
