@@ -3,7 +3,8 @@
 // after the service has acted on it ("order placed, answer lost"): nothing crashes or hangs, the
 // workers keep cycling, at least one order is placed, no passenger ever holds two orders for one
 // train and date, and the log holds only the engine's own lines, every one of them also on the
-// grab page after its hand-over to the UI thread.
+// grab page after its hand-over to the UI thread. The program takes over a minute: the faults
+// need that long at the real pace to meet every order step.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Pacing and the timed start with the real client against the simulator: the order back-off
 // under a queue that keeps refusing, and a timed start against a service clock that runs off
 // the local one. The measured figures are printed and kept as test properties.
+// The program takes about 50 s: the back-off is counted over 30 s of a refusing queue at the
+// real pace, since its waits (1 s doubling) only show over that long.
 #include <gtest/gtest.h>
 
 #include <chrono>

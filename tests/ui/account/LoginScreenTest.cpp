@@ -1,5 +1,7 @@
 // Sign-in against the simulator: the account checks, the captcha panel and its eight cells, a
 // rejected captcha, refused sign-ins, and a successful sign-in that lists the passengers.
+// The program takes about 40 s: the sign-in's own pauses (2 s before the panel opens, 3 s before
+// a fresh captcha) are part of what is tested and run at their real length.
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
