@@ -296,10 +296,23 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
 TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
     SignIn();
     ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryT"));
-    // The reply naming queryT is held back while the service moves on to queryZ.
-    sim.SetFault("/otn/leftTicket/query", {.kind = sim::FaultKind::Latency, .delayMs = 800});
+    // The reply naming queryT is held back while the service moves on to queryZ: the move
+    // follows the service's sight of the query, well inside the reply's delay.
+    sim.ClearRequestLog();
+    sim.SetFault("/otn/leftTicket/query", {.kind = sim::FaultKind::Latency, .delayMs = 2000});
     std::thread mover([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto seen = [this] {
+            for (const sim::LoggedRequest& request : sim.RequestLog()) {
+                if (request.path == "/otn/leftTicket/query") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seen() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
         sim.MoveQueryPath("/otn/leftTicket/queryZ");
     });
     std::string from = "VNP";

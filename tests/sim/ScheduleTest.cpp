@@ -27,25 +27,47 @@ std::vector<std::string> Sample(Simulator& sim, const std::string& date, const s
     return seen;
 }
 
+// The change comes at its time, not before: a query answered before the scheduled moment shows
+// the old count, and the first query that shows the new one is answered after that moment.
 TEST_F(SimulatorTest, ReturnedTicketsAppearAtTheScheduledTime) {
     sim.SetSeatCount(date, "G101", "O", "无");
-    sim.ScheduleSeatChange(date, "G101", "O", "2", 300ms);
-    EXPECT_EQ(QueryTrain("G101").secondClassCount, "无");
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(QueryTrain("G101").secondClassCount, "2");
+    const auto changeAt = std::chrono::steady_clock::now() + 1s;
+    sim.ScheduleSeatChange(date, "G101", "O", "2", 1s);
+    const std::string before = QueryTrain("G101").secondClassCount;
+    if (std::chrono::steady_clock::now() < changeAt) {
+        EXPECT_EQ(before, "无");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (QueryTrain("G101").secondClassCount != "2" &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_GE(std::chrono::steady_clock::now(), changeAt);
+    ASSERT_EQ(QueryTrain("G101").secondClassCount, "2");
     SignIn();
     EXPECT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
     EXPECT_EQ(QueryTrain("G101").secondClassCount, "1");
 }
 
+// The cycle's counts alternate for as long as it runs. The phases are read until five changes
+// were seen (a loaded machine may miss a phase between two reads, which shows as no change).
 TEST_F(SimulatorTest, CycleSellsOutAndReturnsRepeatedly) {
+    const auto startedAt = std::chrono::steady_clock::now();
     sim.ScheduleSeatCycle(date, "G101", "M", {{"无", 150ms}, {"3", 100ms}});
-    const std::vector<std::string> seen = Sample(sim, date, "G101", "M", 900ms);
-    ASSERT_GE(seen.size(), 5u);
-    EXPECT_EQ(seen[0], "无");
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i], i % 2 == 0 ? "无" : "3") << i;
+    const std::string first = sim.SeatCount(date, "G101", "M");
+    if (std::chrono::steady_clock::now() - startedAt < 150ms) {
+        EXPECT_EQ(first, "无");  // the first phase starts at once
     }
+    std::vector<std::string> seen{first};
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (seen.size() < 6 && std::chrono::steady_clock::now() < deadline) {
+        const std::string count = sim.SeatCount(date, "G101", "M");
+        if (count != seen.back()) {
+            seen.push_back(count);
+        }
+        std::this_thread::sleep_for(5ms);  // a sampling step, not a synchronisation
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), (std::set<std::string>{"无", "3"}));
 }
 
 TEST(DemoScenario, AccountTrainsAndAGrabTrainThatComesBack) {
