@@ -335,6 +335,30 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     EXPECT_EQ(testing::CookieSent(log[0]), flooded);
 }
 
+// A reply that is not what the service sends is said to be one, apart from no reply at all.
+TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
+    const struct {
+        sim::FaultKind kind;
+        const char* result;
+    } cases[] = {
+        {sim::FaultKind::ServerError, "服务返回了无法识别的内容"},
+        {sim::FaultKind::EmptyBody, "服务返回了无法识别的内容"},
+        {sim::FaultKind::MalformedJson, "服务返回了无法识别的内容"},
+        {sim::FaultKind::TruncatedJson, "服务返回了无法识别的内容"},
+        {sim::FaultKind::ConnectionReset, "无法连接到服务：连接中断"},
+        {sim::FaultKind::MessagesError, "系统繁忙，请稍后重试！"},
+    };
+    for (const auto& c : cases) {
+        sim.SetFault("/otn/leftTicket/query", {.kind = c.kind});
+        std::string from = "VNP";
+        std::string to = "AOH";
+        std::vector<TrainRecord> trains;
+        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), c.result) << c.result;
+        EXPECT_TRUE(trains.empty());
+        sim.ClearFaults();
+    }
+}
+
 TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
     SignIn();
     const std::string jarBefore = jar.Text();
