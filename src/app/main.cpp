@@ -2,6 +2,7 @@
 // main window closes.
 #include <QApplication>
 #include <QLineEdit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/DemoService.h"
 #include "app/ProfileOwner.h"
 #include "app/ProfileStartup.h"
+#include "app/SessionBusProbe.h"
 #include "app/Shutdown.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
@@ -72,6 +74,11 @@ int main(int argc, char* argv[]) {
     if (!commandLine.error.empty()) {
         std::fprintf(stderr, "lunvex: %s\n", commandLine.error.c_str());
         return 2;
+    }
+    // Before the toolkit reaches the session bus: one that hangs would hold the window back.
+    if (const std::string bus = lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
+        !bus.empty()) {
+        std::fprintf(stderr, "lunvex: %s\n", bus.c_str());
     }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
