@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -217,6 +218,22 @@ TEST_F(RestartTest, ADamagedListFileIsKeptAsideAndStartUpGoesOnWithAnEmptyList) 
 
     const DriverRun again = Drive({"show"});
     EXPECT_TRUE(again.Values("message").isEmpty()) << again.out.toStdString();
+}
+
+// A list file that cannot be read (here a folder in its place) is not damaged: it is left where
+// it is, the message says it cannot be read, and nothing is saved over it.
+TEST_F(RestartTest, AListFileThatCannotBeReadIsLeftInPlaceAndSaidSo) {
+    ASSERT_TRUE(QDir().mkpath(ListFile()));
+    const DriverRun shown = Drive({"show"});
+    ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+    EXPECT_TRUE(shown.Values("row").isEmpty());
+    const QStringList messages = shown.Values("message");
+    ASSERT_EQ(messages.size(), 1) << shown.out.toStdString();
+    EXPECT_TRUE(messages[0].startsWith("抢票列表文件无法读取")) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(ListFile()).isDir());
+    EXPECT_TRUE(QDir(Profile())
+                    .entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::AllEntries)
+                    .isEmpty());
 }
 
 // The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
