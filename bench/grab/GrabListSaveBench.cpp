@@ -1,5 +1,6 @@
-// Saving the grab list: one whole save (write, flush to disk, rename) of 200 rows, the time a
-// change of the list holds the UI thread; and the same save without the folder's disk.
+// Saving the grab list: one whole save (write, flush to disk, rename) of 200 rows; the same save
+// without the folder's disk; and the time a change of a kept list of 125,000 rows holds the
+// changing (UI) thread, the save itself being made on the saver's thread.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include "grab/GrabListFile.h"
 #include "grab/GrabRows.h"
+#include "util/ProfileSaver.h"
 
 namespace lunvex {
 namespace {
@@ -47,6 +49,26 @@ void BM_SaveGrabListInMemory(benchmark::State& state) {
     SaveRows(state, QStringLiteral("/dev/shm"));
 }
 BENCHMARK(BM_SaveGrabListInMemory)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One append to a kept list of `range(0)` rows: what the changing thread pays. The saves it asks
+// for are made meanwhile on the saver's thread; each iteration waits for them outside the timing.
+void BM_ChangeOfAKeptList(benchmark::State& state) {
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/lunvex-bench-XXXXXX"));
+    GrabListModel list;
+    for (const GrabRow& row : Rows(static_cast<int>(state.range(0)))) {
+        list.AppendRow(row);
+    }
+    KeepGrabListSaved(list, home.filePath(QStringLiteral("lunvex")).toStdString(),
+                      [](const std::string&) {});
+    const GrabRow row = Rows(1).front();
+    for (auto _ : state) {
+        list.AppendRow(row);
+        state.PauseTiming();
+        WaitForProfileSaves(std::chrono::minutes(1));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChangeOfAKeptList)->Arg(125000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lunvex

@@ -1,5 +1,6 @@
 #include "sim/http/HttpWire.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -8,9 +9,12 @@
 namespace lunvex::sim {
 namespace {
 
+// What one request may hold, checked before it is read into memory: a line, the header lines
+// all together, their number, and the body (the service's forms are a few kilobytes).
 constexpr std::size_t kMaxLine = 16384;
+constexpr std::size_t kMaxHeaderBytes = 32768;
 constexpr std::size_t kMaxHeaderLines = 100;
-constexpr std::size_t kMaxBody = 1 << 20;
+constexpr std::size_t kMaxBody = 65536;
 
 RequestRead Refuse(int status) {
     RequestRead read;
@@ -39,8 +43,9 @@ bool ParseRequestLine(const std::string& line, HttpRequest& request, std::string
 
 bool ReadHeaderLines(TlsStream& stream, HttpRequest& request) {
     std::string line;
+    std::size_t left = kMaxHeaderBytes;
     for (;;) {
-        if (!stream.ReadLine(line, kMaxLine)) {
+        if (!stream.ReadLine(line, std::min(kMaxLine, left))) {
             return false;
         }
         if (line.empty()) {
@@ -49,6 +54,7 @@ bool ReadHeaderLines(TlsStream& stream, HttpRequest& request) {
         if (request.headerLines.size() == kMaxHeaderLines) {
             return false;
         }
+        left -= line.size();
         request.headerLines.push_back(line);
     }
 }

@@ -20,8 +20,13 @@ namespace {
 constexpr int kHandshakeTimeoutSeconds = 5;
 constexpr int kIdleTimeoutMs = 15000;
 constexpr int kTransferTimeoutSeconds = 30;
+// From its first byte, a request must be whole within this, however slowly its bytes come.
+constexpr std::chrono::seconds kRequestDeadline(10);
+constexpr std::chrono::seconds kWriteDeadline(kTransferTimeoutSeconds);
 constexpr std::size_t kMaxConnections = 512;
+constexpr std::size_t kMaxConnectionsPerAddress = 128;
 constexpr int kListenBacklog = 1024;
+constexpr int kDeadlineCheckMs = 250;
 
 void IgnoreBrokenPipes() {
     struct sigaction current {};
@@ -154,63 +159,111 @@ void HttpsServer::Stop() {
 void HttpsServer::AcceptLoop() {
     pollfd watched[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     while (!stopping_) {
-        const int ready = poll(watched, 2, 1000);
+        const int ready = poll(watched, 2, kDeadlineCheckMs);
         ReapFinished();
+        CloseOverdue();
         if (ready <= 0 || (watched[1].revents & POLLIN) != 0) {
             continue;
         }
         if ((watched[0].revents & POLLIN) != 0) {
-            const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            const int socket =
+                accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
             if (socket >= 0) {
-                Admit(socket);
+                Admit(socket, peer.sin_addr.s_addr);
             }
         }
     }
 }
 
-void HttpsServer::Admit(int socket) {
+void HttpsServer::Admit(int socket, uint32_t address) {
     SetSocketOptions(socket);
     std::lock_guard lock(mutex_);
-    if (stopping_ || !MakeRoom()) {
+    if (stopping_ || !MakeRoom(address)) {
         close(socket);
         return;
     }
     auto connection = std::make_unique<Connection>();
     connection->socket = socket;
+    connection->address = address;
+    connection->deadline = connection->since + std::chrono::seconds(kHandshakeTimeoutSeconds);
     Connection& admitted = *connection;
     connections_.push_back(std::move(connection));
     admitted.thread = std::thread([this, &admitted] { Serve(admitted); });
 }
 
-bool HttpsServer::MakeRoom() {
+bool HttpsServer::MakeRoom(uint32_t address) {
     std::size_t open = 0;
-    Connection* oldestIdle = nullptr;
+    std::size_t fromAddress = 0;
+    Connection* oldest = nullptr;
+    Connection* oldestFromAddress = nullptr;
+    const auto older = [](const Connection* candidate, const Connection* than) {
+        return than == nullptr || candidate->since < than->since;
+    };
     for (const auto& connection : connections_) {
         if (connection->evicted || connection->finished || connection->socket < 0) {
             continue;
         }
         ++open;
-        if (connection->idle &&
-            (oldestIdle == nullptr || connection->idleSince < oldestIdle->idleSince)) {
-            oldestIdle = connection.get();
+        const bool sameAddress = connection->address == address;
+        fromAddress += sameAddress ? 1 : 0;
+        if (connection->phase == Phase::Answering || connection->phase == Phase::Writing) {
+            continue;
+        }
+        if (older(connection.get(), oldest)) {
+            oldest = connection.get();
+        }
+        if (sameAddress && older(connection.get(), oldestFromAddress)) {
+            oldestFromAddress = connection.get();
         }
     }
-    if (open < kMaxConnections) {
+    Connection* victim = nullptr;
+    if (fromAddress >= kMaxConnectionsPerAddress) {
+        victim = oldestFromAddress;
+    } else if (open >= kMaxConnections) {
+        victim = oldest;
+    } else {
         return true;
     }
-    if (oldestIdle == nullptr) {
+    if (victim == nullptr) {
         return false;
     }
-    // Its thread sees the end of the stream and closes the connection.
-    shutdown(oldestIdle->socket, SHUT_RDWR);
-    oldestIdle->evicted = true;
+    Evict(*victim);
     return true;
 }
 
-void HttpsServer::MarkIdle(Connection& connection, bool idle) {
+void HttpsServer::Evict(Connection& connection) {
+    shutdown(connection.socket, SHUT_RDWR);
+    connection.evicted = true;
+}
+
+void HttpsServer::CloseOverdue() {
+    const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
-    connection.idle = idle;
-    connection.idleSince = Clock::now();
+    for (const auto& connection : connections_) {
+        if (!connection->evicted && !connection->finished && connection->socket >= 0 &&
+            connection->deadline < now) {
+            Evict(*connection);
+        }
+    }
+}
+
+void HttpsServer::EnterPhase(Connection& connection, Phase phase) {
+    std::lock_guard lock(mutex_);
+    connection.phase = phase;
+    connection.since = Clock::now();
+    switch (phase) {
+        case Phase::Reading:
+            connection.deadline = connection.since + kRequestDeadline;
+            break;
+        case Phase::Writing:
+            connection.deadline = connection.since + kWriteDeadline;
+            break;
+        default:  // the idle wait has its own limit; an answer takes what it takes
+            connection.deadline = Clock::time_point::max();
+            break;
+    }
 }
 
 void HttpsServer::ReapFinished() {
@@ -233,17 +286,18 @@ void HttpsServer::Serve(Connection& connection) {
             SetSocketTimeouts(connection.socket, kTransferTimeoutSeconds);
         }
         while (open && !stopping_) {
-            MarkIdle(connection, true);
+            EnterPhase(connection, Phase::Idle);
             if (!stream.WaitReadable(kIdleTimeoutMs)) {
                 break;
             }
-            MarkIdle(connection, false);
+            EnterPhase(connection, Phase::Reading);
             HttpRequest request;
             const RequestRead read = ReadRequest(stream, request);
             if (read.outcome == RequestRead::Outcome::Request) {
                 open = Answer(stream, connection, request, read.keepAlive);
             } else {
                 if (read.outcome == RequestRead::Outcome::Refused) {
+                    EnterPhase(connection, Phase::Writing);
                     Refuse(stream, read.refusalStatus);
                 }
                 open = false;
@@ -257,6 +311,7 @@ void HttpsServer::Serve(Connection& connection) {
 
 bool HttpsServer::Answer(TlsStream& stream, Connection& connection, const HttpRequest& request,
                          bool keepAlive) {
+    EnterPhase(connection, Phase::Answering);
     const HttpReply reply = CallHandler(handler_, request);
     if (reply.delayMs > 0 && !PauseUnlessStopping(reply.delayMs)) {
         return false;
@@ -265,6 +320,7 @@ bool HttpsServer::Answer(TlsStream& stream, Connection& connection, const HttpRe
         ResetSocket(connection);
         return false;
     }
+    EnterPhase(connection, Phase::Writing);
     return stream.WriteAll(FormatReply(reply, keepAlive)) && keepAlive;
 }
 

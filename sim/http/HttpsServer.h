@@ -2,15 +2,18 @@
 // A small HTTPS/1.1 server on 127.0.0.1: one thread accepts, one thread serves each kept-alive
 // connection. Replies can be delayed or replaced by a connection reset.
 //
-// Idle or half-open connections cannot starve new clients: the TLS handshake has a short limit,
-// a kept-alive connection that stays idle is closed, and when the connection cap is reached the
-// connection idle the longest is closed to make room.
+// Slow, idle or half-open connections cannot starve new clients: the TLS handshake and each
+// whole request have a deadline (however the bytes trickle in), a kept-alive connection that
+// stays idle is closed, and when the connection cap, or one address's cap, is reached, the
+// connection waiting the longest (for its handshake, its next request or the rest of one) is
+// closed to make room. A connection whose request is being answered is never closed for room.
 
 #include <openssl/ssl.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -40,19 +43,22 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Phase { Handshake, Idle, Reading, Answering, Writing };
     struct Connection {
         int socket = -1;
+        uint32_t address = 0;  // the client's IPv4 address
         std::thread thread;
         std::atomic<bool> finished{false};
-        // Guarded by mutex_: waiting for a handshake or the next request, and since when.
-        bool idle = true;
-        Clock::time_point idleSince = Clock::now();
+        // Guarded by mutex_: what the connection does, since when, and by when it must be done.
+        Phase phase = Phase::Handshake;
+        Clock::time_point since = Clock::now();
+        Clock::time_point deadline = Clock::time_point::max();
         bool evicted = false;
     };
 
     bool Listen(int port);
     void AcceptLoop();
-    void Admit(int socket);
+    void Admit(int socket, uint32_t address);
     void Serve(Connection& connection);
     bool Answer(TlsStream& stream, Connection& connection, const HttpRequest& request,
                 bool keepAlive);
@@ -61,9 +67,14 @@ private:
     void ResetSocket(Connection& connection);
     void CloseSocket(Connection& connection);
     void ReapFinished();
-    void MarkIdle(Connection& connection, bool idle);
-    // With mutex_ held: makes room for one more connection; false when every one is busy.
-    bool MakeRoom();
+    void EnterPhase(Connection& connection, Phase phase);
+    // Closes every connection past its deadline.
+    void CloseOverdue();
+    // With mutex_ held: makes room for one more connection from `address`; false when every
+    // connection that stands in the way is being answered.
+    bool MakeRoom(uint32_t address);
+    // With mutex_ held: ends the connection; its thread sees the end of the stream.
+    static void Evict(Connection& connection);
 
     Handler handler_;
     SSL_CTX* context_ = nullptr;

@@ -17,11 +17,20 @@ namespace lunvex {
 
 namespace {
 
-QString DamagedListMessage(const std::string& folder, const LoadedGrabList& loaded) {
+// What the user is told about a list file that gave no rows; empty when there is nothing to say.
+QString UnusableListMessage(const std::string& folder, const LoadedGrabList& loaded) {
+    const QString path = QString::fromStdString(GrabListFilePath(folder));
+    if (loaded.state == GrabListFileState::Unreadable) {
+        return QStringLiteral("抢票列表文件无法读取（") + QString::fromStdString(loaded.reason) +
+               QStringLiteral("），本次以空列表启动，文件保持原样，本次运行不保存抢票列表：") +
+               path;
+    }
+    if (loaded.state != GrabListFileState::Damaged) {
+        return {};
+    }
     const QString start = QStringLiteral("抢票列表文件已损坏，无法读取，本次以空列表启动。");
     if (loaded.keptAsidePath.empty()) {
-        return start + QStringLiteral("该文件无法另存，本次运行不保存抢票列表：") +
-               QString::fromStdString(GrabListFilePath(folder));
+        return start + QStringLiteral("该文件无法另存，本次运行不保存抢票列表：") + path;
     }
     return start + QStringLiteral("原文件已另存为：") +
            QString::fromStdString(loaded.keptAsidePath);
@@ -33,15 +42,17 @@ QString PastRowLine(const GrabRow& row) {
            QString::fromStdString(row[4]) + QStringLiteral("\r\n");
 }
 
-// Saves the list at every change; a failed save says so in the log.
+// Saves the list at every change; a failed save says so in the log, with the reason.
 void KeepSaved(AppState& state, LogEdit* log) {
     QPointer<LogEdit> logBox(log);
-    KeepGrabListSaved(state.grabList, state.profileFolder, [logBox] {
+    KeepGrabListSaved(state.grabList, state.profileFolder, [logBox](const std::string& reason) {
+        const QString line = QStringLiteral("抢票列表保存失败：") + QString::fromStdString(reason) +
+                             QStringLiteral("\r\n");
         QMetaObject::invokeMethod(
             logBox,
-            [logBox] {
+            [logBox, line] {
                 if (logBox) {
-                    logBox->AppendText(QStringLiteral("抢票列表保存失败！\r\n"));
+                    logBox->AppendText(line);
                 }
             },
             Qt::QueuedConnection);
@@ -67,18 +78,17 @@ MainWindow* OpenMainWindow(AppState& state) {
     for (const GrabRow& row : past) {
         log->AppendText(PastRowLine(row));
     }
-    const bool damaged = loaded.state == GrabListFileState::Damaged;
-    // A damaged file that could not be moved aside is not overwritten.
-    if (!damaged || !loaded.keptAsidePath.empty()) {
+    const QString unusable = UnusableListMessage(folder, loaded);
+    // A file that cannot be read, or a damaged one that could not be moved aside, is not
+    // overwritten.
+    if (unusable.isEmpty() || !loaded.keptAsidePath.empty()) {
         KeepSaved(state, log);
         if (!past.empty()) {
             SaveGrabList(folder, state.grabList.Rows());
         }
     }
-    if (damaged) {
-        QTimer::singleShot(0, window, [window, text = DamagedListMessage(folder, loaded)] {
-            ShowMessage(window, text);
-        });
+    if (!unusable.isEmpty()) {
+        QTimer::singleShot(0, window, [window, unusable] { ShowMessage(window, unusable); });
     }
     return window;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/MainWindow.h"
+#include "util/ProfileSaver.h"
 
 namespace lunvex {
 
@@ -12,6 +13,9 @@ void EndProcessWhenClosed(MainWindow& window) {
 }
 
 void EndProcessNow() {
+    // A change made just before the close is still written; a disk that does not answer in
+    // this time costs that change, never the file it was to replace.
+    WaitForProfileSaves(std::chrono::seconds(10));
     std::quick_exit(0);
 }
 

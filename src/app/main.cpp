@@ -2,11 +2,16 @@
 // main window closes.
 #include <QApplication>
 #include <QLineEdit>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/DemoService.h"
+#include "app/ProfileOwner.h"
 #include "app/ProfileStartup.h"
+#include "app/SessionBusProbe.h"
 #include "app/Shutdown.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
@@ -26,6 +31,35 @@ void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo
     window.Controls().passwordEdit->setText(QString::fromStdString(demo.DemoPassword()));
 }
 
+lunvex::ProfileOwner* profileOwner = nullptr;
+
+// Takes the profile folder for this process; false when another Lunvex owns it (it was asked to
+// come to the front, or said why not) and this one is to end with `status`.
+bool TakeProfile(const std::string& folder, int& status) {
+    profileOwner = new lunvex::ProfileOwner(folder);
+    std::string message;
+    const lunvex::ProfileOwner::Claim claim = profileOwner->Take(message);
+    if (!message.empty()) {
+        std::fprintf(stderr, "lunvex: %s\n", message.c_str());
+    }
+    if (claim == lunvex::ProfileOwner::Claim::Raised ||
+        claim == lunvex::ProfileOwner::Claim::HeldByOther) {
+        status = claim == lunvex::ProfileOwner::Claim::Raised ? 0 : 1;
+        return false;
+    }
+    // The process ends with quick_exit: the lock goes then.
+    std::at_quick_exit([] { profileOwner->Release(); });
+    return true;
+}
+
+void BringToFront(QWidget& window) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QApplication::alert(&window);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,12 +75,23 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "lunvex: %s\n", commandLine.error.c_str());
         return 2;
     }
+    // Before the toolkit reaches the session bus: one that hangs would hold the window back.
+    if (const std::string bus = lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
+        !bus.empty()) {
+        std::fprintf(stderr, "lunvex: %s\n", bus.c_str());
+    }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
     lunvex::InstallPendingInputPump();
 
     lunvex::ServiceSettings settings = commandLine.settings;
     const bool demoMode = commandLine.demo;
+    // The demo keeps its settings and grab list in a folder of its own, never in the user's,
+    // and so has its own owner.
+    const std::string profileFolder = lunvex::ProfileFolder(demoMode);
+    if (int status = 0; !TakeProfile(profileFolder, status)) {
+        return status;
+    }
     std::unique_ptr<lunvex::DemoService> demo;
     if (demoMode) {
         demo = std::make_unique<lunvex::DemoService>();
@@ -62,9 +107,10 @@ int main(int argc, char* argv[]) {
     lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
-    // The demo keeps its settings and grab list in a folder of its own, never in the user's.
-    state->profileFolder = lunvex::ProfileFolder(demoMode);
+    state->profileFolder = profileFolder;
     auto* window = lunvex::OpenMainWindow(*state);
+    QObject::connect(profileOwner, &lunvex::ProfileOwner::raiseRequested, window,
+                     [window] { BringToFront(*window); });
     if (demo) {
         FillDemoAccount(*window, *demo);
     }

@@ -20,6 +20,8 @@ inline constexpr std::string_view ResultUnknownError = "未知错误!";
 // No readable reply came: the text goes on with the reason ("无法连接到服务：连接超时").
 inline constexpr std::string_view ResultUnreachable = "无法连接到服务：";
 inline constexpr std::string_view ResultQueryMovedTwice = "查询地址连续变更，请稍后重试";
+// A reply came, but it is not what the service sends (an error page, nothing, not JSON).
+inline constexpr std::string_view ResultUnrecognisedReply = "服务返回了无法识别的内容";
 
 inline std::string UnreachableResult(TransferFailure failure) {
     return std::string(ResultUnreachable) + TransferFailureText(failure);

@@ -94,7 +94,13 @@ std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
     std::string failureText;
     const std::string reply =
         QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
-    return failureText.empty() ? ReadTrainList(reply, stationsByCode_, trains) : failureText;
+    if (!failureText.empty()) {
+        return failureText;
+    }
+    // Neither the service's message nor its train list: not a network failure, a reply that
+    // is not the service's.
+    const std::string result = ReadTrainList(reply, stationsByCode_, trains);
+    return result.empty() ? std::string(ResultUnrecognisedReply) : result;
 }
 
 std::string TicketClient::QueryTicketsForGrab(bool isStudent, const std::string& date,

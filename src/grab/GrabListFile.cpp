@@ -1,22 +1,20 @@
 #include "grab/GrabListFile.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <memory>
-#include <mutex>
 #include <optional>
+
+#include "util/ProfileSaver.h"
+#include "util/ProfileStore.h"
 
 namespace lunvex {
 
 namespace {
 
-const QString kFileName = QStringLiteral("grab-list.json");
+constexpr std::string_view kFileName = "grab-list.json";
 constexpr int kFormatVersion = 1;
 constexpr int kDateCell = 3;
 constexpr int kKeptCells = 8;  // and the done mark, under its own key, when there is one
@@ -80,44 +78,38 @@ std::optional<std::vector<GrabRow>> ReadRows(const QByteArray& text) {
     return rows;
 }
 
-// Moves the file at `path` to a free name beside it; the new path, or empty when it cannot.
-std::string MoveAside(const QString& path) {
-    const QString stem = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString aside =
-            attempt == 0 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
-        if (!QFile::exists(aside) && QFile::rename(path, aside)) {
-            return aside.toStdString();
-        }
+// The file's whole text.
+std::string ListText(const std::vector<GrabRow>& rows) {
+    QJsonArray array;
+    for (const GrabRow& row : rows) {
+        array.append(RowObject(row));
     }
-    return {};
+    const QJsonObject object{{"version", kFormatVersion}, {"rows", array}};
+    return QJsonDocument(object).toJson().toStdString();
 }
 
 }  // namespace
 
 std::string GrabListFilePath(const std::string& folder) {
-    return QDir(QString::fromStdString(folder)).filePath(kFileName).toStdString();
+    return ProfileStore(folder).PathOf(kFileName);
 }
 
 LoadedGrabList LoadGrabList(const std::string& folder) {
     LoadedGrabList loaded;
-    if (folder.empty()) {
+    const ProfileStore store(folder);
+    const ProfileFileText file = store.Read(kFileName);
+    if (file.state == ProfileFileState::Missing) {
         return loaded;
     }
-    const QString path = QString::fromStdString(GrabListFilePath(folder));
-    QFile file(path);
-    if (!file.exists()) {
+    if (file.state == ProfileFileState::Unreadable) {
+        loaded.state = GrabListFileState::Unreadable;
+        loaded.reason = file.reason;
         return loaded;
     }
-    std::optional<std::vector<GrabRow>> rows;
-    if (file.open(QIODevice::ReadOnly)) {
-        rows = ReadRows(file.readAll());
-        file.close();
-    }
+    std::optional<std::vector<GrabRow>> rows = ReadRows(QByteArray::fromStdString(file.bytes));
     if (!rows) {
         loaded.state = GrabListFileState::Damaged;
-        loaded.keptAsidePath = MoveAside(path);
+        loaded.keptAsidePath = store.KeepAside(kFileName);
         return loaded;
     }
     loaded.state = GrabListFileState::Read;
@@ -126,22 +118,7 @@ LoadedGrabList LoadGrabList(const std::string& folder) {
 }
 
 bool SaveGrabList(const std::string& folder, const std::vector<GrabRow>& rows) {
-    const QDir dir(QString::fromStdString(folder));
-    if (folder.empty() || !dir.mkpath(QStringLiteral("."))) {
-        return false;
-    }
-    QJsonArray array;
-    for (const GrabRow& row : rows) {
-        array.append(RowObject(row));
-    }
-    const QJsonObject object{{"version", kFormatVersion}, {"rows", array}};
-    QSaveFile file(dir.filePath(kFileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    // The rows name passengers and their documents: for the user's eyes only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(QJsonDocument(object).toJson()) >= 0 && file.commit();
+    return ProfileStore(folder).Save(kFileName, ListText(rows)).empty();
 }
 
 std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string& today) {
@@ -158,14 +135,12 @@ std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string&
 }
 
 void KeepGrabListSaved(GrabListModel& list, const std::string& folder,
-                       std::function<void()> failed) {
-    auto saving = std::make_shared<std::mutex>();
-    list.SetChangedHandler([&list, folder, saving, failed = std::move(failed)] {
-        std::lock_guard lock(*saving);
-        if (!SaveGrabList(folder, list.Rows()) && failed) {
-            failed();
-        }
-    });
+                       std::function<void(const std::string& reason)> failed) {
+    // The list's text is made on the saver's thread, of the list as it is when the save begins.
+    auto saver = std::make_shared<ProfileSaver>(
+        ProfileStore(folder), std::string(kFileName), [&list] { return ListText(list.Rows()); },
+        std::move(failed));
+    list.SetChangedHandler([saver] { saver->Save(); });
 }
 
 }  // namespace lunvex

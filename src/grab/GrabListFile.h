@@ -14,9 +14,11 @@
 namespace lunvex {
 
 enum class GrabListFileState {
-    Missing,  // no file yet: an empty list
-    Read,     // the rows were read
-    Damaged,  // the file could not be read or made no sense: an empty list
+    Missing,     // no file yet: an empty list
+    Read,        // the rows were read
+    Damaged,     // the file made no sense: an empty list
+    Unreadable,  // the file cannot be read (`reason` says why): an empty list, the file left
+                 // where it is
 };
 
 struct LoadedGrabList {
@@ -25,6 +27,7 @@ struct LoadedGrabList {
     // Damaged: the new name of the file, kept beside the place it had (empty when it could not
     // be moved).
     std::string keptAsidePath;
+    std::string reason;  // Unreadable: why
 };
 
 std::string GrabListFilePath(const std::string& folder);
@@ -33,17 +36,19 @@ std::string GrabListFilePath(const std::string& folder);
 // save does not overwrite it.
 LoadedGrabList LoadGrabList(const std::string& folder);
 
-// Writes the whole file anew (a crash leaves the old one whole); false when it cannot.
+// Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
 bool SaveGrabList(const std::string& folder, const std::vector<GrabRow>& rows);
 
 // Takes out of `rows` those whose travel date ("yyyy-MM-dd", cell 3) is before `today`
 // ("yyyy-MM-dd"), and returns them in order. A row whose date cannot be read stays.
 std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string& today);
 
-// From now on, every change of `list` saves it into `folder` on the changing thread; saves from
-// different threads are taken one at a time, each of the list as it then is. `failed` is called
-// when a save fails.
+// From now on, every change of `list` saves it into `folder` on a saving thread of its own (the
+// changing thread never waits for the disk); each save writes the list as it then is, and the
+// last one the list as it last was. `failed` is told on the saving thread why a save failed,
+// once for a run of failed saves; every later change tries again. `list` must outlive the
+// saving (the process's one list does).
 void KeepGrabListSaved(GrabListModel& list, const std::string& folder,
-                       std::function<void()> failed);
+                       std::function<void(const std::string& reason)> failed);
 
 }  // namespace lunvex

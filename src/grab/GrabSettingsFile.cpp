@@ -1,18 +1,17 @@
 #include "grab/GrabSettingsFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTime>
+
+#include "util/ProfileStore.h"
 
 namespace lunvex {
 
 namespace {
 
-const QString kFileName = QStringLiteral("grab-settings.json");
+constexpr std::string_view kFileName = "grab-settings.json";
 
 std::chrono::milliseconds MillisOr(const QJsonObject& object, const char* key,
                                    std::chrono::milliseconds fallback) {
@@ -35,11 +34,12 @@ std::string ProfileFolder(bool demo) {
 
 GrabSettings LoadGrabSettings(const std::string& folder) {
     GrabSettings settings;
-    QFile file(QDir(QString::fromStdString(folder)).filePath(kFileName));
-    if (folder.empty() || !file.open(QIODevice::ReadOnly)) {
+    const ProfileFileText file = ProfileStore(folder).Read(kFileName);
+    if (file.state != ProfileFileState::Read) {
         return settings;
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(file.bytes)).object();
     PacingSettings& pacing = settings.pacing;
     pacing.queryPause = MillisOr(object, "queryPauseMs", pacing.queryPause);
     pacing.failedQueryPause = MillisOr(object, "failedQueryPauseMs", pacing.failedQueryPause);
@@ -53,10 +53,6 @@ GrabSettings LoadGrabSettings(const std::string& folder) {
 }
 
 bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
-    const QDir dir(QString::fromStdString(folder));
-    if (folder.empty() || !dir.mkpath(QStringLiteral("."))) {
-        return false;
-    }
     const PacingSettings pacing = ClampedPacing(settings.pacing);
     const QJsonObject object{
         {"queryPauseMs", static_cast<qint64>(pacing.queryPause.count())},
@@ -64,9 +60,9 @@ bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
         {"failedQueryPauseMs", static_cast<qint64>(pacing.failedQueryPause.count())},
         {"timedStartTime", QString::fromStdString(settings.timedStartTime)},
     };
-    QSaveFile file(dir.filePath(kFileName));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 &&
-           file.commit();
+    return ProfileStore(folder)
+        .Save(kFileName, QJsonDocument(object).toJson().toStdString())
+        .empty();
 }
 
 }  // namespace lunvex

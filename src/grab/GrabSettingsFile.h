@@ -21,7 +21,7 @@ std::string ProfileFolder(bool demo);
 
 // The settings from `folder`; defaults for whatever is missing or unreadable, values clamped.
 GrabSettings LoadGrabSettings(const std::string& folder);
-// Writes the whole file anew (a crash leaves the old one whole); false when it cannot.
+// Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
 bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings);
 
 }  // namespace lunvex

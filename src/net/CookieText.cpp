@@ -1,5 +1,7 @@
 #include "net/CookieText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "util/TextOps.h"
@@ -26,6 +28,28 @@ std::string CookieOfHeaderLine(std::string_view line) {
 std::string DropLast(std::string text, size_t count) {
     text.resize(text.size() >= count ? text.size() - count : 0);
     return text;
+}
+
+// The entries a merge keeps, in order: no deleted entry, no copy of an earlier one, none longer
+// than kMaxCookieBytes, and at most kMaxCookies, the oldest dropped first. `entries` holds the
+// reply's own entries (its first `replyCount`, the later set later) and then the earlier jar's
+// (the first the most recent).
+std::vector<std::string> KeptCookies(std::vector<std::string> entries, size_t replyCount) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> fromReply;
+    std::vector<std::string> earlier;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string& entry = entries[i];
+        if (IsDeleted(entry) || entry.size() > kMaxCookieBytes || !seen.insert(entry).second)
+            continue;
+        (i < replyCount ? fromReply : earlier).push_back(std::move(entry));
+    }
+    if (fromReply.size() > kMaxCookies)
+        fromReply.erase(fromReply.begin(), fromReply.end() - kMaxCookies);
+    earlier.resize(std::min(earlier.size(), kMaxCookies - fromReply.size()));
+    fromReply.insert(fromReply.end(), std::make_move_iterator(earlier.begin()),
+                     std::make_move_iterator(earlier.end()));
+    return fromReply;
 }
 
 }  // namespace
@@ -75,6 +99,9 @@ std::string JoinDistinct(std::string_view text, std::string_view separator) {
 
 std::string MergeCookies(std::string& jar, std::string_view newCookies) {
     std::vector<std::string> entries = SplitText(RemoveSpaces(newCookies), ";");
+    // A cookie too long to keep is passed over as if the reply had not set it.
+    std::erase_if(entries, [](const std::string& entry) { return entry.size() > kMaxCookieBytes; });
+    const size_t replyCount = entries.size();
     std::unordered_set<std::string> setNames;
     for (const std::string& entry : entries)
         setNames.insert(CookieName(entry));
@@ -85,10 +112,8 @@ std::string MergeCookies(std::string& jar, std::string_view newCookies) {
             entries.push_back(std::move(entry));
     }
     std::string merged;
-    for (const std::string& entry : entries) {
-        if (!IsDeleted(entry))
-            merged.append(entry).append(kEntrySeparator);
-    }
+    for (const std::string& entry : KeptCookies(std::move(entries), replyCount))
+        merged.append(entry).append(kEntrySeparator);
     jar = JoinDistinct(DropLast(std::move(merged), kEntrySeparator.size()), kEntrySeparator);
     return jar;
 }

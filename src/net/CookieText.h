@@ -1,7 +1,8 @@
 #pragma once
 // The cookie jar's text format: "name=value" entries joined by "; ", no attributes, no entry
-// ending in "=deleted", no two identical entries.
+// ending in "=deleted", no two identical entries, at most kMaxCookies entries.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,14 @@ bool HasCookieName(const std::vector<std::string>& list, std::string_view name);
 std::string JoinDistinct(std::string_view text, std::string_view separator);
 int IndexOfText(const std::vector<std::string>& list, std::string_view text);
 
-// Rewrites `jar` with the cookies of `newCookies` merged in and returns a copy of it.
+// A jar keeps at most this many cookies, each of at most this many bytes ("name=value"): the
+// least a browser keeps per site, so that the Cookie header stays small enough for the service.
+inline constexpr size_t kMaxCookies = 50;
+inline constexpr size_t kMaxCookieBytes = 4096;
+
+// Rewrites `jar` with the cookies of `newCookies` merged in and returns a copy of it. A cookie
+// longer than kMaxCookieBytes is passed over (an earlier one of its name stays); beyond kMaxCookies
+// the oldest go first: the earlier jar's from its end, then the reply's own from its first line.
 std::string MergeCookies(std::string& jar, std::string_view newCookies);
 
 // The new-cookie text of one reply's header lines (each "Set-Cookie" line's name=value pair,

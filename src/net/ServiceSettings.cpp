@@ -1,16 +1,25 @@
 #include "net/ServiceSettings.h"
 
+#include <fcntl.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
+#include <system_error>
 
 namespace lunvex {
 namespace {
 
 constexpr std::string_view kServiceUrlOption = "--service-url";
 constexpr std::string_view kCaFileOption = "--ca-file";
-constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
+// A CA file holds a few certificates; a whole system bundle is about 200 KB.
+constexpr off_t kLargestCaFile = 1024 * 1024;
 
 std::optional<std::string> EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -52,15 +61,64 @@ bool IsPort(std::string_view port) {
     return number >= 1 && number <= 65535;
 }
 
+// The text of the open file `fd` if it is a regular file of at most kLargestCaFile bytes; else
+// nothing, and `problem` says why.
+std::optional<std::string> SmallRegularFileText(int fd, std::string& problem) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "is not a regular file";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = "cannot be read (" + std::generic_category().message(errno) + ")";
+            return std::nullopt;
+        }
+        if (got == 0)
+            return text;
+        if (static_cast<off_t>(text.size()) + got > kLargestCaFile) {
+            problem = "is larger than 1 MiB";
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Opened without blocking and checked on the open file, so a pipe, a device or a folder given in
+// a file's place is refused at once.
+std::optional<std::string> SmallRegularFile(const std::string& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = "cannot be read (" + std::generic_category().message(errno) + ")";
+        return std::nullopt;
+    }
+    std::optional<std::string> text = SmallRegularFileText(fd, problem);
+    ::close(fd);
+    return text;
+}
+
+bool HoldsCertificate(const std::string& text) {
+    const std::unique_ptr<BIO, int (*)(BIO*)> input(
+        BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
+    if (!input)
+        return false;
+    const std::unique_ptr<X509, void (*)(X509*)> certificate(
+        PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr), X509_free);
+    return certificate != nullptr;
+}
+
 // Empty when the file can serve as a CA file, else what is wrong with it.
 std::string CaFileProblem(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return "cannot be read";
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (text.find(kPemCertificate) == std::string::npos)
-        return "holds no PEM certificate";
-    return {};
+    std::string problem;
+    const std::optional<std::string> text = SmallRegularFile(path, problem);
+    if (text && !HoldsCertificate(*text))
+        problem = "holds no PEM certificate";
+    return problem;
 }
 
 // Applies one "--name value" / "--name=value" option; false when `argument` is not it.
@@ -126,12 +184,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             line.demo = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
-        } else if (argument.starts_with('-') && !argument.starts_with("--") &&
-                   argument.size() > 1) {
-            // The toolkit's own option; its value, if any, goes with it.
-            if (i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-')
-                ++i;
         } else {
+            // The toolkit's own options ("-platform", "-style", …) included: the program is
+            // set through its environment (QT_QPA_PLATFORM) instead.
             line.error = "unknown argument \"" + std::string(argument) + "\" (see --help)";
         }
     }

@@ -26,8 +26,9 @@ struct CommandLine {
 // Reads "--service-url URL", "--ca-file PATH" (also as "--name=value"), "--demo" and "--help".
 // The options win over the environment variables LUNVEX_SERVICE_URL and LUNVEX_CA_FILE, which
 // win over the defaults; an empty variable counts as unset. The service URL must be an https
-// origin (a trailing slash is dropped); the CA file must exist and hold a PEM certificate.
-// Arguments with a single dash ("-platform offscreen") are the toolkit's and are passed over.
+// origin (a trailing slash is dropped); the CA file must be a regular readable file of at most
+// 1 MiB holding at least one PEM certificate. Every other argument is refused, single-dash ones
+// ("-platform offscreen") included, except "-h".
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The usage text "--help" prints.

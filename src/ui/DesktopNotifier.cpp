@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "ui/NotificationSender.h"
+
 namespace lunvex {
 
 namespace {
@@ -18,10 +20,8 @@ constexpr int kStaysUntilDismissed = 0;  // expire_timeout 0: the user closes it
 DesktopNotifier::DesktopNotifier(const QDBusConnection& connection) : connection_(connection) {}
 
 bool DesktopNotifier::Notify(const QString& summary, const QString& body, Urgency urgency) {
-    if (!connection_) {
-        connection_ = QDBusConnection::sessionBus();
-    }
-    if (!connection_->isConnected()) {
+    // The session bus is looked up on the sending thread: reaching it may wait.
+    if (connection_ && !connection_->isConnected()) {
         return false;
     }
     QDBusMessage call =
@@ -33,8 +33,8 @@ bool DesktopNotifier::Notify(const QString& summary, const QString& body, Urgenc
     };
     call << QStringLiteral("Lunvex") << 0u << QStringLiteral("lunvex") << summary << body
          << QStringList() << hints << kStaysUntilDismissed;
-    // No reply is awaited: an absent service answers with an error that nobody needs.
-    return connection_->send(call);
+    NotificationSender::Instance().Post(connection_, std::move(call));
+    return true;
 }
 
 }  // namespace lunvex

@@ -1,26 +1,26 @@
 #include "ui/PreferencesFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "util/ProfileStore.h"
 
 namespace lunvex {
 
 namespace {
 
-const QString kFileName = QStringLiteral("preferences.json");
+constexpr std::string_view kFileName = "preferences.json";
 
 }  // namespace
 
 Preferences LoadPreferences(const std::string& folder) {
     Preferences preferences;
-    QFile file(QDir(QString::fromStdString(folder)).filePath(kFileName));
-    if (folder.empty() || !file.open(QIODevice::ReadOnly)) {
+    const ProfileFileText file = ProfileStore(folder).Read(kFileName);
+    if (file.state != ProfileFileState::Read) {
         return preferences;
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(file.bytes)).object();
     preferences.accountName = object.value("accountName").toString().toStdString();
     preferences.fromStation = object.value("fromStation").toString().toStdString();
     preferences.toStation = object.value("toStation").toString().toStdString();
@@ -29,19 +29,15 @@ Preferences LoadPreferences(const std::string& folder) {
 }
 
 bool SavePreferences(const std::string& folder, const Preferences& preferences) {
-    const QDir dir(QString::fromStdString(folder));
-    if (folder.empty() || !dir.mkpath(QStringLiteral("."))) {
-        return false;
-    }
     const QJsonObject object{
         {"accountName", QString::fromStdString(preferences.accountName)},
         {"fromStation", QString::fromStdString(preferences.fromStation)},
         {"toStation", QString::fromStdString(preferences.toStation)},
         {"student", preferences.student},
     };
-    QSaveFile file(dir.filePath(kFileName));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 &&
-           file.commit();
+    return ProfileStore(folder)
+        .Save(kFileName, QJsonDocument(object).toJson().toStdString())
+        .empty();
 }
 
 }  // namespace lunvex

@@ -18,7 +18,7 @@ struct Preferences {
 
 // The preferences in `folder`; defaults for whatever is missing or unreadable.
 Preferences LoadPreferences(const std::string& folder);
-// Writes the whole file anew (a crash leaves the old one whole); false when it cannot.
+// Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
 bool SavePreferences(const std::string& folder, const Preferences& preferences);
 
 }  // namespace lunvex

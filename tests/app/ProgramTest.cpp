@@ -1,5 +1,6 @@
-// The lunvex program's command line: a mistake stops it with one line naming the option and
-// status 2 before any window opens (no display is needed to find out); --help prints the usage.
+// The lunvex program's command line: a mistake (single-dash options and a CA file that is no
+// small regular file included) stops it with one line naming the option and status 2 at once,
+// before any window opens (no display is needed to find out); --help prints the usage.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -44,6 +45,10 @@ TEST(ProgramCommandLine, MistakesStopTheProgramWithOneLineAndStatusTwo) {
         {{"--service-url", "not a url"}, "--service-url"},
         {{"--ca-file", "/no/such/ca.pem"}, "--ca-file"},
         {{"--ca-file", "/etc/hostname"}, "--ca-file"},
+        {{"--ca-file", "/tmp"}, "not a regular file"},       // was an abort
+        {{"--ca-file", "/dev/zero"}, "not a regular file"},  // was read for ever
+        {{"-x"}, "\"-x\""},
+        {{"-bogus"}, "\"-bogus\""},
     };
     for (const auto& c : cases) {
         const Finished finished = RunLunvex(c.arguments);

@@ -38,6 +38,7 @@
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/account/LoginScreen.h"
+#include "util/ProfileSaver.h"
 
 namespace lunvex {
 namespace {
@@ -158,6 +159,9 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
     }
     driver.RemoveWithDeleteKey(1);
     window->Control<QRadioButton>("单选框2")->click();  // 学生票, kept as a preference
+    if (!WaitForProfileSaves(std::chrono::seconds(30))) {
+        return Fail("the grab list was not saved");
+    }
     Print(QStringLiteral("saved"), QString::number(state->grabList.Rows().size()));
     if (waitToBeKilled) {
         return app.exec();

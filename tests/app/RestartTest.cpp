@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace lunvex {
 namespace {
@@ -102,6 +104,62 @@ protected:
         file.write(text);
     }
 
+    QProcessEnvironment LunvexEnvironment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    QString RuntimeFolder() const {
+        const QString folder = home_.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return folder;
+    }
+
+    // Starts lunvex on the temporary home, against a service that is never reached.
+    std::unique_ptr<QProcess> StartLunvex(QStringList arguments) const {
+        auto lunvex = std::make_unique<QProcess>();
+        lunvex->setProcessEnvironment(LunvexEnvironment());
+        arguments << "--service-url"
+                  << "https://127.0.0.1:9";
+        if (arguments.contains("--demo")) {
+            arguments = QStringList{"--demo"};
+        }
+        lunvex->start(LUNVEX_PROGRAM, arguments);
+        return lunvex;
+    }
+
+    // Waits until `lunvex` owns `profile`: its lock file names it and it listens for a second
+    // instance. False when it ended first or 30 s passed.
+    bool WaitUntilOwner(QProcess& lunvex, const QString& profile) const {
+        if (!lunvex.waitForStarted()) {
+            return false;
+        }
+        const QByteArray pid = QByteArray::number(lunvex.processId()) + '\n';
+        for (int wait = 0; wait < 300; ++wait) {
+            const bool listening = !QDir(RuntimeFolder())
+                                        .entryList({QStringLiteral("lunvex-*")}, QDir::System)
+                                        .isEmpty();
+            if (ReadAll(profile + QStringLiteral("/lunvex.lock")).startsWith(pid) && listening) {
+                return true;
+            }
+            if (lunvex.waitForFinished(100)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir home_;
 };
 
@@ -162,6 +220,22 @@ TEST_F(RestartTest, ADamagedListFileIsKeptAsideAndStartUpGoesOnWithAnEmptyList) 
     EXPECT_TRUE(again.Values("message").isEmpty()) << again.out.toStdString();
 }
 
+// A list file that cannot be read (here a folder in its place) is not damaged: it is left where
+// it is, the message says it cannot be read, and nothing is saved over it.
+TEST_F(RestartTest, AListFileThatCannotBeReadIsLeftInPlaceAndSaidSo) {
+    ASSERT_TRUE(QDir().mkpath(ListFile()));
+    const DriverRun shown = Drive({"show"});
+    ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+    EXPECT_TRUE(shown.Values("row").isEmpty());
+    const QStringList messages = shown.Values("message");
+    ASSERT_EQ(messages.size(), 1) << shown.out.toStdString();
+    EXPECT_TRUE(messages[0].startsWith("抢票列表文件无法读取")) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(ListFile()).isDir());
+    EXPECT_TRUE(QDir(Profile())
+                    .entryList({QStringLiteral("grab-list.json.damaged-*")}, QDir::AllEntries)
+                    .isEmpty());
+}
+
 // The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
 TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
     ASSERT_NO_FATAL_FAILURE(WriteListFile("not a grab list"));
@@ -184,6 +258,45 @@ TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
     EXPECT_EQ(lunvex.state(), QProcess::Running);
     lunvex.kill();
     lunvex.waitForFinished();
+}
+
+// One Lunvex per profile, through the real program: a second one on the same profile asks the
+// first to come to the front and ends without touching the kept list; a lock left by a killed
+// instance is taken over; the demo has a profile and a lock of its own.
+TEST_F(RestartTest, ASecondLunvexOnTheProfileEndsAndTheFirstKeepsItsList) {
+    const DriverRun added = Drive({"add", kPassword, "close"});
+    ASSERT_EQ(added.Values("saved"), QStringList{"2"}) << added.error.toStdString();
+    const QByteArray kept = ReadAll(ListFile());
+    ASSERT_FALSE(kept.isEmpty());
+
+    std::unique_ptr<QProcess> first = StartLunvex({});
+    ASSERT_TRUE(WaitUntilOwner(*first, Profile())) << first->readAllStandardError().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(LunvexEnvironment());
+    second.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already runs on this profile"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(ReadAll(ListFile()), kept);
+
+    // Killed, the first leaves its lock behind; the next start takes it over.
+    first->kill();
+    first->waitForFinished();
+    ASSERT_TRUE(QFile::exists(Profile() + QStringLiteral("/lunvex.lock")));
+    std::unique_ptr<QProcess> next = StartLunvex({});
+    ASSERT_TRUE(WaitUntilOwner(*next, Profile())) << next->readAllStandardError().toStdString();
+    std::unique_ptr<QProcess> demo = StartLunvex({"--demo"});
+    EXPECT_TRUE(WaitUntilOwner(*demo, Profile("lunvex-demo")))
+        << demo->readAllStandardError().toStdString();
+    EXPECT_EQ(next->state(), QProcess::Running);
+    for (QProcess* running : {next.get(), demo.get()}) {
+        running->kill();
+        running->waitForFinished();
+    }
+    EXPECT_EQ(ReadAll(ListFile()), kept);
+    const DriverRun shown = Drive({"show"});
+    EXPECT_EQ(shown.Values("row").size(), 2) << shown.out.toStdString();
 }
 
 TEST_F(RestartTest, RowsWhoseTravelDateHasPassedAreDroppedWithALogLine) {

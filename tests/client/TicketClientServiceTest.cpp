@@ -3,6 +3,7 @@
 // transfers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "client/ReplyReaders.h"
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
+#include "net/CookieText.h"
 #include "net/Encoding.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
@@ -322,6 +324,52 @@ TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
     mover.join();
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Log().size(), 2u) << "one repeat only";
+}
+
+// A reply that sets 1,000 cookies (27 KB of them) leaves the 50 newest: the next request's Cookie
+// header stays within what the service reads, and the query is answered.
+TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered) {
+    std::vector<std::string> headerLines{"HTTP/1.1 200 OK"};
+    for (int i = 0; i < 1000; ++i) {
+        headerLines.push_back("Set-Cookie: flood" + std::to_string(i) + "=" + std::string(12, 'f') +
+                              "; Path=/");
+    }
+    jar.Merge(NewCookiesFromHeaders(headerLines));
+    const std::string flooded = jar.Text();
+    EXPECT_EQ(std::count(flooded.begin(), flooded.end(), '='), 50);
+    EXPECT_TRUE(flooded.starts_with("flood950=")) << flooded.substr(0, 40);
+    std::string from = "VNP";
+    std::string to = "AOH";
+    std::vector<TrainRecord> trains;
+    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(trains.size(), 2U);
+    const std::vector<sim::LoggedRequest> log = Log();
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_EQ(testing::CookieSent(log[0]), flooded);
+}
+
+// A reply that is not what the service sends is said to be one, apart from no reply at all.
+TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
+    const struct {
+        sim::FaultKind kind;
+        const char* result;
+    } cases[] = {
+        {sim::FaultKind::ServerError, "服务返回了无法识别的内容"},
+        {sim::FaultKind::EmptyBody, "服务返回了无法识别的内容"},
+        {sim::FaultKind::MalformedJson, "服务返回了无法识别的内容"},
+        {sim::FaultKind::TruncatedJson, "服务返回了无法识别的内容"},
+        {sim::FaultKind::ConnectionReset, "无法连接到服务：连接中断"},
+        {sim::FaultKind::MessagesError, "系统繁忙，请稍后重试！"},
+    };
+    for (const auto& c : cases) {
+        sim.SetFault("/otn/leftTicket/query", {.kind = c.kind});
+        std::string from = "VNP";
+        std::string to = "AOH";
+        std::vector<TrainRecord> trains;
+        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), c.result) << c.result;
+        EXPECT_TRUE(trains.empty());
+        sim.ClearFaults();
+    }
 }
 
 TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {

@@ -1,19 +1,27 @@
-// The kept grab list: what is saved comes back cell for cell; a damaged or unreadable file gives
-// an empty list and is moved aside whole; rows whose travel date has passed are taken out; every
-// change of the list is saved, the last save holding the list as it last was.
+// The kept grab list: what is saved comes back cell for cell; a damaged file gives an empty list
+// and is moved aside whole, one that cannot be read is left in place; rows whose travel date has
+// passed are taken out; every change of the list is saved, the last save holding the list as it
+// last was; a save the disk refuses costs neither the old file nor the next save.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "GrabRows.h"
 #include "grab/GrabListFile.h"
+#include "support/FileSizeLimit.h"
+#include "util/ProfileSaver.h"
 
 namespace lunvex {
 namespace {
+
+constexpr std::chrono::seconds kSaveWait(30);
 
 class GrabListFileTest : public ::testing::Test {
 protected:
@@ -114,13 +122,15 @@ TEST_F(GrabListFileTest, RowsBeforeTodayAreTakenOut) {
 
 TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeList) {
     GrabListModel list;
-    int failures = 0;
-    KeepGrabListSaved(list, Folder(), [&] { ++failures; });
+    std::atomic<int> failures = 0;
+    KeepGrabListSaved(list, Folder(), [&](const std::string&) { ++failures; });
     list.AppendRow(RowFor("G1", "2024-05-01"));
     list.AppendRow(RowFor("G2", "2024-05-01"));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 2U);
     ASSERT_TRUE(list.RemoveRow(0));
     EXPECT_FALSE(list.RemoveRow(0));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     std::vector<GrabRow> rows = LoadGrabList(Folder()).rows;
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0][0], "G2");
@@ -140,6 +150,7 @@ TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeL
     for (std::thread& appender : appenders) {
         appender.join();
     }
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 1U + kThreads * kRowsEach);
     EXPECT_EQ(failures, 0);
 }
@@ -147,10 +158,59 @@ TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeL
 TEST_F(GrabListFileTest, AFailedSaveIsReported) {
     ASSERT_NO_FATAL_FAILURE(Write("a file where the folder should be"));
     GrabListModel list;
-    int failures = 0;
-    KeepGrabListSaved(list, Path().toStdString(), [&] { ++failures; });
+    std::atomic<int> failures = 0;
+    KeepGrabListSaved(list, Path().toStdString(), [&](const std::string&) { ++failures; });
     list.AppendRow(RowFor("G1", "2024-05-01"));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(failures, 1);
+}
+
+// A disk that refuses the write (here through the file-size limit) while rows are removed: the
+// file still holds the list as last saved, the failure is told once with its reason, and the
+// next change after room is back saves the whole list.
+TEST_F(GrabListFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndIsToldOnce) {
+    GrabListModel list;
+    std::mutex reasonsMutex;
+    std::vector<std::string> reasons;
+    KeepGrabListSaved(list, Folder(), [&](const std::string& reason) {
+        std::lock_guard lock(reasonsMutex);
+        reasons.push_back(reason);
+    });
+    for (int row = 0; row < 20; ++row) {
+        list.AppendRow(RowFor("G1", "2024-05-01"));
+    }
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
+    const QByteArray saved = Read(Path());
+    ASSERT_EQ(LoadGrabList(Folder()).rows.size(), 20U);
+    {
+        const testing::FileSizeLimit full(256);
+        for (int row = 0; row < 3; ++row) {
+            ASSERT_TRUE(list.RemoveRow(row));
+            ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
+        }
+    }
+    EXPECT_EQ(Read(Path()), saved);
+    {
+        std::lock_guard lock(reasonsMutex);
+        EXPECT_EQ(reasons, std::vector<std::string>{std::generic_category().message(EFBIG)});
+    }
+    ASSERT_TRUE(list.RemoveRow(3));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
+    EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 16U);
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files),
+              QStringList(QStringLiteral("grab-list.json")));
+    std::lock_guard lock(reasonsMutex);
+    EXPECT_EQ(reasons.size(), 1U);
+}
+
+// A file the program may not read is not damaged: it stays where it is, whole, and says why.
+TEST_F(GrabListFileTest, AFileThatCannotBeReadIsLeftInPlace) {
+    ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file should be
+    const LoadedGrabList loaded = LoadGrabList(Folder());
+    EXPECT_EQ(loaded.state, GrabListFileState::Unreadable);
+    EXPECT_EQ(loaded.reason, "not a regular file");
+    EXPECT_TRUE(loaded.keptAsidePath.empty());
+    EXPECT_TRUE(QFileInfo(Path()).isDir());
 }
 
 }  // namespace

@@ -80,6 +80,47 @@ TEST(MergeCookies, LatestReplyFirstThenEarlierEntries) {
     }
 }
 
+// "n0=v; n1=v; …" for names `prefix`first to `prefix`(first+count-1).
+std::string Cookies(const char* prefix, int first, int count, size_t valueSize = 1) {
+    std::string text;
+    for (int i = first; i < first + count; ++i) {
+        text += (text.empty() ? "" : "; ") + std::string(prefix) + std::to_string(i) + "=" +
+                std::string(valueSize, 'v');
+    }
+    return text;
+}
+
+// At most 50 cookies of at most 4 KB: the oldest go first, the earlier jar's from its end, then
+// the reply's own from its first line; a cookie too long is passed over, and its name's earlier
+// cookie stays.
+TEST(MergeCookies, TheJarKeepsFiftyCookiesOfFourKilobytesAtMost) {
+    const std::string longest = "a=" + std::string(4094, 'x');
+    const std::string tooLong = "a=" + std::string(4095, 'x');
+    const struct {
+        std::string jar;
+        std::string newCookies;
+        std::string expected;
+    } cases[] = {
+        {Cookies("o", 0, 50), "", Cookies("o", 0, 50)},
+        {Cookies("o", 0, 50), "n0=v", "n0=v; " + Cookies("o", 0, 49)},
+        {Cookies("o", 0, 30), Cookies("n", 0, 30),
+         Cookies("n", 0, 30) + "; " + Cookies("o", 0, 20)},
+        {Cookies("o", 0, 50), Cookies("n", 0, 1000), Cookies("n", 950, 50)},
+        {"", Cookies("n", 0, 1000, 20), Cookies("n", 950, 50, 20)},
+        {"a=1; b=2", longest, longest + "; b=2"},
+        {"a=1; b=2", tooLong, "a=1; b=2"},
+        {"a=1; b=2", tooLong + "; c=3", "c=3; a=1; b=2"},
+        {tooLong + "; b=2", "", "b=2"},
+        // Deleted and repeated entries take no place.
+        {Cookies("o", 0, 50), "n0=deleted; n1=v; n1=v", "n1=v; " + Cookies("o", 0, 49)},
+    };
+    for (const auto& c : cases) {
+        std::string jar = c.jar;
+        MergeCookies(jar, c.newCookies);
+        EXPECT_EQ(jar, c.expected) << c.jar.substr(0, 40) << " + " << c.newCookies.substr(0, 40);
+    }
+}
+
 TEST(MergeCookies, ResultIsStableUnderAnotherEmptyMerge) {
     std::string jar = " b=2 ;a=1; b=9; c=deleted;;";
     MergeCookies(jar, "d=4");

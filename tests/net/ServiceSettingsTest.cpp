@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "sim/http/Certificate.h"
 
 namespace lunvex {
 namespace {
@@ -27,18 +32,34 @@ protected:
         const auto folder = std::filesystem::temp_directory_path();
         certificate_ = (folder / ("lunvex-ca-" + std::to_string(getpid()) + ".pem")).string();
         notCertificate_ = (folder / ("lunvex-nc-" + std::to_string(getpid()) + ".pem")).string();
-        std::ofstream(certificate_) << "-----BEGIN CERTIFICATE-----\nMIIB\n"
-                                       "-----END CERTIFICATE-----\n";
+        std::filesystem::copy_file(sim::SharedLoopbackCertificate().certFile, certificate_,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::ofstream(notCertificate_) << "hello\n";
+        // The marker alone, with nothing a certificate is made of.
+        fakeCertificate_ = (folder / ("lunvex-fc-" + std::to_string(getpid()) + ".pem")).string();
+        std::ofstream(fakeCertificate_) << "-----BEGIN CERTIFICATE-----\nMIIB\n"
+                                           "-----END CERTIFICATE-----\n";
+        // A real certificate followed by more than 1 MiB.
+        largeFile_ = (folder / ("lunvex-lg-" + std::to_string(getpid()) + ".pem")).string();
+        std::filesystem::copy_file(certificate_, largeFile_,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(largeFile_, std::ios::app) << std::string(1024 * 1024, '\n');
+        pipe_ = (folder / ("lunvex-fifo-" + std::to_string(getpid()))).string();
+        ::mkfifo(pipe_.c_str(), 0600);
     }
     void TearDown() override {
         SetEnvironment(nullptr, nullptr);
-        std::filesystem::remove(certificate_);
-        std::filesystem::remove(notCertificate_);
+        for (const std::string& path :
+             {certificate_, notCertificate_, fakeCertificate_, largeFile_, pipe_}) {
+            std::filesystem::remove(path);
+        }
     }
 
     std::string certificate_;
     std::string notCertificate_;
+    std::string fakeCertificate_;
+    std::string largeFile_;
+    std::string pipe_;
 };
 
 TEST_F(CommandLineTest, CommandLineThenEnvironmentThenDefaults) {
@@ -67,12 +88,6 @@ TEST_F(CommandLineTest, CommandLineThenEnvironmentThenDefaults) {
          false},
         {{"--ca-file", ca.c_str(), "--demo"}, nullptr, nullptr, "https://kyfw.12306.cn", ca, true},
         {{}, "", "", "https://kyfw.12306.cn", "", false},  // empty variables count as unset
-        {{"-platform", "offscreen", "--demo"},
-         nullptr,
-         nullptr,
-         "https://kyfw.12306.cn",
-         "",
-         true},  // the toolkit's own option
         {{"--service-url", "HTTPS://[::1]:443"}, nullptr, nullptr, "HTTPS://[::1]:443", "", false},
     };
     for (const auto& c : cases) {
@@ -114,13 +129,23 @@ TEST_F(CommandLineTest, MistakesGiveOneLineNamingTheOption) {
         {{}, "http://env.test", nullptr, "LUNVEX_SERVICE_URL"},
         {{"--ca-file", "/missing/ca.pem"}, nullptr, nullptr, "--ca-file"},
         {{"--ca-file", notCa.c_str()}, nullptr, nullptr, "--ca-file"},
+        {{"--ca-file", fakeCertificate_.c_str()}, nullptr, nullptr, "holds no PEM certificate"},
+        {{"--ca-file", largeFile_.c_str()}, nullptr, nullptr, "larger than 1 MiB"},
+        {{"--ca-file", pipe_.c_str()}, nullptr, nullptr, "not a regular file"},  // never blocks
+        {{"--ca-file", "/dev/zero"}, nullptr, nullptr, "not a regular file"},
+        {{"--ca-file", "/tmp"}, nullptr, nullptr, "not a regular file"},
+        {{}, nullptr, "/tmp", "LUNVEX_CA_FILE"},
+        {{"-x"}, nullptr, nullptr, "\"-x\""},
+        {{"-bogus"}, nullptr, nullptr, "\"-bogus\""},
+        {{"--demo", "-platform", "offscreen"}, nullptr, nullptr, "\"-platform\""},
+        {{"-"}, nullptr, nullptr, "\"-\""},
         {{"--ca-file"}, nullptr, nullptr, "--ca-file needs a value"},
         {{}, nullptr, "/missing/ca.pem", "LUNVEX_CA_FILE"},
     };
     for (const auto& c : cases) {
         SetEnvironment(c.urlEnv, c.caEnv);
         const CommandLine line = Read(c.args);
-        const std::string what = c.args.empty() ? c.named : c.args[0];
+        const std::string what = c.args.empty() ? c.named : c.args.back();
         EXPECT_NE(line.error.find(c.named), std::string::npos) << what << ": " << line.error;
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << what;
     }

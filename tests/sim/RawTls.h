@@ -2,11 +2,14 @@
 // A TLS connection to the simulator that sends exactly the bytes a test writes.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 namespace lunvex::sim::testing {
@@ -61,6 +64,34 @@ public:
             }
             reply.append(chunk, static_cast<std::size_t>(got));
         }
+    }
+
+    // True once the server has ended the connection, waiting at most `timeoutMs` for a sign of
+    // it; false when the connection is still open then. What else comes (a session ticket) is
+    // passed over.
+    bool EndedWithin(int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const int flags = fcntl(socket_, F_GETFL);
+        fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+        bool ended = false;
+        for (;;) {
+            char byte = 0;
+            const int got = SSL_read(ssl_, &byte, 1);
+            const int error = SSL_get_error(ssl_, got);
+            if (got <= 0 && error != SSL_ERROR_WANT_READ) {
+                ended = true;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd entry{socket_, POLLIN, 0};
+            if (got <= 0 &&
+                (left.count() < 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0)) {
+                break;
+            }
+        }
+        fcntl(socket_, F_SETFL, flags);
+        return ended;
     }
 
 private:

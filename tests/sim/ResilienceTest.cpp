@@ -1,4 +1,5 @@
-// The simulator under idle and half-open connections, and the service moving its query path.
+// The simulator under idle, half-open, slow and oversized requests' connections, and the service
+// moving its query path.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,6 +60,84 @@ TEST_F(SimulatorTest, IdleConnectionsDoNotLockOthersOut) {
     EXPECT_LT(answered.elapsed, 1000ms);
     for (const int socket : halfOpen) {
         close(socket);
+    }
+}
+
+// Slow clients, 600 in all: some in the middle of a request (the request line sent, the headers
+// never ended), the rest in the middle of the TLS handshake (the first byte of a hello sent).
+// They take slots that idle ones would leave: the oldest of them go when a fresh client comes.
+TEST_F(SimulatorTest, SlowConnectionsDoNotLockOthersOut) {
+    constexpr int kMidRequest = 520;
+    constexpr int kMidHandshake = 80;
+    std::vector<std::unique_ptr<RawTls>> midRequest;
+    std::vector<int> midHandshake;
+    for (int i = 0; i < kMidHandshake; ++i) {
+        const int socket = ConnectTcp(sim.Port());
+        ASSERT_GE(socket, 0) << i;
+        midHandshake.push_back(socket);
+        ASSERT_EQ(send(socket, "\x16", 1, MSG_NOSIGNAL), 1);
+    }
+    for (int i = 0; i < kMidRequest; ++i) {
+        midRequest.push_back(std::make_unique<RawTls>(sim.Port(), sim.CaFile()));
+        ASSERT_TRUE(midRequest.back()->Connected()) << i;
+        ASSERT_TRUE(midRequest.back()->Send("GET /otn/login/init HTTP/1.1\r\nHost: x\r\nA"));
+    }
+    const Fetched answered = Fetch(
+        sim.CaFile(), {.url = QueryUrl(sim, "/otn/leftTicket/query", date), .timeoutMs = 5000});
+    EXPECT_EQ(answered.code, CURLE_OK) << curl_easy_strerror(answered.code);
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_NE(answered.body.find("G101"), std::string::npos);
+    EXPECT_LT(answered.elapsed, 2000ms);
+    // The newest slow client is still being read: only the oldest made room.
+    EXPECT_FALSE(midRequest.back()->EndedWithin(0));
+    for (const int socket : midHandshake) {
+        close(socket);
+    }
+}
+
+// Each byte in time for the read limit, the request as a whole not: it is cut off at the
+// request deadline (10 s), so this test takes about that long.
+TEST_F(SimulatorTest, ARequestTrickledByteByByteIsCutOffAtItsDeadline) {
+    RawTls trickle(sim.Port(), sim.CaFile());
+    ASSERT_TRUE(trickle.Connected());
+    const std::string request =
+        "GET /otn/login/init HTTP/1.1\r\nX-Slow: " + std::string(200, 'z') + "\r\n\r\n";
+    const auto started = std::chrono::steady_clock::now();
+    bool ended = false;
+    for (std::size_t at = 0; at < request.size() && !ended; ++at) {
+        ended = !trickle.Send(request.substr(at, 1)) || trickle.EndedWithin(250);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(ended);
+    EXPECT_GE(took, 9s);
+    EXPECT_LT(took, 20s);
+}
+
+// Headers beyond 32 KB in all, or a body announced beyond 64 KB, are refused before they are
+// read; a request just under the caps is answered.
+TEST_F(SimulatorTest, RequestsBeyondTheHeaderAndBodyCapsAreRefused) {
+    const std::string line(1000, 'h');
+    const auto headers = [&line](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += "X-Pad-" + std::to_string(i) + ": " + line + "\r\n";
+        }
+        return text;
+    };
+    const struct {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /otn/login/init HTTP/1.1\r\n" + headers(30) + "\r\n", "HTTP/1.1 200"},
+        {"GET /otn/login/init HTTP/1.1\r\n" + headers(34) + "\r\n", "HTTP/1.1 431"},
+        {"POST /otn/login/checkUser HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", "HTTP/1.1 413"},
+    };
+    for (const auto& c : cases) {
+        RawTls connection(sim.Port(), sim.CaFile());
+        ASSERT_TRUE(connection.Connected());
+        ASSERT_TRUE(connection.Send(c.request));
+        const std::string reply = connection.ReadReply();
+        EXPECT_TRUE(reply.starts_with(c.status)) << c.status << ": " << reply.substr(0, 40);
     }
 }
 

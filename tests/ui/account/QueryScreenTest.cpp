@@ -277,7 +277,7 @@ TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
         {"message", sim::Fault{sim::FaultKind::MessagesError, 0, "查询超时", 1}, kDaysAhead,
          "查询超时"},
         {"empty body", sim::Fault{sim::FaultKind::EmptyBody, 0, "", 1}, kDaysAhead,
-         "查询失败，请检查网络连接"},
+         "服务返回了无法识别的内容"},
         {"presale", std::nullopt, 60, nullptr},
     };
     const QDate travelDate = QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd");
