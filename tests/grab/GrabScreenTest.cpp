@@ -22,6 +22,7 @@
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabListFile.h"
+#include "util/ProfileSaver.h"
 #include "grab/OrderNotice.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
@@ -294,7 +295,7 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     QTemporaryDir profile;
     ASSERT_TRUE(profile.isValid());
     const std::string folder = profile.path().toStdString();
-    KeepGrabListSaved(state.grabList, folder, [] {});
+    KeepGrabListSaved(state.grabList, folder, [](const std::string&) {});
     const GrabRow row = testing::MakeRow({});
     state.grabList.AppendRow(row);
     Window().show();
@@ -319,6 +320,7 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(Screen().Engine().GrabbingRowNumbers().empty());
     EXPECT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
+    ASSERT_TRUE(WaitForProfileSaves(std::chrono::seconds(30)));
     EXPECT_EQ(LoadGrabList(folder).rows, std::vector<GrabRow>{row});
 }
 

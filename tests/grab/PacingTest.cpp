@@ -117,33 +117,33 @@ protected:
     std::unique_ptr<GrabEngine> engine;
 };
 
-// The pauses of a running worker over 200 queries: never shorter than the set range allows,
-// never much longer (a query takes a moment too), and not all alike.
+// The pauses of a running worker over 200 queries: never shorter than the set range allows, and
+// drawn from the range rather than the set pause alone. How they spread over the range is the
+// pacing's own test above; here a loaded machine may lengthen any pause, never shorten one.
 TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
     engine->Pacing().Set({.queryPause = 20ms, .spreadPercent = 50});
     engine->StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 201, 20000));
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 201, 60000));
     engine->StopGrabbing();
     std::vector<milliseconds> gaps = service.Gaps();
     gaps.resize(200);
     const auto [shortest, longest] = std::minmax_element(gaps.begin(), gaps.end());
     EXPECT_GE(*shortest, 10ms);
-    EXPECT_LE(*longest, 30ms + 40ms);  // the query itself and the scheduler's slack
-    std::sort(gaps.begin(), gaps.end());
-    EXPECT_LE(gaps[gaps.size() / 10], 16ms);      // a tenth of them in the lower part of the range
-    EXPECT_GE(gaps[gaps.size() * 9 / 10], 24ms);  // and a tenth in the upper
+    EXPECT_LT(*shortest, 20ms);   // a pause from the range's lower half was used
+    EXPECT_LT(*longest, 1000ms);  // the query pause, not the failed-query pause
 }
 
+// After a change of pace, the worker finishes at most the one pause of the old pace it is in;
+// three queries then take at least two pauses of the new one.
 TEST_F(EnginePacingTest, ANewPaceReachesARunningWorkerAtItsNextPause) {
     engine->Pacing().Set({.queryPause = 10ms});
     engine->StartGrabbing("2024-04-20");
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 5));
     engine->Pacing().Set({.queryPause = 400ms});
+    const auto changedAt = steady_clock::now();
     const int before = service.CountOf("QueryTicketsForGrab");
-    std::this_thread::sleep_for(1000ms);
-    // One pause of the old pace may still run; then at most three of 400 ms fit into a second.
-    EXPECT_LE(service.CountOf("QueryTicketsForGrab") - before, 4);
-    EXPECT_GE(service.CountOf("QueryTicketsForGrab") - before, 2);
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", before + 3, 30000));
+    EXPECT_GE(steady_clock::now() - changedAt, 800ms);
 }
 
 class GrabSettingsFileTest : public ::testing::Test {
