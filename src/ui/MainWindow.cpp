@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
@@ -50,6 +52,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     UseChineseLocale(*this);
     BuildForm();
     controls_ = MainWindowControls::FromForm(*this);
+    FollowReadingOrder();
     SetCreationMoment(ServiceNow());
     ShowDecorativePicture();
     OnCreated();
@@ -73,6 +76,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) {
         emit Closed();
     }
+}
+
+// Tab moves through each page in reading order, which is the order the controls were made in
+// but for the completed-order page, whose query button stands right of the dates, above the list.
+void MainWindow::FollowReadingOrder() {
+    QWidget::setTabOrder(controls_.completedEndDateEdit, controls_.queryOrdersButton);
+    QWidget::setTabOrder(controls_.queryOrdersButton, controls_.completedOrderList);
 }
 
 void MainWindow::InstallScreens() {

@@ -198,6 +198,28 @@ TEST_F(MainWindowLayoutTest, StationEditBoxesCoverTheComboTextAreaButNotTheButto
     }
 }
 
+// Tab reaches each field of a page once, in reading order: a station pair (the edit box over
+// its combo box) is one stop, and the completed-order query button comes right after the dates.
+TEST_F(MainWindowLayoutTest, TabStopsFollowTheReadingOrderOfEachPage) {
+    auto* pages = Find<QTabWidget>("高级选择夹1");
+    const auto tabStops = [&](int pageIndex) {
+        QWidget* page = pages->widget(pageIndex);
+        QStringList names;
+        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+            const bool formControl =
+                !w->objectName().isEmpty() && !w->objectName().startsWith("qt_");
+            if (page->isAncestorOf(w) && formControl && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->isHidden() && !names.contains(w->objectName())) {
+                names << w->objectName();
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(tabStops(0), (QStringList{"日期框1", "编辑框3", "编辑框4", "单选框1", "单选框2",
+                                        "超级按钮4", "高级表格1"}));
+    EXPECT_EQ(tabStops(3), (QStringList{"日期框3", "日期框4", "超级按钮9", "超级列表框4"}));
+}
+
 TEST_F(MainWindowLayoutTest, FontsFollowTheFormAndRenderChineseGlyphs) {
     struct FontCase {
         const char* name;
