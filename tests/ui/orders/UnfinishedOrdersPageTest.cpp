@@ -203,6 +203,9 @@ TEST_F(PaymentCountdownPage, CountsDownFromTheDeadline) {
     now_ += 1000;                                    // the first tick, one second later
     TickFast();
     EXPECT_TRUE(WaitForLabel("29分29秒")) << CountdownLabel().toStdString();
+    // The deadline it counts to, on the service's clock and saying so.
+    EXPECT_EQ(Find<QLabel>("标签1")->toolTip().toStdString(),
+              "支付截止：" + deadline + " 北京时间");
     now_ += 1000;
     EXPECT_TRUE(WaitForLabel("29分28秒")) << CountdownLabel().toStdString();
     now_ += 23 * 1000;
