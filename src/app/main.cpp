@@ -1,10 +1,10 @@
 // Lunvex: start-up, the process-wide state, the message loop, and the end of the process when the
 // main window closes.
 #include <QApplication>
-#include <QLineEdit>
 #include <cstdio>
 #include <memory>
 
+#include "app/DemoAccount.h"
 #include "app/DemoService.h"
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
@@ -16,17 +16,6 @@
 #include "ui/MainWindow.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
-
-namespace {
-
-// The demo account of the built-in service, ready to sign in; the password stays in the
-// password box only.
-void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo) {
-    window.Controls().accountEdit->setText(QString::fromStdString(demo.DemoUserName()));
-    window.Controls().passwordEdit->setText(QString::fromStdString(demo.DemoPassword()));
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     lunvex::UseOneAllocatorArena();
@@ -66,7 +55,7 @@ int main(int argc, char* argv[]) {
     state->profileFolder = lunvex::ProfileFolder(demoMode);
     auto* window = lunvex::OpenMainWindow(*state);
     if (demo) {
-        FillDemoAccount(*window, *demo);
+        lunvex::ShowDemoAccount(*window, *demo);
     }
     lunvex::EndProcessWhenClosed(*window);
     window->show();
