@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "client/IdNumberMask.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
@@ -51,7 +52,7 @@ QTreeWidgetItem* PassengerRow(int index, const PassengerRecord& p) {
                             text(p.sex_name),
                             text(p.passenger_type_name + "(" + p.passenger_type + ")"),
                             text(p.passenger_id_type_name + "[" + p.passenger_id_type_code + "]"),
-                            text(p.passenger_id_no),
+                            text(MaskIdNumber(p.passenger_id_no)),
                             text(p.mobile_no)};
     auto* item = new QTreeWidgetItem;
     for (int column = 0; column < cells.size(); ++column) {

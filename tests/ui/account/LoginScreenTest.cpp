@@ -297,8 +297,8 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     auto* list = Find<QTreeWidget>("超级列表框1");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     const std::vector<QStringList> rows{
-        {"1", "张三", "男", "成人(1)", "二代身份证[1]", "110101199001011234", "13800000000"},
-        {"2", "李四", "", "儿童(2)", "二代身份证[1]", "110101201001011235", ""},
+        {"1", "张三", "男", "成人(1)", "二代身份证[1]", "1101**********1234", "13800000000"},
+        {"2", "李四", "", "儿童(2)", "二代身份证[1]", "1101**********1235", ""},
     };
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -310,6 +310,7 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
     EXPECT_EQ(passengers[1].passenger_name, "李四");
+    EXPECT_EQ(passengers[1].passenger_id_no, "110101201001011235") << "the record keeps it whole";
 }
 
 TEST_F(LoginScreenTest, AccountWithoutPassengersLeavesTheListEmpty) {
