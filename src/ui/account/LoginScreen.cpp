@@ -17,6 +17,7 @@
 #include "ui/AppState.h"
 #include "ui/CellText.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
@@ -286,6 +287,7 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
+    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

@@ -13,6 +13,7 @@
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
@@ -117,6 +118,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }
+    FitColumnsToContent(*orderList_, kOrderColumnsKeptWhole);
     state_.payDeadlineText.Set(tickets.empty() ? std::string() : tickets.front().lose_time);
     countdownLabel_->setToolTip(tickets.empty() ? QString()
                                                 : QStringLiteral("支付截止：") +

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "SimulatedWindow.h"
+#include "support/CellFit.h"
 #include "ui/account/LoginScreen.h"
 
 namespace lunvex {
@@ -307,6 +308,13 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    // The number, the name and the masked document number whole in the narrow panel, the rest
+    // whole in their tool tips, and no sideways scrolling.
+    for (const int column : {0, 1, 5}) {
+        EXPECT_TRUE(testing::CellTextFits(*list, 0, column)) << column;
+    }
+    EXPECT_EQ(testing::CutCellsWithoutTip(*list), QStringList());
+    EXPECT_TRUE(testing::ColumnsFitTheList(*list));
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
     EXPECT_EQ(passengers[1].passenger_name, "李四");

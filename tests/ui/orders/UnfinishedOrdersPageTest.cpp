@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <set>
 
+#include "support/CellFit.h"
 #include "ui/orders/OrderPagesFixture.h"
 
 namespace lunvex::testing {
@@ -70,6 +71,14 @@ TEST_F(UnfinishedOrdersPage, ShowsThePlacedOrderInTenCells) {
     EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d$)").match(cells[8]).hasMatch())
         << cells[8].toStdString();
     EXPECT_EQ(cells[9], "可以");
+    // Readable at the design size: the order number, its date and the arrival station whole,
+    // every other cut cell whole in its tool tip, and no sideways scrolling.
+    for (const int column : {0, 1, 3, 4}) {
+        EXPECT_TRUE(testing::CellTextFits(*UnfinishedList(), 0, column))
+            << cells[column].toStdString();
+    }
+    EXPECT_EQ(testing::CutCellsWithoutTip(*UnfinishedList()), QStringList());
+    EXPECT_TRUE(testing::ColumnsFitTheList(*UnfinishedList()));
 
     EXPECT_EQ(state_->payDeadlineText.Get(), placed->loseTime);
     EXPECT_TRUE(Countdown()->isActive());
