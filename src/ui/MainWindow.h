@@ -52,6 +52,7 @@ protected:
 private:
     void BuildForm();  // every control of the form (MainWindowForm.cpp)
     void FollowReadingOrder();
+    void LetTheListsGrow();
     void InstallScreens();  // the screens that bind the controls' events
     void OnCreated();       // result-grid header and welcome line
     void OnClockTick();     // title clock

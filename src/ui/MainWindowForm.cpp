@@ -173,7 +173,7 @@ std::vector<ControlSpec> InvisibleHelpers() {
 void MainWindow::BuildForm() {
     setWindowTitle(QStringLiteral("Lunvex 当前版本：V2.0") + DemoMark());
     setGeometry(50, 50, 1088, 542);
-    setFixedSize(1088, 542);
+    resize(1088, 542);
 
     FormBuilder form(*this);
     form.Build(AccountPanel());

@@ -220,6 +220,56 @@ TEST_F(MainWindowLayoutTest, TabStopsFollowTheReadingOrderOfEachPage) {
     EXPECT_EQ(tabStops(3), (QStringList{"日期框3", "日期框4", "超级按钮9", "超级列表框4"}));
 }
 
+// Made larger, the window gives the room to the tab control, the lists and the result grid;
+// every other control keeps its place and size on every page.
+TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
+    const QSize design = window_->size();
+    EXPECT_EQ(window_->minimumSize(), design);
+    EXPECT_GT(window_->maximumWidth(), design.width()) << "the window can grow";
+    auto* pages = Find<QTabWidget>("高级选择夹1");
+    const auto placesOnEveryPage = [&] {
+        std::map<QString, QRect> places;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (QWidget* control : window_->findChildren<QWidget*>()) {
+                if (FormBuilder::DesignedGeometry(*control).isValid() &&
+                    control->isVisibleTo(window_.get())) {
+                    places[control->objectName()] =
+                        QRect(control->mapTo(window_.get(), QPoint(0, 0)), control->size());
+                }
+            }
+        }
+        pages->setCurrentIndex(0);
+        return places;
+    };
+    const std::map<QString, QRect> before = placesOnEveryPage();
+    window_->resize(design * 2);
+    QApplication::processEvents();
+    const std::map<QString, QRect> after = placesOnEveryPage();
+    const QSize extra = design;  // twice the size: as much again
+    const std::map<QString, QSize> growing{
+        {"高级选择夹1", extra},
+        {"分组框1", {0, extra.height()}},
+        {"超级列表框1", {0, extra.height()}},
+        {"分组框2", extra},
+        {"高级表格1", extra},
+        {"分组框6", {extra.width(), 0}},
+        {"超级列表框3", {extra.width(), 0}},
+        {"分组框9", extra},
+        {"超级列表框4", extra},
+    };
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, place] : before) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(after.contains(name));
+        EXPECT_EQ(after.at(name).topLeft(), place.topLeft());
+        const auto grows = growing.find(name);
+        const QSize grown = grows == growing.end() ? QSize(0, 0) : grows->second;
+        EXPECT_EQ(after.at(name).size(), place.size() + grown);
+    }
+}
+
 TEST_F(MainWindowLayoutTest, FontsFollowTheFormAndRenderChineseGlyphs) {
     struct FontCase {
         const char* name;
