@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
-    "  --scenario NAME      demo, query-moved (the demo with the query at\n"
+    "  --scenario NAME      demo (the default), query-moved (the demo with the query at\n"
     "                       /otn/leftTicket/queryT) or empty (no accounts, no trains)\n"
     "  --fault SPEC         a fault on one endpoint; may be given once per endpoint. Kinds:\n"
     "                       latency, server-error, empty-body, connection-reset,\n"
@@ -113,9 +113,10 @@ const std::vector<OptionRule>& Rules() {
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.keyFile, v); }},
         {"--scenario",
          [](ProgramOptions& o, const std::string& v) -> std::string {
+             const std::string name = v == "empty" ? std::string() : v;  // the empty service
              for (const std::string& known : Simulator::Scenarios()) {
-                 if (v == known) {
-                     o.simulator.scenario = v;
+                 if (name == known) {
+                     o.simulator.scenario = name;
                      return {};
                  }
              }
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     ProgramOptions options;
+    options.simulator.scenario = "demo";  // an account to sign in with unless told otherwise
     if (const std::string error = ReadOptions(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "lunvex-sim: %s\n", error.c_str());
         return 2;

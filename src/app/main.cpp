@@ -1,13 +1,13 @@
 // Lunvex: start-up, the process-wide state, the message loop, and the end of the process when the
 // main window closes.
 #include <QApplication>
-#include <QLineEdit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/DemoAccount.h"
 #include "app/DemoService.h"
 #include "app/ProfileOwner.h"
 #include "app/ProfileStartup.h"
@@ -23,13 +23,6 @@
 #include "util/AllocatorArenas.h"
 
 namespace {
-
-// The demo account of the built-in service, ready to sign in; the password stays in the
-// password box only.
-void FillDemoAccount(lunvex::MainWindow& window, const lunvex::DemoService& demo) {
-    window.Controls().accountEdit->setText(QString::fromStdString(demo.DemoUserName()));
-    window.Controls().passwordEdit->setText(QString::fromStdString(demo.DemoPassword()));
-}
 
 lunvex::ProfileOwner* profileOwner = nullptr;
 
@@ -112,7 +105,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(profileOwner, &lunvex::ProfileOwner::raiseRequested, window,
                      [window] { BringToFront(*window); });
     if (demo) {
-        FillDemoAccount(*window, *demo);
+        lunvex::ShowDemoAccount(*window, *demo);
     }
     lunvex::EndProcessWhenClosed(*window);
     window->show();

@@ -1,5 +1,6 @@
 #include "client/StationList.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "util/TextOps.h"
@@ -14,7 +15,37 @@ int ParseIndex(const std::string& text) {
     return value;
 }
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+StationMatch MatchByLetters(const StationRecord& station, std::string_view key) {
+    if (station.pinyin == key || station.shortCode == key || station.initials == key ||
+        EqualsIgnoringAsciiCase(station.telecode, key)) {
+        return StationMatch::kExact;
+    }
+    if (station.pinyin.starts_with(key)) {
+        return StationMatch::kPrefix;
+    }
+    if (station.shortCode.starts_with(key) || station.initials.starts_with(key)) {
+        return StationMatch::kCode;
+    }
+    return StationMatch::kNone;
+}
+
 }  // namespace
+
+StationMatch MatchStation(const StationRecord& station, std::string_view key, bool byLetters) {
+    if (byLetters) {
+        return MatchByLetters(station, key);
+    }
+    if (station.name == key) {
+        return StationMatch::kExact;
+    }
+    return station.name.starts_with(key) ? StationMatch::kPrefix : StationMatch::kNone;
+}
 
 std::vector<StationRecord> ParseStationTable(std::string_view table) {
     std::vector<StationRecord> stations;

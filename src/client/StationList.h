@@ -13,6 +13,14 @@ namespace lunvex {
 // table order; other lines are skipped. A sixth field that is not a number gives index 0.
 std::vector<StationRecord> ParseStationTable(std::string_view table);
 
+// How well a picker's key names a station, best first. By letters the key (lower case) is
+// compared with the full pinyin, the short code, the initials and the telegraph code (ignoring
+// case); by name with the name. kExact: the key is one of them; kPrefix: the name or the full
+// pinyin starts with it; kCode: the short code or the initials start with it.
+enum class StationMatch { kExact, kPrefix, kCode, kNone };
+
+StationMatch MatchStation(const StationRecord& station, std::string_view key, bool byLetters);
+
 // Finds a station by its telegraph code in constant time. When two records share a code the
 // first one in list order wins. The list must outlive the index.
 class StationCodeIndex {

@@ -114,23 +114,15 @@ SessionState TicketClient::CheckSession() {
 
 void TicketClient::FindStations(const std::string& key, bool byLetters,
                                 std::vector<std::string>& matches) const {
-    auto add = [&matches](const StationRecord& station) {
-        matches.push_back(station.name + "|" + station.telecode);
-    };
-    if (!byLetters) {
+    if (byLetters && key.size() < 2) {
+        return;
+    }
+    // One pass per kind of match, so each kind keeps the table's order.
+    for (StationMatch wanted : {StationMatch::kExact, StationMatch::kPrefix, StationMatch::kCode}) {
         for (const StationRecord& station : stationList_) {
-            if (station.name.starts_with(key)) {
-                add(station);
+            if (MatchStation(station, key, byLetters) == wanted) {
+                matches.push_back(station.name + "|" + station.telecode);
             }
-        }
-        return;
-    }
-    if (key.size() < 2) {
-        return;
-    }
-    for (const StationRecord& station : stationList_) {
-        if (station.pinyin.starts_with(key) || station.shortCode.starts_with(key)) {
-            add(station);
         }
     }
 }

@@ -46,6 +46,8 @@ public:
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
+    // Appends the station choice texts ("name|telecode") that `key` names: exact matches, then
+    // prefix matches, then short code and initials matches, each in table order (MatchStation).
     void FindStations(const std::string& key, bool byLetters,
                       std::vector<std::string>& matches) const;
     std::string QueryTickets(bool isStudent, const std::string& date, std::string& fromStation,

@@ -60,16 +60,36 @@ std::optional<sys_seconds> ParseHttpDate(std::string_view text) {
     return sys_days(ymd) + hours(h) + minutes(m) + seconds(std::min(s, 59));
 }
 
+namespace {
+
+// How far off the estimate may be, rounded up: to a hundredth of a second below a tenth, to a
+// tenth above ("±0.03秒", "±0.4秒").
+std::string PrecisionText(microseconds uncertainty) {
+    const long long hundredths = std::max<long long>(1, (uncertainty.count() + 9999) / 10000);
+    char text[32];
+    if (hundredths < 10) {
+        std::snprintf(text, sizeof text, "±0.%02lld秒", hundredths);
+    } else {
+        const long long tenths = (hundredths + 9) / 10;
+        std::snprintf(text, sizeof text, "±%lld.%lld秒", tenths / 10, tenths % 10);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string ClockOffsetText(const ClockOffset& offset) {
     // The local clock against the service's: ahead when the service's offset is negative.
     const long long tenths = std::llround(static_cast<double>(-offset.offset.count()) / 1e5);
+    const std::string precision = "（" + PrecisionText(offset.uncertainty) + "）";
     if (tenths == 0) {
-        return "本机时钟与服务器一致";
+        return "本机与北京时间约一致" + precision;
     }
     char amount[32];
     std::snprintf(amount, sizeof amount, "%lld.%lld", std::llabs(tenths) / 10,
                   std::llabs(tenths) % 10);
-    return std::string(tenths > 0 ? "本机时钟比服务器快" : "本机时钟比服务器慢") + amount + "秒";
+    return std::string(tenths > 0 ? "本机比北京时间约快" : "本机比北京时间约慢") + amount + "秒" +
+           precision;
 }
 
 void ClockOffsetEstimator::AddSample(const ReplyTiming& timing) {

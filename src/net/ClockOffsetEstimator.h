@@ -25,8 +25,9 @@ struct ClockOffset {
 // An HTTP date (IMF-fixdate, as servers send it) as a moment; nothing when it is not one.
 std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text);
 
-// "本机时钟比服务器快0.8秒" / "本机时钟比服务器慢0.8秒" / "本机时钟与服务器一致", to a tenth of a
-// second.
+// The local clock against the service's (Beijing time), to a tenth of a second, with how far off
+// the estimate may be: "本机比北京时间约快0.8秒（±0.03秒）", "本机比北京时间约慢1.2秒（±0.4秒）",
+// "本机与北京时间约一致（±0.05秒）".
 std::string ClockOffsetText(const ClockOffset& offset);
 
 class ClockOffsetEstimator {

@@ -2,11 +2,15 @@
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
@@ -16,6 +20,7 @@
 #include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
+#include "ui/WindowGrowth.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/QueryScreen.h"
 #include "ui/account/StationPickerScreen.h"
@@ -53,6 +58,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     BuildForm();
     controls_ = MainWindowControls::FromForm(*this);
     FitMainWindowCaptions(controls_);
+    FollowReadingOrder();
+    LetTheListsGrow();
     SetCreationMoment(ServiceNow());
     ShowDecorativePicture();
     OnCreated();
@@ -96,6 +103,30 @@ bool MainWindow::MayCloseWhileGrabbing() {
     }
     grabScreen_->OnStopGrabbing();
     return true;
+}
+
+// Tab moves through each page in reading order, which is the order the controls were made in
+// but for the completed-order page, whose query button stands right of the dates, above the list.
+void MainWindow::FollowReadingOrder() {
+    QWidget::setTabOrder(controls_.completedEndDateEdit, controls_.queryOrdersButton);
+    QWidget::setTabOrder(controls_.queryOrdersButton, controls_.completedOrderList);
+}
+
+// Made larger or maximised, the window gives the room to the tab control, the lists and the
+// result grid; every other control keeps its place.
+void MainWindow::LetTheListsGrow() {
+    using G = WindowGrowth;
+    auto* growth = new WindowGrowth(*this);
+    growth->Grow(*controls_.pages, G::kBoth);
+    growth->Grow(*controls_.accountPanel, G::kTaller);
+    growth->Grow(*controls_.passengerList, G::kTaller);
+    growth->Grow(*controls_.resultFrame, G::kBoth);
+    growth->Grow(*controls_.resultGrid, G::kBoth);
+    // The unfinished order's countdown and buttons lie right below its list.
+    growth->Grow(*controls_.unfinishedOrderFrame, G::kWider);
+    growth->Grow(*controls_.unfinishedOrderList, G::kWider);
+    growth->Grow(*controls_.completedOrderFrame, G::kBoth);
+    growth->Grow(*controls_.completedOrderList, G::kBoth);
 }
 
 void MainWindow::InstallScreens() {

@@ -52,7 +52,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildForm();       // every control of the form (MainWindowForm.cpp)
+    void BuildForm();  // every control of the form (MainWindowForm.cpp)
+    void FollowReadingOrder();
+    void LetTheListsGrow();
     void InstallScreens();  // the screens that bind the controls' events
     void OnCreated();       // result-grid header and welcome line
     void OnClockTick();     // title clock

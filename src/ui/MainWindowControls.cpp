@@ -31,6 +31,7 @@ void TakeWindowWide(const QWidget& w, MainWindowControls& c) {
 }
 
 void TakeAccountAndCaptcha(const QWidget& w, MainWindowControls& c) {
+    c.accountPanel = RequireControl<QGroupBox>(w, "分组框1");
     c.accountEdit = RequireControl<QLineEdit>(w, "编辑框1");
     c.passwordEdit = RequireControl<QLineEdit>(w, "编辑框2");
     c.signInButton = RequireControl<QPushButton>(w, "超级按钮1");

@@ -33,6 +33,7 @@ struct MainWindowControls {
     QTimer* titleClock = nullptr;            // 时钟1
 
     // The account panel.
+    QGroupBox* accountPanel = nullptr;     // 分组框1
     QLineEdit* accountEdit = nullptr;      // 编辑框1
     QLineEdit* passwordEdit = nullptr;     // 编辑框2
     QPushButton* signInButton = nullptr;   // 超级按钮1

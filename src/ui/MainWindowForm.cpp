@@ -121,7 +121,7 @@ std::vector<ControlSpec> GrabPage() {
         {"编辑框5", K::LogBox, "高级选择夹1", 24, 287, 214, 208, "", kSystem12},
         {"超级按钮5", K::Button, "高级选择夹1", 240, 300, 89, 32, "开始抢票", kKaiTi16Bold},
         {"超级按钮6", K::Button, "高级选择夹1", 240, 363, 89, 32, "停止抢票", kKaiTi16Bold},
-        {"分组框5", K::GroupBox, "高级选择夹1", 398, 274, 344, 222, "预留空间"},
+        {"分组框5", K::GroupBox, "高级选择夹1", 398, 274, 344, 222, "抢票设置"},
         {"图片框2", K::PictureBox, "分组框5", 0, 14, 344, 208},
     };
 }
@@ -172,7 +172,7 @@ std::vector<ControlSpec> InvisibleHelpers() {
 void MainWindow::BuildForm() {
     setWindowTitle(QStringLiteral("Lunvex 当前版本：V2.0") + DemoMark());
     setGeometry(50, 50, 1088, 542);
-    setFixedSize(1088, 542);
+    resize(1088, 542);
 
     FormBuilder form(*this);
     form.Build(AccountPanel());

@@ -30,4 +30,8 @@ void SetServiceMomentSource(std::function<QDateTime()> source) {
     momentSource = std::move(source);
 }
 
+QString ServiceTimeText(const std::string& serviceTime) {
+    return QString::fromStdString(serviceTime) + QStringLiteral(" 北京时间");
+}
+
 }  // namespace lunvex

@@ -4,7 +4,9 @@
 // stays local.
 
 #include <QDateTime>
+#include <QString>
 #include <functional>
+#include <string>
 
 namespace lunvex {
 
@@ -16,6 +18,9 @@ QDateTime ServiceWallClock(const QDateTime& moment);
 
 // The service's wall-clock time now.
 QDateTime ServiceNow();
+
+// A service time as shown to the user, naming its clock: "2026-01-02 10:30:00 北京时间".
+QString ServiceTimeText(const std::string& serviceTime);
 
 // Tests: the source of the present moment (empty: the system clock).
 void SetServiceMomentSource(std::function<QDateTime()> source);

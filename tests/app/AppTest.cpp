@@ -3,6 +3,8 @@
 // no key on disk; the title says when the program runs against the demo.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/DemoAccount.h"
 #include "app/DemoService.h"
 #include "app/Shutdown.h"
 #include "net/CookieJar.h"
@@ -99,6 +102,24 @@ TEST(DemoTitle, SaysThatTheProgramRunsAgainstTheDemo) {
         ASSERT_TRUE(ticked.wait(2500));
         EXPECT_TRUE(window.windowTitle().startsWith("Lunvex 当前版本：V1.0"));
         EXPECT_EQ(window.windowTitle().contains("演示"), c.marked);
+    }
+}
+
+// The demo's password is made afresh every run: the account boxes hold it and the sign-in
+// controls' tool tips show it, so it can be typed again.
+TEST(DemoAccount, FillsTheAccountBoxesAndShowsThePasswordInTheToolTips) {
+    DemoService demo;
+    ASSERT_TRUE(demo.Start());
+    AppState state(demo.BaseUrl(), true);
+    MainWindow window(state);
+    ShowDemoAccount(window, demo);
+    const QString user = QString::fromStdString(demo.DemoUserName());
+    const QString password = QString::fromStdString(demo.DemoPassword());
+    EXPECT_EQ(window.Controls().accountEdit->text(), user);
+    EXPECT_EQ(window.Controls().passwordEdit->text(), password);
+    for (QWidget* control : {static_cast<QWidget*>(window.Controls().passwordEdit),
+                             static_cast<QWidget*>(window.Controls().signInButton)}) {
+        EXPECT_EQ(control->toolTip(), "演示帐号：" + user + "  密码：" + password);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ReplyFixtures.h"
+#include "client/IdNumberMask.h"
 #include "client/PassengerReplies.h"
 
 namespace lunvex {
@@ -74,6 +75,20 @@ TEST(InnermostObjects, SkipsObjectsThatHoldObjectsAndQuotedBraces) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(InnermostObjects(c.text), c.expected) << c.text;
+    }
+}
+
+// Document numbers are shown as the service shows them: the ends only, at least half starred.
+TEST(MaskIdNumber, KeepsTheEndsAndStarsTheRest) {
+    struct Case {
+        const char* number;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"110101199001011234", "1101**********1234"},
+          Case{"11010119900101123X", "1101**********123X"}, Case{"E12345678", "E1*****78"},
+          Case{"G1234567", "G1****67"}, Case{"123", "***"}, Case{"", ""}}) {
+        EXPECT_EQ(MaskIdNumber(c.number), c.shown) << c.number;
     }
 }
 

@@ -84,7 +84,7 @@ protected:
     TicketClient client{"https://127.0.0.1:1", jar};
 };
 
-TEST_F(FindStations, NameAndLetterSearchesGiveTheStationsInListOrder) {
+TEST_F(FindStations, SpacedNamesShortKeysAndNearMisses) {
     using List = std::vector<std::string>;
     struct Case {
         const char* key;
@@ -92,8 +92,6 @@ TEST_F(FindStations, NameAndLetterSearchesGiveTheStationsInListOrder) {
         List expected;
     };
     const Case cases[] = {
-        {"北京", false, {"北京北|VAP", "北京东|BOP", "北京|BJP", "北京南|VNP", "北京西|BXP"}},
-        {"shanghai", true, {"上海|SHH", "上海南|SNH", "上海虹桥|AOH", "上海西|SXH"}},
         {"shq", true, {"上海虹桥|AOH"}},
         {"b", true, {}},
         {"BJ", true, {}},
@@ -106,6 +104,41 @@ TEST_F(FindStations, NameAndLetterSearchesGiveTheStationsInListOrder) {
     for (const Case& c : cases) {
         EXPECT_EQ(Find(c.key, c.byLetters), c.expected) << c.key;
     }
+}
+
+// A key names a station by its full pinyin, its short code, its initials or its telegraph code;
+// the station the key names exactly comes first, then those whose name or pinyin starts with it,
+// then those whose short code or initials do, each group in table order.
+TEST_F(FindStations, ExactMatchesComeFirstThenPrefixesThenCodes) {
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* key;
+        List expected;
+    };
+    const Case cases[] = {
+        {"shhq", {"上海虹桥|AOH"}},  // the initials only
+        {"shq", {"上海虹桥|AOH"}},   // the short code only
+        {"shanghaihongqiao", {"上海虹桥|AOH"}},
+        {"beijing",
+         {"北京|BJP", "北京北|VAP", "北京东|BOP", "北京南|VNP", "北京西|BXP", "北井子|BRT"}},
+        // 北京 by its telegraph code, 白鸡坡 by its short code and initials.
+        {"bjp", {"北京|BJP", "白鸡坡|BBM"}},
+        {"aoh", {"上海虹桥|AOH", "敖汉|YED"}},  // the telegraph code before aohan
+        {"shanghai", {"上海|SHH", "上海南|SNH", "上海虹桥|AOH", "上海西|SXH"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Find(c.key, true), c.expected) << c.key;
+    }
+    // By name: the whole name first, then the names that begin with it.
+    EXPECT_EQ(Find("北京", false),
+              (List{"北京|BJP", "北京北|VAP", "北京东|BOP", "北京南|VNP", "北京西|BXP"}));
+    // Two letters: the stations whose initials are exactly "bj" lead, in table order; the
+    // Beijing stations reached by their short codes follow.
+    const List bj = Find("bj", true);
+    ASSERT_GE(bj.size(), 7u);
+    EXPECT_EQ(List(bj.begin(), bj.begin() + 7),
+              (List{"北京|BJP", "白涧|BAP", "宝鸡|BJY", "滨江|BJB", "北滘|IBQ", "碧江|BLQ",
+                    "北京北|VAP"}));
 }
 
 TEST_F(FindStations, StationKeysMatchWhenThePinyinDoesNot) {

@@ -82,7 +82,7 @@ protected:
 TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
     BookingDialog dialog(window, state);
     EXPECT_EQ(dialog.size(), QSize(417, 366));
-    EXPECT_EQ(dialog.windowTitle(), "");
+    EXPECT_EQ(dialog.windowTitle(), "预订车票");
     EXPECT_EQ(testing::ControlsOutOfPlace(dialog), QStringList());
     const std::vector<std::pair<const char*, const char*>> captions{
         {"分组框1", "当前选择车次信息"},

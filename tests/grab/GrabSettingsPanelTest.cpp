@@ -199,7 +199,7 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
 
 TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
     Window();
-    EXPECT_EQ(Control<QLabel>("透明标签21").text(), "本机与服务器的时差：未知");
+    EXPECT_EQ(Control<QLabel>("透明标签21").text(), "本机与北京时间的时差：未知");
     // Two replies of a service 0.8 s behind, written just before and just after its second
     // changed.
     const auto at = [](milliseconds serviceMoment) {
@@ -215,8 +215,9 @@ TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
     };
     state.client.ServiceClock().AddSample(at(1800000000000ms - 2ms));
     state.client.ServiceClock().AddSample(at(1800000001000ms + 2ms));
-    EXPECT_TRUE(ProcessEventsUntil(
-        [&] { return Control<QLabel>("透明标签21").text() == "本机时钟比服务器快0.8秒"; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return Control<QLabel>("透明标签21").text() == "本机比北京时间约快0.8秒（±0.01秒）";
+    }));
 }
 
 }  // namespace

@@ -137,12 +137,14 @@ TEST_P(SimTimedStartTest, TheFirstQueryArrivesJustAfterTheSetServiceTime) {
     EXPECT_GE(late, 0ms);
     EXPECT_LE(late, 250ms);
     EXPECT_LE(abs(error), 250ms);
-    EXPECT_EQ(ClockOffsetText(estimate), GetParam().shown);
+    // The offset to a tenth, then the estimate's precision.
+    EXPECT_TRUE(ClockOffsetText(estimate).starts_with(GetParam().shown))
+        << ClockOffsetText(estimate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SimTimedStartTest,
-                         ::testing::Values(OffsetCase{3040ms, "本机时钟比服务器慢3.0秒"},
-                                           OffsetCase{-3260ms, "本机时钟比服务器快3.3秒"}));
+                         ::testing::Values(OffsetCase{3040ms, "本机比北京时间约慢3.0秒（±"},
+                                           OffsetCase{-3260ms, "本机比北京时间约快3.3秒（±"}));
 
 }  // namespace
 }  // namespace lunvex

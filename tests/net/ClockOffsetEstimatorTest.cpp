@@ -26,16 +26,21 @@ TEST(HttpDateTest, ReadsFixdatesAndRefusesAnythingElse) {
     }
 }
 
-TEST(ClockOffsetTextTest, SaysWhetherTheLocalClockIsAheadOrBehindToATenth) {
+TEST(ClockOffsetTextTest, SaysWhetherTheLocalClockIsAheadOrBehindAndHowSureTheEstimateIs) {
     struct Case {
         microseconds offset;
+        microseconds uncertainty;
         const char* text;
     };
-    for (const Case& c :
-         {Case{-800ms, "本机时钟比服务器快0.8秒"}, Case{3370ms, "本机时钟比服务器慢3.4秒"},
-          Case{-12049ms, "本机时钟比服务器快12.0秒"}, Case{40ms, "本机时钟与服务器一致"},
-          Case{-40ms, "本机时钟与服务器一致"}}) {
-        EXPECT_EQ(ClockOffsetText({c.offset, 0us}), c.text) << c.offset.count();
+    for (const Case& c : {
+             Case{-800ms, 25ms, "本机比北京时间约快0.8秒（±0.03秒）"},
+             Case{-800ms, 400ms, "本机比北京时间约快0.8秒（±0.4秒）"},
+             Case{3370ms, 101ms, "本机比北京时间约慢3.4秒（±0.2秒）"},
+             Case{-12049ms, 0us, "本机比北京时间约快12.0秒（±0.01秒）"},
+             Case{40ms, 90ms, "本机与北京时间约一致（±0.09秒）"},
+             Case{-40ms, 1500ms, "本机与北京时间约一致（±1.5秒）"},
+         }) {
+        EXPECT_EQ(ClockOffsetText({c.offset, c.uncertainty}), c.text) << c.offset.count();
     }
 }
 

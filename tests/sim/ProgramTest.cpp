@@ -31,26 +31,47 @@ std::map<std::string, std::string> ReadBanner(QProcess& program) {
     return banner;
 }
 
+// Without --scenario the program serves the demo too, and prints its account.
 TEST(Program, ServesTheDemoOverThePrintedCertificate) {
+    for (const QStringList& arguments : {QStringList{"--scenario", "demo"}, QStringList{}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess program;
+        program.start(LUNVEX_SIM_PROGRAM, arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        const auto banner = ReadBanner(program);
+        ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file")) << banner.size();
+        EXPECT_EQ(banner.at("URL").rfind("https://127.0.0.1:", 0), 0u);
+        ASSERT_TRUE(banner.contains("Demo account"));
+        EXPECT_NE(banner.at("Demo account").find("password: demo"), std::string::npos);
+        const std::string caFile = banner.at("CA file");
+        EXPECT_TRUE(std::filesystem::exists(caFile));
+
+        const Fetched page = Fetch(caFile, {.url = banner.at("URL") + "/otn/login/init"});
+        EXPECT_EQ(page.code, CURLE_OK) << curl_easy_strerror(page.code);
+        EXPECT_EQ(page.status, 200);
+
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(std::filesystem::exists(caFile));
+    }
+}
+
+// "--scenario empty" serves a service without accounts: no account is printed. The banner comes
+// out in one piece, so the CA file line is the sign that it is all there.
+TEST(Program, TheEmptyScenarioPrintsNoAccount) {
     QProcess program;
-    program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "demo"});
+    program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "empty"});
     ASSERT_TRUE(program.waitForStarted());
-    const auto banner = ReadBanner(program);
-    ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file")) << banner.size();
-    EXPECT_EQ(banner.at("URL").rfind("https://127.0.0.1:", 0), 0u);
-    EXPECT_NE(banner.at("Demo account").find("password: demo"), std::string::npos);
-    const std::string caFile = banner.at("CA file");
-    EXPECT_TRUE(std::filesystem::exists(caFile));
-
-    const Fetched page = Fetch(caFile, {.url = banner.at("URL") + "/otn/login/init"});
-    EXPECT_EQ(page.code, CURLE_OK) << curl_easy_strerror(page.code);
-    EXPECT_EQ(page.status, 200);
-
+    QString banner;
+    while (!banner.contains("CA file: ") && program.waitForReadyRead(10000)) {
+        banner += QString::fromUtf8(program.readAll());
+    }
+    EXPECT_TRUE(banner.contains("CA file: ")) << banner.toStdString();
+    EXPECT_FALSE(banner.contains("Demo account")) << banner.toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_FALSE(std::filesystem::exists(caFile));
 }
 
 // The reply's Date header follows a clock run two hours and a half second behind.

@@ -7,14 +7,17 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "client/IdNumberMask.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
@@ -50,7 +53,7 @@ QTreeWidgetItem* PassengerRow(int index, const PassengerRecord& p) {
                             text(p.sex_name),
                             text(p.passenger_type_name + "(" + p.passenger_type + ")"),
                             text(p.passenger_id_type_name + "[" + p.passenger_id_type_code + "]"),
-                            text(p.passenger_id_no),
+                            text(MaskIdNumber(p.passenger_id_no)),
                             text(p.mobile_no)};
     auto* item = new QTreeWidgetItem;
     for (int column = 0; column < cells.size(); ++column) {
@@ -72,6 +75,8 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
       captchaPanel_(controls.captchaPanel),
       captchaPicture_(controls.captchaPicture),
       passengerList_(controls.passengerList),
+      pages_(controls.pages),
+      fromStation_(controls.fromStationEdit),
       cells_(controls.captchaCells) {
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
     connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
@@ -84,8 +89,9 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
     AddCloseButton();
 }
 
-// Enter in the account boxes or on the focused sign-in button signs in; Enter with the focus in
-// the captcha panel confirms; Escape hides the panel while it shows.
+// Enter in the account boxes or on the focused sign-in button signs in; with the focus in the
+// captcha panel the number keys tick cells and Enter confirms; Escape hides the panel while it
+// shows.
 void LoginScreen::BindKeys() {
     connect(account_, &QLineEdit::returnPressed, this, &LoginScreen::OnSignIn);
     connect(password_, &QLineEdit::returnPressed, this, &LoginScreen::OnSignIn);
@@ -99,6 +105,12 @@ void LoginScreen::BindKeys() {
                 OnConfirmSignIn();
             }
         });
+    }
+    // The number keys 1 to 8 tick the cells, top row left to right, then the bottom row.
+    for (int cell = 1; cell <= 8; ++cell) {
+        auto* tick = new QShortcut(QKeySequence(Qt::Key_0 + cell), captchaPanel_);
+        tick->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(tick, &QShortcut::activated, this, [this, cell] { OnToggleCell(cell); });
     }
     // A shortcut of a hidden widget never fires, so Escape is only taken while the panel shows.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), captchaPanel_);
@@ -229,6 +241,13 @@ void LoginScreen::RefreshAfterPause() {
 
 void LoginScreen::OnSignedIn() {
     captchaPanel_->hide();
+    // The focus left with the panel: it goes on to the query's departure box, or to the page
+    // tabs when another page shows.
+    if (fromStation_->isVisible()) {
+        fromStation_->setFocus();
+    } else {
+        pages_->setFocus();
+    }
     account_->setEnabled(false);
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
@@ -268,6 +287,7 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
+    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

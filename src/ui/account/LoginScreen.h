@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
@@ -69,6 +70,8 @@ private:
     QWidget* captchaPanel_;
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;
+    QTabWidget* pages_;
+    QLineEdit* fromStation_;
     std::array<ClickableLabel*, 8> cells_{};
     UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
 };

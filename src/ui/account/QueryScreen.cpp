@@ -14,6 +14,7 @@
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/EnterKeyAction.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
@@ -80,6 +81,21 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       grid_(controls.resultGrid) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &QueryScreen::OnOpenBooking);
+    BindKeys();
+}
+
+// Enter in the date or a station box queries as the button does; Enter on a train row books it
+// as a double-click does.
+void QueryScreen::BindKeys() {
+    auto* query = new EnterKeyAction(*this, [this] {
+        if (queryButton_->isEnabled()) {
+            OnQuery();
+        }
+    });
+    for (QWidget* field : std::initializer_list<QWidget*>{travelDate_, fromStation_, toStation_}) {
+        query->Watch(*field);
+    }
+    (new EnterKeyAction(*this, [this] { OnOpenBooking(); }))->Watch(*grid_);
 }
 
 QString QueryScreen::FailureMessage(const std::string& status) {

@@ -1,8 +1,8 @@
 #pragma once
 // The ticket query of the query page: the query button asks the service for the remaining
 // tickets between the two chosen stations on the travel date and fills the result grid, one row
-// per train; the caption of the grid's frame is the status line. A double-click on a train row
-// opens the booking dialog once the user has signed in.
+// per train; the caption of the grid's frame is the status line. A double-click on a train row,
+// or Enter on it, opens the booking dialog once the user has signed in.
 
 #include <QObject>
 #include <QString>
@@ -37,6 +37,7 @@ public slots:
     void OnOpenBooking();
 
 private:
+    void BindKeys();
     bool TakeStations();
     void QueryAndFill(bool isStudent);
     void RebuildGrid(const std::vector<TrainRecord>& trains);

@@ -22,6 +22,8 @@ StationPickerScreen::StationPickerScreen(MainWindow& window, const MainWindowCon
 }
 
 void StationPickerScreen::Bind(QLineEdit* edit, QComboBox* combo) {
+    // The pair is one field with one Tab stop, the edit box: the list opens as the user types.
+    combo->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QLineEdit::textChanged, this, [this, edit, combo] { Lookup(*edit, *combo); });
     // Only a choice made by the user takes the station; filling the list moves the combo box's
     // current item as well, and that must not.
@@ -75,6 +77,7 @@ void StationPickerScreen::Lookup(QLineEdit& edit, QComboBox& combo) {
 void StationPickerScreen::TakeStation(QLineEdit& edit, QComboBox& combo) {
     edit.setText(combo.currentText());
     combo.hidePopup();
+    edit.setFocus();  // Tab goes on to the next field, Enter queries
 }
 
 }  // namespace lunvex

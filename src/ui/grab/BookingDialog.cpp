@@ -172,7 +172,7 @@ std::string WithSeatLetter(const std::string& seatOrder, const std::string& seat
 BookingDialog::BookingDialog(MainWindow& window, AppState& state)
     : QDialog(nullptr), window_(window), state_(state) {
     setObjectName(QStringLiteral("BookingDialog"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
     setGeometry(50, 50, 417, 366);
     BuildForm();

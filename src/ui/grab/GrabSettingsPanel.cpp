@@ -154,7 +154,7 @@ void GrabSettingsPanel::ShowClockOffset() {
     }
     const std::optional<ClockOffset> offset = state_.client.ServiceClock().Estimate();
     clockOffset_->setText(offset ? QString::fromStdString(ClockOffsetText(*offset))
-                                 : QStringLiteral("本机与服务器的时差：未知"));
+                                 : QStringLiteral("本机与北京时间的时差：未知"));
 }
 
 void GrabSettingsPanel::SaveSettings() {

@@ -10,6 +10,7 @@
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
@@ -71,6 +72,7 @@ void CompletedOrdersScreen::ShowReply(const std::string& reply) {
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }
+    FitColumnsToContent(*orderList_, kOrderColumnsKeptWhole);
     frame_->setTitle(tickets.empty() ? kNothingFoundCaption : kFrameCaption);
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "client/Records.h"
 
@@ -12,6 +13,8 @@ class QTreeWidget;
 namespace lunvex {
 
 inline constexpr int kOrderColumnCount = 10;
+// The columns an order list never cuts: order number, order date and both stations.
+inline const std::vector<int> kOrderColumnsKeptWhole{0, 1, 3, 4};
 
 // Cell texts of columns 0..9: order number, order date, train, boarding station with its
 // departure time, alighting station with its arrival time, passenger, ticket

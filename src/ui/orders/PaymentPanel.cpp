@@ -12,6 +12,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/QrCode.h"
+#include "ui/ServiceTime.h"
 
 namespace lunvex {
 
@@ -88,7 +89,7 @@ void PaymentPanel::ShowOrder(const PaymentDetails& order) {
                          : QStringLiteral("金额：") + QString::fromStdString(order.amount) +
                                QStringLiteral("元"));
     amount_->setVisible(!order.amount.empty());
-    deadline_->setText(QStringLiteral("支付截止：") + QString::fromStdString(order.deadline));
+    deadline_->setText(QStringLiteral("支付截止：") + ServiceTimeText(order.deadline));
     deadline_->setVisible(!order.deadline.empty());
     openPage_->setEnabled(true);
     ShowQrCode();

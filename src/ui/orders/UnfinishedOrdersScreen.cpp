@@ -14,9 +14,11 @@
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
+#include "ui/ServiceTime.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
 #include "ui/orders/PaymentPanel.h"
@@ -119,7 +121,11 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
         AppendOrderRow(*orderList_, ticket);
     }
     shownTickets_ = tickets;
+    FitColumnsToContent(*orderList_, kOrderColumnsKeptWhole);
     state_.payDeadlineText.Set(tickets.empty() ? std::string() : tickets.front().lose_time);
+    countdownLabel_->setToolTip(tickets.empty() ? QString()
+                                                : QStringLiteral("支付截止：") +
+                                                      ServiceTimeText(tickets.front().lose_time));
     // A running countdown keeps its rhythm; only the deadline it counts to changes.
     if (countdownTimer_->interval() != kCountdownIntervalMs) {
         countdownTimer_->setInterval(kCountdownIntervalMs);
@@ -188,6 +194,7 @@ void UnfinishedOrdersScreen::ForgetOrder() {
 void UnfinishedOrdersScreen::StopCountdown() {
     countdownTimer_->stop();
     countdownLabel_->setText(QStringLiteral("0分0秒"));
+    countdownLabel_->setToolTip(QString());
 }
 
 void UnfinishedOrdersScreen::OnShowPaymentPanel() {

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "SimulatedWindow.h"
+#include "support/CellFit.h"
 #include "ui/account/LoginScreen.h"
 
 namespace lunvex {
@@ -299,8 +300,8 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     auto* list = Find<QTreeWidget>("超级列表框1");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     const std::vector<QStringList> rows{
-        {"1", "张三", "男", "成人(1)", "二代身份证[1]", "110101199001011234", "13800000000"},
-        {"2", "李四", "", "儿童(2)", "二代身份证[1]", "110101201001011235", ""},
+        {"1", "张三", "男", "成人(1)", "二代身份证[1]", "1101**********1234", "13800000000"},
+        {"2", "李四", "", "儿童(2)", "二代身份证[1]", "1101**********1235", ""},
     };
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -309,9 +310,17 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    // The number, the name and the masked document number whole in the narrow panel, the rest
+    // whole in their tool tips, and no sideways scrolling.
+    for (const int column : {0, 1, 5}) {
+        EXPECT_TRUE(testing::CellTextFits(*list, 0, column)) << column;
+    }
+    EXPECT_EQ(testing::CutCellsWithoutTip(*list), QStringList());
+    EXPECT_TRUE(testing::ColumnsFitTheList(*list));
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
     EXPECT_EQ(passengers[1].passenger_name, "李四");
+    EXPECT_EQ(passengers[1].passenger_id_no, "110101201001011235") << "the record keeps it whole";
 }
 
 TEST_F(LoginScreenTest, AccountWithoutPassengersLeavesTheListEmpty) {

@@ -72,12 +72,13 @@ struct LookupCase {
     bool listOpen;         // never open while empty
 };
 
-TEST_P(StationPickerTest, TypingListsTheMatchingStationsInTableOrder) {
-    const QStringList beijing{"北京北|VAP", "北京东|BOP", "北京|BJP", "北京南|VNP", "北京西|BXP"};
+TEST_P(StationPickerTest, TypingListsTheMatchingStationsExactMatchFirst) {
+    const QStringList beijing{"北京|BJP", "北京北|VAP", "北京东|BOP", "北京南|VNP", "北京西|BXP"};
     const std::vector<LookupCase> cases{
         {"北京", beijing, true},
         {"shanghai", {"上海|SHH", "上海南|SNH", "上海虹桥|AOH", "上海西|SXH"}, true},
         {"shq", {"上海虹桥|AOH"}, true},
+        {"shhq", {"上海虹桥|AOH"}, true},
         {"北j", {}, false},  // the list 北 opened closes: nothing to show
         {"b", {}, false},
         {"zzqqx", {}, false},
@@ -95,8 +96,9 @@ TEST_P(StationPickerTest, LettersMatchPinyinOrStationKeyWithoutRegardToCase) {
     Type("bj");
     const QStringList lower = Candidates();
     ASSERT_EQ(lower.size(), 17);
-    const QStringList firstEight{"北京北|VAP", "北京东|BOP", "北京|BJP", "北京南|VNP",
-                                 "北京西|BXP", "白涧|BAP",   "宝鸡|BJY", "滨江|BJB"};
+    // The initials "bj" first, then the stations whose short code or initials begin with it.
+    const QStringList firstEight{"北京|BJP", "白涧|BAP", "宝鸡|BJY",   "滨江|BJB",
+                                 "北滘|IBQ", "碧江|BLQ", "北京北|VAP", "北京东|BOP"};
     EXPECT_EQ(lower.mid(0, 8), firstEight);
     QStringList distinct = lower;
     EXPECT_EQ(distinct.removeDuplicates(), 0);
@@ -113,7 +115,7 @@ TEST_P(StationPickerTest, ChoosingACandidateWritesItAndClosesTheList) {
     QTest::keyClick(combo_->view(), Qt::Key_Down);
     QTest::keyClick(combo_->view(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(edit_->text(), QString("北京|BJP"));
+    EXPECT_EQ(edit_->text(), QString("北京东|BOP"));
     EXPECT_FALSE(ListOpen());
     EXPECT_EQ(combo_->count(), 5);
 
@@ -122,7 +124,7 @@ TEST_P(StationPickerTest, ChoosingACandidateWritesItAndClosesTheList) {
     QTest::keyClick(edit_, Qt::Key_End);
     QTest::keyClick(edit_, Qt::Key_Backspace);
     QApplication::processEvents();
-    EXPECT_EQ(edit_->text(), QString("北京|BJ"));
+    EXPECT_EQ(edit_->text(), QString("北京东|BO"));
     EXPECT_EQ(combo_->count(), 5);
     EXPECT_TRUE(ListOpen());
     combo_->hidePopup();

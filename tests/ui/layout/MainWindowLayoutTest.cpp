@@ -113,7 +113,7 @@ TEST_F(MainWindowLayoutTest, CaptionsAndStartingVisibilityAreTheDesigns) {
         {"透明标签20", "尝试次数："},
         {"超级按钮5", "开始抢票"},
         {"超级按钮6", "停止抢票"},
-        {"分组框5", "预留空间"},
+        {"分组框5", "抢票设置"},
         {"分组框6", "当前未完成订单列表"},
         {"透明标签17", "订单支付剩余时间："},
         {"标签1", "0分0秒"},
@@ -196,6 +196,78 @@ TEST_F(MainWindowLayoutTest, StationEditBoxesCoverTheComboTextAreaButNotTheButto
         EXPECT_EQ(window_->childAt(comboOrigin.x() + 10, middle), Find(pair.edit));
         QWidget* atButton = window_->childAt(comboOrigin.x() + combo->width() - 9, middle);
         EXPECT_TRUE(atButton == combo || combo->isAncestorOf(atButton));
+    }
+}
+
+// Tab reaches each field of a page once, in reading order: a station pair (the edit box over
+// its combo box) is one stop, and the completed-order query button comes right after the dates.
+TEST_F(MainWindowLayoutTest, TabStopsFollowTheReadingOrderOfEachPage) {
+    auto* pages = Find<QTabWidget>("高级选择夹1");
+    const auto tabStops = [&](int pageIndex) {
+        QWidget* page = pages->widget(pageIndex);
+        QStringList names;
+        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+            const bool formControl =
+                !w->objectName().isEmpty() && !w->objectName().startsWith("qt_");
+            if (page->isAncestorOf(w) && formControl && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->isHidden() && !names.contains(w->objectName())) {
+                names << w->objectName();
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(tabStops(0), (QStringList{"日期框1", "编辑框3", "编辑框4", "单选框1", "单选框2",
+                                        "超级按钮4", "高级表格1"}));
+    EXPECT_EQ(tabStops(3), (QStringList{"日期框3", "日期框4", "超级按钮9", "超级列表框4"}));
+}
+
+// Made larger, the window gives the room to the tab control, the lists and the result grid;
+// every other control keeps its place and size on every page.
+TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
+    const QSize design = window_->size();
+    EXPECT_EQ(window_->minimumSize(), design);
+    EXPECT_GT(window_->maximumWidth(), design.width()) << "the window can grow";
+    auto* pages = Find<QTabWidget>("高级选择夹1");
+    const auto placesOnEveryPage = [&] {
+        std::map<QString, QRect> places;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (QWidget* control : window_->findChildren<QWidget*>()) {
+                if (FormBuilder::DesignedGeometry(*control).isValid() &&
+                    control->isVisibleTo(window_.get())) {
+                    places[control->objectName()] =
+                        QRect(control->mapTo(window_.get(), QPoint(0, 0)), control->size());
+                }
+            }
+        }
+        pages->setCurrentIndex(0);
+        return places;
+    };
+    const std::map<QString, QRect> before = placesOnEveryPage();
+    window_->resize(design * 2);
+    QApplication::processEvents();
+    const std::map<QString, QRect> after = placesOnEveryPage();
+    const QSize extra = design;  // twice the size: as much again
+    const std::map<QString, QSize> growing{
+        {"高级选择夹1", extra},
+        {"分组框1", {0, extra.height()}},
+        {"超级列表框1", {0, extra.height()}},
+        {"分组框2", extra},
+        {"高级表格1", extra},
+        {"分组框6", {extra.width(), 0}},
+        {"超级列表框3", {extra.width(), 0}},
+        {"分组框9", extra},
+        {"超级列表框4", extra},
+    };
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, place] : before) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(after.contains(name));
+        EXPECT_EQ(after.at(name).topLeft(), place.topLeft());
+        const auto grows = growing.find(name);
+        const QSize grown = grows == growing.end() ? QSize(0, 0) : grows->second;
+        EXPECT_EQ(after.at(name).size(), place.size() + grown);
     }
 }
 

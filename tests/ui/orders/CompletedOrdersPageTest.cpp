@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTimeEdit>
 
+#include "support/CellFit.h"
 #include "ui/orders/OrderPagesFixture.h"
 
 namespace lunvex::testing {
@@ -94,6 +95,14 @@ TEST_F(CompletedOrdersPage, ShowsOneRowPerTicketOfTheReply) {
         const QTreeWidgetItem* item = CompletedList()->topLevelItem(0);
         EXPECT_EQ(item->toolTip(column), item->text(column)) << column;
     }
+    // The order number, its date and both stations are never cut, nor is the list scrolled
+    // sideways.
+    for (int row = 0; row < 2; ++row) {
+        for (const int column : {0, 1, 3, 4}) {
+            EXPECT_TRUE(CellTextFits(*CompletedList(), row, column)) << row << "," << column;
+        }
+    }
+    EXPECT_TRUE(ColumnsFitTheList(*CompletedList()));
     EXPECT_EQ(Caption("分组框9"), "已完成订单列表");
     EXPECT_EQ(watcher_.Count(), 0);
 }

@@ -69,7 +69,7 @@ TEST_F(PaymentPanelPage, ShowsTheOrderAndOpensItsPageOnTheService) {
     EXPECT_EQ(Line("paymentOrderNumber").toStdString(), "订单号：" + sequenceNo);
     EXPECT_EQ(Line("paymentAmount").toStdString(), "金额：" + Yuan(2 * fare) + "元");
     EXPECT_EQ(Line("paymentDeadline").toStdString(),
-              "支付截止：" + OrderInService(sequenceNo)->loseTime);
+              "支付截止：" + OrderInService(sequenceNo)->loseTime + " 北京时间");
     EXPECT_TRUE(sim_.RequestLog().empty()) << "showing the panel asks the service nothing";
 
     ASSERT_TRUE(OpenButton()->isEnabled());

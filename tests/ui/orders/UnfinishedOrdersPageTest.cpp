@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <set>
 
+#include "support/CellFit.h"
 #include "ui/orders/OrderPagesFixture.h"
 
 namespace lunvex::testing {
@@ -70,6 +71,14 @@ TEST_F(UnfinishedOrdersPage, ShowsThePlacedOrderInTenCells) {
     EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d$)").match(cells[8]).hasMatch())
         << cells[8].toStdString();
     EXPECT_EQ(cells[9], "可以");
+    // Readable at the design size: the order number, its date and the arrival station whole,
+    // every other cut cell whole in its tool tip, and no sideways scrolling.
+    for (const int column : {0, 1, 3, 4}) {
+        EXPECT_TRUE(testing::CellTextFits(*UnfinishedList(), 0, column))
+            << cells[column].toStdString();
+    }
+    EXPECT_EQ(testing::CutCellsWithoutTip(*UnfinishedList()), QStringList());
+    EXPECT_TRUE(testing::ColumnsFitTheList(*UnfinishedList()));
 
     EXPECT_EQ(state_->payDeadlineText.Get(), placed->loseTime);
     EXPECT_TRUE(Countdown()->isActive());
@@ -203,6 +212,9 @@ TEST_F(PaymentCountdownPage, CountsDownFromTheDeadline) {
     now_ += 1000;                                    // the first tick, one second later
     TickFast();
     EXPECT_TRUE(WaitForLabel("29分29秒")) << CountdownLabel().toStdString();
+    // The deadline it counts to, on the service's clock and saying so.
+    EXPECT_EQ(Find<QLabel>("标签1")->toolTip().toStdString(),
+              "支付截止：" + deadline + " 北京时间");
     now_ += 1000;
     EXPECT_TRUE(WaitForLabel("29分28秒")) << CountdownLabel().toStdString();
     now_ += 23 * 1000;

@@ -1,0 +1,16 @@
+#pragma once
+// List-view columns sized to what they hold, within the list's width: every column as wide as
+// its title and cells when they all fit, the room left going to the last column; otherwise the
+// widest columns but those in `keepWhole` are cut to one common width so that together they fill
+// the list and no horizontal scroll bar appears. A cut cell still carries its whole text as its
+// tool tip (SetCellText).
+
+#include <vector>
+
+class QTreeWidget;
+
+namespace lunvex {
+
+void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole = {});
+
+}  // namespace lunvex

@@ -1,0 +1,42 @@
+#pragma once
+// Lets a fixed-geometry form grow past its design size: the controls named to grow take the
+// extra width, height or both, and every other control keeps its designed place and size. The
+// window cannot be made smaller than its design.
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <vector>
+
+class QWidget;
+
+namespace lunvex {
+
+class WindowGrowth : public QObject {
+    Q_OBJECT
+public:
+    enum Direction : unsigned { kWider = 1u, kTaller = 2u, kBoth = kWider | kTaller };
+
+    // `window` is at its design size now.
+    explicit WindowGrowth(QWidget& window);
+
+    // `control` (at its designed size) grows with the window in `directions`.
+    void Grow(QWidget& control, unsigned directions);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Growing {
+        QPointer<QWidget> control;
+        QSize designedSize;
+        unsigned directions;
+    };
+    void Apply();
+
+    QWidget& window_;
+    QSize designedSize_;
+    std::vector<Growing> growing_;
+};
+
+}  // namespace lunvex
