@@ -15,10 +15,9 @@ GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObse
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
       sessionWatch_(service, observer, pacing.sessionCheckInterval),
-      watchingService_(service, sessionWatch_),
-      context_{list,         watchingService_, observer,
-               pacing,       livePacing_,      shutdown_.get_token(),
-               bookedTrips_, concludedRows_,   sessionWatch_} {}
+      context_{list,         service,        observer,
+               pacing,       livePacing_,    shutdown_.get_token(),
+               bookedTrips_, concludedRows_, sessionWatch_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();

@@ -24,7 +24,6 @@
 #include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
 #include "grab/SessionWatch.h"
-#include "grab/SessionWatchingService.h"
 
 namespace lunvex {
 
@@ -95,7 +94,6 @@ private:
     LivePacing livePacing_;
     BookedTrips bookedTrips_;
     SessionWatch sessionWatch_;
-    SessionWatchingService watchingService_;  // what the workers talk to
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "client/ResultTexts.h"
+#include "client/SeatClasses.h"
 #include "grab/BookedTrips.h"
 #include "grab/ConcludedRows.h"
 #include "grab/GrabObserver.h"
 #include "grab/GrabService.h"
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
-#include "grab/SeatClassTable.h"
 #include "grab/SessionWatch.h"
 #include "grab/StopAwareSleep.h"
 #include "grab/WorkerLifetime.h"
@@ -39,23 +39,27 @@ std::string WithoutMarkup(const std::string& text) {
     return plain;
 }
 
-void TakeTrainValues(GrabTask& task, const TrainRecord& train, const std::string& seatType) {
-    task.trainNo = train.trainNo;
-    task.trainLocation = train.locationCode;
-    task.seatType = seatType;
-    task.secretStr = train.secretStr;
-    task.leftTicket = train.leftTicket;
+OrderPassenger PassengerOf(const GrabTask& task) {
+    return OrderPassenger{task.ticketType, task.passengerName, task.passengerType, task.idTypeCode,
+                          task.idNo};
 }
 
-std::vector<OrderPassenger> FellowPassengers(
-    const std::vector<const GrabPartyMember*>& passengers) {
-    std::vector<OrderPassenger> fellows;
-    for (std::size_t i = 1; i < passengers.size(); ++i) {
-        const GrabTask& task = passengers[i]->task;
-        fellows.push_back(OrderPassenger{task.ticketType, task.passengerName, task.passengerType,
-                                         task.idTypeCode, task.idNo});
+// A new session for an attempt in class `seatType` with the query's train values and everyone
+// on the order, the leading row's passenger first.
+OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
+                        const std::string& seatChoice,
+                        const std::vector<const GrabPartyMember*>& passengers) {
+    OrderSession session;
+    session.seatType = seatType;
+    session.trainNo = train.trainNo;
+    session.trainLocation = train.locationCode;
+    session.secretStr = train.secretStr;
+    session.leftTicket = train.leftTicket;
+    session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
+    for (const GrabPartyMember* member : passengers) {
+        session.passengers.push_back(PassengerOf(member->task));
     }
-    return fellows;
+    return session;
 }
 
 }  // namespace
@@ -127,9 +131,8 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
                                                       const std::stop_token& stop) {
     const OrderAttemptContext attemptContext{context_.service, returnDate_, context_.pacing, stop,
                                              context_.shutdown};
-    GrabTask& task = party_.members.front().task;
+    const GrabTask& task = party_.members.front().task;
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
-    task.fellowPassengers = FellowPassengers(passengers);
     for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
         const std::vector<std::string> parts = SplitText(piece, "|");
         if (ShowSessionStatus()) {
@@ -139,30 +142,34 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             continue;
         }
         const std::string& seatType = parts[0];
-        TakeTrainValues(task, train, seatType);
-        task.chooseSeats =
-            ChooseSeatsText(seatType, parts.size() > 1 ? parts[1] : "", passengers.size());
-        const std::optional<std::string> answer = OrderAttempt(task, attemptContext);
-        if (!answer) {
+        OrderSession session =
+            NewSession(train, seatType, parts.size() > 1 ? parts[1] : "", passengers);
+        const std::optional<AttemptResult> result = OrderAttempt(task, session, attemptContext);
+        if (!result) {
             return CycleOutcome::kStopped;
         }
-        if (ContainsText(*answer, "手动")) {
-            Conclude(false, "请手动查看");
-            return CycleOutcome::kConcluded;
-        }
-        if (*answer == ResultSuccess) {
-            Conclude(true, "已下单：" + task.orderId);
-            if (seatType == kHardSeatCode) {
-                context_.observer.SetStartButtonEnabled(true);
-            }
-            return CycleOutcome::kConcluded;
+        switch (result->outcome) {
+            case StepOutcome::kHandCheck:
+                Conclude(false, "请手动查看", session.orderId);
+                return CycleOutcome::kConcluded;
+            case StepOutcome::kDone:
+                Conclude(true, "已下单：" + session.orderId, session.orderId);
+                if (seatType == kHardSeatCode) {
+                    context_.observer.SetStartButtonEnabled(true);
+                }
+                return CycleOutcome::kConcluded;
+            case StepOutcome::kSignedOut:
+                context_.session.ReportLost();
+                break;
+            default:
+                break;
         }
         if (context_.session.IsLost()) {
             ShowSessionLost();  // the attempt met the lost session: not the class's fault
             return CycleOutcome::kNoOrder;
         }
         backoff_.RecordFailure(task.trainCode, seatType, OrderBackoff::Clock::now());
-        ReportRefusal(task, WithoutMarkup(*answer));
+        ReportRefusal(task, WithoutMarkup(result->text));
     }
     return CycleOutcome::kNoOrder;
 }
@@ -195,7 +202,7 @@ bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
 
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line, in row order; a second row of a passenger is an alternative that stops.
-void GrabWorker::Conclude(bool placed, const std::string& status) {
+void GrabWorker::Conclude(bool placed, const std::string& status, const std::string& orderId) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabTask& task = party_.members.front().task;
     OrderNotice notice;
@@ -204,7 +211,7 @@ void GrabWorker::Conclude(bool placed, const std::string& status) {
     notice.travelDate = task.travelDate;
     notice.fromStationName = task.fromStationName;
     notice.toStationName = task.toStationName;
-    notice.orderId = task.orderId;
+    notice.orderId = orderId;
     notice.rowStatus = status;
     for (const GrabPartyMember* member : passengers) {
         WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->task);

@@ -60,7 +60,7 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(bool placed, const std::string& status);
+    void Conclude(bool placed, const std::string& status, const std::string& orderId);
     bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.

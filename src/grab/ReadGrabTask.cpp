@@ -1,6 +1,6 @@
 #include "grab/ReadGrabTask.h"
 
-#include "grab/SeatClassTable.h"
+#include "client/SeatClasses.h"
 #include "util/TextOps.h"
 
 namespace lunvex {

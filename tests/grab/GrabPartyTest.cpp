@@ -12,11 +12,11 @@
 #include "ScriptedGrabService.h"
 #include "SimulatedService.h"
 #include "client/OrderPassengers.h"
+#include "client/SeatClasses.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabParty.h"
 #include "grab/ReadGrabTask.h"
 #include "grab/SeatChoice.h"
-#include "grab/SeatClassTable.h"
 
 namespace lunvex {
 namespace {

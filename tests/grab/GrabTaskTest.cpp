@@ -3,8 +3,8 @@
 
 #include "GrabRows.h"
 #include "ScriptedGrabService.h"
+#include "client/SeatClasses.h"
 #include "grab/ReadGrabTask.h"
-#include "grab/SeatClassTable.h"
 
 namespace lunvex {
 namespace {
@@ -64,16 +64,6 @@ TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {
     const GrabTask task = ReadGrabTask(MakeRow(spec));
     EXPECT_EQ(task.fromStationName, "");
     EXPECT_EQ(task.fromStationCode, "");
-}
-
-TEST(ReadGrabTaskTest, LeavesOrderFieldsEmpty) {
-    const GrabTask task = ReadGrabTask(MakeRow(RowSpec{}));
-    for (const std::string* field :
-         {&task.trainLocation, &task.pageTrainDate, &task.seatType, &task.trainNo, &task.secretStr,
-          &task.leftTicket, &task.passengerTicketStr, &task.oldPassengerStr, &task.keyCheckIsChange,
-          &task.orderId, &task.token, &task.leftTicketStr}) {
-        EXPECT_EQ(*field, "");
-    }
 }
 
 TEST(ReadGrabTaskTest, ReadsTheModelsRowOrNothing) {

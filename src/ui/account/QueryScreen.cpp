@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "client/ResultTexts.h"
+#include "client/SeatClasses.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -48,20 +49,18 @@ std::string DateText(const QDateTimeEdit& picker) {
 }
 
 QStringList TrainCells(const TrainRecord& train) {
-    return {Local(train.trainCode),
-            Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
-            Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
-            Local(train.duration),
-            Local(train.businessCount),
-            Local(train.firstClassCount),
-            Local(train.secondClassCount),
-            Local(train.softSleeperCount),
-            Local(train.hardSleeperCount),
-            Local(train.softSeatCount),
-            Local(train.hardSeatCount),
-            Local(train.noSeatCount),
-            Local(train.otherCount),
-            train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×")};
+    QStringList cells{
+        Local(train.trainCode),
+        Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
+        Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
+        Local(train.duration)};
+    for (const SeatClass& seat : AllSeatClasses()) {
+        if (seat.inGrid) {
+            cells.append(Local(train.*seat.count));
+        }
+    }
+    cells.append(train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×"));
+    return cells;
 }
 
 }  // namespace

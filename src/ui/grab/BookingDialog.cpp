@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
@@ -31,9 +32,16 @@ constexpr int kBookingPage = 1;
 constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
 const std::string kStudentPassenger = "3";
 
-// The seat class of each of the seat class boxes 选择框1 to 选择框8.
-constexpr std::array<const char*, 8> kSeatClassNames{"商务座", "一等座", "二等座", "软卧",
-                                                     "硬卧",   "软座",   "硬座",   "无座"};
+// The seat class of each of the seat class boxes 选择框1 to 选择框8, in box order.
+std::vector<const SeatClass*> BookingSeatClasses() {
+    std::vector<const SeatClass*> classes;
+    for (const SeatClass& seat : AllSeatClasses()) {
+        if (seat.inBooking) {
+            classes.push_back(&seat);
+        }
+    }
+    return classes;
+}
 
 std::vector<ControlSpec> TrainFrame() {
     return {
@@ -160,9 +168,10 @@ std::string WithSeatLetter(const std::string& seatOrder, const std::string& seat
     std::string order;
     for (const std::string& piece : SplitText(seatOrder, ",")) {
         const std::string className = TextBefore(piece, "|");
-        order += (className == "一等座" || className == "二等座" ? className + "|" + seatLetter
-                                                                 : piece) +
-                 ",";
+        const SeatClass* seat = SeatClassNamed(className);
+        order +=
+            (seat != nullptr && !seat->seatLetters.empty() ? className + "|" + seatLetter : piece) +
+            ",";
     }
     return order;
 }
@@ -217,9 +226,10 @@ void BookingDialog::FillPassengers() {
 void BookingDialog::BindEvents() {
     connect(controls_.passengerCombo, &QComboBox::currentIndexChanged, this,
             &BookingDialog::OnPassengerChosen);
-    for (size_t i = 0; i < kSeatClassNames.size(); ++i) {
+    const std::vector<const SeatClass*> classes = BookingSeatClasses();
+    for (size_t i = 0; i < classes.size() && i < controls_.seatClassBoxes.size(); ++i) {
         QCheckBox* box = controls_.seatClassBoxes[i];
-        const QString className = Local(kSeatClassNames[i]);
+        const QString className = Local(std::string(classes[i]->name));
         connect(box, &QCheckBox::clicked, this,
                 [this, box, className] { OnSeatClassClicked(*box, className); });
     }
