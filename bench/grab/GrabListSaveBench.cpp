@@ -13,12 +13,12 @@
 namespace lunvex {
 namespace {
 
-std::vector<GrabRow> Rows(int count) {
-    std::vector<GrabRow> rows;
+std::vector<GrabListRow> Rows(int count) {
+    std::vector<GrabListRow> rows;
     for (int i = 0; i < count; ++i) {
         testing::RowSpec spec;
         spec.train = "G" + std::to_string(100 + i);
-        rows.push_back(testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)));
+        rows.push_back({testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)), {}});
     }
     return rows;
 }
@@ -26,7 +26,7 @@ std::vector<GrabRow> Rows(int count) {
 void SaveRows(benchmark::State& state, const QString& base) {
     QTemporaryDir home(base + QStringLiteral("/lunvex-bench-XXXXXX"));
     const std::string folder = home.filePath(QStringLiteral("lunvex")).toStdString();
-    const std::vector<GrabRow> rows = Rows(static_cast<int>(state.range(0)));
+    const std::vector<GrabListRow> rows = Rows(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         if (!SaveGrabList(folder, rows)) {
             state.SkipWithError("the save failed");

@@ -11,8 +11,8 @@ namespace lunvex {
 
 namespace {
 
-std::string PurposeCode(const GrabTask& task) {
-    return task.ticketType == "3" ? "0X00" : "ADULT";
+std::string PurposeCode(const GrabRequest& request) {
+    return request.IsStudent() ? "0X00" : "ADULT";
 }
 
 AttemptResult Placed() {
@@ -25,7 +25,7 @@ AttemptResult Checked(const StepResult& step, const std::string& prefix) {
 }
 
 // The steps up to the queue confirmation; done when the order went into the queue.
-std::optional<AttemptResult> ConfirmIntoQueue(const GrabTask& task, OrderSession& session,
+std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderSession& session,
                                               const OrderAttemptContext& context) {
     GrabService& service = context.service;
     const std::array<std::function<AttemptResult()>, 6> steps{
@@ -35,9 +35,9 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabTask& task, OrderSession
                                : AttemptResult{step.outcome, std::string(ResultUserCheckFailed)};
         },
         [&] {
-            return Checked(service.SubmitOrderRequest({session.secretStr, task.travelDate,
-                                                       context.returnDate, PurposeCode(task),
-                                                       task.fromStationName, task.toStationName}),
+            return Checked(service.SubmitOrderRequest({session.secretStr, request.travelDate,
+                                                       context.returnDate, PurposeCode(request),
+                                                       request.from.name, request.to.name}),
                            "提交订单请求失败!失败原因:");
         },
         [&] {
@@ -55,8 +55,8 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabTask& task, OrderSession
         },
         [&] {
             return Checked(
-                service.GetQueueCount({session.page.trainDate, session.trainNo, task.trainCode,
-                                       session.seatType, task.fromStationCode, task.toStationCode,
+                service.GetQueueCount({session.page.trainDate, session.trainNo, request.trainCode,
+                                       session.seatType, request.from.code, request.to.code,
                                        session.leftTicket, "00", session.page.token}),
                 "获取队列数量失败!失败原因:");
         },
@@ -100,9 +100,9 @@ bool PollOrderNumber(OrderSession& session, const OrderAttemptContext& context) 
 
 }  // namespace
 
-std::optional<AttemptResult> OrderAttempt(const GrabTask& task, OrderSession& session,
+std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSession& session,
                                           const OrderAttemptContext& context) {
-    std::optional<AttemptResult> queued = ConfirmIntoQueue(task, session, context);
+    std::optional<AttemptResult> queued = ConfirmIntoQueue(request, session, context);
     if (!queued || queued->outcome != StepOutcome::kDone) {
         return queued;
     }

@@ -7,7 +7,7 @@
 
 #include "client/OrderSteps.h"
 #include "grab/GrabPacing.h"
-#include "grab/GrabTask.h"
+#include "grab/GrabRequest.h"
 #include "grab/OrderSession.h"
 
 namespace lunvex {
@@ -40,7 +40,7 @@ struct AttemptResult {
 // Nothing when the attempt was abandoned because of a stop (no order can exist then, or the
 // program is ending). A queue confirmation that brings no answer at all counts as possibly
 // queued: the order-number polls follow, and end in a hand check when they find no order.
-std::optional<AttemptResult> OrderAttempt(const GrabTask& task, OrderSession& session,
+std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSession& session,
                                           const OrderAttemptContext& context);
 
 }  // namespace lunvex

@@ -22,7 +22,7 @@ const std::vector<std::string> kPipeline{
 
 // One attempt in class `seatType`: the row's task and a session with the query's train values.
 struct SeatAttempt {
-    GrabTask task;
+    GrabRequest task;
     OrderSession session;
     std::optional<AttemptResult> result;
 
@@ -38,16 +38,17 @@ SeatAttempt AttemptForSeat(const std::string& seatType,
     testing::RowSpec spec;
     spec.ticketType = ticketType;
     SeatAttempt attempt;
-    attempt.task = ReadGrabTask(testing::MakeRow(spec));
+    attempt.task = testing::MakeRow(spec);
     const TrainRecord train = testing::SoldOutTrain();
     attempt.session.trainNo = train.trainNo;
     attempt.session.trainLocation = "Q6";
     attempt.session.seatType = seatType;
     attempt.session.secretStr = train.secretStr;
     attempt.session.leftTicket = train.leftTicket;
-    const GrabTask& task = attempt.task;
-    attempt.session.passengers = {OrderPassenger{task.ticketType, task.passengerName,
-                                                 task.passengerType, task.idTypeCode, task.idNo}};
+    const PassengerRecord& p = attempt.task.passenger;
+    attempt.session.passengers = {OrderPassenger{attempt.task.ticketType, p.passenger_name,
+                                                 p.passenger_type, p.passenger_id_type_code,
+                                                 p.passenger_id_no}};
     return attempt;
 }
 

@@ -228,6 +228,7 @@ void LoginScreen::RefreshAfterPause() {
 }
 
 void LoginScreen::OnSignedIn() {
+    state_.signedIn = true;
     captchaPanel_->hide();
     account_->setEnabled(false);
     password_->setEnabled(false);
@@ -238,6 +239,7 @@ void LoginScreen::OnSignedIn() {
 }
 
 void LoginScreen::OnSessionLost() {
+    state_.signedIn = false;
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);

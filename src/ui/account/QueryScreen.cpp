@@ -74,7 +74,6 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       toStation_(controls.toStationEdit),
       adult_(controls.adultRadio),
       queryButton_(controls.queryButton),
-      signInButton_(controls.signInButton),
       resultFrame_(controls.resultFrame),
       grid_(controls.resultGrid) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
@@ -203,7 +202,7 @@ void QueryScreen::OnOpenBooking() {
     if (row < 1) {
         return;
     }
-    if (signInButton_->isEnabled()) {
+    if (!state_.signedIn) {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }

@@ -51,7 +51,6 @@ private:
     QLineEdit* toStation_;
     QRadioButton* adult_;
     QPushButton* queryButton_;
-    QPushButton* signInButton_;
     QGroupBox* resultFrame_;
     QTableWidget* grid_;
 };

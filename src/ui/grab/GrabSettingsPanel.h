@@ -36,6 +36,8 @@ public:
     // true; otherwise false, and the caller starts at once.
     bool StartLaterIfChosen(const std::string& returnDate);
     void CancelTimedStart();
+    // Whether a timed start waits for its moment.
+    bool IsTimedStartArmed() const;
 
 public slots:
     void OnOpenPacingDialog();

@@ -35,6 +35,11 @@ public:
     // Loads started by page turns and not yet finished.
     int RunningLoads() const;
 
+signals:
+    // The order was cancelled here (取消订单), or its pay deadline passed while it was shown.
+    void orderCancelled(const QString& orderId);
+    void orderExpired(const QString& orderId);
+
 public slots:
     void OnPageChanged();
     void OnCountdownTick();
@@ -44,7 +49,8 @@ public slots:
 private:
     void ShowLoadResult(const UnfinishedOrdersResult& result);
     void StopCountdown();
-    void ForgetOrder();  // the list and the payment panel show no order
+    void ForgetOrder();         // the list and the payment panel show no order
+    std::string shownOrderId_;  // the order the countdown counts for
 
     MainWindow& window_;
     AppState& state_;
