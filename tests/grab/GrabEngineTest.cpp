@@ -71,6 +71,14 @@ protected:
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 5s) {
         return testing::WaitUntilAllEnded(Engine(), observer, limit);
     }
+    // Holds `operation` in the service, starts grabbing, waits until `held` calls of it are in
+    // flight and stops grabbing while they are; the test releases them.
+    void StopWhileHeld(const char* operation, int held = 1) {
+        service.Hold(operation);
+        Engine().StartGrabbing("2024-04-20");
+        ASSERT_TRUE(service.WaitForHeld(held));
+        Engine().StopGrabbing();
+    }
     std::vector<std::string> SeatsTried() const {
         std::vector<std::string> seats;
         for (const auto& call : service.CallsOf("CheckOrderInfo")) {
@@ -371,11 +379,7 @@ TEST_F(GrabEngineTest, StopEndsRunningWorkersBeforeTheirNextStep) {
         AddRow(spec);
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("CheckOrderInfo");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(3));
-
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckOrderInfo", 3));
     EXPECT_EQ(observer.StartButtonEnabled(), true);
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
@@ -406,11 +410,7 @@ TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
 TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("QueryOrderWaitTime");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("QueryOrderWaitTime"));
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 1);
@@ -431,10 +431,7 @@ TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
 TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("CheckUser");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckUser"));
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(2));
     EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{1, 1}));
@@ -454,10 +451,7 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
 TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("QueryOrderWaitTime");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("QueryOrderWaitTime"));
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(2));
 
