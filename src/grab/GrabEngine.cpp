@@ -46,7 +46,7 @@ void GrabEngine::StartGrabbing(const std::string& returnDate) {
     {
         std::lock_guard lock(runMutex_);
         running_ = true;
-        dispatching_ = true;
+        ++dispatching_;
     }
     sessionWatch_.StartChecking();
     {
@@ -96,7 +96,7 @@ void GrabEngine::OnWorkerEnded() {
 // Grabbing that runs and has no worker left, once the dispatcher has started its workers, has
 // ended: the log says so once and the buttons are idle again.
 void GrabEngine::EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock) {
-    if (!running_ || dispatching_ || workerCount_ > 0 || shutdown_.stop_requested()) {
+    if (!running_ || dispatching_ > 0 || workerCount_ > 0 || shutdown_.stop_requested()) {
         return;
     }
     running_ = false;
@@ -207,7 +207,7 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
     }
     context_.observer.AppendLogLine("抢票开始！\r\n");
     std::unique_lock lock(runMutex_);
-    dispatching_ = false;
+    --dispatching_;
     EndIfNoneGrabbing(lock);
 }
 

@@ -114,7 +114,7 @@ private:
 
     mutable std::mutex runMutex_;  // guards the three below
     bool running_ = false;
-    bool dispatching_ = false;
+    int dispatching_ = 0;  // dispatchers started and not yet done starting their workers
     int workerCount_ = 0;  // workers started and not yet ended, stopped ones included
 };
 
