@@ -15,12 +15,12 @@
 namespace lunvex {
 namespace {
 
-std::vector<GrabRow> Rows(int count) {
-    std::vector<GrabRow> rows;
+std::vector<GrabListRow> Rows(int count) {
+    std::vector<GrabListRow> rows;
     for (int i = 0; i < count; ++i) {
         testing::RowSpec spec;
         spec.train = "G" + std::to_string(100 + i);
-        rows.push_back(testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)));
+        rows.push_back({testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)), {}});
     }
     return rows;
 }
@@ -28,7 +28,7 @@ std::vector<GrabRow> Rows(int count) {
 void SaveRows(benchmark::State& state, const QString& base) {
     QTemporaryDir home(base + QStringLiteral("/lunvex-bench-XXXXXX"));
     const std::string folder = home.filePath(QStringLiteral("lunvex")).toStdString();
-    const std::vector<GrabRow> rows = Rows(static_cast<int>(state.range(0)));
+    const std::vector<GrabListRow> rows = Rows(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         if (!SaveGrabList(folder, rows)) {
             state.SkipWithError("the save failed");
@@ -55,14 +55,14 @@ BENCHMARK(BM_SaveGrabListInMemory)->Arg(200)->Unit(benchmark::kMillisecond)->Use
 void BM_ChangeOfAKeptList(benchmark::State& state) {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/lunvex-bench-XXXXXX"));
     GrabListModel list;
-    for (const GrabRow& row : Rows(static_cast<int>(state.range(0)))) {
-        list.AppendRow(row);
+    for (const GrabListRow& row : Rows(static_cast<int>(state.range(0)))) {
+        list.AppendRow(row.request, row.state);
     }
     KeepGrabListSaved(list, home.filePath(QStringLiteral("lunvex")).toStdString(),
                       [](const std::string&) {});
-    const GrabRow row = Rows(1).front();
+    const GrabRequest request = Rows(1).front().request;
     for (auto _ : state) {
-        list.AppendRow(row);
+        list.AppendRow(request);
         state.PauseTiming();
         WaitForProfileSaves(std::chrono::minutes(1));
         state.ResumeTiming();

@@ -45,7 +45,7 @@ public:
     void ShowTryCount(int) override { ++queries; }
     void AppendLogLine(const std::string&) override { ++lines; }
     void SetStartButtonEnabled(bool) override {}
-    void ShowRowStatus(int, const std::string&) override {}
+    void ShowRowState(int, const RowState&) override {}
 
     std::atomic<long long> queries{0};
     std::atomic<long long> lines{0};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grab/GrabListFile.h"
+#include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
@@ -36,10 +37,11 @@ QString UnusableListMessage(const std::string& folder, const LoadedGrabList& loa
            QString::fromStdString(loaded.keptAsidePath);
 }
 
-QString PastRowLine(const GrabRow& row) {
-    return QStringLiteral("乘车日期已过，已从抢票列表删除：") + QString::fromStdString(row[3]) +
-           QLatin1Char(' ') + QString::fromStdString(row[0]) + QLatin1Char(' ') +
-           QString::fromStdString(row[4]) + QStringLiteral("\r\n");
+QString PastRowLine(const GrabListRow& row) {
+    const GrabRow cells = GrabRowCells(row.request);
+    return QStringLiteral("乘车日期已过，已从抢票列表删除：") + QString::fromStdString(cells[3]) +
+           QLatin1Char(' ') + QString::fromStdString(cells[0]) + QLatin1Char(' ') +
+           QString::fromStdString(cells[4]) + QStringLiteral("\r\n");
 }
 
 // Saves the list at every change; a failed save says so in the log, with the reason.
@@ -64,10 +66,10 @@ void KeepSaved(AppState& state, LogEdit* log) {
 MainWindow* OpenMainWindow(AppState& state) {
     const std::string& folder = state.profileFolder;
     LoadedGrabList loaded = LoadGrabList(folder);
-    const std::vector<GrabRow> past =
+    const std::vector<GrabListRow> past =
         TakePastRows(loaded.rows, ServiceNow().date().toString(Qt::ISODate).toStdString());
-    for (const GrabRow& row : loaded.rows) {
-        state.grabList.AppendRow(row);
+    for (const GrabListRow& row : loaded.rows) {
+        state.grabList.AppendRow(row.request, row.state);
     }
     auto* window = new MainWindow(state);
     if (folder.empty()) {
@@ -75,7 +77,7 @@ MainWindow* OpenMainWindow(AppState& state) {
     }
     new PreferencesKeeper(*window, folder);
     LogEdit* log = window->Controls().grabLog;
-    for (const GrabRow& row : past) {
+    for (const GrabListRow& row : past) {
         log->AppendText(PastRowLine(row));
     }
     const QString unusable = UnusableListMessage(folder, loaded);
@@ -83,7 +85,8 @@ MainWindow* OpenMainWindow(AppState& state) {
     // overwritten.
     if (unusable.isEmpty() || !loaded.keptAsidePath.empty()) {
         KeepSaved(state, log);
-        if (!past.empty()) {
+        // A list without its past rows, or read in the older form, is written anew.
+        if (!past.empty() || loaded.oldForm) {
             SaveGrabList(folder, state.grabList.Rows());
         }
     }

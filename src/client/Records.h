@@ -24,6 +24,8 @@ struct PassengerRecord {
     std::string passenger_id_type_name;
     std::string passenger_id_no;
     std::string mobile_no;
+
+    friend bool operator==(const PassengerRecord&, const PassengerRecord&) = default;
 };
 
 // One train of a remaining-ticket reply; the position of each field's source in the train text

@@ -61,14 +61,17 @@ public:
                               const std::string& prefix = {}, const std::string& suffix = {},
                               bool keepLeft = false, bool keepRight = false, int startPos = 0);
 
-    // Order pipeline
+    // Order pipeline. A step whose transfer failed says why in `failure` (when given); the
+    // typed steps of OrderSteps.h read these results.
     std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
                                    const std::string& backTrainDate,
                                    const std::string& purposeCodes,
                                    const std::string& fromStationName,
-                                   const std::string& toStationName);
+                                   const std::string& toStationName,
+                                   TransferFailure* failure = nullptr);
     std::string LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                std::string& pageTrainDate, std::string& keyCheckIsChange);
+                                std::string& pageTrainDate, std::string& keyCheckIsChange,
+                                TransferFailure* failure = nullptr);
     std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
                                const std::string& passengerName, const std::string& passengerType,
                                const std::string& idTypeCode, const std::string& idNo,
@@ -79,21 +82,24 @@ public:
     std::string CheckOrderInfo(const std::string& seatType,
                                const std::vector<OrderPassenger>& passengers,
                                std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token);
+                               const std::string& token, TransferFailure* failure = nullptr);
     std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
                               const std::string& stationTrainCode, const std::string& seatType,
                               const std::string& fromStationTelecode,
                               const std::string& toStationTelecode, const std::string& leftTicket,
-                              const std::string& purposeCodes, const std::string& token);
+                              const std::string& purposeCodes, const std::string& token,
+                              TransferFailure* failure = nullptr);
     std::string ConfirmSingleForQueue(
         const std::string& passengerTicketStr, const std::string& oldPassengerStr,
         const std::string& randCode, const std::string& purposeCodes,
         const std::string& keyCheckIsChange, const std::string& leftTicketStr,
         const std::string& trainLocation, const std::string& chooseSeats,
         const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-        const std::string& token);
-    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token);
-    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token);
+        const std::string& token, TransferFailure* failure = nullptr);
+    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token,
+                                   TransferFailure* failure = nullptr);
+    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token,
+                                      TransferFailure* failure = nullptr);
 
     // Orders. Without a readable reply the unfinished-order query answers, and the completed-
     // order query returns, the unreachable text with the reason (see ResultTexts.h).

@@ -8,12 +8,10 @@
 
 namespace lunvex {
 
-std::string TicketClient::SubmitOrderRequest(const std::string& secretStr,
-                                             const std::string& trainDate,
-                                             const std::string& backTrainDate,
-                                             const std::string& purposeCodes,
-                                             const std::string& fromStationName,
-                                             const std::string& toStationName) {
+std::string TicketClient::SubmitOrderRequest(
+    const std::string& secretStr, const std::string& trainDate, const std::string& backTrainDate,
+    const std::string& purposeCodes, const std::string& fromStationName,
+    const std::string& toStationName, TransferFailure* failure) {
     // The form is declared UTF-8: the station names go percent-encoded like every other
     // non-ASCII value.
     const std::string body =
@@ -22,14 +20,14 @@ std::string TicketClient::SubmitOrderRequest(const std::string& secretStr,
         "&query_from_station_name=" + UrlEncode(fromStationName, true, true) +
         "&query_to_station_name=" + UrlEncode(toStationName, true, true) + "&undefined";
     return SubmitOrderResult(
-        Post("/otn/leftTicket/submitOrderRequest", body, XhrHeaders(baseUrl_)));
+        Post("/otn/leftTicket/submitOrderRequest", body, XhrHeaders(baseUrl_), failure));
 }
 
 std::string TicketClient::LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                          std::string& pageTrainDate,
-                                          std::string& keyCheckIsChange) {
-    BookingPageValues values =
-        ReadBookingPage(Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_)));
+                                          std::string& pageTrainDate, std::string& keyCheckIsChange,
+                                          TransferFailure* failure) {
+    BookingPageValues values = ReadBookingPage(
+        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_), failure));
     token = std::move(values.token);
     leftTicketStr = std::move(values.leftTicketStr);
     pageTrainDate = std::move(values.trainDate);
@@ -51,7 +49,8 @@ std::string TicketClient::CheckOrderInfo(const std::string& seatType, const std:
 std::string TicketClient::CheckOrderInfo(const std::string& seatType,
                                          const std::vector<OrderPassenger>& passengers,
                                          std::string& passengerTicketStr,
-                                         std::string& oldPassengerStr, const std::string& token) {
+                                         std::string& oldPassengerStr, const std::string& token,
+                                         TransferFailure* failure) {
     passengerTicketStr = PassengerTicketText(seatType, passengers);
     oldPassengerStr = OldPassengerText(passengers);
     const std::string body =
@@ -59,14 +58,15 @@ std::string TicketClient::CheckOrderInfo(const std::string& seatType,
         passengerTicketStr + "&oldPassengerStr=" + oldPassengerStr +
         "&tour_flag=dc&randCode=&whatsSelect=1&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
     return SubmitStatusResult(
-        Post("/otn/confirmPassenger/checkOrderInfo", body, XhrHeaders(baseUrl_)));
+        Post("/otn/confirmPassenger/checkOrderInfo", body, XhrHeaders(baseUrl_), failure));
 }
 
 std::string TicketClient::GetQueueCount(
     const std::string& pageTrainDate, const std::string& trainNo,
     const std::string& stationTrainCode, const std::string& seatType,
     const std::string& fromStationTelecode, const std::string& toStationTelecode,
-    const std::string& leftTicket, const std::string& purposeCodes, const std::string& token) {
+    const std::string& leftTicket, const std::string& purposeCodes, const std::string& token,
+    TransferFailure* failure) {
     const std::string body =
         "train_date=" + MillisToDateText(pageTrainDate) + "&train_no=" + trainNo +
         "&stationTrainCode=" + stationTrainCode + "&seatType=" + seatType +
@@ -74,7 +74,7 @@ std::string TicketClient::GetQueueCount(
         "&leftTicket=" + leftTicket + "&purpose_codes=" + purposeCodes +
         "&train_location=H2&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
     return QueueCountResult(
-        Post("/otn/confirmPassenger/getQueueCount", body, XhrHeaders(baseUrl_)));
+        Post("/otn/confirmPassenger/getQueueCount", body, XhrHeaders(baseUrl_), failure));
 }
 
 std::string TicketClient::ConfirmSingleForQueue(
@@ -83,7 +83,7 @@ std::string TicketClient::ConfirmSingleForQueue(
     const std::string& keyCheckIsChange, const std::string& leftTicketStr,
     const std::string& trainLocation, const std::string& chooseSeats,
     const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-    const std::string& token) {
+    const std::string& token, TransferFailure* failure) {
     const std::string body =
         "passengerTicketStr=" + passengerTicketStr + "&oldPassengerStr=" + oldPassengerStr +
         "&randCode=" + randCode + "&purpose_codes=" + purposeCodes +
@@ -93,22 +93,23 @@ std::string TicketClient::ConfirmSingleForQueue(
         "&seatDetailType=" + seatDetailType + "&whatsSelect=1&roomType=" + roomType +
         "&dwAll=" + dwAll + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
     return SubmitStatusResult(
-        Post("/otn/confirmPassenger/confirmSingleForQueue", body, XhrHeaders(baseUrl_)));
+        Post("/otn/confirmPassenger/confirmSingleForQueue", body, XhrHeaders(baseUrl_), failure));
 }
 
-std::string TicketClient::QueryOrderWaitTime(const std::string& tourFlag,
-                                             const std::string& token) {
+std::string TicketClient::QueryOrderWaitTime(const std::string& tourFlag, const std::string& token,
+                                             TransferFailure* failure) {
     const std::string query = "/otn/confirmPassenger/queryOrderWaitTime?random=" + TimestampText() +
                               "&tourFlag=" + tourFlag + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return WaitingOrderId(Get(query, XhrHeaders(baseUrl_)));
+    return WaitingOrderId(Get(query, XhrHeaders(baseUrl_), failure));
 }
 
 std::string TicketClient::ResultOrderForDcQueue(const std::string& orderSequenceNo,
-                                                const std::string& token) {
+                                                const std::string& token,
+                                                TransferFailure* failure) {
     const std::string body =
         "orderSequence_no=" + orderSequenceNo + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
     return QueuedOrderResult(
-        Post("/otn/confirmPassenger/resultOrderForDcQueue", body, XhrHeaders(baseUrl_)));
+        Post("/otn/confirmPassenger/resultOrderForDcQueue", body, XhrHeaders(baseUrl_), failure));
 }
 
 std::string TimestampTextAt(std::int64_t unixMillis, bool secondsOnly) {

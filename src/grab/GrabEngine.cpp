@@ -5,20 +5,18 @@
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
-#include "grab/ReadGrabTask.h"
 #include "grab/WorkerLifetime.h"
 
 namespace lunvex {
 
-GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
+GrabEngine::GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
                        GrabPacing pacing)
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
       sessionWatch_(service, observer, pacing.sessionCheckInterval),
-      watchingService_(service, sessionWatch_),
-      context_{list,         watchingService_, observer,
-               pacing,       livePacing_,      shutdown_.get_token(),
-               bookedTrips_, concludedRows_,   sessionWatch_} {}
+      context_{list,         service,       observer,
+               pacing,       livePacing_,   shutdown_.get_token(),
+               bookedTrips_, sessionWatch_, [this] { OnWorkerEnded(); }} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();
@@ -44,6 +42,12 @@ GrabEngine::~GrabEngine() {
 void GrabEngine::StartGrabbing(const std::string& returnDate) {
     // Disabled before any worker exists, so a worker's success in 硬座 enables it afterwards.
     context_.observer.SetStartButtonEnabled(false);
+    context_.observer.ShowGrabbingRunning(true);
+    {
+        std::lock_guard lock(runMutex_);
+        running_ = true;
+        ++dispatching_;
+    }
     sessionWatch_.StartChecking();
     {
         std::lock_guard lock(dispatcherMutex_);
@@ -64,6 +68,10 @@ void GrabEngine::StopGrabbing() {
     }
     sessionWatch_.StopChecking();
     {
+        std::lock_guard lock(runMutex_);
+        running_ = false;
+    }
+    {
         std::lock_guard lock(handlesMutex_);
         ReleaseEndedWorkers();
         for (WorkerHandle& handle : handles_) {
@@ -71,23 +79,68 @@ void GrabEngine::StopGrabbing() {
         }
     }
     context_.observer.SetStartButtonEnabled(true);
+    context_.observer.ShowGrabbingRunning(false);
+}
+
+bool GrabEngine::IsRunning() const {
+    std::lock_guard lock(runMutex_);
+    return running_;
+}
+
+void GrabEngine::OnWorkerEnded() {
+    std::unique_lock lock(runMutex_);
+    --workerCount_;
+    EndIfNoneGrabbing(lock);
+}
+
+// Grabbing that runs and has no worker left, once the dispatcher has started its workers, has
+// ended: the log says so once and the buttons are idle again.
+void GrabEngine::EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock) {
+    if (!running_ || dispatching_ > 0 || workerCount_ > 0 || shutdown_.stop_requested()) {
+        return;
+    }
+    running_ = false;
+    runLock.unlock();
+    sessionWatch_.StopChecking();
+    context_.observer.AppendLogLine("抢票结束\r\n");
+    context_.observer.SetStartButtonEnabled(true);
+    context_.observer.ShowGrabbingRunning(false);
+}
+
+void GrabEngine::SetRowState(int rowNumber, const RowState& state) {
+    if (context_.list.SetState(rowNumber - 1, state)) {
+        context_.observer.ShowRowState(rowNumber, state);
+    }
+}
+
+bool GrabEngine::MarkOrderGone(const std::string& orderId, RowStatus gone) {
+    bool found = false;
+    for (int row = 0; row < context_.list.RowCount() && !orderId.empty(); ++row) {
+        const std::optional<RowState> state = context_.list.State(row);
+        if (state && state->IsDone() && state->detail == orderId) {
+            found = true;
+            bookedTrips_.ForgetRow(row + 1);
+            SetRowState(row + 1, {gone, orderId});
+        }
+    }
+    return found;
 }
 
 void GrabEngine::RestoreDoneRow(int rowNumber) {
-    concludedRows_.Add(rowNumber);
-    if (const std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1)) {
-        bookedTrips_.Add(TripKey(*task), rowNumber);
+    if (const std::optional<GrabRequest> request = context_.list.Request(rowNumber - 1)) {
+        bookedTrips_.Add(TripKey(*request), rowNumber);
     }
 }
 
 void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
-    concludedRows_.Forget(rowNumber);
     bookedTrips_.ForgetRow(rowNumber);
+    SetRowState(rowNumber, {});
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
-    std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1);
-    if (task && !IsRowGrabbing(rowNumber)) {
-        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*task)}}}, returnDate);
+    std::optional<GrabRequest> request = context_.list.Request(rowNumber - 1);
+    if (request && IsRunning() && !IsRowGrabbing(rowNumber)) {
+        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*request)}}},
+                            returnDate);
     }
 }
 
@@ -140,9 +193,9 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
         ReleaseEndedWorkers();
         std::vector<GrabPartyMember> rows;
         for (int rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
-            std::optional<GrabTask> task = ReadGrabTask(context_.list, rowNumber - 1);
-            if (task && !IsRowGrabbing(rowNumber) && !concludedRows_.Contains(rowNumber)) {
-                rows.push_back(GrabPartyMember{rowNumber, std::move(*task)});
+            const std::optional<GrabListRow> row = context_.list.Row(rowNumber - 1);
+            if (row && !IsRowGrabbing(rowNumber) && !row->state.IsDone()) {
+                rows.push_back(GrabPartyMember{rowNumber, row->request});
             }
         }
         for (GrabParty& party : FormGrabParties(std::move(rows))) {
@@ -153,6 +206,9 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
         }
     }
     context_.observer.AppendLogLine("抢票开始！\r\n");
+    std::unique_lock lock(runMutex_);
+    --dispatching_;
+    EndIfNoneGrabbing(lock);
 }
 
 bool GrabEngine::IsRowGrabbing(int rowNumber) const {
@@ -171,6 +227,10 @@ void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnD
             latest && !latest->lifetime->HasEnded()) {
             predecessors.push_back(latest->lifetime);
         }
+    }
+    {
+        std::lock_guard lock(runMutex_);
+        ++workerCount_;
     }
     auto lifetime = std::make_shared<WorkerLifetime>();
     auto worker = std::make_shared<GrabWorker>(context_, std::move(party), returnDate, lifetime,

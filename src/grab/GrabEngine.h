@@ -8,7 +8,9 @@
 // writes its line first. A row whose stopped worker is still finishing its step when grabbing
 // is started again gets a new worker that begins once the old one has ended (and not at all
 // when the old one placed the order or handed it to the user). A row whose order was placed or
-// handed to the user is done: a start skips it until the user asks to grab it again.
+// handed to the user is done: a start skips it until the user asks to grab it again. Each row's
+// state is held by the grab list; the engine moves it and tells the observer. When no row is
+// left grabbing, the engine says so once ("抢票结束") and shows grabbing as not running.
 
 #include <functional>
 #include <memory>
@@ -19,12 +21,10 @@
 #include <vector>
 
 #include "grab/BookedTrips.h"
-#include "grab/ConcludedRows.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
 #include "grab/SessionWatch.h"
-#include "grab/SessionWatchingService.h"
 
 namespace lunvex {
 
@@ -36,7 +36,7 @@ class WorkerLifetime;
 class GrabEngine {
 public:
     // The observer must not block: it is called from worker threads and from the UI thread.
-    GrabEngine(const GrabListModel& list, GrabService& service, GrabObserver& observer,
+    GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
                GrabPacing pacing = {});
     GrabEngine(const GrabEngine&) = delete;
     GrabEngine& operator=(const GrabEngine&) = delete;
@@ -48,9 +48,15 @@ public:
     void StartGrabbing(const std::string& returnDate);
     // The stop command: stops the dispatcher and every worker, and enables the start button.
     void StopGrabbing();
-    // The user's 重新抢票 for one row (from 1): grabs it again although its order was placed or
-    // handed over, at once unless its worker still runs.
+    // The user's 重新抢票 for one row (from 1): the row is waiting again although its order was
+    // placed or handed over. It grabs at the next start, or at once while grabbing runs (unless
+    // its worker still runs).
     void RegrabRow(int rowNumber, const std::string& returnDate);
+    // The order `orderId` is gone (cancelled, or past its pay deadline: `gone` says which): its
+    // rows are no longer done, and the next start grabs them again. False when no row had it.
+    bool MarkOrderGone(const std::string& orderId, RowStatus gone);
+    // Whether grabbing runs: started, neither stopped nor ended.
+    bool IsRunning() const;
 
     // A row found done when the list was read back (from 1): a start skips it, and its trip
     // counts as booked, as if its order had been made in this run.
@@ -89,13 +95,15 @@ private:
     void StartWorkerForParty(GrabParty party, const std::string& returnDate);
     const WorkerHandle* LatestHandleForRow(int rowNumber) const;
     void ReleaseEndedWorkers();
+    void SetRowState(int rowNumber, const RowState& state);
+    // A worker ends: when none is left and grabbing runs, grabbing has ended.
+    void OnWorkerEnded();
+    void EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock);
 
     std::stop_source shutdown_;
-    ConcludedRows concludedRows_;  // never started again by a start
     LivePacing livePacing_;
     BookedTrips bookedTrips_;
     SessionWatch sessionWatch_;
-    SessionWatchingService watchingService_;  // what the workers talk to
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;
@@ -103,6 +111,11 @@ private:
 
     mutable std::mutex handlesMutex_;  // guards handles_
     std::vector<WorkerHandle> handles_;
+
+    mutable std::mutex runMutex_;  // guards the three below
+    bool running_ = false;
+    int dispatching_ = 0;  // dispatchers started and not yet done starting their workers
+    int workerCount_ = 0;  // workers started and not yet ended, stopped ones included
 };
 
 }  // namespace lunvex

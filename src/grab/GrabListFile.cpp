@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "grab/ReadGrabTask.h"
 #include "util/ProfileSaver.h"
 #include "util/ProfileStore.h"
 
@@ -15,73 +17,184 @@ namespace lunvex {
 namespace {
 
 constexpr std::string_view kFileName = "grab-list.json";
-constexpr int kFormatVersion = 1;
-constexpr int kDateCell = 3;
-constexpr int kKeptCells = 8;  // and the done mark, under its own key, when there is one
-// The key of each kept cell, in cell order.
-constexpr std::array<const char*, kKeptCells> kCellKeys{
+constexpr int kOldFormatVersion = 1;  // the rows' display cells
+constexpr int kFormatVersion = 2;     // the requests' typed fields
+constexpr int kOldKeptCells = 8;      // and the done mark, under its own key, when there is one
+// The key of each kept cell of the older form, in cell order.
+constexpr std::array<const char*, kOldKeptCells> kOldCellKeys{
     "train", "from", "to", "date", "passenger", "ticketType", "identity", "seatOrder"};
 
-QJsonObject RowObject(const GrabRow& row) {
-    QJsonObject object;
-    for (int cell = 0; cell < kKeptCells; ++cell) {
-        object.insert(QLatin1String(kCellKeys[cell]),
-                      QString::fromStdString(row[static_cast<size_t>(cell)]));
+// The passenger's fields, each under its own key.
+using PassengerField = std::pair<const char*, std::string PassengerRecord::*>;
+const std::array<PassengerField, 6> kPassengerFields{{
+    {"name", &PassengerRecord::passenger_name},
+    {"type", &PassengerRecord::passenger_type},
+    {"typeName", &PassengerRecord::passenger_type_name},
+    {"idTypeCode", &PassengerRecord::passenger_id_type_code},
+    {"idTypeName", &PassengerRecord::passenger_id_type_name},
+    {"idNo", &PassengerRecord::passenger_id_no},
+}};
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QJsonObject StationObject(const GrabStation& station) {
+    return {{"name", Text(station.name)}, {"code", Text(station.code)}};
+}
+
+QJsonObject RowObject(const GrabListRow& row) {
+    const GrabRequest& request = row.request;
+    QJsonObject passenger;
+    for (const auto& [key, field] : kPassengerFields) {
+        passenger.insert(QLatin1String(key), Text(request.passenger.*field));
     }
-    if (!row[kGrabRowDoneCell].empty()) {
-        object.insert(QStringLiteral("done"), QString::fromStdString(row[kGrabRowDoneCell]));
+    QJsonArray seats;
+    for (const SeatWish& seat : request.seats) {
+        seats.append(QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.choice)}});
+    }
+    QJsonObject object{{"passenger", passenger},
+                       {"ticketType", Text(request.ticketType)},
+                       {"from", StationObject(request.from)},
+                       {"to", StationObject(request.to)},
+                       {"date", Text(request.travelDate)},
+                       {"train", Text(request.trainCode)},
+                       {"seats", seats}};
+    if (row.state.IsKept()) {
+        object.insert(QStringLiteral("state"), Text(RowStatusWord(row.state.status)));
+        object.insert(QStringLiteral("order"), Text(row.state.detail));
     }
     return object;
 }
 
-// The row of a kept object; nothing unless every cell is a text.
-std::optional<GrabRow> ReadRow(const QJsonValue& value) {
+// Reads the text under `key` into `text`; false when it is there but no text, or missing and
+// not `optional`.
+bool ReadText(const QJsonObject& object, const char* key, std::string& text,
+              bool optional = false) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() && optional) {
+        return true;
+    }
+    if (!value.isString()) {
+        return false;
+    }
+    text = value.toString().toStdString();
+    return true;
+}
+
+bool ReadStation(const QJsonValue& value, GrabStation& station) {
+    const QJsonObject object = value.toObject();
+    return value.isObject() && ReadText(object, "name", station.name) &&
+           ReadText(object, "code", station.code);
+}
+
+bool ReadSeats(const QJsonValue& value, std::vector<SeatWish>& seats) {
+    if (!value.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& item : value.toArray()) {
+        SeatWish seat;
+        if (!item.isObject() || !ReadText(item.toObject(), "class", seat.seatClass) ||
+            !ReadText(item.toObject(), "choice", seat.choice)) {
+            return false;
+        }
+        seats.push_back(std::move(seat));
+    }
+    return true;
+}
+
+bool ReadState(const QJsonObject& object, RowState& state) {
+    std::string word;
+    if (!ReadText(object, "state", word, true) || !ReadText(object, "order", state.detail, true)) {
+        return false;
+    }
+    if (word.empty()) {
+        return state.detail.empty();
+    }
+    return ReadRowStatusWord(word, state.status) && state.IsKept();
+}
+
+// The row of a kept object; nothing unless every field is there and of its kind.
+std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
     if (!value.isObject()) {
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    GrabRow row;
-    for (int cell = 0; cell < kKeptCells; ++cell) {
-        const QJsonValue text = object.value(QLatin1String(kCellKeys[cell]));
-        if (!text.isString()) {
-            return std::nullopt;
-        }
-        row[static_cast<size_t>(cell)] = text.toString().toStdString();
-    }
-    const QJsonValue done = object.value(QStringLiteral("done"));
-    if (!done.isUndefined() && !done.isString()) {
+    const QJsonValue passengerValue = object.value(QStringLiteral("passenger"));
+    if (!passengerValue.isObject()) {
         return std::nullopt;
     }
-    row[kGrabRowDoneCell] = done.toString().toStdString();
-    return row;
+    GrabListRow row;
+    GrabRequest& request = row.request;
+    for (const auto& [key, field] : kPassengerFields) {
+        if (!ReadText(passengerValue.toObject(), key, request.passenger.*field)) {
+            return std::nullopt;
+        }
+    }
+    const bool whole = ReadText(object, "ticketType", request.ticketType) &&
+                       ReadStation(object.value(QStringLiteral("from")), request.from) &&
+                       ReadStation(object.value(QStringLiteral("to")), request.to) &&
+                       ReadText(object, "date", request.travelDate) &&
+                       ReadText(object, "train", request.trainCode) &&
+                       ReadSeats(object.value(QStringLiteral("seats")), request.seats) &&
+                       ReadState(object, row.state);
+    return whole ? std::optional<GrabListRow>(std::move(row)) : std::nullopt;
 }
 
-// The rows of the file's text; nothing when it is not a grab list of this format.
-std::optional<std::vector<GrabRow>> ReadRows(const QByteArray& text) {
+// A row of the older form: its cells, read as they were written; nothing unless every cell is a
+// text.
+std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
+    if (!value.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    GrabRow cells;
+    for (int cell = 0; cell < kOldKeptCells; ++cell) {
+        if (!ReadText(object, kOldCellKeys[cell], cells[static_cast<size_t>(cell)])) {
+            return std::nullopt;
+        }
+    }
+    std::string done;
+    if (!ReadText(object, "done", done, true)) {
+        return std::nullopt;
+    }
+    return GrabListRow{ReadGrabTask(cells), ReadOldDoneMark(done)};
+}
+
+struct ReadList {
+    std::vector<GrabListRow> rows;
+    bool oldForm = false;
+};
+
+// The rows of the file's text; nothing when it is not a grab list of a known form.
+std::optional<ReadList> ReadRows(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    if (object.value("version").toInt() != kFormatVersion || !object.value("rows").isArray()) {
+    const int version = object.value("version").toInt();
+    if ((version != kFormatVersion && version != kOldFormatVersion) ||
+        !object.value("rows").isArray()) {
         return std::nullopt;
     }
-    std::vector<GrabRow> rows;
+    ReadList list;
+    list.oldForm = version == kOldFormatVersion;
     for (const QJsonValue& value : object.value("rows").toArray()) {
-        std::optional<GrabRow> row = ReadRow(value);
+        std::optional<GrabListRow> row = list.oldForm ? ReadOldRow(value) : ReadRow(value);
         if (!row) {
             return std::nullopt;
         }
-        rows.push_back(std::move(*row));
+        list.rows.push_back(std::move(*row));
     }
-    return rows;
+    return list;
 }
 
 // The file's whole text.
-std::string ListText(const std::vector<GrabRow>& rows) {
+std::string ListText(const std::vector<GrabListRow>& rows) {
     QJsonArray array;
-    for (const GrabRow& row : rows) {
+    for (const GrabListRow& row : rows) {
         array.append(RowObject(row));
     }
     const QJsonObject object{{"version", kFormatVersion}, {"rows", array}};
@@ -106,27 +219,29 @@ LoadedGrabList LoadGrabList(const std::string& folder) {
         loaded.reason = file.reason;
         return loaded;
     }
-    std::optional<std::vector<GrabRow>> rows = ReadRows(QByteArray::fromStdString(file.bytes));
+    std::optional<ReadList> rows = ReadRows(QByteArray::fromStdString(file.bytes));
     if (!rows) {
         loaded.state = GrabListFileState::Damaged;
         loaded.keptAsidePath = store.KeepAside(kFileName);
         return loaded;
     }
     loaded.state = GrabListFileState::Read;
-    loaded.rows = std::move(*rows);
+    loaded.rows = std::move(rows->rows);
+    loaded.oldForm = rows->oldForm;
     return loaded;
 }
 
-bool SaveGrabList(const std::string& folder, const std::vector<GrabRow>& rows) {
+bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& rows) {
     return ProfileStore(folder).Save(kFileName, ListText(rows)).empty();
 }
 
-std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string& today) {
+std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today) {
     const QDate todayDate = QDate::fromString(QString::fromStdString(today), Qt::ISODate);
-    std::vector<GrabRow> past;
-    std::vector<GrabRow> kept;
-    for (GrabRow& row : rows) {
-        const QDate date = QDate::fromString(QString::fromStdString(row[kDateCell]), Qt::ISODate);
+    std::vector<GrabListRow> past;
+    std::vector<GrabListRow> kept;
+    for (GrabListRow& row : rows) {
+        const QDate date =
+            QDate::fromString(QString::fromStdString(row.request.travelDate), Qt::ISODate);
         (date.isValid() && todayDate.isValid() && date < todayDate ? past : kept)
             .push_back(std::move(row));
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The grab list kept across restarts: the rows' first eight cells and, for a row that is done
-// (its order placed or handed to the user), the status it showed then, so that a restart never
-// grabs it again by itself; in one JSON file of the profile folder, written anew at every change of
-// the list. A row holds the passenger's name and document, never a password, cookie, token or
-// booking key.
+// The grab list kept across restarts: each row's request in its typed fields and, for a row that
+// is done (its order placed or handed to the user) or whose order is gone, its state, so that a
+// restart never grabs a done row again by itself; in one JSON file of the profile folder, written
+// anew at every change of the list. A row holds the passenger's name and document, never a
+// password, cookie, token or booking key. A list saved in the older form (the rows' display
+// cells) is read through ReadGrabTask once and written anew.
 
 #include <functional>
 #include <string>
@@ -23,7 +24,9 @@ enum class GrabListFileState {
 
 struct LoadedGrabList {
     GrabListFileState state = GrabListFileState::Missing;
-    std::vector<GrabRow> rows;
+    std::vector<GrabListRow> rows;
+    // Read from the older form: to be written anew.
+    bool oldForm = false;
     // Damaged: the new name of the file, kept beside the place it had (empty when it could not
     // be moved).
     std::string keptAsidePath;
@@ -37,11 +40,11 @@ std::string GrabListFilePath(const std::string& folder);
 LoadedGrabList LoadGrabList(const std::string& folder);
 
 // Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
-bool SaveGrabList(const std::string& folder, const std::vector<GrabRow>& rows);
+bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& rows);
 
-// Takes out of `rows` those whose travel date ("yyyy-MM-dd", cell 3) is before `today`
-// ("yyyy-MM-dd"), and returns them in order. A row whose date cannot be read stays.
-std::vector<GrabRow> TakePastRows(std::vector<GrabRow>& rows, const std::string& today);
+// Takes out of `rows` those whose travel date ("yyyy-MM-dd") is before `today` ("yyyy-MM-dd"),
+// and returns them in order. A row whose date cannot be read stays.
+std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today);
 
 // From now on, every change of `list` saves it into `folder` on a saving thread of its own (the
 // changing thread never waits for the disk); each save writes the list as it then is, and the

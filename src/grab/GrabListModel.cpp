@@ -2,19 +2,29 @@
 
 namespace lunvex {
 
-int GrabListModel::AppendRow(const GrabRow& cells) {
+namespace {
+
+// What the saved list keeps of a state: kept states whole, any other as waiting.
+RowState KeptPart(const RowState& state) {
+    return state.IsKept() ? state : RowState{};
+}
+
+}  // namespace
+
+int GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
     RowAddedHandler added;
     ChangedHandler changed;
     int index = 0;
+    const GrabListRow row{request, state};
     {
         std::lock_guard lock(mutex_);
-        rows_.emplace_back(cells);
+        rows_.emplace_back(row);
         index = static_cast<int>(rows_.size()) - 1;
         added = rowAdded_;
         changed = changed_;
     }
     if (added) {
-        added(index, cells);
+        added(index, row);
     }
     if (changed) {
         changed();
@@ -22,11 +32,18 @@ int GrabListModel::AppendRow(const GrabRow& cells) {
     return index;
 }
 
+GrabListRow* GrabListModel::RowAt(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)]) {
+        return nullptr;
+    }
+    return &*rows_[static_cast<size_t>(row)];
+}
+
 bool GrabListModel::RemoveRow(int row) {
     ChangedHandler changed;
     {
         std::lock_guard lock(mutex_);
-        if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)]) {
+        if (RowAt(row) == nullptr) {
             return false;
         }
         rows_[static_cast<size_t>(row)].reset();
@@ -38,19 +55,19 @@ bool GrabListModel::RemoveRow(int row) {
     return true;
 }
 
-bool GrabListModel::SetDoneStatus(int row, const std::string& status) {
+bool GrabListModel::SetState(int row, const RowState& state) {
     ChangedHandler changed;
     {
         std::lock_guard lock(mutex_);
-        if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)]) {
+        GrabListRow* target = RowAt(row);
+        if (target == nullptr || !CanMoveRow(target->state.status, state.status)) {
             return false;
         }
-        std::string& cell = (*rows_[static_cast<size_t>(row)])[kGrabRowDoneCell];
-        if (cell == status) {
-            return true;
+        const bool keptChanged = !(KeptPart(target->state) == KeptPart(state));
+        target->state = state;
+        if (keptChanged) {
+            changed = changed_;
         }
-        cell = status;
-        changed = changed_;
     }
     if (changed) {
         changed();
@@ -63,7 +80,7 @@ int GrabListModel::RowCount() const {
     return static_cast<int>(rows_.size());
 }
 
-std::optional<GrabRow> GrabListModel::Row(int row) const {
+std::optional<GrabListRow> GrabListModel::Row(int row) const {
     std::lock_guard lock(mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size())) {
         return std::nullopt;
@@ -71,10 +88,20 @@ std::optional<GrabRow> GrabListModel::Row(int row) const {
     return rows_[static_cast<size_t>(row)];
 }
 
-std::vector<GrabRow> GrabListModel::Rows() const {
+std::optional<GrabRequest> GrabListModel::Request(int row) const {
+    const std::optional<GrabListRow> found = Row(row);
+    return found ? std::optional<GrabRequest>(found->request) : std::nullopt;
+}
+
+std::optional<RowState> GrabListModel::State(int row) const {
+    const std::optional<GrabListRow> found = Row(row);
+    return found ? std::optional<RowState>(found->state) : std::nullopt;
+}
+
+std::vector<GrabListRow> GrabListModel::Rows() const {
     std::lock_guard lock(mutex_);
-    std::vector<GrabRow> rows;
-    for (const std::optional<GrabRow>& row : rows_) {
+    std::vector<GrabListRow> rows;
+    for (const std::optional<GrabListRow>& row : rows_) {
         if (row) {
             rows.push_back(*row);
         }

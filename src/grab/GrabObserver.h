@@ -7,6 +7,7 @@
 #include <string>
 
 #include "grab/OrderNotice.h"
+#include "grab/RowState.h"
 
 namespace lunvex {
 
@@ -19,12 +20,16 @@ public:
     // Appends `line` (ending in "\r\n") to the grab log.
     virtual void AppendLogLine(const std::string& line) = 0;
     virtual void SetStartButtonEnabled(bool enabled) = 0;
-    // Shows what the grab-list row `rowNumber` (counted from 1) is doing, in its 状态 cell.
-    virtual void ShowRowStatus(int rowNumber, const std::string& status) = 0;
+    // Grabbing began (true), or was stopped or ended with no row left grabbing (false): the
+    // two buttons show it.
+    virtual void ShowGrabbingRunning(bool /*running*/) {}
+    // The grab-list row `rowNumber` (counted from 1) moved to `state` in the list: its 状态 cell
+    // shows it.
+    virtual void ShowRowState(int rowNumber, const RowState& state) = 0;
     // A worker's order was placed or has to be checked by hand; after its log lines.
     virtual void ShowOrderNotice(const OrderNotice& /*notice*/) {}
-    // The service says the session is gone: grabbing orders nothing until the user signs in
-    // again. Once per loss.
+    // The service says the session that was there is gone: grabbing orders nothing until the
+    // user signs in again. Once per loss; never for a start without a sign-in.
     virtual void ShowSessionLost() {}
 };
 

@@ -3,49 +3,54 @@
 #include <algorithm>
 #include <set>
 
-#include "util/TextOps.h"
+#include "client/SeatClasses.h"
 
 namespace lunvex {
 
 namespace {
 
-// The seat type codes of a seat code list, without the choices.
-std::string SeatClasses(const std::string& seatCodeList) {
+// The seat type codes of the wishes, without the choices; classes without a code drop out.
+std::string SeatClassCodes(const std::vector<SeatWish>& seats) {
     std::string codes;
-    for (const std::string& piece : SplitText(seatCodeList, ",")) {
-        codes += TextBefore(piece + "|", "|") + ",";
+    for (const SeatWish& seat : seats) {
+        if (const std::optional<std::string> code = SeatClassTable(seat.seatClass)) {
+            codes += *code + ",";
+        }
     }
     return codes;
 }
 
-std::string TravelKey(const GrabTask& task) {
-    const char* purpose = task.ticketType == "3" ? "student" : "adult";
-    return task.travelDate + "\n" + task.trainCode + "\n" + task.fromStationCode + "\n" +
-           task.toStationCode + "\n" + purpose + "\n" + SeatClasses(task.seatCodeList);
+std::string TravelKey(const GrabRequest& request) {
+    const char* purpose = request.IsStudent() ? "student" : "adult";
+    return request.travelDate + "\n" + request.trainCode + "\n" + request.from.code + "\n" +
+           request.to.code + "\n" + purpose + "\n" + SeatClassCodes(request.seats);
 }
 
 bool HasPassenger(const GrabParty& party, const std::string& passenger) {
-    return std::any_of(party.members.begin(), party.members.end(),
-                       [&](const GrabPartyMember& m) { return PassengerKey(m.task) == passenger; });
+    return std::any_of(party.members.begin(), party.members.end(), [&](const GrabPartyMember& m) {
+        return PassengerKey(m.request) == passenger;
+    });
 }
 
 }  // namespace
 
-std::string PassengerKey(const GrabTask& task) {
-    return task.idNo.empty() ? "name:" + task.passengerName : task.idTypeCode + ":" + task.idNo;
+std::string PassengerKey(const GrabRequest& request) {
+    const PassengerRecord& p = request.passenger;
+    return p.passenger_id_no.empty() ? "name:" + p.passenger_name
+                                     : p.passenger_id_type_code + ":" + p.passenger_id_no;
 }
 
-std::string TripKey(const GrabTask& task) {
-    return PassengerKey(task) + "\n" + task.travelDate + "\n" + task.fromStationCode + "\n" +
-           task.toStationCode;
+std::string TripKey(const GrabRequest& request) {
+    return PassengerKey(request) + "\n" + request.travelDate + "\n" + request.from.code + "\n" +
+           request.to.code;
 }
 
 std::vector<GrabParty> FormGrabParties(std::vector<GrabPartyMember> rows) {
     std::vector<GrabParty> parties;
     std::vector<std::string> kinds;  // the travel key of each party
     for (GrabPartyMember& row : rows) {
-        const std::string kind = TravelKey(row.task);
-        const std::string passenger = PassengerKey(row.task);
+        const std::string kind = TravelKey(row.request);
+        const std::string passenger = PassengerKey(row.request);
         GrabParty* joined = nullptr;
         GrabParty* open = nullptr;
         for (std::size_t i = 0; i < parties.size(); ++i) {
@@ -77,7 +82,7 @@ std::vector<const GrabPartyMember*> DistinctPassengers(
     std::vector<const GrabPartyMember*> distinct;
     std::set<std::string> seen;
     for (const GrabPartyMember& member : members) {
-        if (seen.insert(PassengerKey(member.task)).second) {
+        if (seen.insert(PassengerKey(member.request)).second) {
             distinct.push_back(&member);
         }
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "grab/GrabTask.h"
+#include "grab/GrabRequest.h"
 
 namespace lunvex {
 
@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxOrderPassengers = 5;
 
 struct GrabPartyMember {
     int rowNumber = 0;  // counts grab-list rows from 1
-    GrabTask task;
+    GrabRequest request;
 };
 
 // The members in row order; the first one leads (its row values go into the queries and order
@@ -24,11 +24,11 @@ struct GrabParty {
     std::vector<GrabPartyMember> members;
 };
 
-// Who the passenger of a task is: the ID type and number (the name when the row has no number).
-std::string PassengerKey(const GrabTask& task);
+// Who the passenger of a request is: the ID type and number (the name when the row has no number).
+std::string PassengerKey(const GrabRequest& request);
 // One trip of one passenger: the passenger, the travel date and the two stations. Rows with the
 // same trip are alternatives of each other: once one has its order, the others stop.
-std::string TripKey(const GrabTask& task);
+std::string TripKey(const GrabRequest& request);
 
 // Cuts the rows (in row order) into parties: rows that travel together, in row order, each party
 // of at most kMaxOrderPassengers different passengers. A row whose passenger is already in one of

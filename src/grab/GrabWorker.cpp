@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "client/ResultTexts.h"
+#include "client/SeatClasses.h"
 #include "grab/BookedTrips.h"
-#include "grab/ConcludedRows.h"
+#include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/GrabService.h"
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
-#include "grab/SeatClassTable.h"
 #include "grab/SessionWatch.h"
 #include "grab/StopAwareSleep.h"
 #include "grab/WorkerLifetime.h"
@@ -20,8 +20,6 @@ namespace lunvex {
 namespace {
 
 const std::string kHardSeatCode = "1";
-const std::string kStoppedStatus = "已停止";
-const std::string kSessionLostStatus = "登录失效";
 
 // The service words some refusals as HTML (a link to the unfinished orders): the text alone.
 std::string WithoutMarkup(const std::string& text) {
@@ -39,23 +37,28 @@ std::string WithoutMarkup(const std::string& text) {
     return plain;
 }
 
-void TakeTrainValues(GrabTask& task, const TrainRecord& train, const std::string& seatType) {
-    task.trainNo = train.trainNo;
-    task.trainLocation = train.locationCode;
-    task.seatType = seatType;
-    task.secretStr = train.secretStr;
-    task.leftTicket = train.leftTicket;
+OrderPassenger PassengerOf(const GrabRequest& request) {
+    const PassengerRecord& p = request.passenger;
+    return OrderPassenger{request.ticketType, p.passenger_name, p.passenger_type,
+                          p.passenger_id_type_code, p.passenger_id_no};
 }
 
-std::vector<OrderPassenger> FellowPassengers(
-    const std::vector<const GrabPartyMember*>& passengers) {
-    std::vector<OrderPassenger> fellows;
-    for (std::size_t i = 1; i < passengers.size(); ++i) {
-        const GrabTask& task = passengers[i]->task;
-        fellows.push_back(OrderPassenger{task.ticketType, task.passengerName, task.passengerType,
-                                         task.idTypeCode, task.idNo});
+// A new session for an attempt in class `seatType` with the query's train values and everyone
+// on the order, the leading row's passenger first.
+OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
+                        const std::string& seatChoice,
+                        const std::vector<const GrabPartyMember*>& passengers) {
+    OrderSession session;
+    session.seatType = seatType;
+    session.trainNo = train.trainNo;
+    session.trainLocation = train.locationCode;
+    session.secretStr = train.secretStr;
+    session.leftTicket = train.leftTicket;
+    session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
+    for (const GrabPartyMember* member : passengers) {
+        session.passengers.push_back(PassengerOf(member->request));
     }
-    return fellows;
+    return session;
 }
 
 }  // namespace
@@ -74,14 +77,17 @@ void GrabWorker::Run(std::stop_token stop) {
     context_.service.PrepareWorkerThread();
     const bool concluded = RunUntilEnd(stop);
     if (!concluded && stop.stop_requested() && !context_.shutdown.stop_requested()) {
-        ShowStatus(kStoppedStatus);
+        ShowState({RowStatus::kStopped, {}});
+    }
+    if (context_.workerEnded) {
+        context_.workerEnded();
     }
     lifetime_->MarkEnded(concluded);
 }
 
 bool GrabWorker::RunUntilEnd(const std::stop_token& stop) {
     if (!predecessors_.empty()) {
-        ShowStatus("等待");
+        ShowState({RowStatus::kWaiting, "等待"});
     }
     for (const auto& predecessor : predecessors_) {
         if (!predecessor->WaitForEnd(context_.shutdown)) {
@@ -101,11 +107,12 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         ShowSessionStatus();
         ++tryCount;
         context_.observer.ShowTryCount(tryCount);
-        const GrabTask& task = party_.members.front().task;
-        std::string fromStation = task.fromStationCode;
-        std::string toStation = task.toStationCode;
-        const std::string answer = context_.service.QueryTicketsForGrab(
-            task.ticketType == "3", task.travelDate, fromStation, toStation, train, task.trainCode);
+        const GrabRequest& request = party_.members.front().request;
+        std::string fromStation = request.from.code;
+        std::string toStation = request.to.code;
+        const std::string answer =
+            context_.service.QueryTicketsForGrab(request.IsStudent(), request.travelDate,
+                                                 fromStation, toStation, train, request.trainCode);
         if (answer != ResultSuccess) {
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
@@ -127,95 +134,92 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
                                                       const std::stop_token& stop) {
     const OrderAttemptContext attemptContext{context_.service, returnDate_, context_.pacing, stop,
                                              context_.shutdown};
-    GrabTask& task = party_.members.front().task;
+    const GrabRequest& request = party_.members.front().request;
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
-    task.fellowPassengers = FellowPassengers(passengers);
-    for (const std::string& piece : SplitText(task.seatCodeList, ",")) {
-        const std::vector<std::string> parts = SplitText(piece, "|");
+    for (const SeatWish& seat : request.seats) {
         if (ShowSessionStatus()) {
             return CycleOutcome::kNoOrder;  // no order without a session; querying goes on
         }
-        if (parts.empty() || !MayAttempt(task, train, parts[0], passengers.size())) {
+        const std::optional<std::string> code = SeatClassTable(seat.seatClass);
+        if (!code || !MayAttempt(request, train, *code, passengers.size())) {
             continue;
         }
-        const std::string& seatType = parts[0];
-        TakeTrainValues(task, train, seatType);
-        task.chooseSeats =
-            ChooseSeatsText(seatType, parts.size() > 1 ? parts[1] : "", passengers.size());
-        const std::optional<std::string> answer = OrderAttempt(task, attemptContext);
-        if (!answer) {
+        const std::string& seatType = *code;
+        OrderSession session = NewSession(train, seatType, seat.choice, passengers);
+        const std::optional<AttemptResult> result = OrderAttempt(request, session, attemptContext);
+        if (!result) {
             return CycleOutcome::kStopped;
         }
-        if (ContainsText(*answer, "手动")) {
-            Conclude(false, "请手动查看");
-            return CycleOutcome::kConcluded;
-        }
-        if (*answer == ResultSuccess) {
-            Conclude(true, "已下单：" + task.orderId);
-            if (seatType == kHardSeatCode) {
-                context_.observer.SetStartButtonEnabled(true);
-            }
-            return CycleOutcome::kConcluded;
+        switch (result->outcome) {
+            case StepOutcome::kHandCheck:
+                Conclude({RowStatus::kHandCheck, session.orderId});
+                return CycleOutcome::kConcluded;
+            case StepOutcome::kDone:
+                Conclude({RowStatus::kOrdered, session.orderId});
+                if (seatType == kHardSeatCode) {
+                    context_.observer.SetStartButtonEnabled(true);
+                }
+                return CycleOutcome::kConcluded;
+            case StepOutcome::kSignedOut:
+                context_.session.ReportLost();
+                break;
+            default:
+                break;
         }
         if (context_.session.IsLost()) {
             ShowSessionLost();  // the attempt met the lost session: not the class's fault
             return CycleOutcome::kNoOrder;
         }
-        backoff_.RecordFailure(task.trainCode, seatType, OrderBackoff::Clock::now());
-        ReportRefusal(task, WithoutMarkup(*answer));
+        backoff_.RecordFailure(request.trainCode, seatType, OrderBackoff::Clock::now());
+        ReportRefusal(request, WithoutMarkup(result->text));
     }
     return CycleOutcome::kNoOrder;
 }
 
 // The service refused the order attempt: its reason goes to the party's rows' status, and to the
 // log the first time this worker meets it, so a refusal repeated on every cycle is not silent.
-void GrabWorker::ReportRefusal(const GrabTask& task, const std::string& reason) {
-    if (reason != shownStatus_) {
-        shownStatus_ = reason;
-        ShowStatus(reason);
-    }
+void GrabWorker::ReportRefusal(const GrabRequest& request, const std::string& reason) {
+    ShowPartyState({RowStatus::kRefused, reason});
     if (loggedRefusals_.insert(reason).second) {
-        context_.observer.AppendLogLine("下单失败!日期：" + task.travelDate + ",车次：" +
-                                        task.trainCode + ",购票人：" + task.passengerName +
-                                        ",原因：" + reason + "\r\n");
+        WriteLogLine("下单失败!日期：", request, ",原因：" + reason);
     }
 }
 
 // A class that has tickets and whose back-off is over; a class seen sold out starts its
 // back-off again at the first wait.
-bool GrabWorker::MayAttempt(const GrabTask& task, const TrainRecord& train,
+bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train,
                             const std::string& seatType, std::size_t partySize) {
     const std::optional<bool> available = IsSeatClassAvailable(train, seatType, partySize);
     if (available && !*available) {
-        backoff_.Reset(task.trainCode, seatType);
+        backoff_.Reset(request.trainCode, seatType);
     }
     return available.value_or(false) &&
-           !backoff_.IsWaiting(task.trainCode, seatType, OrderBackoff::Clock::now());
+           !backoff_.IsWaiting(request.trainCode, seatType, OrderBackoff::Clock::now());
 }
 
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
-// gets its line, in row order; a second row of a passenger is an alternative that stops.
-void GrabWorker::Conclude(bool placed, const std::string& status) {
+// gets its line and is done, in row order; a second row of a passenger is an alternative that
+// stops.
+void GrabWorker::Conclude(const RowState& done) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
-    const GrabTask& task = party_.members.front().task;
+    const GrabRequest& request = party_.members.front().request;
+    const bool placed = done.status == RowStatus::kOrdered;
     OrderNotice notice;
     notice.placed = placed;
-    notice.trainCode = task.trainCode;
-    notice.travelDate = task.travelDate;
-    notice.fromStationName = task.fromStationName;
-    notice.toStationName = task.toStationName;
-    notice.orderId = task.orderId;
-    notice.rowStatus = status;
+    notice.trainCode = request.trainCode;
+    notice.travelDate = request.travelDate;
+    notice.fromStationName = request.from.name;
+    notice.toStationName = request.to.name;
+    notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
-        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->task);
-        context_.observer.ShowRowStatus(member->rowNumber, status);
-        context_.concludedRows.Add(member->rowNumber);  // a start never grabs the row again
-        notice.passengerNames.push_back(member->task.passengerName);
+        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request);
+        SetRowState(member->rowNumber, done);  // a start never grabs the row again
+        notice.passengerNames.push_back(member->request.passenger.passenger_name);
         notice.rowNumbers.push_back(member->rowNumber);
     }
     // Booked after the party's lines, so that the lines of alternatives that stop follow them.
     for (const GrabPartyMember* member : passengers) {
-        context_.bookedTrips.Add(TripKey(member->task), member->rowNumber);
+        context_.bookedTrips.Add(TripKey(member->request), member->rowNumber);
     }
     DropBookedRows();
     // The deadline is asked for once the alternatives know the trip is booked.
@@ -227,45 +231,46 @@ void GrabWorker::Conclude(bool placed, const std::string& status) {
 
 bool GrabWorker::DropBookedRows() {
     std::erase_if(party_.members, [this](const GrabPartyMember& member) {
-        const std::optional<int> bookedBy = context_.bookedTrips.BookedBy(TripKey(member.task));
+        const std::optional<int> bookedBy = context_.bookedTrips.BookedBy(TripKey(member.request));
         if (!bookedBy) {
             return false;
         }
         if (*bookedBy != member.rowNumber) {
-            WriteLogLine("停止抢票!日期：", member.task, ",原因：该乘车人当日已有车票");
-            context_.observer.ShowRowStatus(
+            WriteLogLine("停止抢票!日期：", member.request, ",原因：该乘车人当日已有车票");
+            SetRowState(
                 member.rowNumber,
-                "已停止：乘车人当日已有车票(第" + std::to_string(*bookedBy) + "行)");
+                {RowStatus::kStopped, "乘车人当日已有车票(第" + std::to_string(*bookedBy) + "行)"});
         }
         return true;
     });
     return !party_.members.empty();
 }
 
-// 登录失效 while the session is lost (true then), else the party's status, shown afresh when the
-// session came back.
+// Without a session (never signed in, or lost) the rows say so (true then); else the party's
+// state, shown afresh when the session came back.
 bool GrabWorker::ShowSessionStatus() {
-    if (context_.session.IsLost()) {
-        ShowSessionLost();
+    const SessionWatch::Standing standing = context_.session.CurrentStanding();
+    if (standing != SessionWatch::Standing::kSignedIn) {
+        ShowPartyState({standing == SessionWatch::Standing::kLost ? RowStatus::kSessionLost
+                                                                  : RowStatus::kNotSignedIn,
+                        {}});
         return true;
     }
-    if (shownStatus_ == kSessionLostStatus) {
-        shownStatus_.clear();
+    const RowStatus shown = shownState_.status;
+    if (shown == RowStatus::kSessionLost || shown == RowStatus::kNotSignedIn) {
+        shownState_ = {};
         shownRows_.clear();
     }
-    ShowPartyStatus();
+    ShowPartyRows();
     return false;
 }
 
 void GrabWorker::ShowSessionLost() {
-    if (shownStatus_ != kSessionLostStatus) {
-        shownStatus_ = kSessionLostStatus;
-        ShowStatus(kSessionLostStatus);
-    }
+    ShowPartyState({RowStatus::kSessionLost, {}});
 }
 
 // The first row grabs; the others show the party they travel with.
-void GrabWorker::ShowPartyStatus() {
+void GrabWorker::ShowPartyRows() {
     std::vector<int> rows;
     for (const GrabPartyMember& member : party_.members) {
         rows.push_back(member.rowNumber);
@@ -275,22 +280,37 @@ void GrabWorker::ShowPartyStatus() {
     }
     shownRows_ = rows;
     for (const int row : rows) {
-        context_.observer.ShowRowStatus(
-            row, row == rows.front() ? std::string("抢票中")
-                                     : "同行：第" + std::to_string(rows.front()) + "行");
+        SetRowState(row, row == rows.front() ? RowState{RowStatus::kGrabbing, {}}
+                                             : RowState{RowStatus::kInParty, {}, rows.front()});
     }
 }
 
-void GrabWorker::ShowStatus(const std::string& status) {
+// The same state for every row of the party, shown once until it changes.
+void GrabWorker::ShowPartyState(const RowState& state) {
+    if (state == shownState_) {
+        return;
+    }
+    shownState_ = state;
+    ShowState(state);
+}
+
+void GrabWorker::ShowState(const RowState& state) {
     for (const GrabPartyMember& member : party_.members) {
-        context_.observer.ShowRowStatus(member.rowNumber, status);
+        SetRowState(member.rowNumber, state);
     }
 }
 
-void GrabWorker::WriteLogLine(const char* opening, const GrabTask& task,
+void GrabWorker::SetRowState(int rowNumber, const RowState& state) {
+    if (context_.list.SetState(rowNumber - 1, state)) {
+        context_.observer.ShowRowState(rowNumber, state);
+    }
+}
+
+void GrabWorker::WriteLogLine(const char* opening, const GrabRequest& request,
                               const std::string& ending) {
-    context_.observer.AppendLogLine(opening + task.travelDate + ",车次：" + task.trainCode +
-                                    ",购票人：" + task.passengerName + ending + "\r\n");
+    context_.observer.AppendLogLine(opening + request.travelDate + ",车次：" + request.trainCode +
+                                    ",购票人：" + request.passenger.passenger_name + ending +
+                                    "\r\n");
 }
 
 }  // namespace lunvex

@@ -5,6 +5,7 @@
 // hand, or grabbing is stopped. Rows whose passenger got an order for the same trip elsewhere
 // leave the party.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stop_token>
@@ -14,14 +15,13 @@
 #include "client/Records.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabParty.h"
-#include "grab/GrabTask.h"
 #include "grab/LivePacing.h"
 #include "grab/OrderBackoff.h"
+#include "grab/RowState.h"
 
 namespace lunvex {
 
 class BookedTrips;
-class ConcludedRows;
 class GrabListModel;
 class GrabObserver;
 class GrabService;
@@ -30,15 +30,16 @@ class WorkerLifetime;
 
 // What every worker of one engine shares.
 struct GrabWorkerContext {
-    const GrabListModel& list;
+    GrabListModel& list;  // the rows' requests and states
     GrabService& service;
     GrabObserver& observer;
     GrabPacing pacing;
     LivePacing& livePacing;    // the query pauses, read at every pause
     std::stop_token shutdown;  // the program is ending
     BookedTrips& bookedTrips;
-    ConcludedRows& concludedRows;
-    SessionWatch& session;  // while the session is lost, workers query but do not order
+    SessionWatch& session;  // without a session, workers query but do not order
+    // Called on the worker's thread as it ends, before its lifetime says so.
+    std::function<void()> workerEnded;
 };
 
 class GrabWorker {
@@ -60,26 +61,30 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(bool placed, const std::string& status);
+    void Conclude(const RowState& done);
     bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
     bool DropBookedRows();
-    void ShowPartyStatus();
-    void ShowStatus(const std::string& status);
-    bool MayAttempt(const GrabTask& task, const TrainRecord& train, const std::string& seatType,
-                    std::size_t partySize);
-    void ReportRefusal(const GrabTask& task, const std::string& reason);
-    void WriteLogLine(const char* opening, const GrabTask& task, const std::string& ending = {});
+    void ShowPartyRows();
+    void ShowPartyState(const RowState& state);
+    void ShowState(const RowState& state);
+    // Moves the row in the list and shows it, unless the list refuses the move.
+    void SetRowState(int rowNumber, const RowState& state);
+    bool MayAttempt(const GrabRequest& request, const TrainRecord& train,
+                    const std::string& seatType, std::size_t partySize);
+    void ReportRefusal(const GrabRequest& request, const std::string& reason);
+    void WriteLogLine(const char* opening, const GrabRequest& request,
+                      const std::string& ending = {});
 
     const GrabWorkerContext& context_;
     GrabParty party_;  // the rows still grabbing
     std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
-    std::vector<int> shownRows_;            // the rows whose party status was shown last
+    std::vector<int> shownRows_;            // the rows whose party state was shown last
     std::set<std::string> loggedRefusals_;  // each reason is logged once
-    std::string shownStatus_;
+    RowState shownState_;                   // the party's state shown last
     OrderBackoff backoff_;
 };
 

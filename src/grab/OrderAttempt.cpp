@@ -11,84 +11,84 @@ namespace lunvex {
 
 namespace {
 
-std::string PurposeCode(const GrabTask& task) {
-    return task.ticketType == "3" ? "0X00" : "ADULT";
+std::string PurposeCode(const GrabRequest& request) {
+    return request.IsStudent() ? "0X00" : "ADULT";
 }
 
-// The answer itself when it is "成功", else the failure text made of `prefix` and the answer.
-std::string Checked(const std::string& answer, const std::string& prefix) {
-    return answer == ResultSuccess ? std::string(ResultSuccess) : prefix + answer;
+AttemptResult Placed() {
+    return {StepOutcome::kDone, std::string(ResultSuccess)};
 }
 
-// The order check for the task's passenger, and its party's when it has one.
-std::string CheckOrderInfo(GrabTask& task, GrabService& service) {
-    if (task.fellowPassengers.empty()) {
-        return service.CheckOrderInfo(task.seatType, task.ticketType, task.passengerName,
-                                      task.passengerType, task.idTypeCode, task.idNo,
-                                      task.passengerTicketStr, task.oldPassengerStr, task.token);
-    }
-    std::vector<OrderPassenger> passengers{OrderPassenger{
-        task.ticketType, task.passengerName, task.passengerType, task.idTypeCode, task.idNo}};
-    passengers.insert(passengers.end(), task.fellowPassengers.begin(), task.fellowPassengers.end());
-    return service.CheckOrderInfo(task.seatType, passengers, task.passengerTicketStr,
-                                  task.oldPassengerStr, task.token);
+// The step's outcome with the failure in the log's words: `prefix` and the service's reason.
+AttemptResult Checked(const StepResult& step, const std::string& prefix) {
+    return step.Done() ? Placed() : AttemptResult{step.outcome, prefix + step.message};
 }
 
-// Steps up to the queue confirmation; "成功" when the order went into the queue.
-std::optional<std::string> ConfirmIntoQueue(GrabTask& task, const OrderAttemptContext& context) {
+// The steps up to the queue confirmation; done when the order went into the queue.
+std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderSession& session,
+                                              const OrderAttemptContext& context) {
     GrabService& service = context.service;
-    const std::array<std::function<std::string()>, 6> steps{
+    const std::array<std::function<AttemptResult()>, 6> steps{
         [&] {
-            return service.CheckUser() == ResultSuccess ? std::string(ResultSuccess)
-                                                        : std::string(ResultUserCheckFailed);
+            const StepResult step = SessionStepResult(service.CheckSession());
+            return step.Done() ? Placed()
+                               : AttemptResult{step.outcome, std::string(ResultUserCheckFailed)};
         },
         [&] {
-            return Checked(service.SubmitOrderRequest(task.secretStr, task.travelDate,
-                                                      context.returnDate, PurposeCode(task),
-                                                      task.fromStationName, task.toStationName),
+            return Checked(service.SubmitOrderRequest({session.secretStr, request.travelDate,
+                                                       context.returnDate, PurposeCode(request),
+                                                       request.from.name, request.to.name}),
                            "提交订单请求失败!失败原因:");
         },
         [&] {
-            const std::string answer = service.LoadBookingPage(
-                task.token, task.leftTicketStr, task.pageTrainDate, task.keyCheckIsChange);
-            return answer == ResultSuccess ? std::string(ResultSuccess) : "初始化信息失败!";
+            BookingPageReply reply = service.LoadBookingPage();
+            session.page = std::move(reply.page);
+            return reply.result.Done() ? Placed()
+                                       : AttemptResult{reply.result.outcome, "初始化信息失败!"};
         },
-        [&] { return Checked(CheckOrderInfo(task, service), "检查订单信息失败!失败原因:"); },
+        [&] {
+            OrderCheckReply reply =
+                service.CheckOrderInfo({session.seatType, session.passengers, session.page.token});
+            session.passengerTicketStr = std::move(reply.passengerTicketStr);
+            session.oldPassengerStr = std::move(reply.oldPassengerStr);
+            return Checked(reply.result, "检查订单信息失败!失败原因:");
+        },
         [&] {
             return Checked(
-                service.GetQueueCount(task.pageTrainDate, task.trainNo, task.trainCode,
-                                      task.seatType, task.fromStationCode, task.toStationCode,
-                                      task.leftTicket, "00", task.token),
+                service.GetQueueCount({session.page.trainDate, session.trainNo, request.trainCode,
+                                       session.seatType, request.from.code, request.to.code,
+                                       session.leftTicket, "00", session.page.token}),
                 "获取队列数量失败!失败原因:");
         },
         [&] {
-            const std::string answer = service.ConfirmSingleForQueue(
-                task.passengerTicketStr, task.oldPassengerStr, "", "00", task.keyCheckIsChange,
-                task.leftTicketStr, task.trainLocation, task.chooseSeats, "000", "00", "N",
-                task.token);
+            const StepResult step = service.ConfirmSingleForQueue(
+                {session.passengerTicketStr, session.oldPassengerStr, "", "00",
+                 session.page.keyCheckIsChange, session.page.leftTicketStr, session.trainLocation,
+                 session.chooseSeats, "000", "00", "N", session.page.token});
             // No answer at all (the reply was lost or unreadable): the order may have been
             // queued all the same, so the order-number polls decide, as after a confirmation.
-            return answer.empty() ? std::string(ResultSuccess)
-                                  : Checked(answer, "确认进入队列失败!失败原因:");
+            const bool noAnswer = step.outcome == StepOutcome::kUnreachable ||
+                                  (step.outcome == StepOutcome::kRefused && step.message.empty());
+            return noAnswer ? Placed() : Checked(step, "确认进入队列失败!失败原因:");
         },
     };
     for (const auto& step : steps) {
         if (context.stop.stop_requested()) {
             return std::nullopt;
         }
-        std::string answer = step();
-        if (answer != ResultSuccess) {
-            return answer;
+        AttemptResult result = step();
+        if (result.outcome != StepOutcome::kDone) {
+            return result;
         }
     }
-    return std::string(ResultSuccess);
+    return Placed();
 }
 
 // Polls for the order number; false when the program is ending.
-bool PollOrderNumber(GrabTask& task, const OrderAttemptContext& context) {
+bool PollOrderNumber(OrderSession& session, const OrderAttemptContext& context) {
     for (int poll = 0; poll < kOrderNumberPolls; ++poll) {
-        task.orderId = context.service.QueryOrderWaitTime("dc", task.token);
-        if (!task.orderId.empty()) {
+        session.orderId = context.service.QueryOrderWaitTime(session.page.token).orderId;
+        if (!session.orderId.empty()) {
             return true;
         }
         if (!SleepUnlessStopped(context.pacing.orderPollPause, context.shutdown)) {
@@ -100,21 +100,23 @@ bool PollOrderNumber(GrabTask& task, const OrderAttemptContext& context) {
 
 }  // namespace
 
-std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContext& context) {
-    const std::optional<std::string> queued = ConfirmIntoQueue(task, context);
-    if (!queued || *queued != ResultSuccess) {
+std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSession& session,
+                                          const OrderAttemptContext& context) {
+    std::optional<AttemptResult> queued = ConfirmIntoQueue(request, session, context);
+    if (!queued || queued->outcome != StepOutcome::kDone) {
         return queued;
     }
-    if (!PollOrderNumber(task, context)) {
+    if (!PollOrderNumber(session, context)) {
         return std::nullopt;
     }
-    if (task.orderId.empty()) {
-        return "确认订单等待时间失败,请手动查看购票结果!";
+    if (session.orderId.empty()) {
+        return AttemptResult{StepOutcome::kHandCheck, "确认订单等待时间失败,请手动查看购票结果!"};
     }
-    if (context.service.ResultOrderForDcQueue(task.orderId, task.token) != ResultSuccess) {
-        return "获取单程队列订单结果失败,请手动查看购票结果!";
+    if (!context.service.ResultOrderForDcQueue(session.orderId, session.page.token).Done()) {
+        return AttemptResult{StepOutcome::kHandCheck,
+                             "获取单程队列订单结果失败,请手动查看购票结果!"};
     }
-    return std::string(ResultSuccess);
+    return Placed();
 }
 
 }  // namespace lunvex

@@ -1,12 +1,14 @@
 #pragma once
-// One run of the service's order pipeline for the seat class in `task.seatType`.
+// One run of the service's order pipeline for the seat class in `session.seatType`.
 
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "client/OrderSteps.h"
 #include "grab/GrabPacing.h"
-#include "grab/GrabTask.h"
+#include "grab/GrabRequest.h"
+#include "grab/OrderSession.h"
 
 namespace lunvex {
 
@@ -25,10 +27,20 @@ struct OrderAttemptContext {
 
 inline constexpr int kOrderNumberPolls = 3;
 
-// Returns "成功" or the failure text of the first step that failed; nothing when the attempt
-// was abandoned because of a stop (no order can exist then, or the program is ending). A queue
-// confirmation that brings no answer at all counts as possibly queued: the order-number polls
-// follow, and end in a hand check when they find no order.
-std::optional<std::string> OrderAttempt(GrabTask& task, const OrderAttemptContext& context);
+// How an attempt ended: done (the order is placed), refused, signed out, unreachable, or a hand
+// check (the order may exist); `text` is "成功" or the failure in the log's words: the failing
+// step and the service's reason.
+struct AttemptResult {
+    StepOutcome outcome = StepOutcome::kDone;
+    std::string text;
+
+    friend bool operator==(const AttemptResult&, const AttemptResult&) = default;
+};
+
+// Nothing when the attempt was abandoned because of a stop (no order can exist then, or the
+// program is ending). A queue confirmation that brings no answer at all counts as possibly
+// queued: the order-number polls follow, and end in a hand check when they find no order.
+std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSession& session,
+                                          const OrderAttemptContext& context);
 
 }  // namespace lunvex

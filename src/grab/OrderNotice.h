@@ -16,7 +16,6 @@ struct OrderNotice {
     std::string orderId;          // the order number; empty when none came
     std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
     std::vector<int> rowNumbers;  // the grab-list rows (from 1) this order made done
-    std::string rowStatus;        // what those rows show
 };
 
 }  // namespace lunvex

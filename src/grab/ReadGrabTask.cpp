@@ -1,6 +1,5 @@
 #include "grab/ReadGrabTask.h"
 
-#include "grab/SeatClassTable.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -13,55 +12,52 @@ const std::string& CellText(const GrabRow& row, Cell cell) {
     return row[static_cast<size_t>(cell)];
 }
 
+GrabStation StationOfCell(const std::string& cell) {
+    return {TextBefore(cell, "|"), TextAfterLast(cell, "|")};
+}
+
+std::vector<SeatWish> SeatWishesOfCell(const std::string& cell) {
+    std::vector<SeatWish> seats;
+    for (const std::string& piece : SplitText(cell, ",")) {
+        const std::vector<std::string> parts = SplitText(piece, "|");
+        if (parts.empty() || parts[0].empty()) {
+            continue;
+        }
+        seats.push_back({parts[0], parts.size() > 1 ? TrimText(parts[1]) : std::string()});
+    }
+    return seats;
+}
+
 }  // namespace
 
-std::string BuildSeatCodeList(std::string_view seatOrderCell) {
-    std::string codes;
-    for (const std::string& piece : SplitText(seatOrderCell, ",")) {
-        if (piece.empty()) {
-            continue;
-        }
-        const std::vector<std::string> parts = SplitText(piece, "|");
-        if (parts.empty()) {
-            continue;
-        }
-        const std::optional<std::string> code = SeatClassTable(parts[0]);
-        if (!code) {
-            continue;
-        }
-        const std::string choice = parts.size() > 1 ? parts[1] : std::string();
-        codes += *code + "|" + choice + ",";
-    }
-    return codes;
+GrabRequest ReadGrabTask(const GrabRow& cells) {
+    GrabRequest request;
+    const std::string& passenger = CellText(cells, kPassenger);
+    request.passenger.passenger_name = TextBefore(passenger, "(");
+    request.passenger.passenger_type_name = TextBetween(passenger, "(", "[");
+    request.passenger.passenger_type = TextBetween(passenger, "[", "]");
+    request.ticketType = TextBetween(CellText(cells, kTicketType), "(", ")");
+    const std::string& identity = CellText(cells, kIdentity);
+    request.passenger.passenger_id_type_name = TextBefore(identity, "[");
+    request.passenger.passenger_id_type_code = TextBetween(identity, "[", "]");
+    request.passenger.passenger_id_no = TextBetween(identity, "(", ")");
+    request.from = StationOfCell(CellText(cells, kFrom));
+    request.to = StationOfCell(CellText(cells, kTo));
+    request.travelDate = CellText(cells, kDate);
+    request.seats = SeatWishesOfCell(CellText(cells, kSeatOrder));
+    request.trainCode = CellText(cells, kTrain);
+    return request;
 }
 
-GrabTask ReadGrabTask(const GrabRow& row) {
-    GrabTask task;
-    const std::string& passenger = CellText(row, kPassenger);
-    task.passengerName = TextBefore(passenger, "(");
-    task.passengerType = TextBetween(passenger, "[", "]");
-    task.ticketType = TextBetween(CellText(row, kTicketType), "(", ")");
-    const std::string& identity = CellText(row, kIdentity);
-    task.idTypeCode = TextBetween(identity, "[", "]");
-    task.idNo = TextBetween(identity, "(", ")");
-    const std::string& from = CellText(row, kFrom);
-    task.fromStationName = TextBefore(from, "|");
-    task.fromStationCode = TextAfterLast(from, "|");
-    const std::string& to = CellText(row, kTo);
-    task.toStationName = TextBefore(to, "|");
-    task.toStationCode = TextAfterLast(to, "|");
-    task.travelDate = CellText(row, kDate);
-    task.seatCodeList = BuildSeatCodeList(CellText(row, kSeatOrder));
-    task.trainCode = CellText(row, kTrain);
-    return task;
-}
-
-std::optional<GrabTask> ReadGrabTask(const GrabListModel& list, int row) {
-    const std::optional<GrabRow> cells = list.Row(row);
-    if (!cells) {
-        return std::nullopt;
+RowState ReadOldDoneMark(const std::string& mark) {
+    const std::string ordered = "已下单：";
+    if (mark.starts_with(ordered)) {
+        return {RowStatus::kOrdered, mark.substr(ordered.size())};
     }
-    return ReadGrabTask(*cells);
+    if (!mark.empty()) {
+        return {RowStatus::kHandCheck, {}};
+    }
+    return {};
 }
 
 }  // namespace lunvex

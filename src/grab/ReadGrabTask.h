@@ -1,24 +1,17 @@
 #pragma once
-// Turning a grab-list row into a worker's GrabTask.
+// The reader of grab-list rows in their old saved form, display cells: kept only to read a list
+// saved before the list kept typed fields. It cuts each value out of its cell as the cells were
+// written (张三(成人[1]), 北京南|VNP, 二代身份证[1](1101…), 硬卧| ,二等座|1D,).
 
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "grab/GrabListModel.h"
-#include "grab/GrabTask.h"
+#include "grab/GrabRequest.h"
+#include "grab/GrabRowCells.h"
+#include "grab/RowState.h"
 
 namespace lunvex {
 
-// The seat code list of a row's seat order cell ("硬卧| ,二等座| ,"): for every piece whose
-// class has a seat type code, in order, the code, "|", the text after the piece's "|" and ",".
-// Pieces of classes without a code are dropped.
-std::string BuildSeatCodeList(std::string_view seatOrderCell);
+GrabRequest ReadGrabTask(const GrabRow& cells);
 
-// A task with the row fields and the seat code list set; every order field empty.
-GrabTask ReadGrabTask(const GrabRow& row);
-
-// The task of the model's 0-based row, or nothing when there is no such row.
-std::optional<GrabTask> ReadGrabTask(const GrabListModel& list, int row);
+// The done mark an old list kept for a row ("已下单：E123…", "请手动查看"); waiting for none.
+RowState ReadOldDoneMark(const std::string& mark);
 
 }  // namespace lunvex

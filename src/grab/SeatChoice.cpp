@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "client/SeatClasses.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -9,10 +10,8 @@ namespace lunvex {
 namespace {
 
 std::string_view LettersOf(const std::string& seatTypeCode) {
-    if (seatTypeCode == "M") {
-        return "ACDF";
-    }
-    return seatTypeCode == "O" ? "ABCDF" : "";
+    const SeatClass* seat = SeatClassOfCode(seatTypeCode);
+    return seat == nullptr ? std::string_view() : seat->seatLetters;
 }
 
 }  // namespace

@@ -32,13 +32,18 @@ void SessionWatch::StopChecking() {
 }
 
 void SessionWatch::ReportLost() {
-    if (!lost_.exchange(true)) {
+    Standing signedIn = Standing::kSignedIn;
+    if (standing_.compare_exchange_strong(signedIn, Standing::kLost)) {
         observer_.ShowSessionLost();
     }
 }
 
+void SessionWatch::MarkNotSignedIn() {
+    standing_ = Standing::kNotSignedIn;
+}
+
 void SessionWatch::SignedInAgain() {
-    lost_ = false;
+    standing_ = Standing::kSignedIn;
 }
 
 // One thread for the watch's whole life: it sleeps in steps of one interval and checks after
@@ -51,7 +56,7 @@ void SessionWatch::RunChecker(const std::stop_token& stop) {
             seenStart = start;
             continue;
         }
-        if (checking_ && !lost_ && service_.CheckSession() == SessionState::kSignedOut) {
+        if (checking_ && !IsLost() && service_.CheckSession() == SessionState::kSignedOut) {
             ReportLost();
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
-// Whether the service still knows the signed-in user, as grabbing sees it. While grabbing, a
-// checker asks the service at a fixed interval (the user check, which also keeps the session
-// alive). The checker and the workers report a session that the service says is gone; the
-// observer hears of each loss once. Until the user has signed in again, workers go on querying
-// but order nothing.
+// Whether the service knows the signed-in user, as grabbing sees it: signed in, never signed in
+// (grabbing started before a sign-in), or lost (a session that was there is gone). While
+// grabbing, a checker asks the service at a fixed interval (the user check, which also keeps the
+// session alive). The checker and the workers report a session that the service says is gone;
+// the observer hears of each loss once, and never of a sign-in that never was. Until the user
+// has signed in (again), workers go on querying but order nothing.
 
 #include <atomic>
 #include <chrono>
@@ -29,10 +30,17 @@ public:
     void StartChecking();
     void StopChecking();
 
-    bool IsLost() const { return lost_.load(); }
-    // The service said the session is gone; the first report of a loss tells the observer.
+    enum class Standing { kSignedIn, kNotSignedIn, kLost };
+    Standing CurrentStanding() const { return standing_.load(); }
+    // No ordering now: never signed in, or lost.
+    bool IsLost() const { return CurrentStanding() != Standing::kSignedIn; }
+    // The service said the session is gone; the first report of a loss of a session that was
+    // there tells the observer.
     void ReportLost();
-    // The user has signed in again: ordering may go on.
+    // The user has not signed in: grabbing queries but orders nothing, and tells no one of a
+    // loss, until SignedInAgain.
+    void MarkNotSignedIn();
+    // The user has signed in (again): ordering may go on.
     void SignedInAgain();
 
 private:
@@ -41,7 +49,7 @@ private:
     GrabService& service_;
     GrabObserver& observer_;
     const std::chrono::milliseconds checkInterval_;
-    std::atomic<bool> lost_{false};
+    std::atomic<Standing> standing_{Standing::kSignedIn};
     std::atomic<bool> checking_{false};
     std::atomic<long long> startCount_{0};  // tells the checker that a new start began
     std::mutex checkerMutex_;               // guards checker_

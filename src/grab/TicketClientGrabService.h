@@ -1,5 +1,5 @@
 #pragma once
-// GrabService over the program's one TicketClient.
+// GrabService over the program's one TicketClient: each step is the client's own.
 
 #include "grab/GrabService.h"
 
@@ -15,42 +15,17 @@ public:
                                     std::string& fromStation, std::string& toStation,
                                     TrainRecord& train,
                                     const std::string& wantedTrainCode) override;
-    std::string CheckUser() override;
-    void PrepareWorkerThread() override;
     SessionState CheckSession() override;
-    std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
-                                   const std::string& backTrainDate,
-                                   const std::string& purposeCodes,
-                                   const std::string& fromStationName,
-                                   const std::string& toStationName) override;
-    std::string LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                std::string& pageTrainDate, std::string& keyCheckIsChange) override;
-    std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
-                               const std::string& passengerName, const std::string& passengerType,
-                               const std::string& idTypeCode, const std::string& idNo,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token) override;
-    std::string CheckOrderInfo(const std::string& seatType,
-                               const std::vector<OrderPassenger>& passengers,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token) override;
-    std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
-                              const std::string& stationTrainCode, const std::string& seatType,
-                              const std::string& fromStationTelecode,
-                              const std::string& toStationTelecode, const std::string& leftTicket,
-                              const std::string& purposeCodes, const std::string& token) override;
-    std::string ConfirmSingleForQueue(
-        const std::string& passengerTicketStr, const std::string& oldPassengerStr,
-        const std::string& randCode, const std::string& purposeCodes,
-        const std::string& keyCheckIsChange, const std::string& leftTicketStr,
-        const std::string& trainLocation, const std::string& chooseSeats,
-        const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-        const std::string& token) override;
-    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token) override;
-    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo,
-                                      const std::string& token) override;
-    // From the unfinished-order list, which holds the order until it is paid.
-    std::string PayDeadline(const std::string& orderSequenceNo) override;
+    void PrepareWorkerThread() override;
+    StepResult SubmitOrderRequest(const OrderRequestInput& input) override;
+    BookingPageReply LoadBookingPage() override;
+    OrderCheckReply CheckOrderInfo(const OrderCheckInput& input) override;
+    StepResult GetQueueCount(const QueueCountInput& input) override;
+    StepResult ConfirmSingleForQueue(const QueueConfirmInput& input) override;
+    OrderNumberReply QueryOrderWaitTime(const std::string& token) override;
+    StepResult ResultOrderForDcQueue(const std::string& orderId, const std::string& token) override;
+    // From the unfinished-order list.
+    std::string PayDeadline(const std::string& orderId) override;
 
 private:
     TicketClient& client_;

@@ -26,6 +26,8 @@ struct AppState {
     Guarded<std::vector<PassengerRecord>> passengerList;  // passenger list -> booking dialog
     GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
+    // Whether the user is signed in, as the sign-in screen last learned it (UI thread).
+    bool signedIn = false;
     std::string profileFolder;  // where settings are kept across runs; empty: nowhere
 };
 

@@ -138,7 +138,15 @@ void MainWindow::InstallScreens() {
     // A lost session opens the sign-in panel again; a new sign-in lets grabbing order again.
     connect(grabScreen_, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
     connect(loginScreen, &LoginScreen::signedIn, grabScreen_, &GrabScreen::OnSignedIn);
-    new UnfinishedOrdersScreen(*this, controls_, state_);
+    auto* unfinishedOrders = new UnfinishedOrdersScreen(*this, controls_, state_);
+    connect(unfinishedOrders, &UnfinishedOrdersScreen::orderCancelled, grabScreen_,
+            [this](const QString& orderId) {
+                grabScreen_->OnOrderGone(orderId.toStdString(), RowStatus::kCancelled);
+            });
+    connect(unfinishedOrders, &UnfinishedOrdersScreen::orderExpired, grabScreen_,
+            [this](const QString& orderId) {
+                grabScreen_->OnOrderGone(orderId.toStdString(), RowStatus::kExpired);
+            });
     new CompletedOrdersScreen(*this, controls_, state_);
 }
 

@@ -28,23 +28,11 @@ protected:
         sim_.AddAccount("traveller", "pw-traveller",
                         {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
                          {.name = "张三", .sexCode = "M", .idNo = "310101198502023456"}});
-        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
-        const std::vector<int> cells = RightCells();
-        ASSERT_FALSE(cells.empty());
-        for (int cell : cells) {
-            ClickCell(cell);
-        }
-        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 2);
+        SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 2);
     }
 
     void QueryTrains() {
-        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京|BJP"));
-        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海|SHH"));
-        Click("超级按钮4");
-        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+        QueryTrainsBetween(QStringLiteral("北京|BJP"), QStringLiteral("上海|SHH"));
     }
 
     void BookFirstTrain() {
@@ -66,14 +54,10 @@ protected:
         ASSERT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
     }
 
-    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString Log() const { return GrabLog(); }
 
     bool WaitForLog(const QString& text, int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!Log().contains(text) && !deadline.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return Log().contains(text);
+        return WaitFor([&] { return Log().contains(text); }, timeoutMs);
     }
 };
 
@@ -94,11 +78,15 @@ TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
     Click("超级按钮5");
     EXPECT_FALSE(Find("超级按钮5")->isEnabled());
 
+    EXPECT_TRUE(Find("超级按钮6")->isEnabled());
+
+    // The only row is done: grabbing ends, says so once, and the buttons are idle again.
     const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三\r\n";
-    ASSERT_TRUE(WaitForLog(success, 30000)) << Log().toStdString();
-    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success);
+    ASSERT_TRUE(WaitForLog(success + "抢票结束\r\n", 30000)) << Log().toStdString();
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success + "抢票结束\r\n");
     EXPECT_GT(Find<QLabel>("透明标签20")->text().mid(5).toInt(), 1);
-    EXPECT_FALSE(Find("超级按钮5")->isEnabled()) << "an order in 二等座 leaves the button disabled";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find("超级按钮5")->isEnabled(); }, 5000));
+    EXPECT_FALSE(Find("超级按钮6")->isEnabled());
 
     const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
     ASSERT_EQ(orders.size(), 1u);

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kStatusColumn = 8;
 const char* const kSubmitPath = "/otn/leftTicket/submitOrderRequest";
+const char* const kQueryPath = "/otn/leftTicket/query";
 
 class GrabRowDoneTest : public testing::SimulatedWindow {
 protected:
@@ -45,17 +46,10 @@ protected:
     // Signs in, queries and books G101 in 二等座 for 张三 (an adult) with the ticket type of
     // 组合框2's item `ticketType`; a dialog the check keeps open is closed with 返回.
     void BookG101(int ticketType = 0) {
-        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
-        for (int cell : RightCells()) {
-            ClickCell(cell);
-        }
-        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-
-        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
-        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
-        Click("超级按钮4");
+        ASSERT_NO_FATAL_FAILURE(
+            SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 1));
+        ASSERT_NO_FATAL_FAILURE(
+            QueryTrainsBetween(QStringLiteral("北京南|VNP"), QStringLiteral("上海虹桥|AOH")));
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
 
@@ -88,17 +82,13 @@ protected:
 
     QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
     GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
-    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString Log() const { return GrabLog(); }
     QString SuccessLine() const {
         return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
     }
 
-    bool WaitForLog(const QString& text, int timeoutMs = 30000) const {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!Log().contains(text) && !deadline.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return Log().contains(text);
+    bool WaitForLog(const QString& text, int timeoutMs = 30000) {
+        return WaitFor([&] { return Log().contains(text); }, timeoutMs);
     }
 
     void CancelTheUnfinishedOrder() {
@@ -149,34 +139,52 @@ TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
     EXPECT_EQ(state_->grabList.RowCount(), 0);
 }
 
-TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilTheUserAsks) {
+// The row's order placed: grabbing ends and the buttons are idle; a start skips the done row.
+// Its order cancelled on 未完成订单: the row says so and the next start grabs it again, one new
+// order. 重新抢票 while grabbing is stopped: the row waits, and grabs at the next start only.
+TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAsks) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
     ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
     Click("超级按钮5");
-    ASSERT_TRUE(WaitForLog(SuccessLine())) << Log().toStdString();
+    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n")) << Log().toStdString();
     ASSERT_EQ(OrderCount(), 1u);
+    const QString first = QString::fromStdString(sim_.Orders("traveller").at(0).sequenceNo);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Find("超级按钮5")->isEnabled(); }, 5000));
+    EXPECT_FALSE(Find("超级按钮6")->isEnabled());
+    EXPECT_EQ(row->text(kStatusColumn), "已下单：" + first);
 
-    Click("超级按钮6");
-    EXPECT_TRUE(WaitForLog("抢票已停止！\r\n", 2000));
     Click("超级按钮5");
-    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票已停止！\r\n抢票开始！\r\n", 5000))
+    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n抢票开始！\r\n抢票结束\r\n", 5000))
         << Log().toStdString();
-    // The worker that placed the order may still be looking up its pay-by time for the notice;
-    // no other starts.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
+    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
 
     ASSERT_NO_FATAL_FAILURE(CancelTheUnfinishedOrder());
-    QTest::qWait(3000);  // many grab cycles
-    EXPECT_EQ(OrderCount(), 1u);
-    EXPECT_EQ(Log().count(SuccessLine()), 1);
-    EXPECT_EQ(Engine().LiveWorkerCount(), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return row->text(kStatusColumn) == "已取消：" + first; }, 5000))
+        << row->text(kStatusColumn).toStdString();
+    EXPECT_EQ(state_->grabList.State(0), (RowState{RowStatus::kCancelled, first.toStdString()}));
+    EXPECT_EQ(Engine().LiveWorkerCount(), 0) << "grabbing is not running";
 
-    // 重新抢票 on purpose grabs the row again.
     Find<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
-    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
+    Click("超级按钮5");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count(SuccessLine()) == 2; }, 30000))
         << Log().toStdString();
     EXPECT_EQ(OrderCount(), 2u);
+    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
+
+    // 重新抢票 while stopped: the row waits; no worker, no query, until 开始抢票.
+    const std::size_t queries = Requests(kQueryPath).size();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
+    EXPECT_EQ(state_->grabList.State(0), RowState{});
+    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn).isEmpty(); }, 5000));
+    EXPECT_EQ(Requests(kQueryPath).size(), queries);
+    Click("超级按钮5");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kQueryPath).size() > queries; }, 10000));
+    Click("超级按钮6");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 10000));
 }
 
 // An unpaid order made elsewhere: the service refuses every new order until it is settled.

@@ -37,23 +37,11 @@ class PartyGrabTest : public testing::SimulatedWindow {
 protected:
     void SignIn() {
         sim_.AddAccount("family", "pw-family", kFamily);
-        StartSignIn(QStringLiteral("family"), QStringLiteral("pw-family"));
-        const std::vector<int> cells = RightCells();
-        ASSERT_FALSE(cells.empty());
-        for (int cell : cells) {
-            ClickCell(cell);
-        }
-        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 3);
+        SignInAs(QStringLiteral("family"), QStringLiteral("pw-family"), 3);
     }
 
     void QueryTrains() {
-        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京|BJP"));
-        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海|SHH"));
-        Click("超级按钮4");
-        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+        QueryTrainsBetween(QStringLiteral("北京|BJP"), QStringLiteral("上海|SHH"));
     }
 
     // Double-clicks the train's grid row and books 二等座 with the seat letter 1D for the
@@ -81,15 +69,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
-
-    bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done() && !deadline.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return done();
-    }
+    QString Log() const { return GrabLog(); }
 
     QString Status(int row) const {
         return Find<QTreeWidget>("超级列表框2")->topLevelItem(row)->text(8);
@@ -125,11 +105,13 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
 
     const QString line = "购票成功!日期：" + date + ",车次：G101,购票人：";
     const QString stopped = "停止抢票!日期：" + date + ",车次：G103,购票人：";
-    ASSERT_TRUE(WaitFor([&] { return Log().count(stopped) == 2; }, 30000)) << Log().toStdString();
+    // No row is left grabbing: grabbing ends and says so.
+    ASSERT_TRUE(WaitFor([&] { return Log().endsWith("抢票结束\r\n"); }, 30000))
+        << Log().toStdString();
     EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line + "张三\r\n" + line +
                          "李梅\r\n" + line + "张小宝\r\n" + stopped +
                          "张三,原因：该乘车人当日已有车票\r\n" + stopped +
-                         "李梅,原因：该乘车人当日已有车票\r\n");
+                         "李梅,原因：该乘车人当日已有车票\r\n抢票结束\r\n");
 
     const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
     ASSERT_EQ(orders.size(), 1u);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
@@ -217,7 +218,10 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "二代身份证[1](310101198502023456)",
                            "硬座| ,二等座| ,",
                            ""};
-    EXPECT_EQ(state.grabList.Row(0), expected);
+    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request), expected);
+    // The request holds the chosen passenger's own record, not a text made of it.
+    EXPECT_EQ(state.grabList.Row(0)->request.passenger, state.passengerList.Get().at(2));
+    EXPECT_EQ(state.grabList.Row(0)->request.ticketType, "1");
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
 }
 
@@ -255,7 +259,9 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         EXPECT_EQ(incomplete.result(), QDialog::Accepted);
         EXPECT_FALSE(incomplete.isVisible());
         ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
-        EXPECT_EQ(state.grabList.Row(rowsBefore).value_or(GrabRow{})[7], "二等座| ,");
+        ASSERT_TRUE(state.grabList.Row(rowsBefore));
+        EXPECT_EQ(state.grabList.Row(rowsBefore)->request.seats,
+                  (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
     BookingDialog dialog(window, state);
@@ -305,7 +311,11 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
               QStringLiteral("硬卧| ,二等座| ,一等座| ,硬座| ,"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(state.grabList.Row(0)->at(7), "硬卧| ,二等座|1D,一等座|1D,硬座| ,");
+    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7],
+              "硬卧| ,二等座|1D,一等座|1D,硬座| ,");
+    EXPECT_EQ(
+        state.grabList.Row(0)->request.seats,
+        (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
 
 TEST_F(BookingDialogTest, StationCellsWithoutLineBreakLeaveTheTrainIncomplete) {
@@ -348,8 +358,8 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
         Click(dialog, "超级按钮2");
     }
     ASSERT_EQ(state.grabList.RowCount(), 2);
-    EXPECT_EQ(state.grabList.Row(0), state.grabList.Row(1));
-    EXPECT_EQ((*state.grabList.Row(0))[7], "无座| ,");
+    EXPECT_EQ(state.grabList.Row(0)->request, state.grabList.Row(1)->request);
+    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座| ,");
     EXPECT_EQ(watcher.Count(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineWaits.h"
 #include "GrabRows.h"
 #include "RecordingObserver.h"
 #include "ScriptedGrabService.h"
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using testing::MakeRow;
 using ::testing::Not;
 using testing::RecordingObserver;
@@ -24,7 +26,8 @@ using testing::RowSpec;
 using testing::ScriptedGrabService;
 using ::testing::UnorderedElementsAre;
 
-const std::string kStartLine = "抢票开始！\r\n";
+using testing::kEndLine;
+using testing::kStartLine;
 
 std::string SuccessLine(const RowSpec& spec) {
     return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
@@ -65,20 +68,16 @@ protected:
         }
         service.SetTrain(train);
     }
-    // Waits for the dispatcher's start line (its workers are recorded by then), then until
-    // every worker has ended. Workers may write their lines before the start line.
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 5s) {
-        if (!observer.WaitForLine(kStartLine)) {
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (Engine().LiveWorkerCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return testing::WaitUntilAllEnded(Engine(), observer, limit);
+    }
+    // Holds `operation` in the service, starts grabbing, waits until `held` calls of it are in
+    // flight and stops grabbing while they are; the test releases them.
+    void StopWhileHeld(const char* operation, int held = 1) {
+        service.Hold(operation);
+        Engine().StartGrabbing("2024-04-20");
+        ASSERT_TRUE(service.WaitForHeld(held));
+        Engine().StopGrabbing();
     }
     std::vector<std::string> SeatsTried() const {
         std::vector<std::string> seats;
@@ -107,7 +106,7 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec)));
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec), kEndLine));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 }
 
@@ -148,8 +147,8 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerRea
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
-    EXPECT_THAT(observer.LogLines(),
-                UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"), SuccessLine(spec)));
+    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"),
+                                                          SuccessLine(spec), kEndLine));
 }
 
 // An order step answering the service's "用户未登录" means the session is gone: the row says so,
@@ -195,7 +194,8 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, HandCheckLine(spec)));
+    EXPECT_THAT(observer.LogLines(),
+                UnorderedElementsAre(kStartLine, HandCheckLine(spec), kEndLine));
     EXPECT_EQ(service.CountOf("CheckUser"), 1) << "no attempt in the next class";
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 }
@@ -219,6 +219,8 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     EXPECT_THAT(observer.LogLines(), Contains(HandCheckLine(RowSpec{})));
 }
 
+// While another row still grabs (a class without a code: it only queries), so grabbing has not
+// ended.
 TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
     const std::vector<std::tuple<const char*, std::string TrainRecord::*, bool>> cases{
         {"硬座| ,", &TrainRecord::hardSeatCount, true},
@@ -231,6 +233,9 @@ TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
         RowSpec spec;
         spec.seatOrder = seatOrder;
         rows.AppendRow(MakeRow(spec));
+        RowSpec stillGrabbing = testing::ForAccountPassenger(spec, 2);
+        stillGrabbing.seatOrder = "无座| ,";
+        rows.AppendRow(MakeRow(stillGrabbing));
         TrainRecord train = testing::SoldOutTrain();
         train.*field = "有";
         fresh.SetTrain(train);
@@ -238,8 +243,12 @@ TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
             GrabEngine grabbing(rows, fresh, seen, pacing);
             grabbing.StartGrabbing("2024-04-20");
             ASSERT_TRUE(seen.WaitForLine(SuccessLine(spec)));
+            while (grabbing.HasLiveWorker(1)) {
+                std::this_thread::sleep_for(2ms);
+            }
+            EXPECT_TRUE(grabbing.HasLiveWorker(2));
+            EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
         }
-        EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
     }
 }
 
@@ -315,15 +324,18 @@ TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
     EXPECT_EQ(service.CountOf("CheckUser"), 0);
 }
 
-TEST_F(GrabEngineTest, EmptyListLogsTheStartAndStartsNoWorker) {
+// Nothing to grab: grabbing ends at once, says so, and the buttons are idle again.
+TEST_F(GrabEngineTest, EmptyListLogsTheStartAndTheEndAndStartsNoWorker) {
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForLogLines(1));
-    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
-    EXPECT_EQ(observer.StartButtonEnabled(), false);
+    ASSERT_TRUE(observer.WaitUntilNotRunning());
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, kEndLine}));
+    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_FALSE(Engine().IsRunning());
     EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
 
     Engine().StopGrabbing();
     EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_EQ(observer.LogLines().size(), 2U) << "stopping ended grabbing adds no end line";
 }
 
 TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
@@ -367,11 +379,7 @@ TEST_F(GrabEngineTest, StopEndsRunningWorkersBeforeTheirNextStep) {
         AddRow(spec);
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("CheckOrderInfo");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(3));
-
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckOrderInfo", 3));
     EXPECT_EQ(observer.StartButtonEnabled(), true);
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
@@ -402,11 +410,7 @@ TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
 TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("QueryOrderWaitTime");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("QueryOrderWaitTime"));
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 1);
@@ -427,10 +431,7 @@ TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
 TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("CheckUser");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckUser"));
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(2));
     EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{1, 1}));
@@ -441,7 +442,8 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
-    EXPECT_EQ(observer.LogLines().back(), SuccessLine(RowSpec{}));
+    EXPECT_THAT(observer.LogLines(),
+                ElementsAre(kStartLine, kStartLine, SuccessLine(RowSpec{}), kEndLine));
     EXPECT_FALSE(service.TrainCallsInterleave());
     EXPECT_FALSE(service.TrainCallsOverlapped());
 }
@@ -449,10 +451,7 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
 TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.Hold("QueryOrderWaitTime");
-    Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(service.WaitForHeld(1));
-    Engine().StopGrabbing();
+    ASSERT_NO_FATAL_FAILURE(StopWhileHeld("QueryOrderWaitTime"));
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(2));
 
@@ -507,28 +506,55 @@ TEST_F(GrabEngineTest, ClosingTheProgramEndsWorkersWaitingForTheirOrderNumber) {
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 1);
 }
 
-// A row whose order was placed is done: a later start skips it (also after its order was
-// cancelled), until the user asks for it again.
+// A row whose order was placed is done: a later start skips it, until the user asks for it again
+// (重新抢票): the row is then waiting, and grabs at the next start, not before.
 TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
+    EXPECT_EQ(list.State(0), (RowState{RowStatus::kOrdered, "E123456789"}));
 
-    Engine().StopGrabbing();
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForLogLines(3));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(observer.WaitForLogLines(5));  // started, and ended at once
     EXPECT_EQ(Engine().LiveWorkerCount(), 0);
     EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 
     Engine().RegrabRow(1, "2024-04-20");
+    EXPECT_EQ(list.State(0), RowState{});
+    EXPECT_TRUE(Engine().WorkerRowNumbers().empty()) << "grabbing is not running";
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+
+    Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
-    ASSERT_TRUE(observer.WaitForLogLines(4));
-    const auto lines = observer.LogLines();
+    ASSERT_TRUE(observer.WaitForLogLines(8));
+    const std::vector<std::string> lines = observer.LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 3);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine), 3);
+    EXPECT_EQ(lines.back(), kEndLine);
+}
+
+// 重新抢票 while grabbing runs grabs the row at once.
+TEST_F(GrabEngineTest, ARegrabbedRowGrabsAtOnceWhileGrabbingRuns) {
+    AddRow(RowSpec{});
+    RowSpec soldOut;  // keeps grabbing running: its class never has tickets
+    soldOut.train = "G7";
+    soldOut.date = "2024-05-02";
+    soldOut.seatOrder = "硬座| ,";
+    AddRow(soldOut);
+    SetCounts({{&TrainRecord::secondClassCount, "有"}});
+    ASSERT_TRUE(list.SetState(0, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(list.SetState(0, {RowStatus::kOrdered, "E1"}));
+    Engine().StartGrabbing("2024-04-20");
+    ASSERT_TRUE(observer.WaitForLine(kStartLine));
+    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{2});
+    Engine().RegrabRow(1, "2024-04-20");
+    EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{2, 1}));
+    ASSERT_TRUE(observer.WaitForLine(SuccessLine(RowSpec{})));
+    Engine().StopGrabbing();
 }
 
 // A refusal the service repeats on every cycle is logged once per distinct reason and shown in
@@ -574,7 +600,8 @@ TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
     const std::string second = "检查订单信息失败!失败原因:系统繁忙";
     const std::string third = "检查订单信息失败!失败原因:请到[未完成订单]处理";  // no markup
     EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine(first),
-                                                          RefusalLine(second), RefusalLine(third)));
+                                                          RefusalLine(second), RefusalLine(third)))
+        << "stopped: no end line";
     // Grabbing, each reason once as it changes, then stopped.
     EXPECT_EQ(observer.RowStatuses(1),
               (std::vector<std::string>{"抢票中", first, second, third, "已停止"}));

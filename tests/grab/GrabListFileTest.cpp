@@ -1,7 +1,8 @@
-// The kept grab list: what is saved comes back cell for cell; a damaged file gives an empty list
-// and is moved aside whole, one that cannot be read is left in place; rows whose travel date has
-// passed are taken out; every change of the list is saved, the last save holding the list as it
-// last was; a save the disk refuses costs neither the old file nor the next save.
+// The kept grab list: what is saved comes back field for field, and an older list is read and
+// written anew; a damaged file gives an empty list and is moved aside whole, one that cannot be
+// read is left in place; rows whose travel date has passed are taken out; every change of the
+// list is saved, the last save holding the list as it last was; a save the disk refuses costs
+// neither the old file nor the next save.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "grab/GrabListFile.h"
 #include "support/FileSizeLimit.h"
 #include "util/ProfileSaver.h"
+#include "grab/GrabRowCells.h"
 
 namespace lunvex {
 namespace {
@@ -43,33 +45,93 @@ protected:
     QTemporaryDir home_;
 };
 
-GrabRow RowFor(const char* train, const char* date) {
+GrabListRow RowFor(const char* train, const char* date) {
     testing::RowSpec spec;
     spec.train = train;
     spec.date = date;
-    return testing::MakeRow(spec);
+    return {testing::MakeRow(spec), {}};
 }
 
-// A row's done mark is kept (a restart must not grab a row whose order was placed); nothing else
-// of the status column is in the list.
-TEST_F(GrabListFileTest, SavedRowsComeBackCellForCellWithTheirDoneMark) {
+// The requests and states of `rows`, for comparing lists whole.
+std::vector<std::pair<GrabRequest, RowState>> Contents(const std::vector<GrabListRow>& rows) {
+    std::vector<std::pair<GrabRequest, RowState>> contents;
+    for (const GrabListRow& row : rows) {
+        contents.emplace_back(row.request, row.state);
+    }
+    return contents;
+}
+
+// Every field comes back as it was, whatever its characters: nothing is cut out of a text. A
+// row's kept state comes back too (a restart must not grab a row whose order was placed, and a
+// gone order stays gone); any other state is kept as waiting.
+TEST_F(GrabListFileTest, SavedRowsComeBackFieldForFieldWithTheirKeptState) {
     EXPECT_EQ(LoadGrabList(Folder()).state, GrabListFileState::Missing);
-    GrabRow odd = RowFor("G101", "2024-05-01");
-    odd[4] = "O'Brien \"Jr\"\\ (成人[1])\r\n";
-    odd[7] = "一等座|1D,二等座| ,";
-    GrabRow withStatus = RowFor("D2", "2024-05-02");
-    withStatus[8] = "已下单：E123456789";
-    ASSERT_TRUE(SaveGrabList(Folder(), {odd, withStatus}));
+    GrabListRow odd = RowFor("G101", "2024-05-01");
+    odd.request.passenger.passenger_name = "O'Brien (Jr), [x]|y \"z\"\\\r\n";
+    odd.request.passenger.passenger_type_name = "成人(1)";
+    odd.request.from = {"北京|南,(东)", "V|NP"};
+    odd.request.seats = {{"一等座", "1D"}, {"二等座", ""}, {"无座", ""}};
+    GrabListRow ordered = RowFor("D2", "2024-05-02");
+    ordered.state = {RowStatus::kOrdered, "E123456789"};
+    GrabListRow cancelled = RowFor("D3", "2024-05-02");
+    cancelled.state = {RowStatus::kCancelled, "E000000001"};
+    GrabListRow grabbing = RowFor("D4", "2024-05-02");
+    grabbing.state = {RowStatus::kRefused, "席位已售完"};
+    ASSERT_TRUE(SaveGrabList(Folder(), {odd, ordered, cancelled, grabbing}));
 
     const LoadedGrabList loaded = LoadGrabList(Folder());
     EXPECT_EQ(loaded.state, GrabListFileState::Read);
-    EXPECT_EQ(loaded.rows, (std::vector<GrabRow>{odd, withStatus}));
+    EXPECT_FALSE(loaded.oldForm);
+    grabbing.state = {};
+    EXPECT_EQ(Contents(loaded.rows), Contents({odd, ordered, cancelled, grabbing}));
     // The rows name passengers and their documents.
     EXPECT_EQ(QFile::permissions(Path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_TRUE(QFile::exists(Path()));
 
     ASSERT_TRUE(SaveGrabList(Folder(), {}));
-    EXPECT_EQ(LoadGrabList(Folder()).rows, std::vector<GrabRow>{});
+    EXPECT_TRUE(LoadGrabList(Folder()).rows.empty());
+}
+
+// A list saved in the older form (the rows' display cells and a done mark) is read with every
+// field, saved in the new form, and read again the same.
+TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
+    const QByteArray oldList = R"J({"version":1,"rows":[)J"
+                               R"J({"train":"G101","from":"北京南|VNP","to":"上海虹桥|AOH",)J"
+                               R"J("date":"2024-05-01","passenger":"李四(学生[3])",)J"
+                               R"J("ticketType":"学生票(3)","identity":"护照[B](E1234567)",)J"
+                               R"J("seatOrder":"硬卧| ,二等座|1D,无座| ,",)J"
+                               R"J("done":"已下单：E123456789"},)J"
+                               R"J({"train":"G7","from":"北京南|VNP","to":"上海虹桥|AOH",)J"
+                               R"J("date":"2024-05-01","passenger":"张三(成人[1])",)J"
+                               R"J("ticketType":"成人票(1)",)J"
+                               R"J("identity":"二代身份证[1](110101199001011234)",)J"
+                               R"J("seatOrder":"二等座| ,","done":"请手动查看"}]})J";
+    ASSERT_NO_FATAL_FAILURE(Write(oldList));
+    const LoadedGrabList old = LoadGrabList(Folder());
+    ASSERT_EQ(old.state, GrabListFileState::Read);
+    EXPECT_TRUE(old.oldForm);
+    ASSERT_EQ(old.rows.size(), 2U);
+    const GrabRequest& request = old.rows[0].request;
+    EXPECT_EQ(request.trainCode, "G101");
+    EXPECT_EQ(request.from, (GrabStation{"北京南", "VNP"}));
+    EXPECT_EQ(request.to, (GrabStation{"上海虹桥", "AOH"}));
+    EXPECT_EQ(request.travelDate, "2024-05-01");
+    EXPECT_EQ(request.passenger.passenger_name, "李四");
+    EXPECT_EQ(request.passenger.passenger_type, "3");
+    EXPECT_EQ(request.passenger.passenger_type_name, "学生");
+    EXPECT_EQ(request.passenger.passenger_id_type_name, "护照");
+    EXPECT_EQ(request.passenger.passenger_id_type_code, "B");
+    EXPECT_EQ(request.passenger.passenger_id_no, "E1234567");
+    EXPECT_EQ(request.ticketType, "3");
+    EXPECT_EQ(request.seats, (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}));
+    EXPECT_EQ(old.rows[0].state, (RowState{RowStatus::kOrdered, "E123456789"}));
+    EXPECT_EQ(old.rows[1].state.status, RowStatus::kHandCheck);
+    EXPECT_EQ(GrabRowCells(request)[7], "硬卧| ,二等座|1D,无座| ,");
+
+    ASSERT_TRUE(SaveGrabList(Folder(), old.rows));
+    const LoadedGrabList again = LoadGrabList(Folder());
+    EXPECT_FALSE(again.oldForm);
+    EXPECT_EQ(Contents(again.rows), Contents(old.rows));
 }
 
 TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
@@ -81,11 +143,16 @@ TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
         "\x89PNG\r\n\x1a\n\0\0",
         "[]",
         R"({"rows":[]})",
-        R"({"version":2,"rows":[]})",
+        R"({"version":3,"rows":[]})",
+        R"({"version":2,"rows":{}})",
+        R"({"version":2,"rows":[{"train":"G101"}]})",
+        R"({"version":2,"rows":[7]})",
         R"({"version":1,"rows":{}})",
         R"({"version":1,"rows":[{"train":"G101"}]})",
         R"({"version":1,"rows":[7]})",
-        QByteArray(whole).replace("\"train\"", "\"done\": 7, \"train\""),  // a mark not a text
+        QByteArray(whole).replace("\"train\"", "\"state\": 7, \"train\""),             // not a text
+        QByteArray(whole).replace("\"train\"", "\"state\": \"grabbing\", \"train\""),  // not kept
+        QByteArray(whole).replace("\"ticketType\"", "\"ticket\""),  // a field missing
     };
     int asideCount = 0;
     for (const QByteArray& text : cases) {
@@ -107,35 +174,40 @@ TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
 }
 
 TEST_F(GrabListFileTest, RowsBeforeTodayAreTakenOut) {
-    std::vector<GrabRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
-                              RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"),
-                              RowFor("G5", "someday")};
-    const std::vector<GrabRow> past = TakePastRows(rows, "2026-12-15");
+    std::vector<GrabListRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
+                                  RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"),
+                                  RowFor("G5", "someday")};
+    const std::vector<GrabListRow> past = TakePastRows(rows, "2026-12-15");
     ASSERT_EQ(past.size(), 2U);
-    EXPECT_EQ(past[0][0], "G1");
-    EXPECT_EQ(past[1][0], "G4");
+    EXPECT_EQ(past[0].request.trainCode, "G1");
+    EXPECT_EQ(past[1].request.trainCode, "G4");
     ASSERT_EQ(rows.size(), 3U);
-    EXPECT_EQ(rows[0][0], "G2");  // today is not past
-    EXPECT_EQ(rows[1][0], "G3");
-    EXPECT_EQ(rows[2][0], "G5");  // a date that cannot be read stays
+    EXPECT_EQ(rows[0].request.trainCode, "G2");  // today is not past
+    EXPECT_EQ(rows[1].request.trainCode, "G3");
+    EXPECT_EQ(rows[2].request.trainCode, "G5");  // a date that cannot be read stays
 }
 
 TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeList) {
     GrabListModel list;
     std::atomic<int> failures = 0;
     KeepGrabListSaved(list, Folder(), [&](const std::string&) { ++failures; });
-    list.AppendRow(RowFor("G1", "2024-05-01"));
-    list.AppendRow(RowFor("G2", "2024-05-01"));
+    list.AppendRow(RowFor("G1", "2024-05-01").request);
+    list.AppendRow(RowFor("G2", "2024-05-01").request);
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 2U);
+    // A kept state is saved; a passing one is not part of the file.
+    ASSERT_TRUE(list.SetState(1, {RowStatus::kGrabbing, {}}));
+    EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, RowState{});
+    ASSERT_TRUE(list.SetState(1, {RowStatus::kOrdered, "E1"}));
+    EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, (RowState{RowStatus::kOrdered, "E1"}));
     ASSERT_TRUE(list.RemoveRow(0));
     EXPECT_FALSE(list.RemoveRow(0));
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
-    std::vector<GrabRow> rows = LoadGrabList(Folder()).rows;
+    std::vector<GrabListRow> rows = LoadGrabList(Folder()).rows;
     ASSERT_EQ(rows.size(), 1U);
-    EXPECT_EQ(rows[0][0], "G2");
+    EXPECT_EQ(rows[0].request.trainCode, "G2");
     EXPECT_EQ(list.RowCount(), 2);  // row numbers do not shift
-    EXPECT_EQ(list.Row(0), std::nullopt);
+    EXPECT_FALSE(list.Row(0).has_value());
 
     constexpr int kThreads = 4;
     constexpr int kRowsEach = 25;
@@ -143,7 +215,7 @@ TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeL
     for (int t = 0; t < kThreads; ++t) {
         appenders.emplace_back([&list] {
             for (int i = 0; i < kRowsEach; ++i) {
-                list.AppendRow(RowFor("K9", "2024-05-01"));
+                list.AppendRow(RowFor("K9", "2024-05-01").request);
             }
         });
     }
@@ -160,7 +232,7 @@ TEST_F(GrabListFileTest, AFailedSaveIsReported) {
     GrabListModel list;
     std::atomic<int> failures = 0;
     KeepGrabListSaved(list, Path().toStdString(), [&](const std::string&) { ++failures; });
-    list.AppendRow(RowFor("G1", "2024-05-01"));
+    list.AppendRow(RowFor("G1", "2024-05-01").request);
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(failures, 1);
 }
@@ -177,7 +249,7 @@ TEST_F(GrabListFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndIsToldOnce) {
         reasons.push_back(reason);
     });
     for (int row = 0; row < 20; ++row) {
-        list.AppendRow(RowFor("G1", "2024-05-01"));
+        list.AppendRow(RowFor("G1", "2024-05-01").request);
     }
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     const QByteArray saved = Read(Path());

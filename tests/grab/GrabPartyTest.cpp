@@ -7,16 +7,17 @@
 #include <chrono>
 #include <thread>
 
+#include "EngineWaits.h"
 #include "GrabRows.h"
 #include "RecordingObserver.h"
 #include "ScriptedGrabService.h"
 #include "SimulatedService.h"
 #include "client/OrderPassengers.h"
+#include "client/SeatClasses.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabParty.h"
 #include "grab/ReadGrabTask.h"
 #include "grab/SeatChoice.h"
-#include "grab/SeatClassTable.h"
 
 namespace lunvex {
 namespace {
@@ -25,7 +26,8 @@ using namespace std::chrono_literals;
 using testing::MakeRow;
 using testing::RowSpec;
 
-const std::string kStartLine = "抢票开始！\r\n";
+using testing::kEndLine;
+using testing::kStartLine;
 
 // Passenger `n` of a made-up family, each with an own ID number.
 RowSpec Traveller(int n, RowSpec spec = {}) {
@@ -37,7 +39,7 @@ RowSpec Traveller(int n, RowSpec spec = {}) {
 std::vector<std::vector<int>> PartyRows(const std::vector<RowSpec>& specs) {
     std::vector<GrabPartyMember> rows;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        rows.push_back({static_cast<int>(i) + 1, ReadGrabTask(MakeRow(specs[i]))});
+        rows.push_back({static_cast<int>(i) + 1, MakeRow(specs[i])});
     }
     std::vector<std::vector<int>> parties;
     for (const GrabParty& party : FormGrabParties(rows)) {
@@ -185,16 +187,7 @@ protected:
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
         engine->StartGrabbing("2024-04-20");
     }
-    bool WaitUntilAllEnded() {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!observer.WaitForLine(kStartLine, 0) || engine->LiveWorkerCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
+    bool WaitUntilAllEnded() { return testing::WaitUntilAllEnded(*engine, observer); }
 
     GrabPacing pacing;
     GrabListModel list;
@@ -224,10 +217,11 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
     // Each party's lines come together, in row order.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
+    std::erase(lines, kEndLine);
     std::erase(lines, SuccessLine(6));
     EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3),
                                                SuccessLine(4), SuccessLine(5)}));
-    EXPECT_EQ(observer.LogLines().size(), 7u);
+    EXPECT_EQ(observer.LogLines().size(), 8u);
     for (int row = 1; row <= 5; ++row) {
         EXPECT_EQ(observer.RowStatuses(row).back(), "已下单：E123456789") << row;
     }
@@ -267,6 +261,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
+    std::erase(lines, kEndLine);
     EXPECT_EQ(
         lines,
         (std::vector<std::string>{

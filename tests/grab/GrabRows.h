@@ -1,11 +1,14 @@
 #pragma once
-// Grab-list rows as the booking dialog writes them, for tests.
+// Grab-list rows for tests: written as the list shows them (the older saved form) and read into
+// requests the way an older list is read.
 
 #include <array>
 #include <string>
 #include <utility>
 
 #include "grab/GrabListModel.h"
+#include "grab/GrabRowCells.h"
+#include "grab/ReadGrabTask.h"
 
 namespace lunvex::testing {
 
@@ -32,9 +35,15 @@ inline RowSpec ForAccountPassenger(RowSpec spec, int passenger) {
     return spec;
 }
 
-inline GrabRow MakeRow(const RowSpec& spec) {
+// The row's cells as the list shows them.
+inline GrabRow MakeCells(const RowSpec& spec) {
     return {spec.train,      spec.from,     spec.to,        spec.date, spec.passenger,
             spec.ticketType, spec.identity, spec.seatOrder, ""};
+}
+
+// The row's request.
+inline GrabRequest MakeRow(const RowSpec& spec) {
+    return ReadGrabTask(MakeCells(spec));
 }
 
 }  // namespace lunvex::testing

@@ -22,13 +22,13 @@
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabListFile.h"
-#include "util/ProfileSaver.h"
 #include "grab/OrderNotice.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/grab/GrabScreen.h"
+#include "util/ProfileSaver.h"
 
 namespace lunvex {
 namespace {
@@ -139,15 +139,25 @@ TEST_F(GrabScreenTest, TryCountAndStartButtonFollowTheWorkers) {
     EXPECT_EQ(Window().Control<QLabel>("透明标签20")->text(), "尝试次数：42");
 }
 
-TEST_F(GrabScreenTest, RowStatusesFromWorkersLandInTheStatusColumnInOrder) {
+// A worker moves its rows in the list and tells the screen; the cell shows the state the list
+// holds, so a late report the list refused (grabbing after the order) never shows.
+TEST_F(GrabScreenTest, RowStatesFromWorkersLandInTheStatusColumn) {
     Window();
     state.grabList.AppendRow(testing::MakeRow({}));
     state.grabList.AppendRow(testing::MakeRow({}));
     std::thread([&] {
-        Screen().ShowRowStatus(2, "抢票中");
-        Screen().ShowRowStatus(1, "同行：第2行");
-        Screen().ShowRowStatus(3, "没有这一行");
-        Screen().ShowRowStatus(2, "已下单：E123456789");
+        const std::vector<std::pair<int, RowState>> moves{
+            {2, {RowStatus::kGrabbing, {}}},
+            {1, {RowStatus::kInParty, {}, 2}},
+            {3, {RowStatus::kGrabbing, {}}},  // no such row
+            {2, {RowStatus::kOrdered, "E123456789"}},
+            {2, {RowStatus::kGrabbing, {}}},  // refused by the list: the order stays
+        };
+        for (const auto& [rowNumber, rowState] : moves) {
+            if (state.grabList.SetState(rowNumber - 1, rowState)) {
+                Screen().ShowRowState(rowNumber, rowState);
+            }
+        }
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !List().topLevelItem(1)->text(8).isEmpty(); }));
     EXPECT_EQ(List().topLevelItem(1)->text(8), "已下单：E123456789");
@@ -155,17 +165,28 @@ TEST_F(GrabScreenTest, RowStatusesFromWorkersLandInTheStatusColumnInOrder) {
     EXPECT_EQ(List().topLevelItemCount(), 2);
 }
 
+// Without a sign-in grabbing says so once (no lost session); with nothing to grab it ends at
+// once, says so, and the buttons are idle again.
 TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
     Window();
+    auto& stopButton = *Window().Control<QPushButton>("超级按钮6");
     StartButton().click();
     EXPECT_FALSE(StartButton().isEnabled());
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Log().endsWith(QStringLiteral("抢票开始！\r\n")); }));
-    EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("抢票开始！\r\n"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Log().endsWith(QStringLiteral("抢票结束\r\n")); }));
+    EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("未登录：继续查询，登录后下单\r\n"
+                                                   "抢票开始！\r\n抢票结束\r\n"));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
-
-    Window().Control<QPushButton>("超级按钮6")->click();
     EXPECT_TRUE(StartButton().isEnabled());
+    EXPECT_FALSE(stopButton.isEnabled());
+
+    state.grabList.AppendRow(testing::MakeRow({}));
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return stopButton.isEnabled(); }));
+    EXPECT_FALSE(StartButton().isEnabled());
+    stopButton.click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
+    EXPECT_FALSE(stopButton.isEnabled());
+    EXPECT_EQ(Log().count(QStringLiteral("抢票结束")), 1) << "stopped, not ended";
 }
 
 // Opens the grab list's right-click menu on `row` and gives its "删除" action.
@@ -208,10 +229,11 @@ TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirNumb
     EXPECT_TRUE(List().topLevelItem(1)->isHidden());
     EXPECT_FALSE(List().topLevelItem(2)->isHidden());
     ASSERT_EQ(state.grabList.Rows().size(), 1U);
-    EXPECT_EQ(state.grabList.Rows()[0][0], "G3");
-    // A status for row 3 still lands on G3.
-    Screen().ShowRowStatus(3, "查询中");
-    EXPECT_EQ(List().topLevelItem(2)->text(8), "查询中");
+    EXPECT_EQ(state.grabList.Rows()[0].request.trainCode, "G3");
+    // A state of row 3 still lands on G3.
+    ASSERT_TRUE(state.grabList.SetState(2, {RowStatus::kGrabbing, {}}));
+    Screen().ShowRowState(3, {RowStatus::kGrabbing, {}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(2)->text(8) == "抢票中"; }));
 }
 
 TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
@@ -236,7 +258,8 @@ TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
 }
 
 // An order marks its rows done in the list (and so in the kept file); a window opened on that list
-// again shows the mark and does not grab the row; 重新抢票 takes the mark away.
+// again shows the mark and does not grab the row; 重新抢票 while grabbing is stopped makes the row
+// waiting, and it grabs at the next start, not before.
 TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
     state.grabList.AppendRow(testing::MakeRow({}));
     testing::RowSpec second;
@@ -244,17 +267,19 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
     second.date = "2024-05-02";
     state.grabList.AppendRow(testing::MakeRow(second));
     Window().show();
-    OrderNotice notice;
-    notice.rowNumbers = {2};
-    notice.rowStatus = "已下单：E123456789";
-    std::thread([&] { Screen().ShowOrderNotice(notice); }).join();
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return (*state.grabList.Row(1))[8] == notice.rowStatus; }));
-    EXPECT_EQ((*state.grabList.Row(0))[8], "");
+    const RowState ordered{RowStatus::kOrdered, "E123456789"};
+    std::thread([&] {
+        ASSERT_TRUE(state.grabList.SetState(1, {RowStatus::kGrabbing, {}}));
+        ASSERT_TRUE(state.grabList.SetState(1, ordered));
+        Screen().ShowRowState(2, ordered);
+    }).join();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return List().topLevelItem(1)->text(8) == "已下单：E123456789"; }));
+    EXPECT_EQ(state.grabList.State(0), RowState{});
 
     window.reset();
     Window().show();
-    EXPECT_EQ(List().topLevelItem(1)->text(8), QString::fromStdString(notice.rowStatus));
+    EXPECT_EQ(List().topLevelItem(1)->text(8), "已下单：E123456789");
     StartButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
     EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{1});
@@ -264,9 +289,12 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
     QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
     ASSERT_NE(regrab, nullptr);
     regrab->trigger();
-    EXPECT_EQ((*state.grabList.Row(1))[8], "");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
-    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{2});
+    EXPECT_EQ(state.grabList.State(1), RowState{});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(1)->text(8).isEmpty(); }));
+    EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0) << "grabbing is stopped: no worker yet";
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 2; }));
+    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), (std::vector<int>{1, 2}));
     Window().Control<QPushButton>("超级按钮6")->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
 }
@@ -296,8 +324,8 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     ASSERT_TRUE(profile.isValid());
     const std::string folder = profile.path().toStdString();
     KeepGrabListSaved(state.grabList, folder, [](const std::string&) {});
-    const GrabRow row = testing::MakeRow({});
-    state.grabList.AppendRow(row);
+    const GrabRequest request = testing::MakeRow({});
+    state.grabList.AppendRow(request);
     Window().show();
     QSignalSpy closed(&Window(), &MainWindow::Closed);
     StartButton().click();
@@ -321,7 +349,9 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     EXPECT_TRUE(Screen().Engine().GrabbingRowNumbers().empty());
     EXPECT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
     ASSERT_TRUE(WaitForProfileSaves(std::chrono::seconds(30)));
-    EXPECT_EQ(LoadGrabList(folder).rows, std::vector<GrabRow>{row});
+    const std::vector<GrabListRow> kept = LoadGrabList(folder).rows;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].request, request);
 }
 
 TEST_F(ClosingWhileGrabbing, AnArmedTimedStartAsksFirst) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
@@ -177,9 +178,18 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     EXPECT_TRUE(Log().contains("定时开抢：服务器时间"));
     EXPECT_FALSE(Control<QPushButton>("超级按钮5").isEnabled());
     EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
+    // The rows wait for the armed start; 停止抢票 can cancel it.
+    EXPECT_EQ(state.grabList.State(0), (RowState{RowStatus::kArmed, {}}));
+    auto& grabList = Control<QTreeWidget>("超级列表框2");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return grabList.topLevelItem(0)->text(8) == QStringLiteral("等待定时开始"); }, 5000));
+    EXPECT_TRUE(Control<QPushButton>("超级按钮6").isEnabled());
     Control<QPushButton>("超级按钮6").click();
     EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
     EXPECT_TRUE(Control<QDateTimeEdit>("日期框5").isEnabled());
+    EXPECT_EQ(state.grabList.State(0), RowState{});
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return grabList.topLevelItem(0)->text(8).isEmpty(); }, 5000));
 
     // Whole seconds only: the start is set 2 to 3 s ahead.
     SetStartTime(3s);

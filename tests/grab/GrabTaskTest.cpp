@@ -1,10 +1,10 @@
-// Reading a grab-list row into a task, and the seat class rules.
+// Grab requests: reading an older list's row, drawing the cells, and the seat class rules.
 #include <gtest/gtest.h>
 
 #include "GrabRows.h"
 #include "ScriptedGrabService.h"
+#include "client/SeatClasses.h"
 #include "grab/ReadGrabTask.h"
-#include "grab/SeatClassTable.h"
 
 namespace lunvex {
 namespace {
@@ -14,25 +14,27 @@ using testing::RowSpec;
 
 struct SeatOrderCase {
     const char* seatOrder;
-    const char* seatCodeList;
+    std::vector<SeatWish> seats;
 };
 
-class SeatCodeListTest : public ::testing::TestWithParam<SeatOrderCase> {};
+class SeatOrderCellTest : public ::testing::TestWithParam<SeatOrderCase> {};
 
-TEST_P(SeatCodeListTest, KeepsTickOrderAndDropsClassesWithoutCode) {
+// An older list's seat order cell: every piece's class and choice, in tick order; a class
+// without a seat type code is kept (the list shows it) and never grabbed.
+TEST_P(SeatOrderCellTest, KeepsTickOrderAndEveryClass) {
     RowSpec spec;
     spec.seatOrder = GetParam().seatOrder;
-    EXPECT_EQ(ReadGrabTask(MakeRow(spec)).seatCodeList, GetParam().seatCodeList);
+    EXPECT_EQ(MakeRow(spec).seats, GetParam().seats);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SeatCodeListTest,
-    ::testing::Values(SeatOrderCase{"无座| ,", ""}, SeatOrderCase{"商务座| ,硬座| ,", "9| ,1| ,"},
-                      SeatOrderCase{"硬卧| ,二等座| ,无座| ,", "3| ,O| ,"},
-                      SeatOrderCase{"一等座| ,软卧| ,软座| ,", "M| ,4| ,2| ,"},
-                      SeatOrderCase{"高级动卧|x,动卧|,高级软卧| ,", "A|x,5|,6| ,"},
-                      SeatOrderCase{"", ""}, SeatOrderCase{",,二等座| ,", "O| ,"},
-                      SeatOrderCase{"二等| ,二等座座| ,", ""}));
+    Cases, SeatOrderCellTest,
+    ::testing::Values(SeatOrderCase{"无座| ,", {{"无座", ""}}},
+                      SeatOrderCase{"商务座| ,硬座| ,", {{"商务座", ""}, {"硬座", ""}}},
+                      SeatOrderCase{"硬卧| ,二等座|1D,无座| ,",
+                                    {{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}},
+                      SeatOrderCase{"高级动卧|x,动卧|,", {{"高级动卧", "x"}, {"动卧", ""}}},
+                      SeatOrderCase{"", {}}, SeatOrderCase{",,二等座| ,", {{"二等座", ""}}}));
 
 TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     RowSpec spec;
@@ -43,40 +45,41 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     spec.passenger = "李四(学生[3])";
     spec.ticketType = "学生票(3)";
     spec.identity = "护照[B](E12345678901234567890123456789)";
-    const GrabTask task = ReadGrabTask(MakeRow(spec));
+    const GrabRequest request = MakeRow(spec);
 
-    EXPECT_EQ(task.trainCode, "K1234");
-    EXPECT_EQ(task.fromStationName, "北京南");
-    EXPECT_EQ(task.fromStationCode, "VNP");
-    EXPECT_EQ(task.toStationName, "上海");
-    EXPECT_EQ(task.toStationCode, "AOH");
-    EXPECT_EQ(task.travelDate, "2024-05-01");
-    EXPECT_EQ(task.passengerName, "李四");
-    EXPECT_EQ(task.passengerType, "3");
-    EXPECT_EQ(task.ticketType, "3");
-    EXPECT_EQ(task.idTypeCode, "B");
-    EXPECT_EQ(task.idNo, "E12345678901234567890123456789");
+    EXPECT_EQ(request.trainCode, "K1234");
+    EXPECT_EQ(request.from, (GrabStation{"北京南", "VNP"}));
+    EXPECT_EQ(request.to, (GrabStation{"上海", "AOH"}));
+    EXPECT_EQ(request.travelDate, "2024-05-01");
+    EXPECT_EQ(request.passenger.passenger_name, "李四");
+    EXPECT_EQ(request.passenger.passenger_type_name, "学生");
+    EXPECT_EQ(request.passenger.passenger_type, "3");
+    EXPECT_EQ(request.ticketType, "3");
+    EXPECT_TRUE(request.IsStudent());
+    EXPECT_EQ(request.passenger.passenger_id_type_name, "护照");
+    EXPECT_EQ(request.passenger.passenger_id_type_code, "B");
+    EXPECT_EQ(request.passenger.passenger_id_no, "E12345678901234567890123456789");
+}
+
+// The cells drawn from a request read back into the same request: what the list shows is what
+// an older list kept.
+TEST(GrabRowCellsTest, CellsAreDrawnFromTheRequestAndItsState) {
+    const GrabRequest request = MakeRow(testing::ForAccountPassenger(RowSpec{}, 1));
+    const GrabRow cells = GrabRowCells(request, {RowStatus::kOrdered, "E123456789"});
+    GrabRow expected = testing::MakeCells(testing::ForAccountPassenger(RowSpec{}, 1));
+    expected[kGrabRowStatusCell] = "已下单：E123456789";
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(ReadGrabTask(cells), request);
 }
 
 TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {
     RowSpec spec;
     spec.from = "北京南";
-    const GrabTask task = ReadGrabTask(MakeRow(spec));
-    EXPECT_EQ(task.fromStationName, "");
-    EXPECT_EQ(task.fromStationCode, "");
+    const GrabRequest request = MakeRow(spec);
+    EXPECT_EQ(request.from, GrabStation{});
 }
 
-TEST(ReadGrabTaskTest, LeavesOrderFieldsEmpty) {
-    const GrabTask task = ReadGrabTask(MakeRow(RowSpec{}));
-    for (const std::string* field :
-         {&task.trainLocation, &task.pageTrainDate, &task.seatType, &task.trainNo, &task.secretStr,
-          &task.leftTicket, &task.passengerTicketStr, &task.oldPassengerStr, &task.keyCheckIsChange,
-          &task.orderId, &task.token, &task.leftTicketStr}) {
-        EXPECT_EQ(*field, "");
-    }
-}
-
-TEST(ReadGrabTaskTest, ReadsTheModelsRowOrNothing) {
+TEST(GrabListModelTest, GivesTheRowsRequestOrNothing) {
     GrabListModel list;
     RowSpec first;
     RowSpec second;
@@ -84,10 +87,10 @@ TEST(ReadGrabTaskTest, ReadsTheModelsRowOrNothing) {
     list.AppendRow(MakeRow(first));
     list.AppendRow(MakeRow(second));
 
-    ASSERT_TRUE(ReadGrabTask(list, 1).has_value());
-    EXPECT_EQ(ReadGrabTask(list, 1)->trainCode, "D2");
-    EXPECT_FALSE(ReadGrabTask(list, 2).has_value());
-    EXPECT_FALSE(ReadGrabTask(list, -1).has_value());
+    ASSERT_TRUE(list.Request(1).has_value());
+    EXPECT_EQ(list.Request(1)->trainCode, "D2");
+    EXPECT_FALSE(list.Request(2).has_value());
+    EXPECT_FALSE(list.Request(-1).has_value());
 }
 
 TEST(SeatClassTableTest, MapsWholeClassNamesToCodes) {

@@ -20,17 +20,36 @@ const std::vector<std::string> kPipeline{
     "CheckUser",     "SubmitOrderRequest",    "LoadBookingPage",    "CheckOrderInfo",
     "GetQueueCount", "ConfirmSingleForQueue", "QueryOrderWaitTime", "ResultOrderForDcQueue"};
 
-GrabTask TaskForSeat(const std::string& seatType, const std::string& ticketType = "成人票(1)") {
+// One attempt in class `seatType`: the row's task and a session with the query's train values.
+struct SeatAttempt {
+    GrabRequest task;
+    OrderSession session;
+    std::optional<AttemptResult> result;
+
+    // The attempt's text, or nothing when it was abandoned.
+    std::optional<std::string> Run(const OrderAttemptContext& context) {
+        result = OrderAttempt(task, session, context);
+        return result ? std::optional<std::string>(result->text) : std::nullopt;
+    }
+};
+
+SeatAttempt AttemptForSeat(const std::string& seatType,
+                           const std::string& ticketType = "成人票(1)") {
     testing::RowSpec spec;
     spec.ticketType = ticketType;
-    GrabTask task = ReadGrabTask(testing::MakeRow(spec));
+    SeatAttempt attempt;
+    attempt.task = testing::MakeRow(spec);
     const TrainRecord train = testing::SoldOutTrain();
-    task.trainNo = train.trainNo;
-    task.trainLocation = "Q6";
-    task.seatType = seatType;
-    task.secretStr = train.secretStr;
-    task.leftTicket = train.leftTicket;
-    return task;
+    attempt.session.trainNo = train.trainNo;
+    attempt.session.trainLocation = "Q6";
+    attempt.session.seatType = seatType;
+    attempt.session.secretStr = train.secretStr;
+    attempt.session.leftTicket = train.leftTicket;
+    const PassengerRecord& p = attempt.task.passenger;
+    attempt.session.passengers = {OrderPassenger{attempt.task.ticketType, p.passenger_name,
+                                                 p.passenger_type, p.passenger_id_type_code,
+                                                 p.passenger_id_no}};
+    return attempt;
 }
 
 class OrderAttemptTest : public ::testing::Test {
@@ -55,6 +74,7 @@ struct FailureCase {
     const char* step;
     const char* answer;
     const char* result;
+    StepOutcome outcome = StepOutcome::kRefused;
 };
 
 class OrderAttemptFailureTest : public OrderAttemptTest,
@@ -63,9 +83,11 @@ class OrderAttemptFailureTest : public OrderAttemptTest,
 TEST_P(OrderAttemptFailureTest, FirstFailingStepDecidesAndEndsTheAttempt) {
     const FailureCase& failure = GetParam();
     service.SetAnswer(failure.step, failure.answer);
-    GrabTask task = TaskForSeat("O");
+    SeatAttempt task = AttemptForSeat("O");
 
-    EXPECT_EQ(OrderAttempt(task, Context()), failure.result);
+    EXPECT_EQ(task.Run(Context()), failure.result);
+    ASSERT_TRUE(task.result.has_value());
+    EXPECT_EQ(task.result->outcome, failure.outcome);
 
     const auto failing = std::find(kPipeline.begin(), kPipeline.end(), failure.step);
     std::vector<std::string> expected(kPipeline.begin(), failing + 1);
@@ -88,13 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "获取队列数量失败!失败原因:获取队列数量失败"},
         FailureCase{"ConfirmSingleForQueue", "排队人数过多",
                     "确认进入队列失败!失败原因:排队人数过多"},
-        FailureCase{"QueryOrderWaitTime", "", "确认订单等待时间失败,请手动查看购票结果!"},
+        FailureCase{"SubmitOrderRequest", "用户未登录", "提交订单请求失败!失败原因:用户未登录",
+                    StepOutcome::kSignedOut},
+        FailureCase{"CheckOrderInfo", "请手动处理", "检查订单信息失败!失败原因:请手动处理",
+                    StepOutcome::kHandCheck},
+        FailureCase{"QueryOrderWaitTime", "", "确认订单等待时间失败,请手动查看购票结果!",
+                    StepOutcome::kHandCheck},
         FailureCase{"ResultOrderForDcQueue", "出票失败",
-                    "获取单程队列订单结果失败,请手动查看购票结果!"}));
+                    "获取单程队列订单结果失败,请手动查看购票结果!", StepOutcome::kHandCheck}));
 
 TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
-    GrabTask task = TaskForSeat("3");
-    ASSERT_EQ(OrderAttempt(task, Context()), "成功");
+    SeatAttempt task = AttemptForSeat("3");
+    ASSERT_EQ(task.Run(Context()), "成功");
     EXPECT_EQ(Operations(), kPipeline);
 
     using Args = std::vector<std::string>;
@@ -111,8 +138,8 @@ TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
     EXPECT_EQ(service.CallsOf("QueryOrderWaitTime")[0].arguments, (Args{"dc", "token-1"}));
     EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments,
               (Args{"E123456789", "token-1"}));
-    EXPECT_EQ(task.orderId, "E123456789");
-    EXPECT_EQ(task.passengerTicketStr, "pts-3");
+    EXPECT_EQ(task.session.orderId, "E123456789");
+    EXPECT_EQ(task.session.passengerTicketStr, "pts-3");
 }
 
 TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
@@ -122,18 +149,18 @@ TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
                                                                  {"残军票(4)", "ADULT"}};
     for (const auto& [ticketType, purpose] : cases) {
         ScriptedGrabService fresh;
-        GrabTask task = TaskForSeat("O", ticketType);
+        SeatAttempt task = AttemptForSeat("O", ticketType);
         OrderAttemptContext context{fresh, "2024-04-20", GrabPacing{}, {}, {}};
-        ASSERT_EQ(OrderAttempt(task, context), "成功");
+        ASSERT_EQ(task.Run(context), "成功");
         EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[3], purpose) << ticketType;
     }
 }
 
 TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAnswer) {
     service.QueueAnswers("QueryOrderWaitTime", {"", "", "E000000042"});
-    GrabTask task = TaskForSeat("O");
+    SeatAttempt task = AttemptForSeat("O");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(OrderAttempt(task, Context()), "成功");
+    EXPECT_EQ(task.Run(Context()), "成功");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
     EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments[0], "E000000042");
@@ -141,9 +168,9 @@ TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAns
 
 TEST_F(OrderAttemptTest, ThreeEmptyPollsWaitAfterTheLastOneToo) {
     service.SetAnswer("QueryOrderWaitTime", "");
-    GrabTask task = TaskForSeat("O");
+    SeatAttempt task = AttemptForSeat("O");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(OrderAttempt(task, Context()), "确认订单等待时间失败,请手动查看购票结果!");
+    EXPECT_EQ(task.Run(Context()), "确认订单等待时间失败,请手动查看购票结果!");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
     EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 0);
 }
@@ -155,10 +182,10 @@ TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
         ScriptedGrabService fresh;
         fresh.SetAnswer("ConfirmSingleForQueue", "");
         fresh.SetAnswer("QueryOrderWaitTime", orderNumber);
-        GrabTask task = TaskForSeat("O");
+        SeatAttempt task = AttemptForSeat("O");
         GrabPacing pacing;
         pacing.orderPollPause = 1ms;
-        EXPECT_EQ(OrderAttempt(task, {fresh, "2024-04-20", pacing, {}, {}}), result);
+        EXPECT_EQ(task.Run({fresh, "2024-04-20", pacing, {}, {}}), result);
         EXPECT_EQ(fresh.CountOf("ConfirmSingleForQueue"), 1);
         EXPECT_EQ(fresh.CountOf("QueryOrderWaitTime"), orderNumber.empty() ? 3 : 1);
     }
@@ -167,8 +194,8 @@ TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
 TEST_F(OrderAttemptTest, StopBeforeTheAttemptSendsNothing) {
     std::stop_source stop;
     stop.request_stop();
-    GrabTask task = TaskForSeat("O");
-    EXPECT_EQ(OrderAttempt(task, Context(stop.get_token())), std::nullopt);
+    SeatAttempt task = AttemptForSeat("O");
+    EXPECT_EQ(task.Run(Context(stop.get_token())), std::nullopt);
     EXPECT_TRUE(service.Calls().empty());
 }
 
@@ -187,9 +214,9 @@ TEST_P(OrderAttemptStopTest, StopEndsBeforeTheNextStepUntilTheOrderIsQueued) {
     const StopCase& stopCase = GetParam();
     service.Hold(stopCase.heldStep);
     std::stop_source stop;
-    GrabTask task = TaskForSeat("O");
-    auto attempt = std::async(std::launch::async,
-                              [&] { return OrderAttempt(task, Context(stop.get_token())); });
+    SeatAttempt task = AttemptForSeat("O");
+    auto attempt =
+        std::async(std::launch::async, [&] { return task.Run(Context(stop.get_token())); });
     ASSERT_TRUE(service.WaitForHeld(1));
     stop.request_stop();
     service.ReleaseHeld();
@@ -209,9 +236,9 @@ TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
     service.SetAnswer("QueryOrderWaitTime", "");
     service.Hold("QueryOrderWaitTime");
     std::stop_source stop;
-    GrabTask task = TaskForSeat("O");
-    auto attempt = std::async(std::launch::async,
-                              [&] { return OrderAttempt(task, Context(stop.get_token())); });
+    SeatAttempt task = AttemptForSeat("O");
+    auto attempt =
+        std::async(std::launch::async, [&] { return task.Run(Context(stop.get_token())); });
     ASSERT_TRUE(service.WaitForHeld(1));
     stop.request_stop();
     service.ReleaseHeld();
@@ -222,10 +249,10 @@ TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
 TEST_F(OrderAttemptTest, ProgramEndCutsThePollPauseShort) {
     service.SetAnswer("QueryOrderWaitTime", "");
     std::stop_source shutdown;
-    GrabTask task = TaskForSeat("O");
+    SeatAttempt task = AttemptForSeat("O");
     GrabPacing slow;  // the real 2000 ms pause
     OrderAttemptContext context{service, "2024-04-20", slow, {}, shutdown.get_token()};
-    auto attempt = std::async(std::launch::async, [&] { return OrderAttempt(task, context); });
+    auto attempt = std::async(std::launch::async, [&] { return task.Run(context); });
     ASSERT_TRUE(service.WaitForCount("QueryOrderWaitTime", 1));
     const auto start = std::chrono::steady_clock::now();
     shutdown.request_stop();

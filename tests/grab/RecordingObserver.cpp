@@ -36,10 +36,21 @@ void RecordingObserver::SetStartButtonEnabled(bool enabled) {
     changed_.notify_all();
 }
 
-void RecordingObserver::ShowRowStatus(int rowNumber, const std::string& status) {
+void RecordingObserver::ShowRowState(int rowNumber, const RowState& state) {
     std::lock_guard lock(mutex_);
-    rowStatuses_.emplace_back(rowNumber, status);
+    rowStatuses_.emplace_back(rowNumber, RowStateText(state));
     changed_.notify_all();
+}
+
+void RecordingObserver::ShowGrabbingRunning(bool running) {
+    std::lock_guard lock(mutex_);
+    running_ = running;
+    changed_.notify_all();
+}
+
+std::optional<bool> RecordingObserver::Running() const {
+    std::lock_guard lock(mutex_);
+    return running_;
 }
 
 void RecordingObserver::ShowOrderNotice(const OrderNotice& notice) {
@@ -106,6 +117,12 @@ std::vector<int> RecordingObserver::TryCounts() const {
 std::optional<bool> RecordingObserver::StartButtonEnabled() const {
     std::lock_guard lock(mutex_);
     return startButtonEnabled_;
+}
+
+bool RecordingObserver::WaitUntilNotRunning(int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return running_ == false; });
 }
 
 bool RecordingObserver::WaitForLogLines(std::size_t count, int timeoutMs) const {

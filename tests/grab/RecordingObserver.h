@@ -19,7 +19,9 @@ public:
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
-    void ShowRowStatus(int rowNumber, const std::string& status) override;
+    // Recorded as the 状态 text of the state.
+    void ShowRowState(int rowNumber, const RowState& state) override;
+    void ShowGrabbingRunning(bool running) override;
     void ShowOrderNotice(const OrderNotice& notice) override;
     void ShowSessionLost() override;
 
@@ -29,6 +31,9 @@ public:
     std::vector<std::string> LogLines() const;
     std::vector<int> TryCounts() const;
     std::optional<bool> StartButtonEnabled() const;  // the last state set
+    std::optional<bool> Running() const;             // the last ShowGrabbingRunning
+    // Waits until grabbing was last shown as not running (false after `timeoutMs`).
+    bool WaitUntilNotRunning(int timeoutMs = 5000) const;
     // Every status shown, as (row number, status), in the order shown.
     std::vector<std::pair<int, std::string>> RowStatuses() const;
     // Every status shown for one row (counted from 1), in order.
@@ -49,6 +54,7 @@ private:
     std::vector<std::string> logLines_;
     std::vector<int> tryCounts_;
     std::optional<bool> startButtonEnabled_;
+    std::optional<bool> running_;
     std::vector<std::pair<int, std::string>> rowStatuses_;
     std::function<void(const std::string&)> logHook_;
     std::vector<OrderNotice> notices_;

@@ -195,88 +195,65 @@ std::string ScriptedGrabService::QueryTicketsForGrab(bool isStudent, const std::
     return answer;
 }
 
-std::string ScriptedGrabService::CheckUser() {
-    return Call("CheckUser", {});
+SessionState ScriptedGrabService::CheckSession() {
+    return Call("CheckUser", {}) == "成功" ? SessionState::kSignedIn : SessionState::kUnknown;
 }
 
-std::string ScriptedGrabService::SubmitOrderRequest(const std::string& secretStr,
-                                                    const std::string& trainDate,
-                                                    const std::string& backTrainDate,
-                                                    const std::string& purposeCodes,
-                                                    const std::string& fromStationName,
-                                                    const std::string& toStationName) {
-    return Call("SubmitOrderRequest", {secretStr, trainDate, backTrainDate, purposeCodes,
-                                       fromStationName, toStationName});
+StepResult ScriptedGrabService::SubmitOrderRequest(const OrderRequestInput& input) {
+    return ReadStepResult(Call("SubmitOrderRequest",
+                               {input.secretStr, input.trainDate, input.backTrainDate,
+                                input.purposeCodes, input.fromStationName, input.toStationName}));
 }
 
-std::string ScriptedGrabService::LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                                 std::string& pageTrainDate,
-                                                 std::string& keyCheckIsChange) {
-    token = "token-1";
-    leftTicketStr = "page-left";
-    pageTrainDate = "1515974400000";
-    keyCheckIsChange = "key-check";
-    return Call("LoadBookingPage", {});
+BookingPageReply ScriptedGrabService::LoadBookingPage() {
+    BookingPageReply reply;
+    reply.page = {"token-1", "page-left", "1515974400000", "key-check"};
+    reply.result = ReadStepResult(Call("LoadBookingPage", {}));
+    return reply;
 }
 
-std::string ScriptedGrabService::CheckOrderInfo(
-    const std::string& seatType, const std::string& ticketType, const std::string& passengerName,
-    const std::string& passengerType, const std::string& idTypeCode, const std::string& idNo,
-    std::string& passengerTicketStr, std::string& oldPassengerStr, const std::string& token) {
-    passengerTicketStr = "pts-" + seatType;
-    oldPassengerStr = "ops-" + passengerName;
-    return Call("CheckOrderInfo",
-                {seatType, ticketType, passengerName, passengerType, idTypeCode, idNo, token});
-}
-
-std::string ScriptedGrabService::CheckOrderInfo(const std::string& seatType,
-                                                const std::vector<OrderPassenger>& passengers,
-                                                std::string& passengerTicketStr,
-                                                std::string& oldPassengerStr,
-                                                const std::string& token) {
-    passengerTicketStr = "pts-" + seatType;
-    oldPassengerStr = "ops-";
-    std::vector<std::string> arguments{seatType};
-    for (const OrderPassenger& p : passengers) {
-        oldPassengerStr += p.passengerName;
+OrderCheckReply ScriptedGrabService::CheckOrderInfo(const OrderCheckInput& input) {
+    OrderCheckReply reply;
+    reply.passengerTicketStr = "pts-" + input.seatType;
+    reply.oldPassengerStr = "ops-";
+    std::vector<std::string> arguments{input.seatType};
+    for (const OrderPassenger& p : input.passengers) {
+        reply.oldPassengerStr += p.passengerName;
         arguments.insert(arguments.end(),
                          {p.ticketType, p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
     }
-    arguments.push_back(token);
-    return Call("CheckOrderInfo", std::move(arguments));
+    arguments.push_back(input.token);
+    reply.result = ReadStepResult(Call("CheckOrderInfo", std::move(arguments)));
+    return reply;
 }
 
-std::string ScriptedGrabService::GetQueueCount(
-    const std::string& pageTrainDate, const std::string& trainNo,
-    const std::string& stationTrainCode, const std::string& seatType,
-    const std::string& fromStationTelecode, const std::string& toStationTelecode,
-    const std::string& leftTicket, const std::string& purposeCodes, const std::string& token) {
-    return Call("GetQueueCount",
-                {pageTrainDate, trainNo, stationTrainCode, seatType, fromStationTelecode,
-                 toStationTelecode, leftTicket, purposeCodes, token});
+StepResult ScriptedGrabService::GetQueueCount(const QueueCountInput& input) {
+    return ReadStepResult(
+        Call("GetQueueCount", {input.pageTrainDate, input.trainNo, input.stationTrainCode,
+                               input.seatType, input.fromStationTelecode, input.toStationTelecode,
+                               input.leftTicket, input.purposeCodes, input.token}));
 }
 
-std::string ScriptedGrabService::ConfirmSingleForQueue(
-    const std::string& passengerTicketStr, const std::string& oldPassengerStr,
-    const std::string& randCode, const std::string& purposeCodes,
-    const std::string& keyCheckIsChange, const std::string& leftTicketStr,
-    const std::string& trainLocation, const std::string& chooseSeats,
-    const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-    const std::string& token) {
-    return Call(
-        "ConfirmSingleForQueue",
-        {passengerTicketStr, oldPassengerStr, randCode, purposeCodes, keyCheckIsChange,
-         leftTicketStr, trainLocation, chooseSeats, seatDetailType, roomType, dwAll, token});
+StepResult ScriptedGrabService::ConfirmSingleForQueue(const QueueConfirmInput& input) {
+    return ReadStepResult(
+        Call("ConfirmSingleForQueue",
+             {input.passengerTicketStr, input.oldPassengerStr, input.randCode, input.purposeCodes,
+              input.keyCheckIsChange, input.leftTicketStr, input.trainLocation, input.chooseSeats,
+              input.seatDetailType, input.roomType, input.dwAll, input.token}));
 }
 
-std::string ScriptedGrabService::QueryOrderWaitTime(const std::string& tourFlag,
-                                                    const std::string& token) {
-    return Call("QueryOrderWaitTime", {tourFlag, token});
+OrderNumberReply ScriptedGrabService::QueryOrderWaitTime(const std::string& token) {
+    OrderNumberReply reply;
+    reply.orderId = Call("QueryOrderWaitTime", {"dc", token});
+    if (reply.orderId.empty()) {
+        reply.result = {StepOutcome::kRefused, {}};
+    }
+    return reply;
 }
 
-std::string ScriptedGrabService::ResultOrderForDcQueue(const std::string& orderSequenceNo,
-                                                       const std::string& token) {
-    return Call("ResultOrderForDcQueue", {orderSequenceNo, token});
+StepResult ScriptedGrabService::ResultOrderForDcQueue(const std::string& orderId,
+                                                      const std::string& token) {
+    return ReadStepResult(Call("ResultOrderForDcQueue", {orderId, token}));
 }
 
 }  // namespace lunvex::testing

@@ -54,43 +54,22 @@ public:
                                     std::string& fromStation, std::string& toStation,
                                     TrainRecord& train,
                                     const std::string& wantedTrainCode) override;
-    std::string CheckUser() override;
+    // Recorded as "CheckUser"; its answer "成功" is a confirmed session, anything else no answer.
+    SessionState CheckSession() override;
     // Not recorded as a call: PreparedThreads() lists the threads it ran on.
     void PrepareWorkerThread() override;
     std::vector<int> PreparedThreads() const;
-    std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
-                                   const std::string& backTrainDate,
-                                   const std::string& purposeCodes,
-                                   const std::string& fromStationName,
-                                   const std::string& toStationName) override;
-    std::string LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                std::string& pageTrainDate, std::string& keyCheckIsChange) override;
-    std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
-                               const std::string& passengerName, const std::string& passengerType,
-                               const std::string& idTypeCode, const std::string& idNo,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token) override;
-    // Recorded as "CheckOrderInfo" with the seat type, each passenger's five values and the
-    // token: one passenger gives the arguments of the form above.
-    std::string CheckOrderInfo(const std::string& seatType,
-                               const std::vector<OrderPassenger>& passengers,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token) override;
-    std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
-                              const std::string& stationTrainCode, const std::string& seatType,
-                              const std::string& fromStationTelecode,
-                              const std::string& toStationTelecode, const std::string& leftTicket,
-                              const std::string& purposeCodes, const std::string& token) override;
-    std::string ConfirmSingleForQueue(
-        const std::string& passengerTicketStr, const std::string& oldPassengerStr,
-        const std::string& randCode, const std::string& purposeCodes,
-        const std::string& keyCheckIsChange, const std::string& leftTicketStr,
-        const std::string& trainLocation, const std::string& chooseSeats,
-        const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-        const std::string& token) override;
-    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token) override;
-    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo,
-                                      const std::string& token) override;
+    // Each step is recorded under the name of the client's operation with the arguments that
+    // operation takes, and answers the client's result text, read as the client reads it.
+    StepResult SubmitOrderRequest(const OrderRequestInput& input) override;
+    BookingPageReply LoadBookingPage() override;
+    // Recorded with the seat type, each passenger's five values and the token.
+    OrderCheckReply CheckOrderInfo(const OrderCheckInput& input) override;
+    StepResult GetQueueCount(const QueueCountInput& input) override;
+    StepResult ConfirmSingleForQueue(const QueueConfirmInput& input) override;
+    // Recorded with "dc" and the token; answers the order number.
+    OrderNumberReply QueryOrderWaitTime(const std::string& token) override;
+    StepResult ResultOrderForDcQueue(const std::string& orderId, const std::string& token) override;
 
 private:
     // Records the call, waits while the operation is held, and returns its answer.

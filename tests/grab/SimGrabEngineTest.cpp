@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "EngineWaits.h"
 #include "GrabRows.h"
 #include "RecordingObserver.h"
 #include "SimulatedService.h"
@@ -21,7 +22,8 @@ using ::testing::ElementsAre;
 using testing::RowSpec;
 using ::testing::UnorderedElementsAre;
 
-const std::string kStartLine = "抢票开始！\r\n";
+using testing::kEndLine;
+using testing::kStartLine;
 
 class SimGrabEngineTest : public ::testing::Test {
 protected:
@@ -60,17 +62,7 @@ protected:
         engine->StartGrabbing(service.sim.DateFromToday(0));
     }
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 10s) {
-        if (!observer.WaitForLine(kStartLine)) {
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (engine->LiveWorkerCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testing::WaitUntilAllEnded(*engine, observer, limit);
     }
     // Waits until `path` was requested `count` times.
     bool WaitForRequests(const std::string& path, std::size_t count,
@@ -206,6 +198,7 @@ TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
     EXPECT_TRUE(service.RequestsTo(testing::kUnfinishedOrdersPath).empty());
 }
 
+// While another row still grabs (its train is not in the reply), so grabbing has not ended.
 TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
     const std::vector<std::tuple<const char*, const char*, bool>> cases{{"硬座| ,", "1", true},
                                                                         {"二等座| ,", "O", false}};
@@ -215,13 +208,17 @@ TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
         fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{seatType, "有"}}});
         GrabListModel rows;
         rows.AppendRow(testing::MakeRow(Row(seatOrder)));
+        RowSpec stillGrabbing = testing::ForAccountPassenger(Row("二等座| ,"), 2);
+        stillGrabbing.train = "G7";
+        rows.AppendRow(testing::MakeRow(stillGrabbing));
         testing::RecordingObserver seen;
         GrabEngine grabbing(rows, *fresh.service, seen, pacing);
         grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
         ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder)), 10000));
-        while (grabbing.LiveWorkerCount() > 0) {
+        while (grabbing.HasLiveWorker(1)) {
             std::this_thread::sleep_for(5ms);
         }
+        EXPECT_TRUE(grabbing.HasLiveWorker(2));
         EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
     }
 }
@@ -262,6 +259,7 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
             std::this_thread::sleep_for(5ms);
         }
         EXPECT_EQ(grabbing.LiveWorkerCount(), 0) << kind;
+        EXPECT_TRUE(seen.WaitUntilNotRunning()) << kind;
         EXPECT_EQ(fresh.RequestsTo(testing::kConfirmPath).size(), 1u) << kind;
         EXPECT_EQ(fresh.sim.Orders(testing::SimulatedService::kUserName).size(), lost.orders)
             << kind;
@@ -269,11 +267,13 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         // unless it was paid (here at once) before they asked: success or a hand check.
         const std::string handCheck = Line("请手动查看购票信息!日期：", row);
         if (lost.orders == 0) {
-            EXPECT_THAT(seen.LogLines(), UnorderedElementsAre(kStartLine, handCheck)) << kind;
+            EXPECT_THAT(seen.LogLines(), UnorderedElementsAre(kStartLine, handCheck, kEndLine))
+                << kind;
         } else {
             EXPECT_THAT(
                 seen.LogLines(),
-                ElementsAre(kStartLine, ::testing::AnyOf(Line("购票成功!日期：", row), handCheck)))
+                ElementsAre(kStartLine, ::testing::AnyOf(Line("购票成功!日期：", row), handCheck),
+                            kEndLine))
                 << kind;
         }
     }
@@ -308,11 +308,13 @@ TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
                 ::testing::HasSubstr("&purpose_codes=ADULT&"));
 }
 
+// With nothing to grab, grabbing ends at once: the log says so and the buttons are idle again.
 TEST_F(SimGrabEngineTest, EmptyListSendsNothing) {
     Start({});
     ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine));
-    EXPECT_EQ(observer.StartButtonEnabled(), false);
+    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine, kEndLine));
+    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_EQ(observer.Running(), false);
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(service.Paths().empty());
 }

@@ -2,9 +2,13 @@
 // text is read, and that booking keys cannot be altered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "client/SeatClasses.h"
 #include "sim/service/BookingKeys.h"
 #include "sim/service/Captcha.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/SeatClasses.h"
 #include "sim/service/ServiceClock.h"
 
 namespace lunvex::sim {
@@ -106,6 +110,32 @@ TEST(FormFields, DecodesAsABrowserEncodes) {
     EXPECT_EQ(form.Get("c"), "");
     EXPECT_EQ(form.Get("d"), "%zz");
     EXPECT_FALSE(form.Has("e"));
+}
+
+// The program's seat classes and the simulated service's are one table: every class the program
+// orders is sold by the service under the same name, with the same seat letters.
+TEST(SeatClasses, TheProgramsTableMatchesTheService) {
+    int ordered = 0;
+    for (const lunvex::SeatClass& seat : lunvex::AllSeatClasses()) {
+        if (seat.code.empty()) {
+            continue;
+        }
+        ++ordered;
+        const SeatClass* sold = FindSeatClass(seat.code);
+        ASSERT_NE(sold, nullptr) << seat.code;
+        EXPECT_EQ(sold->name, seat.name) << seat.code;
+        EXPECT_EQ(SeatLettersOf(seat.code), seat.seatLetters) << seat.code;
+        EXPECT_EQ(lunvex::SeatClassOfCode(seat.code), &seat);
+    }
+    EXPECT_EQ(ordered, 10);
+    // A class the program shows but never orders (无座, 其他) has the service's name.
+    for (const char* shownOnly : {"无座", "其他"}) {
+        EXPECT_NE(lunvex::SeatClassNamed(shownOnly), nullptr) << shownOnly;
+        EXPECT_FALSE(lunvex::SeatClassTable(shownOnly).has_value()) << shownOnly;
+        const auto sold = std::find_if(AllSeatClasses().begin(), AllSeatClasses().end(),
+                                       [&](const SeatClass& s) { return s.name == shownOnly; });
+        EXPECT_NE(sold, AllSeatClasses().end()) << shownOnly;
+    }
 }
 
 }  // namespace

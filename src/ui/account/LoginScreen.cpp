@@ -240,6 +240,7 @@ void LoginScreen::RefreshAfterPause() {
 }
 
 void LoginScreen::OnSignedIn() {
+    state_.signedIn = true;
     captchaPanel_->hide();
     // The focus left with the panel: it goes on to the query's departure box, or to the page
     // tabs when another page shows.
@@ -257,6 +258,7 @@ void LoginScreen::OnSignedIn() {
 }
 
 void LoginScreen::OnSessionLost() {
+    state_.signedIn = false;
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);

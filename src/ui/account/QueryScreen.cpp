@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "client/ResultTexts.h"
+#include "client/SeatClasses.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
 #include "ui/EnterKeyAction.h"
@@ -49,20 +50,18 @@ std::string DateText(const QDateTimeEdit& picker) {
 }
 
 QStringList TrainCells(const TrainRecord& train) {
-    return {Local(train.trainCode),
-            Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
-            Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
-            Local(train.duration),
-            Local(train.businessCount),
-            Local(train.firstClassCount),
-            Local(train.secondClassCount),
-            Local(train.softSleeperCount),
-            Local(train.hardSleeperCount),
-            Local(train.softSeatCount),
-            Local(train.hardSeatCount),
-            Local(train.noSeatCount),
-            Local(train.otherCount),
-            train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×")};
+    QStringList cells{
+        Local(train.trainCode),
+        Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
+        Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
+        Local(train.duration)};
+    for (const SeatClass& seat : AllSeatClasses()) {
+        if (seat.inGrid) {
+            cells.append(Local(train.*seat.count));
+        }
+    }
+    cells.append(train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×"));
+    return cells;
 }
 
 }  // namespace
@@ -76,7 +75,6 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       toStation_(controls.toStationEdit),
       adult_(controls.adultRadio),
       queryButton_(controls.queryButton),
-      signInButton_(controls.signInButton),
       resultFrame_(controls.resultFrame),
       grid_(controls.resultGrid) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
@@ -220,7 +218,7 @@ void QueryScreen::OnOpenBooking() {
     if (row < 1) {
         return;
     }
-    if (signInButton_->isEnabled()) {
+    if (!state_.signedIn) {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }

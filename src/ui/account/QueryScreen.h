@@ -52,7 +52,6 @@ private:
     QLineEdit* toStation_;
     QRadioButton* adult_;
     QPushButton* queryButton_;
-    QPushButton* signInButton_;
     QGroupBox* resultFrame_;
     QTableWidget* grid_;
 };

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 
+#include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
+#include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
@@ -31,9 +33,16 @@ constexpr int kBookingPage = 1;
 constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
 const std::string kStudentPassenger = "3";
 
-// The seat class of each of the seat class boxes 选择框1 to 选择框8.
-constexpr std::array<const char*, 8> kSeatClassNames{"商务座", "一等座", "二等座", "软卧",
-                                                     "硬卧",   "软座",   "硬座",   "无座"};
+// The seat class of each of the seat class boxes 选择框1 to 选择框8, in box order.
+std::vector<const SeatClass*> BookingSeatClasses() {
+    std::vector<const SeatClass*> classes;
+    for (const SeatClass& seat : AllSeatClasses()) {
+        if (seat.inBooking) {
+            classes.push_back(&seat);
+        }
+    }
+    return classes;
+}
 
 std::vector<ControlSpec> TrainFrame() {
     return {
@@ -121,9 +130,9 @@ QString GridCell(const QTableWidget& grid, int row, int column) {
     return item == nullptr ? QString() : item->text();
 }
 
-// The first line of a station cell: name|code.
-QString StationOfCell(const QString& cell) {
-    return Local(TextBefore(Utf8(cell), "\r\n"));
+std::string StationText(const GrabStation& station) {
+    return station.name.empty() && station.code.empty() ? std::string()
+                                                        : station.name + "|" + station.code;
 }
 
 QString PassengerItem(const PassengerRecord& passenger) {
@@ -131,40 +140,10 @@ QString PassengerItem(const PassengerRecord& passenger) {
                  passenger.passenger_type + "])");
 }
 
-// The seat order with `className`'s piece removed and, when `ticked`, appended at the end.
-QString NewSeatOrder(const QString& seatOrder, const QString& className, bool ticked) {
-    std::vector<std::string> pieces = SplitText(Utf8(seatOrder), ",");
-    const std::string name = Utf8(className);
-    const auto named = std::find_if(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-        return ContainsText(piece, name);
-    });
-    if (named != pieces.end()) {
-        pieces.erase(named);
-    }
-    std::string order;
-    for (const std::string& piece : pieces) {
-        order += piece + ",";
-    }
-    if (ticked) {
-        order += name + "| ,";
-    }
-    return Local(order);
-}
-
-// The seat order with `seatLetter` ("1D"; empty: no choice) in the choice slot of the 一等座 and
-// 二等座 pieces, the only classes whose seats can be chosen.
-std::string WithSeatLetter(const std::string& seatOrder, const std::string& seatLetter) {
-    if (seatLetter.empty()) {
-        return seatOrder;
-    }
-    std::string order;
-    for (const std::string& piece : SplitText(seatOrder, ",")) {
-        const std::string className = TextBefore(piece, "|");
-        order += (className == "一等座" || className == "二等座" ? className + "|" + seatLetter
-                                                                 : piece) +
-                 ",";
-    }
-    return order;
+// A station of the grid's station cell (name|code, CR LF, time).
+GrabStation StationOfGridCell(const QString& cell) {
+    const std::string station = TextBefore(Utf8(cell), "\r\n");
+    return {TextBefore(station, "|"), TextAfterLast(station, "|")};
 }
 
 }  // namespace
@@ -198,12 +177,36 @@ void BookingDialog::BuildForm() {
 void BookingDialog::FillTrain() {
     const QTableWidget& grid = *window_.Controls().resultGrid;
     const int row = grid.currentRow();
-    controls_.trainCodeEdit->setText(GridCell(grid, row, 0));
-    controls_.fromStationEdit->setText(StationOfCell(GridCell(grid, row, 1)));
-    controls_.toStationEdit->setText(StationOfCell(GridCell(grid, row, 2)));
+    trainCode_ = Utf8(GridCell(grid, row, 0));
+    from_ = StationOfGridCell(GridCell(grid, row, 1));
+    to_ = StationOfGridCell(GridCell(grid, row, 2));
     const QDate date = window_.Controls().travelDateEdit->date();
-    controls_.travelDateEdit->setText(
-        Local(FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1)));
+    travelDate_ = FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
+    controls_.trainCodeEdit->setText(Local(trainCode_));
+    controls_.fromStationEdit->setText(Local(StationText(from_)));
+    controls_.toStationEdit->setText(Local(StationText(to_)));
+    controls_.travelDateEdit->setText(Local(travelDate_));
+}
+
+// The request of the dialog's values: the chosen passenger's record, the ticket type of the
+// chosen item, the train, and the ticked classes in tick order, with the chosen seat letter for
+// the classes that have seat letters.
+GrabRequest BookingDialog::Request() const {
+    GrabRequest request;
+    request.passenger =
+        passengers_.at(static_cast<size_t>(controls_.passengerCombo->currentIndex()));
+    request.ticketType = std::to_string(controls_.ticketTypeCombo->currentIndex() + 1);
+    request.from = from_;
+    request.to = to_;
+    request.travelDate = travelDate_;
+    request.trainCode = trainCode_;
+    const std::string seatLetter = Utf8(controls_.seatLetterCombo->currentText());
+    for (const std::string& seatClass : seatOrder_) {
+        const SeatClass* seat = SeatClassNamed(seatClass);
+        const bool lettered = seat != nullptr && !seat->seatLetters.empty();
+        request.seats.push_back({seatClass, lettered ? seatLetter : std::string()});
+    }
+    return request;
 }
 
 void BookingDialog::FillPassengers() {
@@ -217,9 +220,10 @@ void BookingDialog::FillPassengers() {
 void BookingDialog::BindEvents() {
     connect(controls_.passengerCombo, &QComboBox::currentIndexChanged, this,
             &BookingDialog::OnPassengerChosen);
-    for (size_t i = 0; i < kSeatClassNames.size(); ++i) {
+    const std::vector<const SeatClass*> classes = BookingSeatClasses();
+    for (size_t i = 0; i < classes.size() && i < controls_.seatClassBoxes.size(); ++i) {
         QCheckBox* box = controls_.seatClassBoxes[i];
-        const QString className = Local(kSeatClassNames[i]);
+        const QString className = Local(std::string(classes[i]->name));
         connect(box, &QCheckBox::clicked, this,
                 [this, box, className] { OnSeatClassClicked(*box, className); });
     }
@@ -244,9 +248,18 @@ void BookingDialog::OnPassengerChosen(int index) {
     ShowTextFromStart(*controls_.idNumberEdit, Local(passenger.passenger_id_no));
 }
 
+// Ticking appends the class at the end, unticking removes it, ticking again moves it to the end.
 void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className) {
-    controls_.seatOrderLabel->setText(
-        NewSeatOrder(controls_.seatOrderLabel->text(), className, box.isChecked()));
+    const std::string name = Utf8(className);
+    std::erase(seatOrder_, name);
+    if (box.isChecked()) {
+        seatOrder_.push_back(name);
+    }
+    std::vector<SeatWish> shown;
+    for (const std::string& seatClass : seatOrder_) {
+        shown.push_back({seatClass, {}});
+    }
+    controls_.seatOrderLabel->setText(Local(SeatOrderText(shown)));
 }
 
 QString BookingDialog::ValidationMessage() const {
@@ -261,7 +274,7 @@ QString BookingDialog::ValidationMessage() const {
     if (controls_.ticketTypeCombo->currentText().isEmpty()) {
         return QStringLiteral("请选择车票类型！");
     }
-    if (controls_.seatOrderLabel->text().isEmpty()) {
+    if (seatOrder_.empty()) {
         return QStringLiteral("请选择座位类型！");
     }
     if (controls_.ticketTypeCombo->currentIndex() == kStudentTicket &&
@@ -282,15 +295,7 @@ void BookingDialog::OnConfirm() {
         ShowMessage(this, message);
         return;
     }
-    state_.grabList.AppendRow(
-        {Utf8(controls_.trainCodeEdit->text()), Utf8(controls_.fromStationEdit->text()),
-         Utf8(controls_.toStationEdit->text()), Utf8(controls_.travelDateEdit->text()),
-         Utf8(controls_.passengerCombo->currentText()),
-         Utf8(controls_.ticketTypeCombo->currentText()),
-         Utf8(controls_.idTypeEdit->text() + "(" + controls_.idNumberEdit->text() + ")"),
-         WithSeatLetter(Utf8(controls_.seatOrderLabel->text()),
-                        Utf8(controls_.seatLetterCombo->currentText())),
-         ""});
+    state_.grabList.AppendRow(Request());
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "grab/GrabRequest.h"
 #include "ui/grab/BookingDialogControls.h"
 
 class QCheckBox;
@@ -36,11 +37,17 @@ private:
     void BindEvents();
     QString ValidationMessage() const;
     bool ChosenPassengerIsStudent() const;
+    GrabRequest Request() const;
 
     MainWindow& window_;
     AppState& state_;
     // The passengers behind the items of 组合框1, item i being passengers_[i].
     std::vector<PassengerRecord> passengers_;
+    std::string trainCode_;
+    GrabStation from_;
+    GrabStation to_;
+    std::string travelDate_;              // "yyyy-MM-dd"
+    std::vector<std::string> seatOrder_;  // the ticked classes, in tick order
     BookingDialogControls controls_;
 };
 

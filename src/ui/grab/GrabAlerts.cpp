@@ -34,7 +34,7 @@ void GrabAlerts::OrderConcluded(const OrderNotice& notice) {
     Alert(Summary(notice), Body(notice), DesktopNotifier::Urgency::kCritical);
 }
 
-void GrabAlerts::SessionLost(const std::vector<GrabTask>& grabbing) {
+void GrabAlerts::SessionLost(const std::vector<GrabRequest>& grabbing) {
     Alert(QStringLiteral("登录失效"), SessionLostBody(grabbing),
           DesktopNotifier::Urgency::kCritical);
 }
@@ -59,12 +59,13 @@ QString GrabAlerts::Body(const OrderNotice& notice) {
                 : QStringLiteral("\n请在 ") + Text(notice.payDeadline) + QStringLiteral(" 前支付"));
 }
 
-QString GrabAlerts::SessionLostBody(const std::vector<GrabTask>& grabbing) {
+QString GrabAlerts::SessionLostBody(const std::vector<GrabRequest>& grabbing) {
     QString body = QStringLiteral("抢票继续查询，但重新登录前不会下单。请重新登录。");
     for (std::size_t i = 0; i < grabbing.size() && i < kListedRows; ++i) {
-        const GrabTask& task = grabbing[i];
-        body += QStringLiteral("\n") + Text(task.passengerName) + QStringLiteral(" ") +
-                Text(task.trainCode) + QStringLiteral(" ") + Text(task.travelDate);
+        const GrabRequest& request = grabbing[i];
+        body += QStringLiteral("\n") + Text(request.passenger.passenger_name) +
+                QStringLiteral(" ") + Text(request.trainCode) + QStringLiteral(" ") +
+                Text(request.travelDate);
     }
     if (grabbing.size() > kListedRows) {
         body += QStringLiteral("\n……");

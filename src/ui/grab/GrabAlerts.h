@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "grab/GrabTask.h"
+#include "grab/GrabRequest.h"
 #include "grab/OrderNotice.h"
 #include "ui/DesktopNotifier.h"
 
@@ -20,12 +20,12 @@ public:
 
     void OrderConcluded(const OrderNotice& notice);
     // `grabbing`: the rows whose workers now query without ordering.
-    void SessionLost(const std::vector<GrabTask>& grabbing);
+    void SessionLost(const std::vector<GrabRequest>& grabbing);
 
     // The notification's texts.
     static QString Summary(const OrderNotice& notice);
     static QString Body(const OrderNotice& notice);
-    static QString SessionLostBody(const std::vector<GrabTask>& grabbing);
+    static QString SessionLostBody(const std::vector<GrabRequest>& grabbing);
 
 private:
     void Alert(const QString& summary, const QString& body, DesktopNotifier::Urgency urgency);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "grab/GrabEngine.h"
-#include "grab/ReadGrabTask.h"
+#include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
 #include "ui/LogEdit.h"
@@ -23,7 +23,12 @@ namespace lunvex {
 
 namespace {
 
-constexpr int kStatusColumn = kGrabRowDoneCell;  // filled by grabbing, or the row's done mark
+constexpr int kStatusColumn = kGrabRowStatusCell;
+
+// "yyyy-MM-dd" of a date.
+std::string DateText(const QDate& date) {
+    return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
+}
 
 }  // namespace
 
@@ -34,23 +39,25 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       log_(controls.grabLog),
       tryCount_(controls.tryCountLabel),
       startButton_(controls.startGrabButton),
-      windowCreatedAt_(controls.createdAtEdit),
+      stopButton_(controls.stopGrabButton),
+      returnDate_(DateText(controls.createdAtEdit->date())),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
       alerts_(std::make_unique<GrabAlerts>(window)) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
-        if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
-            ShowRow(*cells);
-            if (!(*cells)[kGrabRowDoneCell].empty()) {
+        if (const std::optional<GrabListRow> kept = state_.grabList.Row(row)) {
+            ShowRow(*kept);
+            if (kept->state.IsDone()) {
                 engine_->RestoreDoneRow(row + 1);
             }
         } else if (grabList_ != nullptr) {
             (new QTreeWidgetItem(grabList_))->setHidden(true);  // keeps the row numbers
         }
     }
-    state_.grabList.SetRowAddedHandler(
-        [this](int, const GrabRow& cells) { uiQueue_.Post([this, cells] { ShowRow(cells); }); });
+    state_.grabList.SetRowAddedHandler([this](int, const GrabListRow& added) {
+        uiQueue_.Post([this, added] { ShowRow(added); });
+    });
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
@@ -61,8 +68,7 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         if (menuRowNumber_ > 0) {
-            state_.grabList.SetDoneStatus(menuRowNumber_ - 1, {});
-            engine_->RegrabRow(menuRowNumber_, ReturnDate());
+            engine_->RegrabRow(menuRowNumber_, returnDate_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -82,9 +88,18 @@ GrabScreen::~GrabScreen() {
     engine_.reset();
 }
 
+// Without a sign-in, grabbing queries and orders nothing until the user signs in; it says so
+// once, and it is no lost session.
 void GrabScreen::OnStartGrabbing() {
-    if (!settingsPanel_->StartLaterIfChosen(ReturnDate())) {
-        engine_->StartGrabbing(ReturnDate());
+    if (!state_.signedIn) {
+        engine_->Session().MarkNotSignedIn();
+        AppendLogLine("未登录：继续查询，登录后下单\r\n");
+    }
+    if (!settingsPanel_->StartLaterIfChosen(returnDate_)) {
+        engine_->StartGrabbing(returnDate_);
+    } else if (settingsPanel_->IsTimedStartArmed()) {
+        MoveIdleRows(RowStatus::kWaiting, {RowStatus::kArmed, {}});
+        stopButton_->setEnabled(true);
     }
 }
 
@@ -94,8 +109,25 @@ bool GrabScreen::IsGrabbingOrArmed() const {
 
 void GrabScreen::OnStopGrabbing() {
     settingsPanel_->CancelTimedStart();
+    MoveIdleRows(RowStatus::kArmed, {});
     engine_->StopGrabbing();
     AppendLogLine("抢票已停止！\r\n");
+}
+
+void GrabScreen::MoveIdleRows(RowStatus from, const RowState& state) {
+    for (int row = 0; row < state_.grabList.RowCount(); ++row) {
+        const std::optional<RowState> current = state_.grabList.State(row);
+        if (current && current->status == from && state_.grabList.SetState(row, state)) {
+            ShowRowState(row + 1, state);
+        }
+    }
+}
+
+void GrabScreen::OnOrderGone(const std::string& orderId, RowStatus gone) {
+    if (engine_->MarkOrderGone(orderId, gone)) {
+        AppendLogLine((gone == RowStatus::kCancelled ? "订单已取消，" : "订单已超时，") + orderId +
+                      "的乘车人将在下次开始抢票时重新抢票\r\n");
+    }
 }
 
 void GrabScreen::OnGrabListMenu(const QPoint& position) {
@@ -146,31 +178,38 @@ void GrabScreen::SetStartButtonEnabled(bool enabled) {
     uiQueue_.Post([this, enabled] { startButton_->setEnabled(enabled); });
 }
 
-void GrabScreen::ShowRowStatus(int rowNumber, const std::string& status) {
-    uiQueue_.Post([this, rowNumber, text = QString::fromStdString(status)] {
-        if (QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1)) {
-            SetCellText(*item, kStatusColumn, text);
+// Idle: 开始抢票 usable, 停止抢票 not (unless a timed start waits); running: the other way round.
+void GrabScreen::ShowGrabbingRunning(bool running) {
+    uiQueue_.Post([this, running] {
+        startButton_->setEnabled(!running);
+        stopButton_->setEnabled(running || settingsPanel_->IsTimedStartArmed());
+    });
+}
+
+// The cell shows the row's state as the list holds it when the update arrives, so a late update
+// never shows a state the row has left.
+void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
+    uiQueue_.Post([this, rowNumber] {
+        const std::optional<RowState> current = state_.grabList.State(rowNumber - 1);
+        QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1);
+        if (current && item != nullptr) {
+            SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
         }
     });
 }
 
 void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
-    uiQueue_.Post([this, notice] {
-        for (const int rowNumber : notice.rowNumbers) {
-            state_.grabList.SetDoneStatus(rowNumber - 1, notice.rowStatus);  // kept on restart
-        }
-        alerts_->OrderConcluded(notice);
-    });
+    uiQueue_.Post([this, notice] { alerts_->OrderConcluded(notice); });
 }
 
 // The log line and the alert; the sign-in screen opens its panel again.
 void GrabScreen::ShowSessionLost() {
     AppendLogLine("登录失效!抢票继续查询，重新登录后继续下单\r\n");
     uiQueue_.Post([this] {
-        std::vector<GrabTask> grabbing;
+        std::vector<GrabRequest> grabbing;
         for (const int rowNumber : engine_->GrabbingRowNumbers()) {
-            if (std::optional<GrabTask> task = ReadGrabTask(state_.grabList, rowNumber - 1)) {
-                grabbing.push_back(std::move(*task));
+            if (std::optional<GrabRequest> request = state_.grabList.Request(rowNumber - 1)) {
+                grabbing.push_back(std::move(*request));
             }
         }
         alerts_->SessionLost(grabbing);
@@ -179,22 +218,19 @@ void GrabScreen::ShowSessionLost() {
 }
 
 void GrabScreen::OnSignedIn() {
-    if (engine_->Session().IsLost()) {
-        engine_->Session().SignedInAgain();
+    const SessionWatch::Standing standing = engine_->Session().CurrentStanding();
+    engine_->Session().SignedInAgain();
+    if (standing == SessionWatch::Standing::kLost) {
         AppendLogLine("已重新登录，继续抢票！\r\n");
     }
 }
 
-void GrabScreen::ShowRow(const GrabRow& cells) {
+void GrabScreen::ShowRow(const GrabListRow& row) {
     auto* item = new QTreeWidgetItem(grabList_);
+    const GrabRow cells = GrabRowCells(row.request, row.state);
     for (int column = 0; column <= kStatusColumn; ++column) {
         SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
     }
-}
-
-std::string GrabScreen::ReturnDate() const {
-    const QDate date = windowCreatedAt_->date();
-    return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
 }
 
 }  // namespace lunvex

@@ -15,7 +15,6 @@
 #include "ui/UiThreadQueue.h"
 
 class QAction;
-class QDateTimeEdit;
 class QLabel;
 class QMenu;
 class QPoint;
@@ -47,7 +46,8 @@ public:
     void ShowTryCount(int tryCount) override;
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
-    void ShowRowStatus(int rowNumber, const std::string& status) override;
+    void ShowGrabbingRunning(bool running) override;
+    void ShowRowState(int rowNumber, const RowState& state) override;
     void ShowOrderNotice(const OrderNotice& notice) override;
     void ShowSessionLost() override;
 
@@ -65,22 +65,27 @@ public slots:
     void OnGrabListMenu(const QPoint& position);
     // Removes the grab-list row `rowNumber` (from 1) unless a worker still runs for it.
     void RemoveRow(int rowNumber);
+    // The order `orderId` was cancelled (取消订单) or passed its pay deadline: its rows say so
+    // and grab again at the next start.
+    void OnOrderGone(const std::string& orderId, RowStatus gone);
 
 protected:
     // The Delete key on the grab list removes its current row.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowRow(const GrabRow& cells);
-    std::string ReturnDate() const;
+    void ShowRow(const GrabListRow& row);
     void BuildRowMenu();
+    // Moves the rows that would grab at the next start (neither done nor grabbing) to `state`.
+    void MoveIdleRows(RowStatus from, const RowState& state);
 
     AppState& state_;
     QTreeWidget* grabList_ = nullptr;
     LogEdit* log_ = nullptr;
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
-    QDateTimeEdit* windowCreatedAt_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
     int menuRowNumber_ = 0;  // the row the menu was opened on, from 1

@@ -125,6 +125,10 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     return true;
 }
 
+bool GrabSettingsPanel::IsTimedStartArmed() const {
+    return timedStart_.IsArmed();
+}
+
 void GrabSettingsPanel::CancelTimedStart() {
     timedStart_.Cancel();
     SetTimedStartEditable(true);

@@ -37,7 +37,7 @@ public:
     bool StartLaterIfChosen(const std::string& returnDate);
     void CancelTimedStart();
     // Whether a timed start waits for its moment.
-    bool IsTimedStartArmed() const { return timedStart_.IsArmed(); }
+    bool IsTimedStartArmed() const;
 
 public slots:
     void OnOpenPacingDialog();

@@ -126,6 +126,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     countdownLabel_->setToolTip(tickets.empty() ? QString()
                                                 : QStringLiteral("支付截止：") +
                                                       ServiceTimeText(tickets.front().lose_time));
+    shownOrderId_ = tickets.empty() ? std::string() : tickets.front().sequence_no;
     // A running countdown keeps its rhythm; only the deadline it counts to changes.
     if (countdownTimer_->interval() != kCountdownIntervalMs) {
         countdownTimer_->setInterval(kCountdownIntervalMs);
@@ -139,8 +140,13 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
 void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
+        const std::string expired = shownOrderId_;
         ForgetOrder();
         countdownTimer_->stop();
+        shownOrderId_.clear();
+        if (!expired.empty()) {
+            emit orderExpired(QString::fromStdString(expired));
+        }
         return;
     }
     countdownLabel_->setText(step.text);
@@ -164,6 +170,7 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
                     QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消失败，请重试"));
         return;
     }
+    emit orderCancelled(orderNumber);  // its grab-list rows grab again at the next start
     ShowMessage(&window_, QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消成功"));
     ForgetOrder();
     StopCountdown();

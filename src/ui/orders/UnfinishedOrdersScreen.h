@@ -38,6 +38,11 @@ public:
     // Loads started by page turns and not yet finished.
     int RunningLoads() const;
 
+signals:
+    // The order was cancelled here (取消订单), or its pay deadline passed while it was shown.
+    void orderCancelled(const QString& orderId);
+    void orderExpired(const QString& orderId);
+
 public slots:
     void OnPageChanged();
     void OnCountdownTick();
@@ -49,6 +54,7 @@ private:
     void StopCountdown();
     void ForgetOrder();  // the list and the payment panel show no order
     bool ConfirmCancel(const std::string& sequenceNo);
+    std::string shownOrderId_;  // the order the countdown counts for
 
     MainWindow& window_;
     AppState& state_;

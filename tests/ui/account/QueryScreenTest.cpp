@@ -359,7 +359,7 @@ TEST_F(BookingOpenTest, DoubleClickBeforeSignInAsksForIt) {
 
 TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow) {
     Query("北京|BJP", "上海|SHH");
-    Find("超级按钮1")->setEnabled(false);  // what a successful sign-in leaves behind
+    state_->signedIn = true;  // what a successful sign-in leaves behind
     int openedOnRow = -1;
     bool modal = false;
     watcher_.SetDialogHandler([&](QDialog& dialog) {
@@ -395,7 +395,7 @@ TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {
 }
 
 TEST_F(BookingOpenTest, DoubleClickWithoutACurrentRowDoesNothing) {
-    Find("超级按钮1")->setEnabled(false);
+    state_->signedIn = true;
     grid_->setCurrentCell(-1, -1);
     emit grid_->cellDoubleClicked(0, 0);  // a double-click that left no current row
     QApplication::processEvents();

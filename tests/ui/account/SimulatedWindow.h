@@ -6,12 +6,17 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +27,9 @@
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/ClickableLabel.h"
+#include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/account/LoginScreen.h"
 
 namespace lunvex::testing {
 
@@ -68,6 +75,40 @@ protected:
     }
 
     std::vector<int> RightCells() const { return sim_.CaptchaCells(state_->cookieJar.Text()); }
+
+    // The end-to-end sign-in: the account and password, the right captcha cells, 确定, and the
+    // passenger list loaded with `passengers` rows.
+    void SignInAs(const QString& account, const QString& password, int passengers) {
+        StartSignIn(account, password);
+        const std::vector<int> cells = RightCells();
+        ASSERT_FALSE(cells.empty());
+        for (int cell : cells) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), passengers);
+    }
+
+    // The end-to-end query between two stations ("北京|BJP"): at least one train row comes.
+    void QueryTrainsBetween(const QString& from, const QString& to) {
+        Find<QLineEdit>("编辑框3")->setText(from);
+        Find<QLineEdit>("编辑框4")->setText(to);
+        Click("超级按钮4");
+        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+    }
+
+    QString GrabLog() const { return Find<LogEdit>("编辑框5")->RawText(); }
+
+    // Processes events until `done` holds (false after `timeoutMs`).
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
 
     std::vector<int> WrongCells() const {
         const std::vector<int> right = RightCells();

@@ -1,0 +1,85 @@
+#include "client/SeatClasses.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace lunvex {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kHardSleeperBerths{"上铺", "中铺", "下铺"};
+
+using T = TrainRecord;
+
+// 高级动卧 has no count of its own in the query reply: it shares 软座's field.
+const std::array<SeatClass, 12> kSeatClasses{{
+    {"9", "商务座", &T::businessCount, "", {}, true, true},
+    {"M", "一等座", &T::firstClassCount, "ACDF", {}, true, true},
+    {"O", "二等座", &T::secondClassCount, "ABCDF", {}, true, true},
+    {"4", "软卧", &T::softSleeperCount, "", {}, true, true},
+    {"3", "硬卧", &T::hardSleeperCount, "", kHardSleeperBerths, true, true},
+    {"2", "软座", &T::softSeatCount, "", {}, true, true},
+    {"1", "硬座", &T::hardSeatCount, "", {}, true, true},
+    {"", "无座", &T::noSeatCount, "", {}, true, true},
+    {"", "其他", &T::otherCount, "", {}, true, false},
+    {"A", "高级动卧", &T::softSeatCount, "", {}, false, false},
+    {"5", "动卧", &T::softSleeperCount, "", {}, false, false},
+    {"6", "高级软卧", &T::premiumSoftSleeperCount, "", {}, false, false},
+}};
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A count of many digits is always enough.
+bool EnoughSeats(std::string_view count, std::size_t partySize) {
+    std::size_t seats = 0;
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), seats);
+    return error == std::errc::result_out_of_range || (error == std::errc() && seats >= partySize);
+}
+
+}  // namespace
+
+std::span<const SeatClass> AllSeatClasses() {
+    return kSeatClasses;
+}
+
+const SeatClass* SeatClassNamed(std::string_view name) {
+    const auto found = std::find_if(kSeatClasses.begin(), kSeatClasses.end(),
+                                    [name](const SeatClass& seat) { return seat.name == name; });
+    return found == kSeatClasses.end() ? nullptr : &*found;
+}
+
+const SeatClass* SeatClassOfCode(std::string_view code) {
+    if (code.empty()) {
+        return nullptr;
+    }
+    const auto found = std::find_if(kSeatClasses.begin(), kSeatClasses.end(),
+                                    [code](const SeatClass& seat) { return seat.code == code; });
+    return found == kSeatClasses.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> SeatClassTable(std::string_view className) {
+    const SeatClass* seat = SeatClassNamed(className);
+    if (seat == nullptr || seat->code.empty()) {
+        return std::nullopt;
+    }
+    return std::string(seat->code);
+}
+
+std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode,
+                                         std::size_t partySize) {
+    const SeatClass* seat = SeatClassOfCode(seatTypeCode);
+    if (seat == nullptr) {
+        return std::nullopt;
+    }
+    const std::string& count = train.*seat->count;
+    if (count == "--" || count == "无") {
+        return false;
+    }
+    return partySize <= 1 || !IsNumber(count) || EnoughSeats(count, partySize);
+}
+
+}  // namespace lunvex

@@ -1,0 +1,45 @@
+#pragma once
+// The seat classes, once for the whole program: the service's seat type code, the class's name,
+// the train record's count for it, the seat letters a passenger may choose and the berths. The
+// booking dialog's boxes, the seat choice, the query grid's columns and the grab engine all read
+// this table.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "client/Records.h"
+
+namespace lunvex {
+
+struct SeatClass {
+    std::string_view code;  // the seat type code an order sends; empty: never ordered
+    std::string_view name;
+    std::string TrainRecord::*count;  // the remaining-ticket count of this class
+    std::string_view seatLetters;     // the letters of a row a passenger may choose ("ACDF")
+    std::span<const std::string_view> berths;  // the berths of a sleeper class, top first
+    bool inGrid;                               // a column of the query grid, in table order
+    bool inBooking;                            // a box of the booking dialog, in table order
+};
+
+// Every class, in the order of the query grid's columns; the classes the grid does not show
+// come last.
+std::span<const SeatClass> AllSeatClasses();
+// Whole-text comparison; nothing for an unknown name or code.
+const SeatClass* SeatClassNamed(std::string_view name);
+const SeatClass* SeatClassOfCode(std::string_view code);
+
+// The seat type code of a seat class name, or nothing for a name the service takes no order
+// for (无座 among them).
+std::optional<std::string> SeatClassTable(std::string_view className);
+
+// Whether the class with the given seat type code has tickets on `train` for a party of
+// `partySize` passengers: its count text is neither "--" nor "无" (an empty count counts as
+// available), and for a party of two or more a count that is a number is at least the party's
+// size ("有" is enough for any party). Nothing for an unknown code.
+std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode,
+                                         std::size_t partySize = 1);
+
+}  // namespace lunvex

@@ -1,0 +1,23 @@
+#include "grab/GrabRequest.h"
+
+#include <array>
+#include <utility>
+
+namespace lunvex {
+
+std::string TicketTypeItem(const std::string& ticketType) {
+    static const std::array<std::pair<const char*, const char*>, 4> kItems{{
+        {"1", "成人票(1)"},
+        {"2", "儿童票(2)"},
+        {"3", "学生票(3)"},
+        {"4", "残军票(4)"},
+    }};
+    for (const auto& [code, item] : kItems) {
+        if (ticketType == code) {
+            return item;
+        }
+    }
+    return {};
+}
+
+}  // namespace lunvex

@@ -1,0 +1,48 @@
+#pragma once
+// What the user asked to grab, as the booking dialog built it from typed values: the passenger's
+// record, the ticket type, both stations, the date, the train and the seat wishes in the order to
+// try. The grab list holds requests; its cells and the saved file are drawn from them, and the
+// workers read them as they are. What a worker learns while ordering is in its OrderSession.
+
+#include <string>
+#include <vector>
+
+#include "client/Records.h"
+
+namespace lunvex {
+
+struct GrabStation {
+    std::string name;
+    std::string code;  // telegraph code
+
+    friend bool operator==(const GrabStation&, const GrabStation&) = default;
+};
+
+// One acceptable seat class: its name (a class without a seat type code, 无座, is shown but
+// never grabbed) and the seat letter ("1D") or berth chosen for it, empty for none.
+struct SeatWish {
+    std::string seatClass;
+    std::string choice;
+
+    friend bool operator==(const SeatWish&, const SeatWish&) = default;
+};
+
+struct GrabRequest {
+    PassengerRecord passenger;
+    std::string ticketType;  // "1" adult, "2" child, "3" student, "4" disabled soldier
+    GrabStation from;
+    GrabStation to;
+    std::string travelDate;  // "yyyy-MM-dd"
+    std::string trainCode;
+    std::vector<SeatWish> seats;
+
+    // The purpose of the trip: a student ticket is queried and ordered as such.
+    bool IsStudent() const { return ticketType == "3"; }
+
+    friend bool operator==(const GrabRequest&, const GrabRequest&) = default;
+};
+
+// The ticket type's item as the booking dialog offers it ("成人票(1)"); empty for an unknown type.
+std::string TicketTypeItem(const std::string& ticketType);
+
+}  // namespace lunvex

@@ -1,0 +1,34 @@
+#pragma once
+// Waiting for an engine's workers in tests: one helper for every engine test.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "RecordingObserver.h"
+#include "grab/GrabEngine.h"
+
+namespace lunvex::testing {
+
+inline const std::string kStartLine = "抢票开始！\r\n";
+inline const std::string kEndLine = "抢票结束\r\n";
+
+// Waits for the dispatcher's start line (its workers are recorded by then), then until every
+// worker has ended and grabbing shows as ended or stopped (the end line is written by then).
+// Workers may write their lines before the start line.
+inline bool WaitUntilAllEnded(const GrabEngine& engine, const RecordingObserver& observer,
+                              std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    if (!observer.WaitForLine(kStartLine, static_cast<int>(limit.count()))) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (engine.LiveWorkerCount() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return observer.WaitUntilNotRunning(static_cast<int>(limit.count()));
+}
+
+}  // namespace lunvex::testing

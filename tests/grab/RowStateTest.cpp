@@ -1,0 +1,244 @@
+// The row state: its transition table and 状态 texts, and every transition driven through the
+// engine with the scripted service, with the texts the row shows and whether grabbing runs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "EngineWaits.h"
+#include "GrabRows.h"
+#include "RecordingObserver.h"
+#include "ScriptedGrabService.h"
+#include "grab/GrabEngine.h"
+#include "grab/RowState.h"
+
+namespace lunvex {
+namespace {
+
+using namespace std::chrono_literals;
+using S = RowStatus;
+
+TEST(RowStateTable, TextsAreDrawnFromTheState) {
+    const std::vector<std::pair<RowState, std::string>> cases{
+        {{S::kWaiting, {}}, ""},
+        {{S::kArmed, {}}, "等待定时开始"},
+        {{S::kGrabbing, {}}, "抢票中"},
+        {{S::kInParty, {}, 3}, "同行：第3行"},
+        {{S::kRefused, "提交订单请求失败!失败原因:系统忙"}, "提交订单请求失败!失败原因:系统忙"},
+        {{S::kNotSignedIn, {}}, "未登录"},
+        {{S::kSessionLost, {}}, "登录失效"},
+        {{S::kOrdered, "E1"}, "已下单：E1"},
+        {{S::kHandCheck, "E1"}, "请手动查看"},
+        {{S::kStopped, {}}, "已停止"},
+        {{S::kStopped, "乘车人当日已有车票(第1行)"}, "已停止：乘车人当日已有车票(第1行)"},
+        {{S::kCancelled, "E1"}, "已取消：E1"},
+        {{S::kExpired, "E1"}, "已超时：E1"},
+    };
+    for (const auto& [state, text] : cases) {
+        EXPECT_EQ(RowStateText(state), text) << RowStatusWord(state.status);
+    }
+}
+
+// Done rows leave only for waiting (重新抢票) or a gone order; nothing that comes late from a
+// worker overwrites them. Rows whose order is gone grab again like waiting ones.
+TEST(RowStateTable, OnlyTheTableMovesARow) {
+    struct Move {
+        S from;
+        S to;
+        bool allowed;
+    };
+    const Move moves[] = {
+        {S::kWaiting, S::kGrabbing, true},     {S::kWaiting, S::kArmed, true},
+        {S::kWaiting, S::kOrdered, false},     {S::kArmed, S::kWaiting, true},
+        {S::kArmed, S::kInParty, true},        {S::kGrabbing, S::kRefused, true},
+        {S::kRefused, S::kGrabbing, true},     {S::kGrabbing, S::kSessionLost, true},
+        {S::kNotSignedIn, S::kGrabbing, true}, {S::kGrabbing, S::kOrdered, true},
+        {S::kGrabbing, S::kHandCheck, true},   {S::kGrabbing, S::kStopped, true},
+        {S::kGrabbing, S::kWaiting, false},    {S::kGrabbing, S::kCancelled, false},
+        {S::kOrdered, S::kGrabbing, false},    {S::kOrdered, S::kStopped, false},
+        {S::kOrdered, S::kWaiting, true},      {S::kOrdered, S::kCancelled, true},
+        {S::kOrdered, S::kExpired, true},      {S::kHandCheck, S::kCancelled, true},
+        {S::kHandCheck, S::kRefused, false},   {S::kCancelled, S::kGrabbing, true},
+        {S::kExpired, S::kInParty, true},      {S::kCancelled, S::kOrdered, false},
+        {S::kStopped, S::kGrabbing, true},     {S::kStopped, S::kHandCheck, false},
+    };
+    for (const Move& move : moves) {
+        EXPECT_EQ(CanMoveRow(move.from, move.to), move.allowed)
+            << RowStatusWord(move.from) << " -> " << RowStatusWord(move.to);
+    }
+    GrabListModel list;
+    list.AppendRow(testing::MakeRow({}));
+    ASSERT_TRUE(list.SetState(0, {S::kGrabbing, {}}));
+    ASSERT_TRUE(list.SetState(0, {S::kOrdered, "E1"}));
+    EXPECT_FALSE(list.SetState(0, {S::kStopped, {}}));
+    EXPECT_EQ(list.State(0), (RowState{S::kOrdered, "E1"}));
+}
+
+// One run of the engine over the list: what the test does, what row 1 showed, and whether
+// grabbing still runs at the end.
+struct EngineCase {
+    const char* name;
+    std::function<void(GrabEngine&, testing::ScriptedGrabService&, GrabListModel&)> run;
+    std::vector<std::string> shown;  // row 1's texts, in order
+    bool endsByItself;               // the row concluded: grabbing ended, buttons idle
+    int sessionLosses = 0;
+};
+
+class RowStateEngineTest : public ::testing::TestWithParam<EngineCase> {
+protected:
+    RowStateEngineTest() {
+        pacing.failedQueryPause = 1ms;
+        pacing.cyclePause = 1ms;
+        pacing.orderPollPause = 1ms;
+        pacing.orderRetryFirstWait = 0ms;
+        pacing.orderRetryLongestWait = 0ms;
+        TrainRecord train = testing::SoldOutTrain();
+        train.secondClassCount = "有";
+        service.SetTrain(train);
+        list.AppendRow(testing::MakeRow({}));
+        engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
+    }
+
+    GrabPacing pacing;
+    GrabListModel list;
+    testing::ScriptedGrabService service;
+    testing::RecordingObserver observer;
+    std::unique_ptr<GrabEngine> engine;
+};
+
+TEST_P(RowStateEngineTest, TheRowShowsEachStateItMovesTo) {
+    const EngineCase& c = GetParam();
+    c.run(*engine, service, list);
+    if (c.endsByItself) {
+        ASSERT_TRUE(testing::WaitUntilAllEnded(*engine, observer));
+        EXPECT_THAT(observer.LogLines(), ::testing::Contains(testing::kEndLine));
+        EXPECT_EQ(observer.StartButtonEnabled(), true);
+    } else {
+        engine->StopGrabbing();
+        ASSERT_TRUE(testing::WaitUntilAllEnded(*engine, observer));
+        EXPECT_THAT(observer.LogLines(), ::testing::Not(::testing::Contains(testing::kEndLine)));
+    }
+    EXPECT_EQ(observer.Running(), false);
+    EXPECT_EQ(observer.RowStatuses(1), c.shown);
+    EXPECT_EQ(observer.SessionLossCount(), c.sessionLosses);
+}
+
+void Start(GrabEngine& engine) {
+    engine.StartGrabbing("2024-04-20");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, RowStateEngineTest,
+    ::testing::Values(
+        EngineCase{"ordered",
+                   [](GrabEngine& e, testing::ScriptedGrabService&, GrabListModel&) { Start(e); },
+                   {"抢票中", "已下单：E123456789"},
+                   true},
+        EngineCase{"hand check",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       s.SetAnswer("QueryOrderWaitTime", "");
+                       Start(e);
+                   },
+                   {"抢票中", "请手动查看"},
+                   true},
+        EngineCase{"refused, then stopped",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       s.SetAnswer("CheckOrderInfo", "席位已售完");
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("CheckOrderInfo", 3));
+                   },
+                   {"抢票中", "检查订单信息失败!失败原因:席位已售完", "已停止"},
+                   false},
+        EngineCase{"not signed in: queries, orders nothing, tells no one of a loss",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       e.Session().MarkNotSignedIn();
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                       EXPECT_EQ(s.CountOf("CheckUser"), 0);
+                   },
+                   {"未登录", "已停止"},
+                   false},
+        EngineCase{"not signed in, then signed in",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       e.Session().MarkNotSignedIn();
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 2));
+                       e.Session().SignedInAgain();
+                   },
+                   {"未登录", "抢票中", "已下单：E123456789"},
+                   true},
+        EngineCase{"session lost",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       s.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                   },
+                   {"抢票中", "登录失效", "已停止"},
+                   false,
+                   1},
+        EngineCase{"ordered, cancelled, grabbed again",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel& l) {
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
+                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
+                           std::this_thread::sleep_for(1ms);
+                       }
+                       EXPECT_FALSE(e.MarkOrderGone("E000", RowStatus::kCancelled));
+                       ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kCancelled));
+                       EXPECT_EQ(l.State(0), (RowState{RowStatus::kCancelled, "E123456789"}));
+                       s.SetAnswer("QueryOrderWaitTime", "E2");
+                       Start(e);
+                   },
+                   {"抢票中", "已下单：E123456789", "已取消：E123456789", "抢票中", "已下单：E2"},
+                   true},
+        EngineCase{"ordered, expired",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
+                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
+                           std::this_thread::sleep_for(1ms);
+                       }
+                       ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kExpired));
+                   },
+                   {"抢票中", "已下单：E123456789", "已超时：E123456789"},
+                   true},
+        EngineCase{"ordered, 重新抢票: waiting, and grabs at the next start",
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                       Start(e);
+                       ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
+                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
+                           std::this_thread::sleep_for(1ms);
+                       }
+                       e.RegrabRow(1, "2024-04-20");
+                       EXPECT_EQ(e.LiveWorkerCount(), 0);
+                       Start(e);
+                   },
+                   {"抢票中", "已下单：E123456789", "", "抢票中", "已下单：E123456789"},
+                   true}),
+    [](const ::testing::TestParamInfo<EngineCase>& param) {
+        return "Case" + std::to_string(param.index);
+    });
+
+// A party's other rows show the row they travel with.
+TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {
+    GrabListModel list;
+    list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 0)));
+    list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 2)));
+    testing::ScriptedGrabService service;
+    testing::RecordingObserver observer;
+    TrainRecord train = testing::SoldOutTrain();
+    train.secondClassCount = "有";
+    service.SetTrain(train);
+    GrabEngine engine(list, service, observer);
+    engine.StartGrabbing("2024-04-20");
+    ASSERT_TRUE(testing::WaitUntilAllEnded(engine, observer));
+    EXPECT_EQ(observer.RowStatuses(2),
+              (std::vector<std::string>{"同行：第1行", "已下单：E123456789"}));
+    EXPECT_EQ(list.State(1), (RowState{RowStatus::kOrdered, "E123456789"}));
+}
+
+}  // namespace
+}  // namespace lunvex
