@@ -59,6 +59,9 @@ int main(int argc, char* argv[]) {
     }
     lunvex::TransportOptions transport = lunvex::GetTransportOptions();
     transport.caFile = settings.caFile;
+    transport.proxy = settings.proxy;
+    // The in-process demo service is on this machine: only a proxy set for Lunvex is used.
+    transport.environmentProxy = !settings.noProxy && !demoMode;
     lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
