@@ -31,11 +31,15 @@ std::string TicketClient::Get(const std::string& pathAndQuery, const std::string
     return Exchange({.url = baseUrl_ + pathAndQuery, .headers = headers}, failure);
 }
 
-std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure) {
+std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure,
+                                   std::string* replyUrl) {
     const HttpReply reply = HttpExchange(request, &cookieJar_);
     serviceClock_.AddSample(reply.timing);
     if (failure != nullptr) {
         *failure = reply.failure;
+    }
+    if (replyUrl != nullptr) {
+        *replyUrl = reply.url;
     }
     return Utf8ToLocal(reply.body);
 }

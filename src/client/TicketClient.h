@@ -116,7 +116,8 @@ private:
                      TransferFailure* failure = nullptr);
     std::string Get(const std::string& pathAndQuery, const std::string& headers,
                     TransferFailure* failure = nullptr);
-    std::string Exchange(const HttpRequest& request, TransferFailure* failure);
+    std::string Exchange(const HttpRequest& request, TransferFailure* failure,
+                         std::string* replyUrl = nullptr);
     // The query's reply, following one move of its path; on a failure the reply is empty and
     // `failureText` says why.
     std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,

@@ -16,9 +16,11 @@ GrabEngine::GrabEngine(const GrabListModel& list, GrabService& service, GrabObse
                                  .failedQueryPause = pacing.failedQueryPause}),
       sessionWatch_(service, observer, pacing.sessionCheckInterval),
       watchingService_(service, sessionWatch_),
+      throttle_(pacing.throttleFirstPause, pacing.throttleLongestPause),
       context_{list,         watchingService_, observer,
                pacing,       livePacing_,      shutdown_.get_token(),
-               bookedTrips_, concludedRows_,   sessionWatch_} {}
+               bookedTrips_, concludedRows_,   sessionWatch_,
+               throttle_} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();

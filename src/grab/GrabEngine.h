@@ -25,6 +25,7 @@
 #include "grab/GrabWorker.h"
 #include "grab/SessionWatch.h"
 #include "grab/SessionWatchingService.h"
+#include "grab/ThrottleGate.h"
 
 namespace lunvex {
 
@@ -96,6 +97,7 @@ private:
     BookedTrips bookedTrips_;
     SessionWatch sessionWatch_;
     SessionWatchingService watchingService_;  // what the workers talk to
+    ThrottleGate throttle_;
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -26,6 +26,7 @@ class GrabListModel;
 class GrabObserver;
 class GrabService;
 class SessionWatch;
+class ThrottleGate;
 class WorkerLifetime;
 
 // What every worker of one engine shares.
@@ -38,7 +39,8 @@ struct GrabWorkerContext {
     std::stop_token shutdown;  // the program is ending
     BookedTrips& bookedTrips;
     ConcludedRows& concludedRows;
-    SessionWatch& session;  // while the session is lost, workers query but do not order
+    SessionWatch& session;   // while the session is lost, workers query but do not order
+    ThrottleGate& throttle;  // no worker queries while the service throttles the account
 };
 
 class GrabWorker {
@@ -61,6 +63,8 @@ private:
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
     void Conclude(bool placed, const std::string& status);
+    bool WaitOutThrottling(const std::stop_token& stop);
+    bool ReportThrottled();
     bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
@@ -80,6 +84,7 @@ private:
     std::vector<int> shownRows_;            // the rows whose party status was shown last
     std::set<std::string> loggedRefusals_;  // each reason is logged once
     std::string shownStatus_;
+    int shownPause_ = 0;  // the number of the throttling pause shown last
     OrderBackoff backoff_;
 };
 

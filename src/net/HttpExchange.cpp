@@ -411,6 +411,9 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
     if (result.failure != TransferFailure::None)
         reply = Reply{};
     result.timing = TimingOf(handle.get(), performedAt, reply);
+    const char* effectiveUrl = nullptr;
+    curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    result.url = effectiveUrl != nullptr ? effectiveUrl : request.url;
     if (cookies)
         MergeReplyCookies(*cookies, reply);
     result.body = std::move(reply.body);

@@ -66,6 +66,8 @@ struct HttpRequest {
 // after a failed transfer or a followed redirect.
 struct HttpReply {
     ByteSet body{};
+    // Where the reply came from: the request's URL, or the target of the last followed redirect.
+    std::string url{};
     TransferFailure failure = TransferFailure::None;
     ReplyTiming timing;
 };

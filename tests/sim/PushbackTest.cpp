@@ -2,6 +2,8 @@
 // counts a query shows come from a cache behind the real stock, and the station list moves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "HttpsFetch.h"
 #include "SimFixture.h"
 
@@ -100,6 +102,47 @@ TEST_F(Pushback, TheStationListIsVersionedAndMoves) {
     // The query names the station by its new name.
     const Fetched query = Fetch(sim.CaFile(), {.url = QueryUrl()});
     EXPECT_NE(query.body.find("\"VNP\":\"北京大兴南\""), std::string::npos) << query.body;
+}
+
+// The client reads a throttling answer (the redirect to the error page, or the service's "too
+// frequent" message) as such, apart from other failed queries, and gives no train from it.
+TEST_F(Pushback, TheClientTellsThrottlingFromOtherFailures) {
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::string result;
+    } cases[] = {
+        {"clean", [] {}, "成功"},
+        {"redirected",
+         [&] {
+             sim.SetQueryLimit({.limit = 1, .window = std::chrono::minutes(1)});
+             TrainRecord first;
+             std::string from = "VNP";
+             std::string to = "AOH";
+             client->QueryTicketsForGrab(false, date, from, to, first, "G101");
+         },
+         "查询过于频繁"},
+        {"too frequent",
+         [&] {
+             sim.SetFault("/otn/leftTicket/query", {.kind = FaultKind::MessagesError,
+                                                    .message = "您的操作过于频繁，请稍后重试！"});
+         },
+         "查询过于频繁"},
+        {"busy", [&] { sim.SetFault("/otn/leftTicket/query", {.kind = FaultKind::MessagesError}); },
+         "系统繁忙，请稍后重试！"},
+    };
+    for (const auto& c : cases) {
+        sim.SetQueryLimit({});
+        sim.ClearFaults();
+        c.arrange();
+        TrainRecord train;
+        std::string from = "VNP";
+        std::string to = "AOH";
+        const std::string result =
+            client->QueryTicketsForGrab(false, date, from, to, train, "G101");
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(train.trainCode.empty(), c.result != "成功") << c.what;
+    }
 }
 
 }  // namespace
