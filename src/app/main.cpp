@@ -2,12 +2,15 @@
 // main window closes.
 #include <QApplication>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/DemoService.h"
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
+#include "client/StationListCache.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
@@ -67,6 +70,17 @@ int main(int argc, char* argv[]) {
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     // The demo keeps its settings and grab list in a folder of its own, never in the user's.
     state->profileFolder = lunvex::ProfileFolder(demoMode);
+    // The station list kept from an earlier run; a newer one is fetched in the background and
+    // used from the next start. Neither waits for the network nor holds up the first query.
+    const std::string stationFolder =
+        (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+         (demoMode ? QStringLiteral("/lunvex-demo") : QStringLiteral("/lunvex")))
+            .toStdString();
+    state->client.UseKeptStationTable(stationFolder);
+    std::jthread stationRefresh([baseUrl = settings.serviceBaseUrl, stationFolder,
+                                 inUse = state->client.Stations().size()] {
+        lunvex::RefreshStationList(baseUrl, stationFolder, inUse);
+    });
     auto* window = lunvex::OpenMainWindow(*state);
     if (demo) {
         FillDemoAccount(*window, *demo);

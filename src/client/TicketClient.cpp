@@ -2,6 +2,7 @@
 
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
+#include "client/StationListCache.h"
 #include "client/StationTable.h"
 #include "net/CookieJar.h"
 #include "net/Encoding.h"
@@ -17,6 +18,16 @@ TicketClient::TicketClient(std::string baseUrl, CookieJar& cookieJar)
 void TicketClient::LoadStationList() {
     stationList_ = ParseStationTable(StationTable);
     stationsByCode_ = StationCodeIndex(stationList_);
+}
+
+bool TicketClient::UseKeptStationTable(const std::string& folder) {
+    const std::optional<KeptStationTable> kept = ReadKeptStationTable(folder);
+    if (!kept) {
+        return false;
+    }
+    stationList_ = ParseStationTable(kept->table);
+    stationsByCode_ = StationCodeIndex(stationList_);
+    return true;
 }
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,

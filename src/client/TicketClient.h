@@ -30,6 +30,9 @@ public:
 
     const std::string& BaseUrl() const { return baseUrl_; }
     const std::vector<StationRecord>& Stations() const { return stationList_; }
+    // Uses the station table kept in `folder` (StationListCache.h) instead of the built-in one
+    // when there is one; false when there is none. Call before the stations are in use.
+    bool UseKeptStationTable(const std::string& folder);
     // The service's clock against the local one, from the Date headers of the replies to the
     // operations' requests.
     ClockOffsetEstimator& ServiceClock() { return serviceClock_; }
