@@ -3,7 +3,8 @@
 // the class to its back-off. Judged by the simulator's request log.
 //
 // ThrottledQueriesArePausedTogether runs the same grab twice (with the pause, then with it cut
-// out for as long as the first run took) and takes up to about 20 s on a busy machine.
+// out for as long as the first run took): about 8 s, more on a busy machine. Its first pause
+// (3 s) outlasts the longest ban (2 s), so grabbing resumes after one pause.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -101,12 +102,12 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     for (const std::string& train : trains) {
         AddTrain(train, "无");
     }
-    service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 4s});
-    pacing.throttleFirstPause = 1500ms;
+    service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 2s});
+    pacing.throttleFirstPause = 3s;
     pacing.throttleLongestPause = 6s;
     const auto started = Clock::now();
     Start(trains);
-    ASSERT_TRUE(observer.WaitForLine("查询过于频繁，2秒后继续\r\n", 20000));
+    ASSERT_TRUE(observer.WaitForLine("查询过于频繁，3秒后继续\r\n", 20000));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
     ASSERT_TRUE(WaitUntilAllEnded(30s));
     const auto pausedRunTime = Clock::now() - started;
@@ -116,7 +117,7 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     EXPECT_EQ(orders[0].trainCode, "G105");
     // Every row said so, the log once per pause.
     for (int row = 1; row <= 10; ++row) {
-        EXPECT_THAT(observer.RowStatuses(row), ::testing::Contains("查询过于频繁，2秒后继续"))
+        EXPECT_THAT(observer.RowStatuses(row), ::testing::Contains("查询过于频繁，3秒后继续"))
             << row;
     }
     const std::vector<std::string> lines = observer.LogLines();
@@ -132,13 +133,13 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     const auto pauseStart = throttled.front().serviceTime;
     std::size_t duringPause = 0;
     for (const auto& query : service.RequestsTo(testing::kQueryPath)) {
-        if (query.serviceTime > pauseStart && query.serviceTime < pauseStart + 1500ms) {
+        if (query.serviceTime > pauseStart && query.serviceTime < pauseStart + 3s) {
             ++duringPause;
         }
     }
     EXPECT_LE(duringPause, 9u);
     const std::size_t throttledWithPause = throttled.size();
-    EXPECT_LE(throttledWithPause, 40u);
+    EXPECT_LE(throttledWithPause, 30u);
 
     // The same grab with the pause cut out, for as long: throttled answers pile up.
     engine.reset();
@@ -147,7 +148,7 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     for (const std::string& train : trains) {
         AddTrain(train, "无");
     }
-    service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 4s});
+    service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 2s});
     pacing.throttleFirstPause = 0ms;
     list = std::make_unique<GrabListModel>();
     Start(trains);
