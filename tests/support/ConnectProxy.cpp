@@ -137,7 +137,8 @@ void ConnectProxy::Serve(int client) {
     const std::size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
     if (!line.starts_with("CONNECT ")) {
-        SendAll(client, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n", 55);
+        const char* refused = "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n";
+        SendAll(client, refused, std::strlen(refused));
         return;
     }
     const std::string target = line.substr(8, line.find(' ', 8) - 8);
