@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "usage: lunvex-sim [--port N] [--cert FILE --key FILE] [--scenario NAME]\n"
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
-    "                  [--session-idle MINUTES]\n"
+    "                  [--session-idle MINUTES] [--query-limit N/SECONDS] [--ban SECONDS]\n"
+    "                  [--stock-lag MS]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -44,6 +45,12 @@ constexpr const char* kUsage =
     "  --clock-offset S     run the service's clock S seconds off the machine's (negative:\n"
     "                       behind; thousandths allowed), Date headers included\n"
     "  --session-idle M     a session idle M minutes is gone (default 30)\n"
+    "  --query-limit N/S    past N ticket queries from one address within S seconds, redirect\n"
+    "                       its queries to the error page for a ban (default: no limit)\n"
+    "  --ban S              the first ban, in seconds (default 60); each query during a ban\n"
+    "                       doubles it, up to an hour; it ends after a quiet spell as long\n"
+    "  --stock-lag MS       the counts a query shows lag the real stock by up to MS\n"
+    "                       milliseconds (default 0)\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
@@ -94,6 +101,43 @@ std::string SetSessionIdle(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetQueryLimit(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long count = std::strtol(value.c_str(), &end, 10);
+    if (*end != '/') {
+        return "\"" + value + "\" is not a limit (queries/seconds, e.g. 20/10)";
+    }
+    const char* secondsText = end + 1;
+    const long seconds = std::strtol(secondsText, &end, 10);
+    if (count < 1 || count > 100000 || seconds < 1 || seconds > 3600 || *end != '\0' ||
+        end == secondsText) {
+        return "\"" + value + "\" is not a limit (queries/seconds, e.g. 20/10)";
+    }
+    options.simulator.queryLimit.limit = static_cast<int>(count);
+    options.simulator.queryLimit.window = std::chrono::seconds(seconds);
+    return {};
+}
+
+std::string SetFirstBan(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long seconds = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || seconds < 1 || seconds > 3600) {
+        return "\"" + value + "\" is not a number of seconds (1 to 3600)";
+    }
+    options.simulator.queryLimit.firstBan = std::chrono::seconds(seconds);
+    return {};
+}
+
+std::string SetStockLag(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long ms = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || ms < 0 || ms > 3600000) {
+        return "\"" + value + "\" is not a number of milliseconds (0 to 3600000)";
+    }
+    options.simulator.stockLag = std::chrono::milliseconds(ms);
+    return {};
+}
+
 std::string SetFile(std::string& target, const std::string& value) {
     if (!Readable(value)) {
         return "\"" + value + "\" cannot be read";
@@ -107,6 +151,9 @@ const std::vector<OptionRule>& Rules() {
         {"--port", SetPort},
         {"--clock-offset", SetClockOffset},
         {"--session-idle", SetSessionIdle},
+        {"--query-limit", SetQueryLimit},
+        {"--ban", SetFirstBan},
+        {"--stock-lag", SetStockLag},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
         {"--key",

@@ -15,6 +15,7 @@ struct HttpRequest {
     std::string query;                     // the raw text after "?"
     std::vector<std::string> headerLines;  // as received, without the line end
     std::string body;
+    std::string peerAddress;  // the client's IP address as text ("127.0.0.1")
 
     // The value of the first header with this name (letter case ignored), trimmed; empty when
     // the request has none.

@@ -19,6 +19,17 @@ namespace {
 
 constexpr int kHandshakeTimeoutSeconds = 5;
 constexpr int kIdleTimeoutMs = 15000;
+
+std::string PeerAddress(int socket) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof(peer);
+    char text[INET_ADDRSTRLEN] = {};
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text)) == nullptr) {
+        return {};
+    }
+    return text;
+}
 constexpr int kTransferTimeoutSeconds = 30;
 // From its first byte, a request must be whole within this, however slowly its bytes come.
 constexpr std::chrono::seconds kRequestDeadline(10);
@@ -292,6 +303,7 @@ void HttpsServer::Serve(Connection& connection) {
             }
             EnterPhase(connection, Phase::Reading);
             HttpRequest request;
+            request.peerAddress = PeerAddress(connection.socket);
             const RequestRead read = ReadRequest(stream, request);
             if (read.outcome == RequestRead::Outcome::Request) {
                 open = Answer(stream, connection, request, read.keepAlive);

@@ -146,6 +146,12 @@ DemoAccount LoadDemoScenario(Service& service) {
     service.AddAccount(account.userName, account.password, passengers);
     AddTrains(service);
     AddHistory(service, account.userName, passengers);
+    // A query limit that a grab at the default pace (five queries a second per worker, a
+    // handful of workers) stays far below.
+    service.SetQueryLimit({.limit = 2000,
+                           .window = std::chrono::seconds(10),
+                           .firstBan = std::chrono::minutes(1),
+                           .longestBan = std::chrono::hours(1)});
     return account;
 }
 

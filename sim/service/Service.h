@@ -17,10 +17,12 @@
 #include "sim/service/Captcha.h"
 #include "sim/service/FaultTable.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/QueryLimiter.h"
 #include "sim/service/RequestLog.h"
 #include "sim/service/ServiceClock.h"
 #include "sim/service/ServiceState.h"
 #include "sim/service/StationDirectory.h"
+#include "sim/service/StockCache.h"
 #include "sim/service/TrainTable.h"
 
 namespace lunvex::sim {
@@ -63,6 +65,13 @@ public:
     // paths then answer the service's "query has moved" reply. False for any other path.
     bool MoveQueryPath(const std::string& path);
     static bool IsQueryPathOfTheFamily(std::string_view path);
+    // Pushback: the per-address query limit, the lag of the stock queries show, and the station
+    // list (renaming or adding a station raises its version).
+    void SetQueryLimit(const QueryLimit& limit);
+    void SetStockLag(std::chrono::milliseconds lag);
+    void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
+                    const std::string& initials);
+    std::string StationListVersion() const;
     FaultTable& Faults() { return faults_; }
     RequestLog& Log() { return log_; }
 
@@ -117,6 +126,9 @@ private:
     TicketInfo TicketInfoFor(const Train& train, const Reservation& reservation,
                              const BookingPage& page) const;
     void PassengerList(Exchange& exchange);
+    void QueryPage(Exchange& exchange);
+    void StationListScript(Exchange& exchange);
+    void ThrottlePage(Exchange& exchange);
 
     // Order pipeline
     void SubmitOrder(Exchange& exchange);
@@ -168,6 +180,8 @@ private:
     std::chrono::seconds sessionIdleLimit_{std::chrono::minutes(30)};
     long long useCounter_ = 0;
     SeatPlan seatPlan_;
+    QueryLimiter queryLimiter_;
+    StockCache stockCache_;
     FaultTable faults_;
     RequestLog log_;
 };

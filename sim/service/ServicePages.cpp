@@ -233,4 +233,17 @@ std::string BusyPage() {
            "</div>\n</body>\n</html>\n";
 }
 
+std::string QueryPageHtml(const std::string& stationVersion) {
+    return PageHead("车票预订", "") + "<script type=\"text/javascript\" " +
+           "src=\"/otn/resources/js/framework/station_name.js?station_version=" + stationVersion +
+           "\" xml:space=\"preserve\"></script>\n<body>\n" +
+           "<div id=\"t-list\"></div>\n</body>\n</html>\n";
+}
+
+std::string ThrottledPage() {
+    return PageHead("错误页面", "") +
+           "<body>\n<div class=\"error-box\">\n<p>网络可能存在问题，请您重试一下！</p>\n"
+           "</div>\n</body>\n</html>\n";
+}
+
 }  // namespace lunvex::sim

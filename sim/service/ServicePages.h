@@ -54,5 +54,9 @@ std::string BookingPageHtml(const std::string& token, const TicketInfo* info);
 std::string UnfinishedOrdersPageHtml(const std::vector<UnpaidOrderLine>& orders);
 std::string ErrorPage(int status);
 std::string BusyPage();
+// The ticket query page; it loads the station list script of `stationVersion`.
+std::string QueryPageHtml(const std::string& stationVersion);
+// Where the service sends an address that queries too often.
+std::string ThrottledPage();
 
 }  // namespace lunvex::sim

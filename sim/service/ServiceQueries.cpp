@@ -98,6 +98,11 @@ std::optional<std::string> Service::QueryRefusal(const FormFields& query) const 
 }
 
 void Service::QueryTickets(Exchange& exchange) {
+    const auto now = QueryLimiter::Clock::now();
+    if (queryLimiter_.Throttled(exchange.request.peerAddress, now)) {
+        Redirect(exchange, "/otn/view/error.html");
+        return;
+    }
     if (const auto refusal = QueryRefusal(exchange.form)) {
         Refuse(exchange, *refusal);
         return;
@@ -109,7 +114,7 @@ void Service::QueryTickets(Exchange& exchange) {
     JsonObject names;
     std::vector<std::string> named;
     for (const Train* train : trains_.Between(date, from, to)) {
-        results.push_back(TrainText(*train, from, to));
+        results.push_back(TrainText(stockCache_.Shown(*train, now), from, to));
         for (const std::string& code : {train->fromCode, train->toCode}) {
             if (std::find(named.begin(), named.end(), code) == named.end()) {
                 named.push_back(code);
@@ -224,6 +229,40 @@ void Service::PassengerList(Exchange& exchange) {
             .Raw("dj_passengers", "[]")
             .Done();
     Json(exchange, Envelope(true, data, {}));
+}
+
+void Service::QueryPage(Exchange& exchange) {
+    Html(exchange, QueryPageHtml(stations_.Version()));
+}
+
+void Service::StationListScript(Exchange& exchange) {
+    exchange.reply.AddHeader("Content-Type", "application/javascript;charset=UTF-8");
+    exchange.reply.body = stations_.ListScript();
+}
+
+void Service::ThrottlePage(Exchange& exchange) {
+    Html(exchange, ThrottledPage());
+}
+
+void Service::SetQueryLimit(const QueryLimit& limit) {
+    std::lock_guard lock(mutex_);
+    queryLimiter_.Set(limit);
+}
+
+void Service::SetStockLag(std::chrono::milliseconds lag) {
+    std::lock_guard lock(mutex_);
+    stockCache_.SetLag(lag);
+}
+
+void Service::PutStation(const std::string& telecode, const std::string& name,
+                         const std::string& pinyin, const std::string& initials) {
+    std::lock_guard lock(mutex_);
+    stations_.Put(telecode, name, pinyin, initials);
+}
+
+std::string Service::StationListVersion() const {
+    std::lock_guard lock(mutex_);
+    return stations_.Version();
 }
 
 }  // namespace lunvex::sim

@@ -26,8 +26,12 @@ public:
           service_(options_.presaleDays, options_.requestLogLimit),
           server_([this](const HttpRequest& request) { return service_.Handle(request); }) {
         service_.SetSessionIdleLimit(options_.sessionIdleLimit);
+        service_.SetStockLag(options_.stockLag);
         if (options_.scenario == "demo" || options_.scenario == "query-moved") {
             demo_ = LoadDemoScenario(service_);
+        }
+        if (options_.queryLimit.limit > 0) {
+            service_.SetQueryLimit(options_.queryLimit);
         }
     }
 
@@ -206,6 +210,27 @@ std::vector<LoggedRequest> Simulator::RequestLog() const {
 
 void Simulator::ClearRequestLog() {
     impl_->service_.Log().Clear();
+}
+
+}  // namespace lunvex::sim
+
+namespace lunvex::sim {
+
+void Simulator::SetQueryLimit(const QueryLimit& limit) {
+    impl_->service_.SetQueryLimit(limit);
+}
+
+void Simulator::SetStockLag(std::chrono::milliseconds lag) {
+    impl_->service_.SetStockLag(lag);
+}
+
+void Simulator::PutStation(const std::string& telecode, const std::string& name,
+                           const std::string& pinyin, const std::string& initials) {
+    impl_->service_.PutStation(telecode, name, pinyin, initials);
+}
+
+std::string Simulator::StationListVersion() const {
+    return impl_->service_.StationListVersion();
 }
 
 }  // namespace lunvex::sim

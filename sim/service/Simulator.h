@@ -127,6 +127,16 @@ struct LoggedRequest {
     std::chrono::sys_time<std::chrono::milliseconds> serviceTime{};  // arrival, service clock
 };
 
+// The service's limit on ticket queries from one address: past `limit` queries within a sliding
+// `window`, queries are redirected to /otn/view/error.html for `firstBan`; every query during a
+// ban doubles it (up to `longestBan`) and starts it again, so a ban ends after a quiet spell.
+struct QueryLimit {
+    int limit = 0;  // queries per window; 0: no limit
+    std::chrono::milliseconds window{std::chrono::seconds(10)};
+    std::chrono::milliseconds firstBan{std::chrono::minutes(1)};
+    std::chrono::milliseconds longestBan{std::chrono::hours(1)};
+};
+
 class Simulator {
 public:
     struct Options {
@@ -141,6 +151,9 @@ public:
         std::string queryPath{};  // the query's path from the start; empty: the scenario's
         // A session left idle this long (service time) is gone at its next request.
         std::chrono::seconds sessionIdleLimit{std::chrono::minutes(30)};
+        QueryLimit queryLimit{};  // limit 0: none
+        // The counts a query shows lag the real stock by up to this (0: none).
+        std::chrono::milliseconds stockLag{0};
     };
 
     // The scenario names Options::scenario takes.
@@ -231,6 +244,16 @@ public:
     // {"status":false,"c_url":"leftTicket/queryT","c_name":"CLeftTicketUrl"}. False (and no
     // move) for any other path.
     bool MoveQueryPath(const std::string& path);
+
+    // Pushback. Replace Options::queryLimit and Options::stockLag.
+    void SetQueryLimit(const QueryLimit& limit);
+    void SetStockLag(std::chrono::milliseconds lag);
+    // The station list (/otn/resources/js/framework/station_name.js) and its version, named by
+    // the query page /otn/leftTicket/init. Renames the station of `telecode`, or adds it, and
+    // raises the version.
+    void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
+                    const std::string& initials);
+    std::string StationListVersion() const;
 
     std::vector<LoggedRequest> RequestLog() const;
     void ClearRequestLog();

@@ -1,5 +1,6 @@
 #include "sim/service/StationDirectory.h"
 
+#include <algorithm>
 #include <array>
 
 #include "client/StationTable.h"
@@ -9,9 +10,8 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kDirectionSuffixes = {"东", "西", "南", "北", "虹桥"};
 
-// The name and code fields of one "shortCode|name|telecode|pinyin|initials|index" line.
-bool ReadLine(std::string_view line, std::string& name, std::string& code) {
-    std::array<std::string_view, 6> fields;
+// The fields of one "shortCode|name|telecode|pinyin|initials|index" line.
+bool ReadLine(std::string_view line, std::array<std::string_view, 6>& fields) {
     std::size_t count = 0;
     while (count < fields.size()) {
         const std::size_t bar = line.find('|');
@@ -21,12 +21,7 @@ bool ReadLine(std::string_view line, std::string& name, std::string& code) {
         }
         line.remove_prefix(bar + 1);
     }
-    if (count != fields.size()) {
-        return false;
-    }
-    name = fields[1];
-    code = fields[2];
-    return true;
+    return count == fields.size();
 }
 
 }  // namespace
@@ -35,11 +30,14 @@ StationDirectory::StationDirectory() {
     std::string_view table = lunvex::StationTable;
     while (!table.empty()) {
         const std::size_t end = table.find("\r\n");
-        std::string name;
-        std::string code;
-        if (ReadLine(table.substr(0, end), name, code)) {
+        std::array<std::string_view, 6> fields;
+        if (ReadLine(table.substr(0, end), fields)) {
+            const std::string name(fields[1]);
+            const std::string code(fields[2]);
             nameByCode_.emplace(code, name);
             codeByName_.emplace(name, code);
+            entries_.push_back({std::string(fields[0]), name, code, std::string(fields[3]),
+                                std::string(fields[4])});
         }
         if (end == std::string_view::npos) {
             break;
@@ -74,6 +72,37 @@ std::string StationDirectory::CityOf(std::string_view telecode) const {
 bool StationDirectory::SameCity(std::string_view telecodeA, std::string_view telecodeB) const {
     const std::string city = CityOf(telecodeA);
     return !city.empty() && city == CityOf(telecodeB);
+}
+
+std::string StationDirectory::Version() const {
+    return "1." + std::to_string(version_);
+}
+
+std::string StationDirectory::ListScript() const {
+    std::string list;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        list += '@' + entry.shortCode + '|' + entry.name + '|' + entry.telecode + '|' +
+                entry.pinyin + '|' + entry.initials + '|' + std::to_string(i);
+    }
+    return "var station_names ='" + list + "';";
+}
+
+void StationDirectory::Put(const std::string& telecode, const std::string& name,
+                           const std::string& pinyin, const std::string& initials) {
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& entry) { return entry.telecode == telecode; });
+    if (found == entries_.end()) {
+        entries_.push_back({initials, name, telecode, pinyin, initials});
+    } else {
+        codeByName_.erase(found->name);
+        found->name = name;
+        found->pinyin = pinyin;
+        found->initials = initials;
+    }
+    nameByCode_[telecode] = name;
+    codeByName_[name] = telecode;
+    ++version_;
 }
 
 }  // namespace lunvex::sim

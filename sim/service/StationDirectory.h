@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace lunvex::sim {
 
@@ -21,7 +22,25 @@ public:
     std::string CityOf(std::string_view telecode) const;
     bool SameCity(std::string_view telecodeA, std::string_view telecodeB) const;
 
+    // The station list as the service publishes it, and its version ("1.9001"), named by the
+    // query page. Putting a station renames the one with that telecode, or adds it, and raises
+    // the version.
+    std::string Version() const;
+    std::string ListScript() const;
+    void Put(const std::string& telecode, const std::string& name, const std::string& pinyin,
+             const std::string& initials);
+
 private:
+    struct Entry {
+        std::string shortCode;
+        std::string name;
+        std::string telecode;
+        std::string pinyin;
+        std::string initials;
+    };
+
+    std::vector<Entry> entries_;  // in the list's order
+    int version_ = 9001;
     std::unordered_map<std::string, std::string> nameByCode_;
     std::unordered_map<std::string, std::string> codeByName_;
 };

@@ -1,11 +1,13 @@
 // Lunvex: start-up, the process-wide state, the message loop, and the end of the process when the
 // main window closes.
 #include <QApplication>
+#include <QStandardPaths>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/DemoAccount.h"
 #include "app/DemoService.h"
@@ -13,6 +15,7 @@
 #include "app/ProfileStartup.h"
 #include "app/SessionBusProbe.h"
 #include "app/Shutdown.h"
+#include "client/StationListCache.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
@@ -97,10 +100,24 @@ int main(int argc, char* argv[]) {
     }
     lunvex::TransportOptions transport = lunvex::GetTransportOptions();
     transport.caFile = settings.caFile;
+    transport.proxy = settings.proxy;
+    // The in-process demo service is on this machine: only a proxy set for Lunvex is used.
+    transport.environmentProxy = !settings.noProxy && !demoMode;
     lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     state->profileFolder = profileFolder;
+    // The station list kept from an earlier run; a newer one is fetched in the background and
+    // used from the next start. Neither waits for the network nor holds up the first query.
+    const std::string stationFolder =
+        (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+         (demoMode ? QStringLiteral("/lunvex-demo") : QStringLiteral("/lunvex")))
+            .toStdString();
+    state->client.UseKeptStationTable(stationFolder);
+    std::jthread stationRefresh([baseUrl = settings.serviceBaseUrl, stationFolder,
+                                 inUse = state->client.Stations().size()] {
+        lunvex::RefreshStationList(baseUrl, stationFolder, inUse);
+    });
     auto* window = lunvex::OpenMainWindow(*state);
     QObject::connect(profileOwner, &lunvex::ProfileOwner::raiseRequested, window,
                      [window] { BringToFront(*window); });

@@ -19,6 +19,9 @@ inline constexpr std::string_view ResultQueueTooLong = "当前排队人数大于
 inline constexpr std::string_view ResultUnknownError = "未知错误!";
 // No readable reply came: the text goes on with the reason ("无法连接到服务：连接超时").
 inline constexpr std::string_view ResultUnreachable = "无法连接到服务：";
+// The service throttles this address's queries: the query was sent to its error page, or it
+// answered that queries come too often. The reply holds no tickets.
+inline constexpr std::string_view ResultQueryThrottled = "查询过于频繁";
 inline constexpr std::string_view ResultQueryMovedTwice = "查询地址连续变更，请稍后重试";
 // A reply came, but it is not what the service sends (an error page, nothing, not JSON).
 inline constexpr std::string_view ResultUnrecognisedReply = "服务返回了无法识别的内容";

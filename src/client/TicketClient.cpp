@@ -2,6 +2,7 @@
 
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
+#include "client/StationListCache.h"
 #include "client/StationTable.h"
 #include "net/CookieJar.h"
 #include "net/Encoding.h"
@@ -19,6 +20,16 @@ void TicketClient::LoadStationList() {
     stationsByCode_ = StationCodeIndex(stationList_);
 }
 
+bool TicketClient::UseKeptStationTable(const std::string& folder) {
+    const std::optional<KeptStationTable> kept = ReadKeptStationTable(folder);
+    if (!kept) {
+        return false;
+    }
+    stationList_ = ParseStationTable(kept->table);
+    stationsByCode_ = StationCodeIndex(stationList_);
+    return true;
+}
+
 std::string TicketClient::Post(std::string_view path, const std::string& body,
                                const std::string& headers, TransferFailure* failure) {
     return Exchange(
@@ -31,11 +42,15 @@ std::string TicketClient::Get(const std::string& pathAndQuery, const std::string
     return Exchange({.url = baseUrl_ + pathAndQuery, .headers = headers}, failure);
 }
 
-std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure) {
+std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure,
+                                   std::string* replyUrl) {
     const HttpReply reply = HttpExchange(request, &cookieJar_);
     serviceClock_.AddSample(reply.timing);
     if (failure != nullptr) {
         *failure = reply.failure;
+    }
+    if (replyUrl != nullptr) {
+        *replyUrl = reply.url;
     }
     return Utf8ToLocal(reply.body);
 }

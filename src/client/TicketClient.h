@@ -30,6 +30,9 @@ public:
 
     const std::string& BaseUrl() const { return baseUrl_; }
     const std::vector<StationRecord>& Stations() const { return stationList_; }
+    // Uses the station table kept in `folder` (StationListCache.h) instead of the built-in one
+    // when there is one; false when there is none. Call before the stations are in use.
+    bool UseKeptStationTable(const std::string& folder);
     // The service's clock against the local one, from the Date headers of the replies to the
     // operations' requests.
     ClockOffsetEstimator& ServiceClock() { return serviceClock_; }
@@ -124,7 +127,8 @@ private:
                      TransferFailure* failure = nullptr);
     std::string Get(const std::string& pathAndQuery, const std::string& headers,
                     TransferFailure* failure = nullptr);
-    std::string Exchange(const HttpRequest& request, TransferFailure* failure);
+    std::string Exchange(const HttpRequest& request, TransferFailure* failure,
+                         std::string* replyUrl = nullptr);
     // The query's reply, following one move of its path; on a failure the reply is empty and
     // `failureText` says why.
     std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,

@@ -46,6 +46,17 @@ std::string MovedQueryPath(const std::string& reply) {
     return "/otn/" + moved;
 }
 
+// A throttling answer: the query redirected to the service's error page, or its message that
+// queries come too often.
+bool IsThrottlingAnswer(const std::string& replyUrl, const std::string& reply) {
+    const std::size_t pathStart = replyUrl.find('/', replyUrl.find("://") + 3);
+    const std::string path = pathStart == std::string::npos
+                                 ? std::string()
+                                 : replyUrl.substr(pathStart, replyUrl.find('?') - pathStart);
+    return path == "/otn/view/error.html" ||
+           (HasServiceMessage(reply) && ContainsText(FirstServiceMessage(reply), "频繁"));
+}
+
 }  // namespace
 
 std::string TicketClient::QueryPath() const {
@@ -67,9 +78,16 @@ std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& da
     std::string path = QueryPath();
     for (int move = 0;; ++move) {
         TransferFailure failure = TransferFailure::None;
-        std::string reply = Get(path + query, TicketQueryHeaders(baseUrl_), &failure);
+        std::string replyUrl;
+        std::string reply =
+            Exchange({.url = baseUrl_ + path + query, .headers = TicketQueryHeaders(baseUrl_)},
+                     &failure, &replyUrl);
         if (failure != TransferFailure::None) {
             failureText = UnreachableResult(failure);
+            return {};
+        }
+        if (IsThrottlingAnswer(replyUrl, reply)) {
+            failureText = std::string(ResultQueryThrottled);
             return {};
         }
         const std::string moved = MovedQueryPath(reply);

@@ -14,9 +14,12 @@ GrabEngine::GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& 
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
       sessionWatch_(service, observer, pacing.sessionCheckInterval),
-      context_{list,         service,       observer,
-               pacing,       livePacing_,   shutdown_.get_token(),
-               bookedTrips_, sessionWatch_, [this] { OnWorkerEnded(); }} {}
+      throttle_(pacing.throttleFirstPause, pacing.throttleLongestPause),
+      context_{list,         service,
+               observer,     pacing,
+               livePacing_,  shutdown_.get_token(),
+               bookedTrips_, sessionWatch_,
+               throttle_,    [this] { OnWorkerEnded(); }} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();

@@ -25,6 +25,7 @@
 #include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
 #include "grab/SessionWatch.h"
+#include "grab/ThrottleGate.h"
 
 namespace lunvex {
 
@@ -104,6 +105,7 @@ private:
     LivePacing livePacing_;
     BookedTrips bookedTrips_;
     SessionWatch sessionWatch_;
+    ThrottleGate throttle_;  // one pause for every worker while the service throttles
     GrabWorkerContext context_;
 
     std::mutex dispatcherMutex_;

@@ -12,6 +12,7 @@
 #include "grab/SeatChoice.h"
 #include "grab/SessionWatch.h"
 #include "grab/StopAwareSleep.h"
+#include "grab/ThrottleGate.h"
 #include "grab/WorkerLifetime.h"
 #include "util/TextOps.h"
 
@@ -104,6 +105,9 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         if (!DropBookedRows()) {
             return true;  // every row's passenger has an order for the trip
         }
+        if (!WaitOutThrottling(stop)) {
+            return false;
+        }
         ShowSessionStatus();
         ++tryCount;
         context_.observer.ShowTryCount(tryCount);
@@ -113,12 +117,16 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         const std::string answer =
             context_.service.QueryTicketsForGrab(request.IsStudent(), request.travelDate,
                                                  fromStation, toStation, train, request.trainCode);
+        if (answer == ResultQueryThrottled && ReportThrottled()) {
+            continue;  // nothing to order from: the pause is waited out before the next query
+        }
         if (answer != ResultSuccess) {
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
             continue;
         }
+        context_.throttle.ReportClean(ThrottleGate::Clock::now());
         const CycleOutcome outcome = TryWantedClasses(train, stop);
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
@@ -174,6 +182,32 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
         ReportRefusal(request, WithoutMarkup(result->text));
     }
     return CycleOutcome::kNoOrder;
+}
+
+// While the service throttles the account, the worker waits with the others; its rows say so
+// once per pause.
+bool GrabWorker::WaitOutThrottling(const std::stop_token& stop) {
+    const std::optional<ThrottleGate::Pause> pause =
+        context_.throttle.Running(ThrottleGate::Clock::now());
+    if (!pause) {
+        return true;
+    }
+    if (pause->number != shownPause_) {
+        shownPause_ = pause->number;
+        // The party's state shows again after the pause, since it differs from this one.
+        ShowPartyState({RowStatus::kRefused, ThrottleGate::PauseText(*pause)});
+    }
+    return context_.throttle.WaitWhilePaused(stop);
+}
+
+// The worker whose throttling answer starts a pause writes it to the log. False when no pause
+// runs (the pause is turned off): the answer then counts as a failed query.
+bool GrabWorker::ReportThrottled() {
+    const ThrottleGate::Clock::time_point now = ThrottleGate::Clock::now();
+    if (const auto pause = context_.throttle.ReportThrottled(now)) {
+        context_.observer.AppendLogLine(ThrottleGate::PauseText(*pause) + "\r\n");
+    }
+    return context_.throttle.Running(now).has_value();
 }
 
 // The service refused the order attempt: its reason goes to the party's rows' status, and to the

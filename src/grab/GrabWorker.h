@@ -26,6 +26,7 @@ class GrabListModel;
 class GrabObserver;
 class GrabService;
 class SessionWatch;
+class ThrottleGate;
 class WorkerLifetime;
 
 // What every worker of one engine shares.
@@ -37,7 +38,8 @@ struct GrabWorkerContext {
     LivePacing& livePacing;    // the query pauses, read at every pause
     std::stop_token shutdown;  // the program is ending
     BookedTrips& bookedTrips;
-    SessionWatch& session;  // without a session, workers query but do not order
+    SessionWatch& session;   // without a session, workers query but do not order
+    ThrottleGate& throttle;  // no worker queries while the service throttles the account
     // Called on the worker's thread as it ends, before its lifetime says so.
     std::function<void()> workerEnded;
 };
@@ -62,6 +64,8 @@ private:
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
     void Conclude(const RowState& done);
+    bool WaitOutThrottling(const std::stop_token& stop);
+    bool ReportThrottled();
     bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
@@ -85,6 +89,7 @@ private:
     std::vector<int> shownRows_;            // the rows whose party state was shown last
     std::set<std::string> loggedRefusals_;  // each reason is logged once
     RowState shownState_;                   // the party's state shown last
+    int shownPause_ = 0;                    // the number of the throttling pause shown last
     OrderBackoff backoff_;
 };
 

@@ -272,8 +272,12 @@ void SetTransport(CURL* handle, const TransportOptions& options, bool followRedi
         curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, kSystemCaPath);
     }
-    // No proxy: an empty text keeps curl from taking one from the environment.
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    // The set proxy; no text lets curl take one from the environment, an empty text keeps it
+    // from doing so. A pooled handle may carry an earlier exchange's setting, so it is always set.
+    const char* proxy = !options.proxy.empty()     ? options.proxy.c_str()
+                        : options.environmentProxy ? nullptr
+                                                   : "";
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy);
 }
 
 TransferFailure FailureOf(CURLcode code, const Reply& reply) {
@@ -407,6 +411,9 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
     if (result.failure != TransferFailure::None)
         reply = Reply{};
     result.timing = TimingOf(handle.get(), performedAt, reply);
+    const char* effectiveUrl = nullptr;
+    curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    result.url = effectiveUrl != nullptr ? effectiveUrl : request.url;
     if (cookies)
         MergeReplyCookies(*cookies, reply);
     result.body = std::move(reply.body);

@@ -3,7 +3,9 @@
 // threads: finished exchanges leave their handle, with its open connections, in a process-wide
 // pool for the next exchange (each handle serves one exchange at a time); DNS answers are
 // shared. Only https is spoken and TLS peers are always verified; a request is never redirected
-// to plain http, and no proxy is used. Every exchange has a whole-exchange
+// to plain http. A proxy is used when one is set, else the environment's as libcurl reads it
+// (https_proxy, all_proxy, no_proxy), unless that is turned off; TLS to the service is
+// verified end to end through the proxy's tunnel. Every exchange has a whole-exchange
 // time limit and a reply size limit, so a trickling or endless peer cannot hold it for ever.
 
 #include <cstddef>
@@ -23,6 +25,10 @@ struct TransportOptions {
     long stallTimeoutMs = 30000;            // a transfer making no progress this long fails
     long exchangeTimeoutMs = 60000;         // the whole exchange, redirects included
     std::size_t maxReplyBytes = 16u << 20;  // a longer reply body fails the transfer
+    // "http://", "https://", "socks5://" or "socks5h://" URL, with an optional
+    // "user:password@"; empty: the environment's proxy, or none when `environmentProxy` is off.
+    std::string proxy{};
+    bool environmentProxy = true;
 };
 
 // Why an exchange got no readable reply.
@@ -60,6 +66,8 @@ struct HttpRequest {
 // after a failed transfer or a followed redirect.
 struct HttpReply {
     ByteSet body{};
+    // Where the reply came from: the request's URL, or the target of the last followed redirect.
+    std::string url{};
     TransferFailure failure = TransferFailure::None;
     ReplyTiming timing;
 };

@@ -20,6 +20,7 @@ constexpr std::string_view kServiceUrlOption = "--service-url";
 constexpr std::string_view kCaFileOption = "--ca-file";
 // A CA file holds a few certificates; a whole system bundle is about 200 KB.
 constexpr off_t kLargestCaFile = 1024 * 1024;
+constexpr std::string_view kProxyOption = "--proxy";
 
 std::optional<std::string> EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -150,7 +151,56 @@ std::string CheckedServiceUrl(const std::string& given, std::string_view source,
     return url;
 }
 
+bool IsHostAndPort(std::string_view authority) {
+    const std::size_t colon = authority.rfind(':');
+    const bool hasPort =
+        colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos;
+    if (!hasPort)
+        return IsHost(authority);
+    return IsHost(authority.substr(0, colon)) && IsPort(authority.substr(colon + 1));
+}
+
+std::string CheckedProxy(const std::string& given, std::string_view source, std::string& error) {
+    if (!IsProxyUrl(given)) {
+        error = std::string(source) + ": \"" + MaskedProxyUrl(given) +
+                "\" is not a proxy (http://, https://, socks5:// or socks5h://"
+                "[user[:password]@]host[:port])";
+    }
+    return given;
+}
+
 }  // namespace
+
+bool IsProxyUrl(std::string_view url) {
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return false;
+    const std::string_view scheme = url.substr(0, schemeEnd);
+    if (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h")
+        return false;
+    std::string_view rest = url.substr(schemeEnd + 3);
+    if (rest.ends_with('/'))
+        rest.remove_suffix(1);
+    const std::size_t at = rest.rfind('@');
+    if (at != std::string_view::npos) {
+        if (at == 0 || rest.substr(0, at).find('/') != std::string_view::npos)
+            return false;
+        rest.remove_prefix(at + 1);
+    }
+    return IsHostAndPort(rest);
+}
+
+std::string MaskedProxyUrl(std::string_view url) {
+    const std::size_t schemeEnd = url.find("://");
+    const std::size_t start = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    const std::size_t at = url.rfind('@');
+    if (at == std::string_view::npos || at < start)
+        return std::string(url);
+    const std::size_t colon = url.find(':', start);
+    if (colon == std::string_view::npos || colon > at)
+        return std::string(url);
+    return std::string(url.substr(0, colon + 1)) + "***" + std::string(url.substr(at));
+}
 
 bool IsServiceOrigin(std::string_view url) {
     constexpr std::string_view scheme = "https://";
@@ -174,14 +224,18 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     std::optional<std::string> url;
     std::optional<std::string> caFile;
+    std::optional<std::string> proxy;
     for (int i = 1; i < argc && line.error.empty(); ++i) {
         const std::string_view argument = argv[i] ? argv[i] : "";
         if (TakeValueOption(kServiceUrlOption, argc, argv, i, url, line.error) ||
-            TakeValueOption(kCaFileOption, argc, argv, i, caFile, line.error)) {
+            TakeValueOption(kCaFileOption, argc, argv, i, caFile, line.error) ||
+            TakeValueOption(kProxyOption, argc, argv, i, proxy, line.error)) {
             continue;
         }
         if (argument == "--demo") {
             line.demo = true;
+        } else if (argument == "--no-proxy") {
+            line.settings.noProxy = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else {
@@ -213,15 +267,28 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             line.error = std::string(caSource) + ": \"" + *caFile + "\" " + problem;
         line.settings.caFile = *caFile;
     }
+    if (!line.error.empty())
+        return line;
+
+    if (proxy) {
+        line.settings.proxy = CheckedProxy(*proxy, kProxyOption, line.error);
+    } else if (const auto fromEnvironment = EnvironmentValue("LUNVEX_PROXY")) {
+        line.settings.proxy = CheckedProxy(*fromEnvironment, "LUNVEX_PROXY", line.error);
+    }
     return line;
 }
 
 std::string CommandLineUsage() {
-    return "usage: lunvex [--service-url https://host[:port]] [--ca-file PEM-FILE] [--demo]\n"
+    return "usage: lunvex [--service-url https://host[:port]] [--ca-file PEM-FILE]\n"
+           "              [--proxy URL | --no-proxy] [--demo]\n"
            "  --service-url URL  the service origin (default https://kyfw.12306.cn;\n"
            "                     environment: LUNVEX_SERVICE_URL)\n"
            "  --ca-file FILE     a CA certificate (PEM) to trust besides the system store\n"
            "                     (environment: LUNVEX_CA_FILE)\n"
+           "  --proxy URL        talk to the service through this proxy: http://, https://,\n"
+           "                     socks5:// or socks5h://[user[:password]@]host[:port]\n"
+           "                     (environment: LUNVEX_PROXY; default: https_proxy or all_proxy)\n"
+           "  --no-proxy         ignore the environment's proxy\n"
            "  --demo             run against the built-in demo service\n"
            "  --help             print this text\n";
 }

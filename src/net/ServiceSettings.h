@@ -11,7 +11,9 @@ inline constexpr const char* DefaultServiceBaseUrl = "https://kyfw.12306.cn";
 
 struct ServiceSettings {
     std::string serviceBaseUrl = DefaultServiceBaseUrl;  // https origin, no trailing slash
-    std::string caFile;  // extra CA certificate (PEM) trusted besides the system store
+    std::string caFile;    // extra CA certificate (PEM) trusted besides the system store
+    std::string proxy;     // proxy URL; empty: the environment's (https_proxy, all_proxy)
+    bool noProxy = false;  // ignore the environment's proxy
 };
 
 // What the command line asks for. `error`, when not empty, is one line naming the option (or
@@ -27,8 +29,10 @@ struct CommandLine {
 // The options win over the environment variables LUNVEX_SERVICE_URL and LUNVEX_CA_FILE, which
 // win over the defaults; an empty variable counts as unset. The service URL must be an https
 // origin (a trailing slash is dropped); the CA file must be a regular readable file of at most
-// 1 MiB holding at least one PEM certificate. Every other argument is refused, single-dash ones
-// ("-platform offscreen") included, except "-h".
+// 1 MiB holding at least one PEM certificate. "--proxy URL" (environment: LUNVEX_PROXY) takes an
+// http, https, socks5 or socks5h proxy with an optional user and password; "--no-proxy" ignores
+// the environment's proxy. Every other argument is refused, single-dash ones ("-platform
+// offscreen") included, except "-h".
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The usage text "--help" prints.
@@ -37,5 +41,11 @@ std::string CommandLineUsage();
 // True for "https://host" or "https://host:port" and nothing more (no user, path, query or
 // fragment).
 bool IsServiceOrigin(std::string_view url);
+
+// True for "scheme://[user[:password]@]host[:port][/]" with an http, https, socks5 or socks5h
+// scheme.
+bool IsProxyUrl(std::string_view url);
+// The URL with its password, if any, replaced by "***": what messages may show.
+std::string MaskedProxyUrl(std::string_view url);
 
 }  // namespace lunvex

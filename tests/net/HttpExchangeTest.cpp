@@ -212,13 +212,21 @@ TEST_F(HttpExchangeTest, PeerIsVerified) {
     EXPECT_TRUE(Body({.url = byName}).starts_with("GET\n"));  // the certificate names localhost
 }
 
-// The environment's proxy settings are not used.
-TEST_F(HttpExchangeTest, NoProxyIsTakenFromTheEnvironment) {
+// The environment's proxy settings are used as curl reads them, unless turned off.
+TEST_F(HttpExchangeTest, TheEnvironmentsProxyIsUsedUnlessTurnedOff) {
     const std::string deadProxy = "http://127.0.0.1:" + std::to_string(testing::UnusedPort());
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         setenv(variable, deadProxy.c_str(), 1);
     }
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    SetTransportOptions({.caFile = LoopbackServer::CaFile(),
+                         .connectTimeoutMs = 1000,
+                         .stallTimeoutMs = 1000,
+                         .environmentProxy = false});
     EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
+    SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
+    EXPECT_EQ(HttpExchange({.url = server_.Url("/echo")}).failure, TransferFailure::Refused);
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         unsetenv(variable);
     }

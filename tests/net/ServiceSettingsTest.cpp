@@ -161,5 +161,51 @@ TEST_F(CommandLineTest, HelpAsksForTheUsage) {
     }
 }
 
+// The proxy: the option wins over LUNVEX_PROXY; a bad URL names its source and never shows the
+// password.
+TEST_F(CommandLineTest, ProxyFromTheCommandLineOrTheSettingWithThePasswordKeptOut) {
+    const struct {
+        std::vector<const char*> args;
+        const char* proxyEnv;
+        std::string proxy;  // the proxy read; empty with `error`
+        bool noProxy;
+        const char* error;  // names the source; empty: none
+    } cases[] = {
+        {{}, nullptr, "", false, ""},
+        {{"--no-proxy"}, nullptr, "", true, ""},
+        {{"--proxy", "http://proxy.test:3128"}, nullptr, "http://proxy.test:3128", false, ""},
+        {{"--proxy=socks5h://u:secret@10.0.0.1:1080/"},
+         "https://env.test",
+         "socks5h://u:secret@10.0.0.1:1080/",
+         false,
+         ""},
+        {{}, "https://user:pw@env.test:8443", "https://user:pw@env.test:8443", false, ""},
+        {{"--proxy", "socks5://[::1]:1080"}, nullptr, "socks5://[::1]:1080", false, ""},
+        {{"--proxy", "ftp://u:secret@proxy.test"}, nullptr, "", false, "--proxy"},
+        {{"--proxy", "http://u:secret@"}, nullptr, "", false, "--proxy"},
+        {{"--proxy", "http://u:secret@proxy.test/path"}, nullptr, "", false, "--proxy"},
+        {{"--proxy", "proxy.test:3128"}, nullptr, "", false, "--proxy"},
+        {{"--proxy"}, nullptr, "", false, "--proxy needs a value"},
+        {{}, "http://u:secret@bad host", "", false, "LUNVEX_PROXY"},
+    };
+    for (const auto& c : cases) {
+        c.proxyEnv ? setenv("LUNVEX_PROXY", c.proxyEnv, 1) : unsetenv("LUNVEX_PROXY");
+        const CommandLine line = Read(c.args);
+        const std::string what = c.args.empty() ? (c.proxyEnv ? c.proxyEnv : "") : c.args[0];
+        if (*c.error == '\0') {
+            EXPECT_EQ(line.error, "") << what;
+            EXPECT_EQ(line.settings.proxy, c.proxy) << what;
+            EXPECT_EQ(line.settings.noProxy, c.noProxy) << what;
+        } else {
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << what << ": " << line.error;
+            EXPECT_EQ(line.error.find("secret"), std::string::npos) << line.error;
+        }
+    }
+    unsetenv("LUNVEX_PROXY");
+    EXPECT_EQ(MaskedProxyUrl("http://user:pa:ss@proxy.test:1"), "http://user:***@proxy.test:1");
+    EXPECT_EQ(MaskedProxyUrl("http://user@proxy.test:1"), "http://user@proxy.test:1");
+    EXPECT_EQ(MaskedProxyUrl("http://proxy.test:1"), "http://proxy.test:1");
+}
+
 }  // namespace
 }  // namespace lunvex

@@ -127,6 +127,12 @@ TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
         {{"--query-path", "/otn/elsewhere"}, "--query-path"},
         {{"--query-path", "/otn/leftTicket/query/../x"}, "--query-path"},
         {{"--scenario"}, "--scenario needs a value"},
+        {{"--query-limit", "5"}, "--query-limit"},
+        {{"--query-limit", "0/10"}, "--query-limit"},
+        {{"--query-limit", "5/0"}, "--query-limit"},
+        {{"--query-limit", "5/10s"}, "--query-limit"},
+        {{"--ban", "0"}, "--ban"},
+        {{"--stock-lag", "-1"}, "--stock-lag"},
     };
     for (const auto& c : cases) {
         QProcess program;
@@ -145,8 +151,9 @@ TEST(Program, HelpListsEveryOption) {
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
     const QString usage = QString::fromUtf8(program.readAllStandardOutput());
-    for (const char* option : {"--port", "--cert", "--key", "--scenario", "--fault",
-                               "--request-log", "--query-path", "reply-lost"}) {
+    for (const char* option :
+         {"--port", "--cert", "--key", "--scenario", "--fault", "--request-log", "--query-path",
+          "reply-lost", "--query-limit", "--ban", "--stock-lag"}) {
         EXPECT_TRUE(usage.contains(option)) << option;
     }
 }
@@ -183,6 +190,27 @@ TEST(Program, FaultsQueryPathAndRequestLogFromTheCommandLine) {
     EXPECT_EQ(lines[0], "POST /otn/login/checkUser _json_att=");
     EXPECT_EQ(lines[2], "GET /otn/leftTicket/query?purpose_codes=ADULT");
     std::filesystem::remove(logFile);
+}
+
+// The command line's query limit replaces the demo's: the third query within the minute is sent
+// to the error page.
+TEST(Program, QueryLimitFromTheCommandLine) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "demo", "--query-limit", "2/60", "--ban", "5",
+                                       "--stock-lag", "0"});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file"));
+    const std::string query = banner.at("URL") + "/otn/leftTicket/query?purpose_codes=ADULT";
+    EXPECT_EQ(Fetch(banner.at("CA file"), {.url = query}).status, 200);
+    EXPECT_EQ(Fetch(banner.at("CA file"), {.url = query}).status, 200);
+    const Fetched throttled = Fetch(banner.at("CA file"), {.url = query});
+    EXPECT_EQ(throttled.status, 302);
+    EXPECT_NE(std::find(throttled.headerLines.begin(), throttled.headerLines.end(),
+                        "Location: " + banner.at("URL") + "/otn/view/error.html"),
+              throttled.headerLines.end());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sim/service/BookingKeys.h"
 #include "sim/service/Captcha.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/QueryLimiter.h"
 #include "sim/service/SeatClasses.h"
 #include "sim/service/ServiceClock.h"
 
@@ -135,6 +136,44 @@ TEST(SeatClasses, TheProgramsTableMatchesTheService) {
         const auto sold = std::find_if(AllSeatClasses().begin(), AllSeatClasses().end(),
                                        [&](const SeatClass& s) { return s.name == shownOnly; });
         EXPECT_NE(sold, AllSeatClasses().end()) << shownOnly;
+    }
+}
+
+// One address's queries against a limit of 3 per second and a first ban of 10 s: each query
+// during a ban doubles it and starts it again; a quiet spell as long as the ban ends it; other
+// addresses are counted apart.
+TEST(QueryLimiter, BanDoublesWhileQueriedAndEndsAfterAQuietSpell) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    QueryLimiter limiter;
+    limiter.Set(
+        {.limit = 3, .window = seconds(1), .firstBan = seconds(10), .longestBan = seconds(30)});
+    const QueryLimiter::Clock::time_point start{};
+    struct Case {
+        milliseconds at;
+        std::string address;
+        bool throttled;
+    };
+    const std::vector<Case> cases = {
+        {milliseconds(0), "a", false},     {milliseconds(100), "a", false},
+        {milliseconds(200), "a", false},   {milliseconds(1050), "a", false},  // 0 left the window
+        {milliseconds(1060), "a", true},    // 4 within a second: banned until 11.06 s
+        {milliseconds(1070), "b", false},   // another address
+        {milliseconds(5000), "a", true},    // during the ban: 20 s from now, until 25 s
+        {milliseconds(24000), "a", true},   // again: 30 s (the ceiling), until 54 s
+        {milliseconds(53900), "a", true},   // still: 30 s, until 83.9 s
+        {milliseconds(84000), "a", false},  // quiet for the whole ban: free again
+        {milliseconds(84100), "a", false}, {milliseconds(84200), "a", false},
+        {milliseconds(84300), "a", true},  // the first ban again is 10 s
+        {milliseconds(94300), "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(limiter.Throttled(c.address, start + c.at), c.throttled)
+            << c.address << " at " << c.at.count() << " ms";
+    }
+    limiter.Set({});
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_FALSE(limiter.Throttled("a", start)) << "no limit";
     }
 }
 
