@@ -8,11 +8,14 @@
 #include "app/DemoService.h"
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
+#include "away/ClientOrderList.h"
 #include "grab/GrabSettingsFile.h"
+#include "client/PaymentDetails.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
 #include "ui/AppState.h"
 #include "ui/FormFonts.h"
+#include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
@@ -64,6 +67,10 @@ int main(int argc, char* argv[]) {
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     // The demo keeps its settings and grab list in a folder of its own, never in the user's.
     state->profileFolder = lunvex::ProfileFolder(demoMode);
+    state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
+    state->away = std::make_shared<lunvex::AwayNotifier>(
+        lunvex::UnfinishedOrderQuery(state->client),
+        lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
     auto* window = lunvex::OpenMainWindow(*state);
     if (demo) {
         FillDemoAccount(*window, *demo);

@@ -49,10 +49,6 @@ std::string TripLine(const AwayMessage& message) {
 
 }  // namespace
 
-std::string UnfinishedOrderPageUrl(const std::string& serviceBaseUrl) {
-    return serviceBaseUrl + "/otn/view/train_order.html";
-}
-
 AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecord>& tickets,
                          const std::string& payUrl) {
     AwayMessage message = TripMessage(notice, payUrl);

@@ -11,9 +11,6 @@
 
 namespace lunvex {
 
-// The service's unfinished-order page, where an order is paid.
-std::string UnfinishedOrderPageUrl(const std::string& serviceBaseUrl);
-
 // An order placed (`tickets`: its entries in the unfinished-order list, for coach and seat;
 // may be empty) or one to check by hand.
 AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecord>& tickets,

@@ -30,12 +30,19 @@ std::optional<std::chrono::system_clock::time_point> BeijingTime(const std::stri
         std::chrono::milliseconds(time.toMSecsSinceEpoch()));
 }
 
-AwayNotifier::AwayNotifier(OrderListQuery unfinishedOrders, std::string payUrl,
-                           DeliveryQueue::LogSink log, AwayTiming timing)
+AwayNotifier::AwayNotifier(OrderListQuery unfinishedOrders, std::string payUrl, AwayTiming timing)
     : unfinishedOrders_(std::move(unfinishedOrders)),
       payUrl_(std::move(payUrl)),
       timing_(std::move(timing)),
-      queue_(std::move(log), timing_.retryDelays) {}
+      queue_(
+          [this](const std::string& line) {
+              log_.Update([&line](const DeliveryQueue::LogSink& sink) {
+                  if (sink) {
+                      sink(line);
+                  }
+              });
+          },
+          timing_.retryDelays) {}
 
 std::vector<AwayChannel> AwayNotifier::Channels(const AwaySettings& settings) {
     std::vector<AwayChannel> channels;

@@ -30,10 +30,12 @@ using OrderListQuery = std::function<std::optional<std::vector<OrderRecord>>()>;
 
 class AwayNotifier {
 public:
-    AwayNotifier(OrderListQuery unfinishedOrders, std::string payUrl, DeliveryQueue::LogSink log,
-                 AwayTiming timing = {});
+    AwayNotifier(OrderListQuery unfinishedOrders, std::string payUrl, AwayTiming timing = {});
 
     void SetSettings(const AwaySettings& settings) { settings_.Set(settings); }
+    // Where a given-up send is logged; an empty sink drops the line. Clearing it waits for a
+    // line being logged.
+    void SetLogSink(DeliveryQueue::LogSink sink) { log_.Set(std::move(sink)); }
     AwaySettings Settings() const { return settings_.Get(); }
 
     void OrderConcluded(const OrderNotice& notice);
@@ -54,6 +56,7 @@ private:
     const std::string payUrl_;
     const AwayTiming timing_;
     Guarded<AwaySettings> settings_;
+    Guarded<DeliveryQueue::LogSink> log_;
     DeliveryQueue queue_;
     TaskLane watch_;  // after the queue, which its tasks use: ends first
 };

@@ -17,10 +17,11 @@
 #include "away/BodyTemplate.h"
 #include "away/DeliveryQueue.h"
 #include "away/MailSender.h"
-#include "away/SmtpSink.h"
 #include "away/WebhookSender.h"
 #include "net/HttpExchange.h"
 #include "net/LoopbackServer.h"
+#include "support/SmtpSink.h"
+#include "support/WebhookSink.h"
 
 namespace lunvex {
 namespace {
@@ -50,58 +51,6 @@ OrderRecord Ticket(const std::string& orderId, const std::string& name, const st
     ticket.seat_name = seat;
     return ticket;
 }
-
-// The webhook sink's bodies, in arrival order, with a way to wait for the n-th.
-class WebhookSink {
-public:
-    WebhookSink() {
-        TransportOptions options;
-        options.caFile = testing::LoopbackServer::CaFile();
-        options.exchangeTimeoutMs = 5000;
-        SetTransportOptions(options);
-        server_.On("/hook", [this](const httplib::Request& request, httplib::Response& response) {
-            int status = 200;
-            {
-                std::lock_guard lock(mutex_);
-                if (!statuses_.empty()) {
-                    status = statuses_.front();
-                    statuses_.erase(statuses_.begin());
-                }
-                if (status == 200) {
-                    bodies_.push_back(request.body);
-                }
-                ++requests_;
-            }
-            arrived_.notify_all();
-            response.status = status;
-            response.set_content("{}", "application/json");
-        });
-    }
-    std::string Url() const { return server_.Url("/hook"); }
-    // The statuses the next requests are answered with; 200 after them.
-    void AnswerFirst(std::vector<int> statuses) {
-        std::lock_guard lock(mutex_);
-        statuses_ = std::move(statuses);
-    }
-    // The bodies accepted so far once there are at least `count`; fewer after the timeout.
-    std::vector<std::string> WaitForBodies(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, kTimeout, [&] { return bodies_.size() >= count; });
-        return bodies_;
-    }
-    int Requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    testing::LoopbackServer server_;
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<int> statuses_;
-    std::vector<std::string> bodies_;
-    int requests_ = 0;
-};
 
 WebhookSettings JsonHook(const std::string& url) {
     WebhookSettings settings;
@@ -168,7 +117,7 @@ TEST(AwayMessage, IsBoundedToAFewKilobytesAtCharacterBoundaries) {
 }
 
 TEST(Webhook, DeliversTheFilledTemplateAndReportsStatusOrFailure) {
-    WebhookSink sink;
+    testing::WebhookSink sink;
     const AwayMessage message = OrderMessage(PlacedNotice("E123456789", "2026-12-15 03:30:00"),
                                              {Ticket("E123456789", "李四", "05", "12A号")},
                                              "https://pay.example/otn/view/train_order.html");
@@ -228,7 +177,7 @@ TEST(Mail, ReachesTheSinkOverImplicitTlsAndStartTls) {
 }
 
 TEST(DeliveryQueue, RetriesUntilDeliveredOnceAndAFailingChannelStopsNoOther) {
-    WebhookSink sink;
+    testing::WebhookSink sink;
     sink.AnswerFirst({500, 500});
     std::mutex mutex;
     std::condition_variable logged;
@@ -297,7 +246,7 @@ TEST(DeliveryQueue, GivesUpAfterTheLastRetryWithOneLogLine) {
 // The payment watch: the reminder while the order is listed unpaid, the expiry message when
 // the deadline passes with it still listed; nothing once it is gone from the list.
 TEST(AwayNotifier, RemindsAndReportsExpiryOnlyWhileTheOrderIsUnpaid) {
-    WebhookSink sink;
+    testing::WebhookSink sink;
     struct Case {
         bool stillListed;
         std::vector<std::string> titlesBeforeMarker;
@@ -319,7 +268,7 @@ TEST(AwayNotifier, RemindsAndReportsExpiryOnlyWhileTheOrderIsUnpaid) {
             }
             return std::vector<OrderRecord>{};
         };
-        AwayNotifier notifier(list, "https://pay.example/", {}, {});
+        AwayNotifier notifier(list, "https://pay.example/");
         notifier.SetSettings({JsonHook(sink.Url()), {}});
         // The deadline 2 s away: the reminder, 10 min before it, is due at once.
         const QDateTime deadline = QDateTime::currentDateTimeUtc().addSecs(8 * 3600 + 2);

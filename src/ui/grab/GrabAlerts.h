@@ -1,7 +1,8 @@
 #pragma once
 // What the user hears of grabbing while looking elsewhere: a desktop notification (with a sound
 // hint) and the window asking for attention, when an order is placed or has to be checked by
-// hand, and when the session is lost. UI thread only.
+// hand, and when the session is lost; the same events go to away mode's channels, when given.
+// UI thread only.
 
 #include <QString>
 #include <vector>
@@ -10,13 +11,18 @@
 #include "grab/OrderNotice.h"
 #include "ui/DesktopNotifier.h"
 
+namespace lunvex {
+class AwayNotifier;
+}
+
 class QWidget;
 
 namespace lunvex {
 
 class GrabAlerts {
 public:
-    explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {});
+    explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {},
+                        AwayNotifier* away = nullptr);
 
     void OrderConcluded(const OrderNotice& notice);
     // `grabbing`: the rows whose workers now query without ordering.
@@ -32,6 +38,7 @@ private:
 
     QWidget& window_;
     DesktopNotifier notifier_;
+    AwayNotifier* away_ = nullptr;
 };
 
 }  // namespace lunvex

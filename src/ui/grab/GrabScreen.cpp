@@ -38,7 +38,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
-      alerts_(std::make_unique<GrabAlerts>(window)) {
+      alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabRow> cells = state_.grabList.Row(row)) {
             ShowRow(*cells);

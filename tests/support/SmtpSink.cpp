@@ -1,4 +1,4 @@
-#include "away/SmtpSink.h"
+#include "support/SmtpSink.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

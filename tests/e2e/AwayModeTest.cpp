@@ -1,0 +1,231 @@
+// Away mode through the real windows against the simulator: the 通知设置 dialog (its 发送测试
+// reaching both local sinks), then an order placed by grabbing reaching the HTTPS webhook sink
+// and the SMTP sink with the train, the order number and the deadline, the JSON template filled
+// and escaped; the secrets stay out of every profile file. Prints the delay from the order to
+// each sink (a benchmark, not asserted).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "away/AwaySettingsFile.h"
+#include "away/ClientOrderList.h"
+#include "client/PaymentDetails.h"
+#include "support/SmtpSink.h"
+#include "support/WebhookSink.h"
+#include "ui/LogEdit.h"
+#include "ui/account/LoginScreen.h"
+#include "ui/account/SimulatedWindow.h"
+
+namespace lunvex {
+namespace {
+
+const char* const kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
+const char* const kMailPassword = "mail-pw-7f3a";
+const char* const kTemplate = R"({"msg":"{text}","train":"{train}","no":"{orderNo}",)"
+                              R"("deadline":"{deadline}","who":"{passengers}","pay":"{payUrl}"})";
+
+// The secret store double: what the program kept, in memory.
+class MemorySecretStore : public SecretStore {
+public:
+    std::optional<std::string> Read(const std::string& key) override { return secrets[key]; }
+    bool Write(const std::string& key, const std::string& value) override {
+        secrets[key] = value;
+        return true;
+    }
+    std::map<std::string, std::string> secrets;
+};
+
+class AwayModeTest : public testing::SimulatedWindow {
+protected:
+    void PrepareState(AppState& state) override {
+        ASSERT_TRUE(profile_.isValid());
+        state.profileFolder = profile_.path().toStdString();
+        state.secrets = secrets_;
+        state.away = std::make_shared<AwayNotifier>(UnfinishedOrderQuery(state.client),
+                                                    UnfinishedOrderPageUrl(sim_.BaseUrl()));
+    }
+
+    void SetUp() override {
+        SimulatedWindow::SetUp();
+        date_ = TravelInThreeDays();
+        AddMorningTrain(date_, "G101", {{"O", "有"}});
+        sim_.AddAccount("traveller", "pw-traveller",
+                        {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
+    }
+
+    // Fills the 通知设置 dialog for both sinks, sends a test and keeps the settings.
+    void SetUpChannels() {
+        auto outcome = std::make_shared<QString>();
+        watcher_.SetDialogHandler([this, outcome](QDialog& dialog) {
+            if (dialog.objectName() != "通知设置" || !outcome->isEmpty()) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QCheckBox*>(find("启用网络钩子"))->setChecked(true);
+            qobject_cast<QLineEdit*>(find("网络钩子地址"))
+                ->setText(QString::fromStdString(webhook_.Url()));
+            qobject_cast<QPlainTextEdit*>(find("正文模板"))->setPlainText(kTemplate);
+            qobject_cast<QCheckBox*>(find("启用邮件"))->setChecked(true);
+            qobject_cast<QLineEdit*>(find("邮件服务器"))->setText("127.0.0.1");
+            qobject_cast<QSpinBox*>(find("邮件端口"))->setValue(mail_.Port());
+            qobject_cast<QComboBox*>(find("加密方式"))->setCurrentIndex(1);  // STARTTLS
+            qobject_cast<QLineEdit*>(find("邮件密码"))->setText(kMailPassword);
+            qobject_cast<QLineEdit*>(find("发件人"))->setText("lunvex@example.org");
+            qobject_cast<QLineEdit*>(find("收件人"))->setText("traveller@example.org");
+            QTimer::singleShot(0, &dialog, [&dialog, find, outcome] {
+                qobject_cast<QPushButton*>(find("发送测试"))->click();  // waits, window painted
+                *outcome = qobject_cast<QLabel*>(find("测试结果"))->text();
+                dialog.accept();
+            });
+        });
+        Click("通知设置按钮");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome->isEmpty(); }, 30000));
+        // No account on the sink: the mail goes without a login, the password unused.
+        EXPECT_EQ(*outcome, "网络钩子：已发送；邮件：已发送");
+        EXPECT_EQ(webhook_.WaitForBodies(1).size(), 1u);
+        EXPECT_FALSE(mail_.NextMail().empty());
+    }
+
+    // Signs in, queries and books G101 in 二等座 for 张三.
+    void BookG101() {
+        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
+        for (int cell : RightCells()) {
+            ClickCell(cell);
+        }
+        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
+        Click("超级按钮3");
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
+        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
+        Click("超级按钮4");
+        auto* grid = Find<QTableWidget>("高级表格1");
+        ASSERT_EQ(grid->rowCount(), 2);
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            QTimer::singleShot(0, &dialog, [&dialog, find] {
+                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+                if (dialog.isVisible()) {
+                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                }
+            });
+        });
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        ASSERT_EQ(Find<QTreeWidget>("超级列表框2")->topLevelItemCount(), 1);
+    }
+
+    // Every profile file's bytes, by path.
+    std::map<QString, QByteArray> ProfileFiles() const {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(profile_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) {
+                files[file.fileName()] = file.readAll();
+            }
+        }
+        return files;
+    }
+
+    QTemporaryDir profile_;
+    std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+    testing::WebhookSink webhook_;
+    testing::SmtpSink mail_{false};
+    QString date_;
+};
+
+TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecretsInTheProfile) {
+    ASSERT_GT(mail_.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
+    ASSERT_NO_FATAL_FAILURE(SetUpChannels());
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    Click("超级按钮5");
+
+    // The UI thread keeps running: the order's notice reaches away mode through it.
+    (void)QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 2; }, 30000);
+    const std::vector<testing::WebhookSink::Arrival> arrivals = webhook_.WaitForArrivals(0);
+    ASSERT_EQ(arrivals.size(), 2u) << Find<LogEdit>("编辑框5")->RawText().toStdString()
+                                   << watcher_.Texts().join(' ').toStdString();
+    const std::string mail = mail_.NextMail();
+    const auto mailSeen = std::chrono::system_clock::now();
+    const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
+    ASSERT_EQ(orders.size(), 1u);
+
+    QJsonParseError error{};
+    const QJsonObject body =
+        QJsonDocument::fromJson(QByteArray::fromStdString(arrivals[1].body), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << arrivals[1].body;
+    EXPECT_EQ(body["train"].toString(), "G101");
+    EXPECT_EQ(body["no"].toString().toStdString(), orders[0].sequenceNo);
+    EXPECT_EQ(body["deadline"].toString().toStdString(), orders[0].loseTime + "（北京时间）");
+    EXPECT_EQ(body["who"].toString(), "张三");
+    EXPECT_EQ(body["pay"].toString().toStdString(), UnfinishedOrderPageUrl(sim_.BaseUrl()));
+    // The text's line breaks came through the JSON escaped; the seat read from the order list.
+    EXPECT_TRUE(body["msg"].toString().contains("\n订单号：" + body["no"].toString()));
+    EXPECT_TRUE(body["msg"].toString().contains("座位：张三 "))
+        << body["msg"].toString().toStdString();
+
+    const std::size_t bodyAt = mail.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos) << mail;
+    const std::string text =
+        QByteArray::fromBase64(QByteArray::fromStdString(mail.substr(bodyAt + 4))).toStdString();
+    for (const std::string& part :
+         {std::string("G101"), orders[0].sequenceNo, orders[0].loseTime}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+
+    const std::vector<sim::LoggedRequest> confirmations = Requests(kConfirmPath);
+    ASSERT_EQ(confirmations.size(), 1u);
+    const auto delay = [&](std::chrono::system_clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(at -
+                                                                     confirmations[0].serviceTime)
+            .count();
+    };
+    std::cout << "away delay after the order: webhook " << delay(arrivals[1].at)
+              << " ms, mail (seen by the test) " << delay(mailSeen) << " ms\n";
+    RecordProperty("webhookDelayMs", static_cast<int>(delay(arrivals[1].at)));
+    RecordProperty("mailDelayMs", static_cast<int>(delay(mailSeen)));
+
+    EXPECT_EQ(secrets_->secrets[kWebhookUrlSecret], webhook_.Url());
+    EXPECT_EQ(secrets_->secrets[kMailPasswordSecret], kMailPassword);
+    const std::map<QString, QByteArray> files = ProfileFiles();
+    EXPECT_TRUE(files.count(profile_.filePath("away-settings.json")));
+    for (const auto& [path, bytes] : files) {
+        EXPECT_FALSE(bytes.contains(kMailPassword)) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(webhook_.Url())))
+            << path.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
