@@ -2,7 +2,8 @@
 // reaching both local sinks), then an order placed by grabbing reaching the HTTPS webhook sink
 // and the SMTP sink with the train, the order number and the deadline, the JSON template filled
 // and escaped; the secrets stay out of every profile file. Prints the delay from the order to
-// each sink (a benchmark, not asserted).
+// each sink (a benchmark, not asserted). The reminder tests wait 10 s each for the reminder to
+// fall due: the simulator gives 30 minutes to pay, and the reminder lead is set just under it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -59,8 +60,8 @@ protected:
         ASSERT_TRUE(profile_.isValid());
         state.profileFolder = profile_.path().toStdString();
         state.secrets = secrets_;
-        state.away = std::make_shared<AwayNotifier>(UnfinishedOrderQuery(state.client),
-                                                    UnfinishedOrderPageUrl(sim_.BaseUrl()));
+        state.away = std::make_shared<AwayNotifier>(
+            UnfinishedOrderQuery(state.client), UnfinishedOrderPageUrl(sim_.BaseUrl()), timing_);
     }
 
     void SetUp() override {
@@ -158,6 +159,7 @@ protected:
         return files;
     }
 
+    AwayTiming timing_;
     QTemporaryDir profile_;
     std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
     testing::WebhookSink webhook_;
@@ -225,6 +227,65 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
         EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(webhook_.Url())))
             << path.toStdString();
     }
+}
+
+// The simulator's pay deadline is 30 minutes after the order; a reminder lead of 29 min 50 s
+// makes the reminder due 10 s after the order.
+class AwayReminderTest : public AwayModeTest {
+protected:
+    AwayReminderTest() {
+        timing_.reminderLead = std::chrono::minutes(30) - std::chrono::seconds(10);
+    }
+
+    // Places the order with the webhook alone; `pay` pays it in the simulator once its message
+    // came. Returns the titles of the webhook's messages up to a marker order's message, which
+    // the payment watch's lane sends only after the reminder's check.
+    std::vector<QString> TitlesAfterOrder(bool pay) {
+        AwaySettings settings;
+        settings.webhook.enabled = true;
+        settings.webhook.url = webhook_.Url();
+        state_->away->SetSettings(settings);
+        EXPECT_NO_FATAL_FAILURE(BookG101());
+        Click("超级按钮5");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
+        const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
+        EXPECT_EQ(orders.size(), 1u);
+        if (pay && !orders.empty()) {
+            EXPECT_TRUE(sim_.PayOrder(orders[0].sequenceNo));
+        }
+        // Read 1: the worker's pay deadline; 2: away mode's seats; 3: the reminder's check.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kUnfinishedPath).size() >= 3; }, 30000));
+        OrderNotice marker;
+        marker.trainCode = "MARK";
+        state_->away->OrderConcluded(marker);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto arrivals = webhook_.WaitForArrivals(0);
+                return !arrivals.empty() && arrivals.back().body.find("MARK") != std::string::npos;
+            },
+            30000));
+        std::vector<QString> titles;
+        for (const std::string& body : webhook_.WaitForBodies(0)) {
+            titles.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(body))
+                                 .object()["title"]
+                                 .toString()
+                                 .section(QLatin1Char(':'), 0, 0)
+                                 .section(QStringLiteral("："), 0, 0));
+        }
+        return titles;
+    }
+
+    static constexpr const char* kUnfinishedPath = "/otn/queryOrder/queryMyOrderNoComplete";
+};
+
+TEST_F(AwayReminderTest, AnUnpaidOrderIsRemindedOfBeforeItsDeadline) {
+    EXPECT_EQ(TitlesAfterOrder(false),
+              (std::vector<QString>{"购票成功", "订单即将过期，请尽快支付", "购票成功"}));
+}
+
+TEST_F(AwayReminderTest, APaidOrderGetsNoReminder) {
+    EXPECT_EQ(TitlesAfterOrder(true), (std::vector<QString>{"购票成功", "购票成功"}));
 }
 
 }  // namespace
