@@ -288,5 +288,44 @@ TEST_F(AwayReminderTest, APaidOrderGetsNoReminder) {
     EXPECT_EQ(TitlesAfterOrder(true), (std::vector<QString>{"购票成功", "购票成功"}));
 }
 
+// A webhook that holds the order's message, then refuses it twice, then takes it.
+class AwayRetryTest : public AwayModeTest {
+protected:
+    AwayRetryTest() {
+        timing_.retryDelays = {std::chrono::milliseconds(50), std::chrono::milliseconds(100)};
+    }
+};
+
+TEST_F(AwayRetryTest, AHeldAndFailingWebhookDelaysNoOrderAndDeliversOnce) {
+    AwaySettings settings;
+    settings.webhook.enabled = true;
+    settings.webhook.url = webhook_.Url();
+    state_->away->SetSettings(settings);
+    webhook_.HoldNext();
+    webhook_.AnswerFirst({500, 500});
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    Click("超级按钮5");
+
+    // The order is done and shown while its message still waits at the webhook.
+    const QTreeWidgetItem* row = Find<QTreeWidget>("超级列表框2")->topLevelItem(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(8).startsWith("已下单"); }, 30000))
+        << row->text(8).toStdString();
+    EXPECT_TRUE(Find<LogEdit>("编辑框5")->RawText().contains("购票成功!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webhook_.IsHolding(); }, 30000));
+    EXPECT_TRUE(webhook_.WaitForArrivals(0).empty());
+    webhook_.Release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
+    OrderNotice marker;
+    marker.trainCode = "MARK";
+    state_->away->OrderConcluded(marker);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 2; }, 30000));
+    const std::vector<std::string> bodies = webhook_.WaitForBodies(0);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_NE(bodies[0].find("G101"), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[1].find("MARK"), std::string::npos) << bodies[1];
+    EXPECT_EQ(webhook_.Requests(), 4);  // held then 500, 500, 200; the marker 200
+}
+
 }  // namespace
 }  // namespace lunvex

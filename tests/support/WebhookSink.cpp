@@ -1,5 +1,7 @@
 #include "support/WebhookSink.h"
 
+#include <utility>
+
 #include "net/HttpExchange.h"
 
 namespace lunvex::testing {
@@ -11,7 +13,13 @@ WebhookSink::WebhookSink() {
     server_.On("/hook", [this](const httplib::Request& request, httplib::Response& response) {
         int status = 200;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (std::exchange(holdNext_, false)) {
+                holding_ = true;
+                arrived_.notify_all();
+                arrived_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+                holding_ = false;
+            }
             if (!statuses_.empty()) {
                 status = statuses_.front();
                 statuses_.erase(statuses_.begin());
@@ -44,6 +52,24 @@ std::vector<std::string> WebhookSink::WaitForBodies(std::size_t count) {
         bodies.push_back(std::move(arrival.body));
     }
     return bodies;
+}
+
+void WebhookSink::HoldNext() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+}
+
+bool WebhookSink::IsHolding() {
+    std::lock_guard lock(mutex_);
+    return holding_;
+}
+
+void WebhookSink::Release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    arrived_.notify_all();
 }
 
 int WebhookSink::Requests() {

@@ -29,6 +29,10 @@ public:
     std::vector<std::string> WaitForBodies(std::size_t count);
     std::vector<Arrival> WaitForArrivals(std::size_t count);
     int Requests();
+    // The next request waits, unanswered, until Release() (at most 20 s).
+    void HoldNext();
+    bool IsHolding();
+    void Release();
 
 private:
     LoopbackServer server_;
@@ -37,6 +41,9 @@ private:
     std::vector<int> statuses_;
     std::vector<Arrival> arrivals_;
     int requests_ = 0;
+    bool holdNext_ = false;
+    bool holding_ = false;
+    bool released_ = false;
 };
 
 }  // namespace lunvex::testing
