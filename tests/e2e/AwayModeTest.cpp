@@ -43,15 +43,21 @@ const char* const kMailPassword = "mail-pw-7f3a";
 const char* const kTemplate = R"({"msg":"{text}","train":"{train}","no":"{orderNo}",)"
                               R"("deadline":"{deadline}","who":"{passengers}","pay":"{payUrl}"})";
 
-// The secret store double: what the program kept, in memory.
+// The secret store double: what the program kept, in memory; `answers` false is a desktop
+// without a secret store.
 class MemorySecretStore : public SecretStore {
 public:
-    std::optional<std::string> Read(const std::string& key) override { return secrets[key]; }
+    std::optional<std::string> Read(const std::string& key) override {
+        return answers ? std::optional(secrets[key]) : std::nullopt;
+    }
     bool Write(const std::string& key, const std::string& value) override {
-        secrets[key] = value;
-        return true;
+        if (answers) {
+            secrets[key] = value;
+        }
+        return answers;
     }
     std::map<std::string, std::string> secrets;
+    bool answers = true;
 };
 
 class AwayModeTest : public testing::SimulatedWindow {
@@ -286,6 +292,37 @@ TEST_F(AwayReminderTest, AnUnpaidOrderIsRemindedOfBeforeItsDeadline) {
 
 TEST_F(AwayReminderTest, APaidOrderGetsNoReminder) {
     EXPECT_EQ(TitlesAfterOrder(true), (std::vector<QString>{"购票成功", "购票成功"}));
+}
+
+// No secret store: the user is told once, and the URL is kept for this run, in no file.
+class NoSecretStoreTest : public AwayModeTest {
+protected:
+    NoSecretStoreTest() { secrets_->answers = false; }
+};
+
+TEST_F(NoSecretStoreTest, TheUserIsToldOnceAndTheSecretServesThisRunOnly) {
+    // Kept twice; the third opening shows the second keeping has ended.
+    for (int time = 0; time < 3; ++time) {
+        auto done = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([this, done](QDialog& dialog) {
+            if (dialog.objectName() != "通知设置" || std::exchange(*done, true)) {
+                return;
+            }
+            dialog.findChild<QCheckBox*>("启用网络钩子")->setChecked(true);
+            dialog.findChild<QLineEdit*>("网络钩子地址")
+                ->setText(QString::fromStdString(webhook_.Url()));
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
+        });
+        Click("通知设置按钮");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }, 10000));
+    }
+    EXPECT_EQ(watcher_.Count(), 1) << watcher_.Texts().join(' ').toStdString();
+    EXPECT_TRUE(watcher_.Texts().join(' ').contains("只在本次运行中保留"));
+    EXPECT_EQ(state_->away->Settings().webhook.url, webhook_.Url());
+    for (const auto& [path, bytes] : ProfileFiles()) {
+        EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(webhook_.Url())))
+            << path.toStdString();
+    }
 }
 
 // A webhook that holds the order's message, then refuses it twice, then takes it.
