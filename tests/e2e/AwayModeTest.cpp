@@ -1,9 +1,11 @@
 // Away mode through the real windows against the simulator: the 通知设置 dialog (its 发送测试
 // reaching both local sinks), then an order placed by grabbing reaching the HTTPS webhook sink
 // and the SMTP sink with the train, the order number and the deadline, the JSON template filled
-// and escaped; the secrets stay out of every profile file. Prints the delay from the order to
-// each sink (a benchmark, not asserted). The reminder tests wait 10 s each for the reminder to
-// fall due: the simulator gives 30 minutes to pay, and the reminder lead is set just under it.
+// and escaped; the secrets stay out of every profile file; a webhook that holds, refuses or never
+// takes a message delays no order, gets it once, or is given up with one log line. Prints the delay
+// from the order to each sink (a benchmark, not asserted). The reminder tests wait 10 s each for
+// the reminder to fall due: the simulator gives 30 minutes to pay, and the reminder lead is set
+// just under it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -362,6 +364,29 @@ TEST_F(AwayRetryTest, AHeldAndFailingWebhookDelaysNoOrderAndDeliversOnce) {
     EXPECT_NE(bodies[0].find("G101"), std::string::npos) << bodies[0];
     EXPECT_NE(bodies[1].find("MARK"), std::string::npos) << bodies[1];
     EXPECT_EQ(webhook_.Requests(), 4);  // held then 500, 500, 200; the marker 200
+}
+
+TEST_F(AwayRetryTest, AWebhookThatNeverTakesTheMessageIsGivenUpWithOneLogLine) {
+    AwaySettings settings;
+    settings.webhook.enabled = true;
+    settings.webhook.url = webhook_.Url();
+    state_->away->SetSettings(settings);
+    webhook_.AnswerFirst({503, 503, 503, 503});  // the first try and both retries
+    ASSERT_NO_FATAL_FAILURE(BookG101());
+    Click("超级按钮5");
+    const auto log = [this] { return Find<LogEdit>("编辑框5")->RawText(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log().contains("通知未能送达"); }, 30000))
+        << log().toStdString();
+    EXPECT_TRUE(log().contains("购票成功!"));
+    // The next message goes through on the same lane: the given-up one was tried no more.
+    OrderNotice marker;
+    marker.trainCode = "MARK";
+    state_->away->OrderConcluded(marker);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
+    EXPECT_EQ(webhook_.Requests(), 5) << "three tries, the marker's refused once, then taken";
+    EXPECT_EQ(log().count("通知未能送达"), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains("通知未能送达（网络钩子）：购票成功：G101 " + date_ + "，HTTP 503"))
+        << log().toStdString();
 }
 
 }  // namespace
