@@ -1,11 +1,11 @@
 // Away mode through the real windows against the simulator: the 通知设置 dialog (its 发送测试
 // reaching both local sinks), then an order placed by grabbing reaching the HTTPS webhook sink
 // and the SMTP sink with the train, the order number and the deadline, the JSON template filled
-// and escaped; the secrets stay out of every profile file; a webhook that holds, refuses or never
-// takes a message delays no order, gets it once, or is given up with one log line. Prints the delay
-// from the order to each sink (a benchmark, not asserted). The reminder tests wait 10 s each for
-// the reminder to fall due: the simulator gives 30 minutes to pay, and the reminder lead is set
-// just under it.
+// and escaped; the secrets stay out of every profile file; a webhook that holds, refuses or
+// never takes a message delays no order, gets it once, or is given up with one log line. Prints
+// the delay from the order to each sink (a benchmark, not asserted). The program takes over
+// 20 s: the reminder tests wait 10 s each for the reminder to fall due (the simulator gives 30
+// minutes to pay, and the reminder lead is set just under it).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
