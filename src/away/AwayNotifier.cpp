@@ -11,6 +11,10 @@ namespace lunvex {
 
 namespace {
 
+// The last look at an order comes this long before its deadline; its expiry is reported this
+// long after it.
+constexpr std::chrono::seconds kExpiryMargin(3);
+
 // The steady-clock moment of a wall-clock one.
 TaskLane::Clock::time_point SteadyAt(std::chrono::system_clock::time_point when) {
     return TaskLane::Clock::now() + std::chrono::duration_cast<TaskLane::Clock::duration>(
@@ -99,9 +103,13 @@ void AwayNotifier::WatchPayment(const OrderNotice& notice) {
             Deliver(PaymentReminderMessage(notice, payUrl_));
         }
     });
-    watch_.RunAt(SteadyAt(*deadline + std::chrono::seconds(1)), [this, notice] {
+    // The service drops a lapsed order from the unfinished-order list, just as a paid one: the
+    // last look is taken just before the deadline, and an order still unpaid then is reported
+    // expired once the deadline has passed.
+    const auto expiry = SteadyAt(*deadline + kExpiryMargin);
+    watch_.RunAt(SteadyAt(*deadline - kExpiryMargin), [this, notice, expiry] {
         if (IsUnpaid(notice.orderId) == true) {
-            Deliver(OrderExpiredMessage(notice));
+            watch_.RunAt(expiry, [this, notice] { Deliver(OrderExpiredMessage(notice)); });
         }
     });
 }

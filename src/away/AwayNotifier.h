@@ -3,7 +3,7 @@
 // channel (webhook, mail) through the delivery queue; nothing here waits for a send, so any
 // thread may report an event. A placed order is watched: a reminder goes out `reminderLead`
 // before its pay deadline while it is still listed unpaid, and a last message when the deadline
-// passes with it still listed.
+// passes with it still listed a moment before.
 
 #include <chrono>
 #include <functional>

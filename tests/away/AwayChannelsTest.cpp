@@ -1,5 +1,6 @@
 // The away channels against local sinks: a loopback HTTPS webhook sink and an SMTP sink with
-// TLS; the delivery queue's retries and give-up; the payment watch.
+// TLS; the delivery queue's retries and give-up; the payment watch. The program takes about
+// 20 s: each payment-watch case waits for a pay deadline 4 s ahead to pass (8 s a case).
 
 #include <gtest/gtest.h>
 
@@ -270,16 +271,24 @@ TEST(AwayNotifier, RemindsAndReportsExpiryOnlyWhileTheOrderIsUnpaid) {
         };
         AwayNotifier notifier(list, "https://pay.example/");
         notifier.SetSettings({JsonHook(sink.Url()), {}});
-        // The deadline 2 s away: the reminder, 10 min before it, is due at once.
-        const QDateTime deadline = QDateTime::currentDateTimeUtc().addSecs(8 * 3600 + 2);
+        // The deadline 4 s away: the reminder, 10 min before it, is due at once; the last look
+        // comes 3 s before the deadline, the expiry 3 s after it.
+        const auto orderedAt = std::chrono::system_clock::now();
+        const QDateTime deadline = QDateTime::currentDateTimeUtc().addSecs(8 * 3600 + 4);
         notifier.OrderConcluded(
             PlacedNotice("E1", deadline.toString("yyyy-MM-dd HH:mm:ss").toStdString()));
         {
-            // Read 1: the seats; 2: the reminder's check; 3: the expiry's check.
+            // Read 1: the seats; 2: the reminder's check; 3: the last look.
             std::unique_lock lock(mutex);
             ASSERT_TRUE(read.wait_for(lock, kTimeout, [&] { return listReads >= 3; }));
+            // Past the expiry's moment (a whole second of slack for the text's rounding).
+            const auto expiry = orderedAt + std::chrono::seconds(4 + 4);
+            while (std::chrono::system_clock::now() <= expiry) {
+                read.wait_until(lock, expiry + milliseconds(1));
+            }
         }
-        // The watch lane is serial: this order's message follows whatever the checks sent.
+        // The watch lane runs tasks by due time: this order's message, due now, follows whatever
+        // the checks sent or the expiry, due before now, sends.
         notifier.OrderConcluded(PlacedNotice("E2", ""));
         const std::vector<std::string> bodies =
             sink.WaitForBodies(seen + c.titlesBeforeMarker.size());
