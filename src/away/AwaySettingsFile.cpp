@@ -63,11 +63,15 @@ AwaySettings LoadAwaySettings(const std::string& folder, SecretStore& secrets,
                               bool* storeAnswered) {
     AwaySettings settings;
     QFile file(QDir(Text(folder)).filePath(kFileName));
-    if (!folder.empty() && file.open(QIODevice::ReadOnly)) {
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        ReadWebhook(object.value("webhook").toObject(), settings.webhook);
-        ReadMail(object.value("mail").toObject(), settings.mail);
+    if (folder.empty() || !file.open(QIODevice::ReadOnly)) {
+        if (storeAnswered != nullptr) {
+            *storeAnswered = true;
+        }
+        return settings;  // never set up: the secret store is not disturbed
     }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    ReadWebhook(object.value("webhook").toObject(), settings.webhook);
+    ReadMail(object.value("mail").toObject(), settings.mail);
     const std::optional<std::string> url = secrets.Read(kWebhookUrlSecret);
     const std::optional<std::string> password =
         url ? secrets.Read(kMailPasswordSecret) : std::nullopt;

@@ -12,8 +12,9 @@ namespace lunvex {
 inline constexpr char kWebhookUrlSecret[] = "away-webhook-url";
 inline constexpr char kMailPasswordSecret[] = "away-mail-password";
 
-// The settings from `folder` and `secrets`; defaults for what is missing. `storeAnswered` is set
-// false when the secret store could not be read.
+// The settings from `folder` and `secrets`; defaults for what is missing. The secret store is
+// asked only once away mode has been set up (the file exists). `storeAnswered` is set false when
+// the secret store could not be read.
 AwaySettings LoadAwaySettings(const std::string& folder, SecretStore& secrets,
                               bool* storeAnswered = nullptr);
 // Writes the file anew without the secrets and hands these to `secrets`; returns whether the

@@ -7,14 +7,17 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "away/AwayEvents.h"
 #include "away/AwayNotifier.h"
+#include "away/AwaySettingsFile.h"
 #include "away/BodyTemplate.h"
 #include "away/DeliveryQueue.h"
 #include "away/MailSender.h"
@@ -242,6 +245,61 @@ TEST(DeliveryQueue, GivesUpAfterTheLastRetryWithOneLogLine) {
     EXPECT_EQ(tries.load(), 3);
     EXPECT_EQ(logLines, std::vector<std::string>{
                             "通知未能送达（网络钩子）：购票成功：G5 2026-12-16，连接超时\r\n"});
+}
+
+// The secret store double: in memory; `answers` false is a desktop without one.
+class MemorySecretStore : public SecretStore {
+public:
+    std::optional<std::string> Read(const std::string& key) override {
+        return answers ? std::optional(secrets[key]) : std::nullopt;
+    }
+    bool Write(const std::string& key, const std::string& value) override {
+        if (answers) {
+            secrets[key] = value;
+        }
+        return answers;
+    }
+    std::map<std::string, std::string> secrets;
+    bool answers = true;
+};
+
+// A restart gets every setting back; the file never holds a secret, with or without a store.
+TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
+    AwaySettings settings;
+    settings.webhook = JsonHook("https://push.example.net/send/AbC123");
+    settings.webhook.kind = BodyKind::kForm;
+    settings.mail = {true,
+                     "smtp.example.org",
+                     587,
+                     MailSecurity::kStartTls,
+                     "me",
+                     "pw-9x!",
+                     "me@example.org",
+                     {"a@example.org", "b@example.org"}};
+    for (const bool storeAnswers : {true, false}) {
+        QTemporaryDir folder;
+        MemorySecretStore store;
+        store.answers = storeAnswers;
+        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), storeAnswers);
+        QFile file(folder.filePath("away-settings.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains("AbC123"));
+        EXPECT_FALSE(bytes.contains("pw-9x!"));
+
+        bool answered = !storeAnswers;
+        const AwaySettings loaded = LoadAwaySettings(folder.path().toStdString(), store, &answered);
+        EXPECT_EQ(answered, storeAnswers);
+        EXPECT_EQ(loaded.webhook.url, storeAnswers ? settings.webhook.url : "");
+        EXPECT_EQ(loaded.mail.password, storeAnswers ? settings.mail.password : "");
+        EXPECT_EQ(loaded.webhook.kind, BodyKind::kForm);
+        EXPECT_EQ(loaded.webhook.bodyTemplate, settings.webhook.bodyTemplate);
+        EXPECT_EQ(loaded.mail.server, "smtp.example.org");
+        EXPECT_EQ(loaded.mail.port, 587);
+        EXPECT_EQ(loaded.mail.security, MailSecurity::kStartTls);
+        EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
+        EXPECT_TRUE(loaded.webhook.enabled && loaded.mail.enabled);
+    }
 }
 
 // The payment watch: the reminder while the order is listed unpaid, the expiry message when
