@@ -15,12 +15,15 @@
 #include "app/ProfileStartup.h"
 #include "app/SessionBusProbe.h"
 #include "app/Shutdown.h"
+#include "away/ClientOrderList.h"
+#include "client/PaymentDetails.h"
 #include "client/StationListCache.h"
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
 #include "ui/AppState.h"
 #include "ui/FormFonts.h"
+#include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
@@ -118,6 +121,10 @@ int main(int argc, char* argv[]) {
                                  inUse = state->client.Stations().size()] {
         lunvex::RefreshStationList(baseUrl, stationFolder, inUse);
     });
+    state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
+    state->away = std::make_shared<lunvex::AwayNotifier>(
+        lunvex::UnfinishedOrderQuery(state->client),
+        lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
     auto* window = lunvex::OpenMainWindow(*state);
     QObject::connect(profileOwner, &lunvex::ProfileOwner::raiseRequested, window,
                      [window] { BringToFront(*window); });

@@ -108,6 +108,7 @@ void GrabEngine::EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock) {
     context_.observer.AppendLogLine("抢票结束\r\n");
     context_.observer.SetStartButtonEnabled(true);
     context_.observer.ShowGrabbingRunning(false);
+    context_.observer.ShowGrabbingEnded();
 }
 
 void GrabEngine::SetRowState(int rowNumber, const RowState& state) {

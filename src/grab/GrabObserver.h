@@ -23,6 +23,8 @@ public:
     // Grabbing began (true), or was stopped or ended with no row left grabbing (false): the
     // two buttons show it.
     virtual void ShowGrabbingRunning(bool /*running*/) {}
+    // Grabbing ended by itself: no row is left grabbing. After the log line that says so.
+    virtual void ShowGrabbingEnded() {}
     // The grab-list row `rowNumber` (counted from 1) moved to `state` in the list: its 状态 cell
     // shows it.
     virtual void ShowRowState(int rowNumber, const RowState& state) = 0;

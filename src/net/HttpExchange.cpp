@@ -410,6 +410,8 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
     result.failure = FailureOf(curl_easy_perform(handle.get()), reply);
     if (result.failure != TransferFailure::None)
         reply = Reply{};
+    else
+        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &result.status);
     result.timing = TimingOf(handle.get(), performedAt, reply);
     const char* effectiveUrl = nullptr;
     curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl);

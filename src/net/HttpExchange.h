@@ -61,7 +61,7 @@ struct HttpRequest {
 };
 
 // What came back. `body` is empty after a failed transfer, and `failure` says why no readable
-// reply came (None when one did, whatever its status, which is never looked at). `timing` holds
+// reply came (None when one did, whatever its status). `timing` holds
 // when the request left and the reply began, with the reply's Date header; it stays empty
 // after a failed transfer or a followed redirect.
 struct HttpReply {
@@ -69,6 +69,7 @@ struct HttpReply {
     // Where the reply came from: the request's URL, or the target of the last followed redirect.
     std::string url{};
     TransferFailure failure = TransferFailure::None;
+    long status = 0;  // the HTTP status of a reply that came; 0 after a failed transfer
     ReplyTiming timing;
 };
 

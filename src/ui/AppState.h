@@ -3,9 +3,12 @@
 // worker threads carry their own locks; the rest belongs to the UI thread.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "away/AwayNotifier.h"
+#include "away/SecretStore.h"
 #include "client/Records.h"
 #include "client/TicketClient.h"
 #include "grab/GrabListModel.h"
@@ -29,6 +32,9 @@ struct AppState {
     // Whether the user is signed in, as the sign-in screen last learned it (UI thread).
     bool signedIn = false;
     std::string profileFolder;  // where settings are kept across runs; empty: nowhere
+    // Away mode: null when the program runs without it (most tests).
+    std::shared_ptr<AwayNotifier> away;
+    std::shared_ptr<SecretStore> secrets;  // the desktop's secret store (or a test's double)
 };
 
 }  // namespace lunvex

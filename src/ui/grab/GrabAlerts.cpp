@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "away/AwayNotifier.h"
+
 namespace lunvex {
 
 namespace {
@@ -27,16 +29,29 @@ QString Trip(const OrderNotice& notice) {
 
 }  // namespace
 
-GrabAlerts::GrabAlerts(QWidget& window, DesktopNotifier notifier)
-    : window_(window), notifier_(std::move(notifier)) {}
+GrabAlerts::GrabAlerts(QWidget& window, DesktopNotifier notifier, AwayNotifier* away)
+    : window_(window), notifier_(std::move(notifier)), away_(away) {}
 
+// Away mode first: it only queues the messages.
 void GrabAlerts::OrderConcluded(const OrderNotice& notice) {
+    if (away_ != nullptr) {
+        away_->OrderConcluded(notice);
+    }
     Alert(Summary(notice), Body(notice), DesktopNotifier::Urgency::kCritical);
 }
 
 void GrabAlerts::SessionLost(const std::vector<GrabRequest>& grabbing) {
+    if (away_ != nullptr) {
+        away_->SessionLost();
+    }
     Alert(QStringLiteral("登录失效"), SessionLostBody(grabbing),
           DesktopNotifier::Urgency::kCritical);
+}
+
+void GrabAlerts::GrabbingEnded() {
+    if (away_ != nullptr) {
+        away_->GrabbingEnded();
+    }
 }
 
 QString GrabAlerts::Summary(const OrderNotice& notice) {

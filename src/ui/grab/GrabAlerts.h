@@ -1,7 +1,8 @@
 #pragma once
 // What the user hears of grabbing while looking elsewhere: a desktop notification (with a sound
 // hint) and the window asking for attention, when an order is placed or has to be checked by
-// hand, and when the session is lost. UI thread only.
+// hand, and when the session is lost; the same events go to away mode's channels, when given.
+// UI thread only.
 
 #include <QString>
 #include <vector>
@@ -10,17 +11,24 @@
 #include "grab/OrderNotice.h"
 #include "ui/DesktopNotifier.h"
 
+namespace lunvex {
+class AwayNotifier;
+}
+
 class QWidget;
 
 namespace lunvex {
 
 class GrabAlerts {
 public:
-    explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {});
+    explicit GrabAlerts(QWidget& window, DesktopNotifier notifier = {},
+                        AwayNotifier* away = nullptr);
 
     void OrderConcluded(const OrderNotice& notice);
     // `grabbing`: the rows whose workers now query without ordering.
     void SessionLost(const std::vector<GrabRequest>& grabbing);
+    // No row is left grabbing: told to away mode's channels (the log already says it here).
+    void GrabbingEnded();
 
     // The notification's texts.
     static QString Summary(const OrderNotice& notice);
@@ -32,6 +40,7 @@ private:
 
     QWidget& window_;
     DesktopNotifier notifier_;
+    AwayNotifier* away_ = nullptr;
 };
 
 }  // namespace lunvex

@@ -44,7 +44,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
-      alerts_(std::make_unique<GrabAlerts>(window)) {
+      alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
         if (const std::optional<GrabListRow> kept = state_.grabList.Row(row)) {
             ShowRow(*kept);
@@ -184,6 +184,10 @@ void GrabScreen::ShowGrabbingRunning(bool running) {
         startButton_->setEnabled(!running);
         stopButton_->setEnabled(running || settingsPanel_->IsTimedStartArmed());
     });
+}
+
+void GrabScreen::ShowGrabbingEnded() {
+    uiQueue_.Post([this] { alerts_->GrabbingEnded(); });
 }
 
 // The cell shows the row's state as the list holds it when the update arrives, so a late update

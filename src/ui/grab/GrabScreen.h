@@ -47,6 +47,7 @@ public:
     void AppendLogLine(const std::string& line) override;
     void SetStartButtonEnabled(bool enabled) override;
     void ShowGrabbingRunning(bool running) override;
+    void ShowGrabbingEnded() override;
     void ShowRowState(int rowNumber, const RowState& state) override;
     void ShowOrderNotice(const OrderNotice& notice) override;
     void ShowSessionLost() override;

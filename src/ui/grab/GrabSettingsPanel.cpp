@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include "away/AwaySettingsFile.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabObserver.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
+#include "ui/MessageBox.h"
+#include "ui/grab/AwaySettingsDialog.h"
 #include "ui/grab/PacingDialog.h"
 
 namespace lunvex {
@@ -44,6 +47,7 @@ GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControl
       timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
     engine_.Pacing().Set(settings_.pacing);
     BuildControls(*controls.spareFrame);
+    RestoreAwaySettings();
     ShowStartTime(settings_.timedStartTime);
     connect(&offsetTimer_, &QTimer::timeout, this, &GrabSettingsPanel::ShowClockOffset);
     offsetTimer_.start(1000);
@@ -52,6 +56,9 @@ GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControl
 
 GrabSettingsPanel::~GrabSettingsPanel() {
     timedStart_.Cancel();
+    if (state_.away) {
+        state_.away->SetLogSink(nullptr);  // waits for a line being logged
+    }
 }
 
 void GrabSettingsPanel::BuildControls(QWidget& frame) {
@@ -59,6 +66,14 @@ void GrabSettingsPanel::BuildControls(QWidget& frame) {
     settingsButton_->setObjectName(QStringLiteral("超级按钮10"));
     settingsButton_->setGeometry(8, 150, 84, 28);
     connect(settingsButton_, &QPushButton::clicked, this, &GrabSettingsPanel::OnOpenPacingDialog);
+
+    if (state_.away) {
+        awayButton_ = new QPushButton(QStringLiteral("通知设置"), &frame);
+        awayButton_->setObjectName(QStringLiteral("通知设置按钮"));
+        awayButton_->setGeometry(8, 114, 84, 28);
+        awayButton_->setToolTip(QStringLiteral("抢到票时通过网络钩子或邮件通知手机"));
+        connect(awayButton_, &QPushButton::clicked, this, &GrabSettingsPanel::OnOpenAwayDialog);
+    }
 
     clockOffset_ = new QLabel(&frame);
     clockOffset_->setObjectName(QStringLiteral("透明标签21"));
@@ -150,6 +165,33 @@ void GrabSettingsPanel::OnOpenPacingDialog() {
     }
     engine_.Pacing().Set(dialog.Settings());
     SaveSettings();
+}
+
+// Given-up sends are logged in the grab log.
+void GrabSettingsPanel::RestoreAwaySettings() {
+    if (!state_.away || !state_.secrets) {
+        return;
+    }
+    state_.away->SetSettings(LoadAwaySettings(state_.profileFolder, *state_.secrets));
+    state_.away->SetLogSink([this](const std::string& line) { observer_.AppendLogLine(line); });
+}
+
+// Without a secret store the secrets are kept for this run only; the user is told once.
+void GrabSettingsPanel::OnOpenAwayDialog() {
+    AwaySettingsDialog dialog(state_.away->Settings(), awayButton_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const AwaySettings settings = dialog.Settings();
+    state_.away->SetSettings(settings);
+    if (state_.secrets && SaveAwaySettings(state_.profileFolder, settings, *state_.secrets)) {
+        return;
+    }
+    if (!toldNoSecretStore_) {
+        toldNoSecretStore_ = true;
+        ShowMessage(awayButton_, QStringLiteral("未找到系统密钥环：网络钩子地址和邮件密码只在本次"
+                                                "运行中保留，不会写入文件。"));
+    }
 }
 
 void GrabSettingsPanel::ShowClockOffset() {

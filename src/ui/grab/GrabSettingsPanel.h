@@ -41,6 +41,8 @@ public:
 
 public slots:
     void OnOpenPacingDialog();
+    // The 通知设置 dialog: away mode's channels, kept in the profile and the secret store.
+    void OnOpenAwayDialog();
 
 private slots:
     void ShowClockOffset();
@@ -50,12 +52,15 @@ private:
     void BuildControls(QWidget& frame);
     void ShowStartTime(const std::string& timeOfDay);
     void SetTimedStartEditable(bool editable);
+    void RestoreAwaySettings();
 
     AppState& state_;
     GrabEngine& engine_;
     GrabObserver& observer_;
     GrabSettings settings_;
     QPushButton* settingsButton_ = nullptr;
+    QPushButton* awayButton_ = nullptr;
+    bool toldNoSecretStore_ = false;  // the user is told once per run
     QCheckBox* timedStartBox_ = nullptr;
     QDateTimeEdit* startTime_ = nullptr;
     QLabel* clockOffset_ = nullptr;

@@ -41,10 +41,14 @@ protected:
         transport.caFile = sim_.CaFile();
         SetTransportOptions(transport);
         state_ = std::make_unique<AppState>(sim_.BaseUrl());
+        PrepareState(*state_);
         window_ = std::make_unique<MainWindow>(*state_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
+
+    // Sets up what the window takes from the state before the window is made.
+    virtual void PrepareState(AppState& /*state*/) {}
 
     void TearDown() override {
         window_.reset();  // waits for a loader still running before the state goes

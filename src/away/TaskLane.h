@@ -1,0 +1,37 @@
+#pragma once
+// One thread that runs tasks in the order of their due times, off the UI thread and off the grab
+// workers. Tasks that have not run when the lane ends are dropped; a running one is waited for.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace lunvex {
+
+class TaskLane {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    TaskLane();
+    ~TaskLane();
+    TaskLane(const TaskLane&) = delete;
+    TaskLane& operator=(const TaskLane&) = delete;
+
+    // Any thread, a task of this lane included.
+    void RunAt(Clock::time_point when, std::function<void()> task);
+    void Run(std::function<void()> task) { RunAt(Clock::now(), std::move(task)); }
+
+private:
+    void Loop(const std::stop_token& stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::multimap<Clock::time_point, std::function<void()>> tasks_;
+    std::jthread thread_;  // last: started once the rest exists
+};
+
+}  // namespace lunvex

@@ -1,0 +1,152 @@
+#include "ui/grab/AwaySettingsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "away/AwayEvents.h"
+#include "away/AwayNotifier.h"
+#include "ui/UiWait.h"
+
+namespace lunvex {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+    control->setObjectName(QString::fromUtf8(name));
+    return control;
+}
+
+}  // namespace
+
+AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("通知设置"));
+    setWindowTitle(QStringLiteral("通知设置"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildWebhookGroup(settings.webhook));
+    layout->addWidget(BuildMailGroup(settings.mail));
+    sendTestButton_ = Named(new QPushButton(QStringLiteral("发送测试"), this), "发送测试");
+    testOutcome_ = Named(new QLabel(this), "测试结果");
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(sendTestButton_);
+    testRow->addWidget(testOutcome_, 1);
+    layout->addLayout(testRow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(sendTestButton_, &QPushButton::clicked, this, &AwaySettingsDialog::OnSendTest);
+}
+
+QWidget* AwaySettingsDialog::BuildWebhookGroup(const WebhookSettings& webhook) {
+    auto* group = new QGroupBox(QStringLiteral("网络钩子"), this);
+    auto* form = new QFormLayout(group);
+    webhookEnabled_ = Named(new QCheckBox(QStringLiteral("启用"), group), "启用网络钩子");
+    webhookEnabled_->setChecked(webhook.enabled);
+    webhookUrl_ = Named(new QLineEdit(Text(webhook.url), group), "网络钩子地址");
+    webhookUrl_->setPlaceholderText(QStringLiteral("https://…（保存在系统密钥环中）"));
+    bodyKind_ = Named(new QComboBox(group), "正文格式");
+    bodyKind_->addItems({QStringLiteral("JSON"), QStringLiteral("表单")});
+    bodyKind_->setCurrentIndex(webhook.kind == BodyKind::kJson ? 0 : 1);
+    bodyTemplate_ = Named(new QPlainTextEdit(Text(webhook.bodyTemplate), group), "正文模板");
+    bodyTemplate_->setToolTip(QStringLiteral(
+        "占位符：{title} {text} {train} {date} {from} {to} {passengers} {seats} {orderNo} "
+        "{deadline} {payUrl}"));
+    form->addRow(webhookEnabled_);
+    form->addRow(QStringLiteral("地址"), webhookUrl_);
+    form->addRow(QStringLiteral("格式"), bodyKind_);
+    form->addRow(QStringLiteral("模板"), bodyTemplate_);
+    return group;
+}
+
+QWidget* AwaySettingsDialog::BuildMailGroup(const MailSettings& mail) {
+    auto* group = new QGroupBox(QStringLiteral("邮件"), this);
+    auto* form = new QFormLayout(group);
+    mailEnabled_ = Named(new QCheckBox(QStringLiteral("启用"), group), "启用邮件");
+    mailEnabled_->setChecked(mail.enabled);
+    mailServer_ = Named(new QLineEdit(Text(mail.server), group), "邮件服务器");
+    mailPort_ = Named(new QSpinBox(group), "邮件端口");
+    mailPort_->setRange(1, 65535);
+    mailPort_->setValue(mail.port);
+    mailSecurity_ = Named(new QComboBox(group), "加密方式");
+    mailSecurity_->addItems({QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS")});
+    mailSecurity_->setCurrentIndex(mail.security == MailSecurity::kImplicitTls ? 0 : 1);
+    mailAccount_ = Named(new QLineEdit(Text(mail.account), group), "邮件账号");
+    mailPassword_ = Named(new QLineEdit(Text(mail.password), group), "邮件密码");
+    mailPassword_->setEchoMode(QLineEdit::Password);
+    mailSender_ = Named(new QLineEdit(Text(mail.sender), group), "发件人");
+    QStringList recipients;
+    for (const std::string& recipient : mail.recipients) {
+        recipients << Text(recipient);
+    }
+    mailRecipients_ = Named(new QLineEdit(recipients.join(QStringLiteral(", ")), group), "收件人");
+    form->addRow(mailEnabled_);
+    form->addRow(QStringLiteral("服务器"), mailServer_);
+    form->addRow(QStringLiteral("端口"), mailPort_);
+    form->addRow(QStringLiteral("加密"), mailSecurity_);
+    form->addRow(QStringLiteral("账号"), mailAccount_);
+    form->addRow(QStringLiteral("密码"), mailPassword_);
+    form->addRow(QStringLiteral("发件人"), mailSender_);
+    form->addRow(QStringLiteral("收件人"), mailRecipients_);
+    return group;
+}
+
+AwaySettings AwaySettingsDialog::Settings() const {
+    AwaySettings settings;
+    WebhookSettings& webhook = settings.webhook;
+    webhook.enabled = webhookEnabled_->isChecked();
+    webhook.url = webhookUrl_->text().trimmed().toStdString();
+    webhook.kind = bodyKind_->currentIndex() == 0 ? BodyKind::kJson : BodyKind::kForm;
+    webhook.bodyTemplate = bodyTemplate_->toPlainText().toStdString();
+    MailSettings& mail = settings.mail;
+    mail.enabled = mailEnabled_->isChecked();
+    mail.server = mailServer_->text().trimmed().toStdString();
+    mail.port = mailPort_->value();
+    mail.security =
+        mailSecurity_->currentIndex() == 0 ? MailSecurity::kImplicitTls : MailSecurity::kStartTls;
+    mail.account = mailAccount_->text().trimmed().toStdString();
+    mail.password = mailPassword_->text().toStdString();
+    mail.sender = mailSender_->text().trimmed().toStdString();
+    for (const QString& recipient :
+         mailRecipients_->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        mail.recipients.push_back(recipient.trimmed().toStdString());
+    }
+    return settings;
+}
+
+// "网络钩子：已发送；邮件：SMTP 535：…"
+void AwaySettingsDialog::OnSendTest() {
+    const std::vector<AwayChannel> channels = AwayNotifier::Channels(Settings());
+    if (channels.empty()) {
+        testOutcome_->setText(QStringLiteral("未启用任何通知方式"));
+        return;
+    }
+    testOutcome_->setText(QStringLiteral("正在发送…"));
+    sendTestButton_->setEnabled(false);
+    const std::string outcome = RunWithoutFreezing([&channels] {
+        std::string line;
+        for (const AwayChannel& channel : channels) {
+            const DeliveryOutcome sent = channel.send(TestMessage());
+            line += (line.empty() ? "" : "；") + channel.name + "：" + sent.detail;
+        }
+        return line;
+    });
+    sendTestButton_->setEnabled(true);
+    testOutcome_->setText(Text(outcome));
+}
+
+}  // namespace lunvex
