@@ -32,7 +32,6 @@
 #include "ui/AppState.h"
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
-#include "ui/ResultGrid.h"
 #include "ui/grab/BookingDialog.h"
 #include "ui/orders/PaymentPanel.h"
 
@@ -343,14 +342,7 @@ protected:
     }
 
     // A train row chosen in the result grid, as the booking dialog needs one.
-    void ChooseTrainRow() {
-        auto* grid = window_->Control<QTableWidget>("高级表格1");
-        grid->setRowCount(2);
-        SetGridCellText(*grid, 1, 0, QStringLiteral("G101"));
-        SetGridCellText(*grid, 1, 1, QStringLiteral("北京南|VNP\r\n06:44"));
-        SetGridCellText(*grid, 1, 2, QStringLiteral("上海虹桥|AOH\r\n12:38"));
-        grid->setCurrentCell(1, 0);
-    }
+    const GrabTrain train_{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<MainWindow> window_;
@@ -389,8 +381,7 @@ TEST_F(CaptionFit, EveryCaptionOfTheMainWindowFits) {
 }
 
 TEST_F(CaptionFit, EveryCaptionOfTheBookingDialogFits) {
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     FitChecker checker;
@@ -400,8 +391,7 @@ TEST_F(CaptionFit, EveryCaptionOfTheBookingDialogFits) {
 
 // The passenger and the document boxes show their whole text for each passenger chosen.
 TEST_F(CaptionFit, TheChosenPassengerShowsWhole) {
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* passengers = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"));
@@ -427,8 +417,7 @@ TEST_F(CaptionFit, TooLongForTheBoxShowsItsStartAndTellsTheRest) {
     state_->passengerList.Set(
         {Passenger("阿卜杜热合曼·买买提明", "C", "港澳居民来往内地通行证", "H1234567890"),
          Passenger("张三", "1", "二代身份证", "110101199001011234")});
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* passengers = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"));
