@@ -160,12 +160,12 @@ TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
 TEST_F(BookingDialogTest, SeatOrderFollowsTheTicksAndUnticks) {
     BookingDialog dialog(window, state, train);
     const std::vector<std::pair<const char*, const char*>> steps{
-        {"选择框5", "硬卧| ,"},
-        {"选择框3", "硬卧| ,二等座| ,"},
-        {"选择框5", "二等座| ,"},
-        {"选择框5", "二等座| ,硬卧| ,"},
-        {"选择框1", "二等座| ,硬卧| ,商务座| ,"},
-        {"选择框3", "硬卧| ,商务座| ,"}};
+        {"选择框5", "硬卧"},
+        {"选择框3", "硬卧 → 二等座"},
+        {"选择框5", "二等座"},
+        {"选择框5", "二等座 → 硬卧"},
+        {"选择框1", "二等座 → 硬卧 → 商务座"},
+        {"选择框3", "硬卧 → 商务座"}};
     for (const auto& [box, order] : steps) {
         Click(dialog, box);
         EXPECT_EQ(SeatOrder(dialog), QString::fromUtf8(order)) << box;
@@ -202,8 +202,8 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "2024-05-01",
                            "张三(成人[1])",
                            "成人票(1)",
-                           "二代身份证[1](310101198502023456)",
-                           "硬座| ,二等座| ,",
+                           "3101**********3456",
+                           "硬座 → 二等座",
                            ""};
     EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
@@ -295,11 +295,11 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
         Click(dialog, box);
     }
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("透明标签13"))->text(),
-              QStringLiteral("硬卧| ,二等座| ,一等座| ,硬座| ,"));
+              QStringLiteral("硬卧 → 二等座 → 一等座 → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7],
-              "硬卧| ,二等座|1D,一等座|1D,硬座| ,");
+              "硬卧 → 二等座(1D) → 一等座(1D) → 硬座");
     EXPECT_EQ(
         state.grabList.Row(0)->request.seats,
         (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
@@ -358,7 +358,7 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
     }
     ASSERT_EQ(state.grabList.RowCount(), 2);
     EXPECT_EQ(state.grabList.Row(0)->request, state.grabList.Row(1)->request);
-    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座| ,");
+    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座");
     EXPECT_EQ(watcher.Count(), 0);
 }
 

@@ -238,7 +238,9 @@ void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className)
     for (const std::string& seatClass : seatOrder_) {
         shown.push_back({seatClass, {}});
     }
-    controls_.seatOrderLabel->setText(Local(SeatOrderText(shown)));
+    const QString order = Local(SeatOrderText(shown));
+    controls_.seatOrderLabel->setText(order);
+    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
 }
 
 QString BookingDialog::ValidationMessage() const {

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <utility>
+#include <vector>
 
 #include "grab/GrabEngine.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
+#include "ui/ColumnFit.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
@@ -24,6 +26,9 @@ namespace lunvex {
 namespace {
 
 constexpr int kStatusColumn = kGrabRowStatusCell;
+// Cut last when the list is too narrow: 车次, 出发日期, 乘客类型, 证件号码 and 状态 (the stations,
+// the passenger and the seat order show their whole text in the tool tip).
+const std::vector<int> kColumnsKeptWhole{0, 3, 5, 6, kStatusColumn};
 
 // "yyyy-MM-dd" of a date.
 std::string DateText(const QDate& date) {
@@ -78,6 +83,7 @@ void GrabScreen::BuildRowMenu() {
         }
     });
     grabList_->installEventFilter(this);
+    grabList_->viewport()->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
@@ -151,9 +157,14 @@ void GrabScreen::RemoveRow(int rowNumber) {
         return;
     }
     item->setHidden(true);
+    FitListColumns();
 }
 
 bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grabList_->viewport() && event->type() == QEvent::Resize) {
+        FitListColumns();
+        return false;
+    }
     if (watched == grabList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (QTreeWidgetItem* item = grabList_->currentItem()) {
@@ -194,6 +205,7 @@ void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
         QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1);
         if (current && item != nullptr) {
             SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
+            FitListColumns();
         }
     });
 }
@@ -231,6 +243,11 @@ void GrabScreen::ShowRow(const GrabListRow& row) {
     for (int column = 0; column <= kStatusColumn; ++column) {
         SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
     }
+    FitListColumns();
+}
+
+void GrabScreen::FitListColumns() {
+    FitColumnsToContent(*grabList_, kColumnsKeptWhole);
 }
 
 }  // namespace lunvex
