@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -29,6 +31,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "grab/GrabListModel.h"
 #include "ui/AppState.h"
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
@@ -341,7 +344,7 @@ protected:
         return misfits.join(QStringLiteral("\n")).toStdString();
     }
 
-    // A train row chosen in the result grid, as the booking dialog needs one.
+    // The train the booking dialog books.
     const GrabTrain train_{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
 
     std::unique_ptr<AppState> state_;
@@ -431,6 +434,75 @@ TEST_F(CaptionFit, TooLongForTheBoxShowsItsStartAndTellsTheRest) {
     passengers->setCurrentIndex(1);  // a text that fits needs no tip
     EXPECT_EQ(idType->toolTip(), QString());
     EXPECT_EQ(passengers->toolTip(), QString());
+}
+
+}  // namespace
+}  // namespace lunvex
+
+namespace lunvex {
+namespace {
+
+// The grab list of realistic rows (long station names, a passport, every status) at the design
+// size: no horizontal scroll bar, the 状态 column whole, document numbers masked, and every cell
+// the list still cuts carrying its whole text in its tool tip.
+TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
+    const std::vector<RowState> states{{RowStatus::kWaiting, {}, 0},
+                                       {RowStatus::kArmed, {}, 0},
+                                       {RowStatus::kGrabbing, {}, 0},
+                                       {RowStatus::kInParty, {}, 1},
+                                       {RowStatus::kRefused, "该车次暂不办理业务", 0},
+                                       {RowStatus::kNotSignedIn, {}, 0},
+                                       {RowStatus::kSessionLost, {}, 0},
+                                       {RowStatus::kOrdered, "E123456789", 0},
+                                       {RowStatus::kHandCheck, "E123456789", 0},
+                                       {RowStatus::kStopped, {}, 0},
+                                       {RowStatus::kCancelled, "E123456789", 0},
+                                       {RowStatus::kExpired, "E123456789", 0}};
+    const std::vector<PassengerRecord>& passengers = state_->passengerList.Get();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        GrabRequest request;
+        request.passenger = passengers[i % passengers.size()];
+        request.ticketType = "1";
+        request.from = {"乌鲁木齐南", "WMR"};
+        request.to = {"呼和浩特东", "NDC"};
+        request.travelDate = "2024-05-01";
+        request.trainCode = "K1234";
+        request.seats = {{"二等座", "1B"}, {"一等座", "1B"}, {"硬卧", ""}, {"无座", ""}};
+        state_->grabList.AppendRow(request, states[i]);
+    }
+    auto* list = window_->Control<QTreeWidget>("超级列表框2");
+    window_->Control<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->topLevelItemCount() == static_cast<int>(states.size()); }, 10000));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    QStringList cut;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        const std::string& idNumber =
+            passengers[static_cast<std::size_t>(row) % passengers.size()].passenger_id_no;
+        EXPECT_FALSE(item->text(6).contains(QString::fromStdString(idNumber))) << "masked";
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            const QString text = item->text(column);
+            if (metrics.horizontalAdvance(text) + 2 * margin <= cell.width()) {
+                continue;
+            }
+            cut << QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(text);
+            EXPECT_NE(column, 8) << "状态 is cut: " << text.toStdString();
+            EXPECT_EQ(item->toolTip(column), text) << row << "/" << column;
+        }
+    }
+    // The rows are too wide for the design width: some cells are cut, and only those the list
+    // may cut (the stations, the passenger, the seat order).
+    EXPECT_FALSE(cut.isEmpty());
+    for (const QString& misfit : cut) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("column [1247]:")).match(misfit).hasMatch())
+            << misfit.toStdString();
+    }
 }
 
 }  // namespace
