@@ -33,6 +33,7 @@
 
 #include "grab/GrabListModel.h"
 #include "ui/AppState.h"
+#include "ui/FormBuilder.h"
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
 #include "ui/grab/BookingDialog.h"
@@ -441,6 +442,20 @@ TEST_F(CaptionFit, TooLongForTheBoxShowsItsStartAndTellsTheRest) {
 
 namespace lunvex {
 namespace {
+
+// Every control of the grab page shows whole at the design size: none reaches past the page.
+TEST_F(CaptionFit, NothingOfTheGrabPageIsClipped) {
+    auto* pages = window_->Control<QTabWidget>("高级选择夹1");
+    pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QWidget* page = pages->currentWidget();
+    for (const QWidget* control : page->findChildren<QWidget*>()) {
+        if (control->isVisible() && FormBuilder::DesignedGeometry(*control).isValid()) {
+            EXPECT_EQ(VisibleInWindow(*control).size(), control->size())
+                << control->objectName().toStdString();
+        }
+    }
+}
 
 // The grab list of realistic rows (long station names, a passport, every status) at the design
 // size: no horizontal scroll bar, the 状态 column whole, document numbers masked, and every cell

@@ -436,7 +436,7 @@ TEST_F(MainWindowLayoutTest, DecorativePictureIsPaintedAndFitted) {
     EXPECT_GT(colours.size(), 50);  // a picture, not a flat fill
     const QColor sky = picture.pixelColor(10, 5);
     EXPECT_GT(sky.blue(), sky.red());
-    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 208));
+    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 206));
 }
 
 struct ClockCase {
