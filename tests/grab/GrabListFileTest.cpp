@@ -197,8 +197,10 @@ TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeL
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 2U);
     // A kept state is saved; a passing one is not part of the file.
     ASSERT_TRUE(list.SetState(1, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, RowState{});
     ASSERT_TRUE(list.SetState(1, {RowStatus::kOrdered, "E1"}));
+    ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, (RowState{RowStatus::kOrdered, "E1"}));
     ASSERT_TRUE(list.RemoveRow(0));
     EXPECT_FALSE(list.RemoveRow(0));
