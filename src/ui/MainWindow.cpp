@@ -75,7 +75,7 @@ void MainWindow::SetClock(Clock clock) {
 }
 
 QDateTime MainWindow::CreatedAt() const {
-    return controls_.createdAtEdit->dateTime();
+    return createdAt_;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -160,6 +160,7 @@ void MainWindow::InstallScreens() {
 // moment the window was created, time of day included, on the service's clock: a travel date of
 // "today" must be today for the service.
 void MainWindow::SetCreationMoment(const QDateTime& moment) {
+    createdAt_ = moment;
     for (QDateTimeEdit* picker :
          {controls_.travelDateEdit, controls_.createdAtEdit, controls_.completedStartDateEdit,
           controls_.completedEndDateEdit}) {

@@ -1,6 +1,5 @@
 #include "ui/grab/GrabScreen.h"
 
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -45,7 +44,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       tryCount_(controls.tryCountLabel),
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
-      returnDate_(DateText(controls.createdAtEdit->date())),
+      returnDate_(DateText(window.CreatedAt().date())),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),

@@ -316,9 +316,12 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirDesignedState) {
     // and the three visible pickers.
     const QDateTime created = window_->CreatedAt();
     EXPECT_LE(qAbs(created.secsTo(ServiceNow())), 5);
-    for (const char* name : {"日期框1", "日期框3", "日期框4"}) {
+    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
         EXPECT_EQ(Find<QDateTimeEdit>(name)->dateTime(), created) << name;
     }
+    // The hidden picker only shows the moment: changing it moves nothing.
+    Find<QDateTimeEdit>("日期框2")->setDateTime(created.addDays(-3));
+    EXPECT_EQ(window_->CreatedAt(), created);
 }
 
 TEST_F(MainWindowLayoutTest, ListViewColumnsHaveTheirTitlesAndWidths) {
