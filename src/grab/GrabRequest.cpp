@@ -5,6 +5,13 @@
 
 namespace lunvex {
 
+GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate) {
+    return {train.trainCode,
+            {train.fromStationName, train.fromStationCode},
+            {train.toStationName, train.toStationCode},
+            travelDate};
+}
+
 std::string TicketTypeItem(const std::string& ticketType) {
     static const std::array<std::pair<const char*, const char*>, 4> kItems{{
         {"1", "成人票(1)"},

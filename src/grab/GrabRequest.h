@@ -27,6 +27,19 @@ struct SeatWish {
     friend bool operator==(const SeatWish&, const SeatWish&) = default;
 };
 
+// The train a request is for, as the query that listed it returned it.
+struct GrabTrain {
+    std::string trainCode;
+    GrabStation from;
+    GrabStation to;
+    std::string travelDate;  // "yyyy-MM-dd", the date the train was queried for
+
+    friend bool operator==(const GrabTrain&, const GrabTrain&) = default;
+};
+
+// The train of a query's record, on the date it was queried for.
+GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate);
+
 struct GrabRequest {
     PassengerRecord passenger;
     std::string ticketType;  // "1" adult, "2" child, "3" student, "4" disabled soldier

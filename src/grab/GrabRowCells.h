@@ -1,6 +1,7 @@
 #pragma once
 // The grab list's nine cells, drawn from a request and its row's state: 车次, 出发站, 到达站,
-// 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态. Nothing reads them back.
+// 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态. Nothing reads them back: the document
+// number shows masked as the service shows it, while the request keeps it whole for the order.
 
 #include <array>
 #include <string>
@@ -15,8 +16,8 @@ inline constexpr int kGrabRowStatusCell = 8;
 
 GrabRow GrabRowCells(const GrabRequest& request, const RowState& state = {});
 
-// The seat order as the booking dialog shows it: every wish's class, "|", its choice (one space
-// for none) and ",", in order ("硬卧| ,二等座|1D,").
+// The seat order as a list to read: every wish's class with its choice in brackets when it has
+// one, in the order to try ("二等座(1B) → 一等座").
 std::string SeatOrderText(const std::vector<SeatWish>& seats);
 
 }  // namespace lunvex

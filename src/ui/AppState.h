@@ -21,9 +21,11 @@ struct AppState {
     explicit AppState(std::string serviceBaseUrl, bool demo = false)
         : client(std::move(serviceBaseUrl), cookieJar), isDemo(demo) {}
 
-    CookieJar cookieJar;                       // shared by every exchange; guarded by itself
-    TicketClient client;                       // the one service client
-    std::array<std::string, 8> captchaPoints;  // UI thread only
+    CookieJar cookieJar;  // shared by every exchange; guarded by itself
+    TicketClient client;  // the one service client
+    // The ticked captcha cells: a cell's point while it is ticked, empty otherwise (UI thread
+    // only).
+    std::array<std::string, 8> captchaPoints;
     // Both set on the UI thread when their loader's result is delivered there, and read there.
     Guarded<std::string> payDeadlineText;                 // order list -> countdown
     Guarded<std::vector<PassengerRecord>> passengerList;  // passenger list -> booking dialog

@@ -75,7 +75,7 @@ void MainWindow::SetClock(Clock clock) {
 }
 
 QDateTime MainWindow::CreatedAt() const {
-    return controls_.createdAtEdit->dateTime();
+    return createdAt_;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -122,6 +122,12 @@ void MainWindow::LetTheListsGrow() {
     growth->Grow(*controls_.passengerList, G::kTaller);
     growth->Grow(*controls_.resultFrame, G::kBoth);
     growth->Grow(*controls_.resultGrid, G::kBoth);
+    // The grab list grows wider only, the log below it taller only: the buttons and the settings
+    // beside the log keep their place.
+    growth->Grow(*controls_.grabListFrame, G::kWider);
+    growth->Grow(*controls_.grabList, G::kWider);
+    growth->Grow(*controls_.grabLogFrame, G::kTaller);
+    growth->Grow(*controls_.grabLog, G::kTaller);
     // The unfinished order's countdown and buttons lie right below its list.
     growth->Grow(*controls_.unfinishedOrderFrame, G::kWider);
     growth->Grow(*controls_.unfinishedOrderList, G::kWider);
@@ -154,6 +160,7 @@ void MainWindow::InstallScreens() {
 // moment the window was created, time of day included, on the service's clock: a travel date of
 // "today" must be today for the service.
 void MainWindow::SetCreationMoment(const QDateTime& moment) {
+    createdAt_ = moment;
     for (QDateTimeEdit* picker :
          {controls_.travelDateEdit, controls_.createdAtEdit, controls_.completedStartDateEdit,
           controls_.completedEndDateEdit}) {

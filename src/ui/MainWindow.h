@@ -40,7 +40,8 @@ public:
     // The time source of the title clock (the local clock unless replaced).
     void SetClock(Clock clock);
 
-    // The moment the window was created, as held by the hidden date picker 日期框2.
+    // The moment the window was created, on the service's clock (the hidden date picker 日期框2
+    // shows it).
     QDateTime CreatedAt() const;
 
 signals:
@@ -66,6 +67,7 @@ private:
     AppState& state_;
     MainWindowControls controls_;
     Clock clock_;
+    QDateTime createdAt_;
     GrabScreen* grabScreen_ = nullptr;
 };
 

@@ -59,7 +59,9 @@ void TakeQueryPage(const QWidget& w, MainWindowControls& c) {
 }
 
 void TakeGrabPage(const QWidget& w, MainWindowControls& c) {
+    c.grabListFrame = RequireControl<QGroupBox>(w, "分组框3");
     c.grabList = RequireControl<QTreeWidget>(w, "超级列表框2");
+    c.grabLogFrame = RequireControl<QGroupBox>(w, "分组框4");
     c.grabLog = RequireControl<LogEdit>(w, "编辑框5");
     c.tryCountLabel = RequireControl<QLabel>(w, "透明标签20");
     c.startGrabButton = RequireControl<QPushButton>(w, "超级按钮5");

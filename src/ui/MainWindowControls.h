@@ -59,7 +59,9 @@ struct MainWindowControls {
     QTableWidget* resultGrid = nullptr;       // 高级表格1
 
     // Page 1, grabbing.
+    QGroupBox* grabListFrame = nullptr;      // 分组框3
     QTreeWidget* grabList = nullptr;         // 超级列表框2
+    QGroupBox* grabLogFrame = nullptr;       // 分组框4
     LogEdit* grabLog = nullptr;              // 编辑框5
     QLabel* tryCountLabel = nullptr;         // 透明标签20
     QPushButton* startGrabButton = nullptr;  // 超级按钮5

@@ -115,14 +115,16 @@ std::vector<ControlSpec> GrabPage() {
           {"证件号码", 80},
           {"座位类型", 90},
           {"状态", 50}}},
-        {"分组框4", K::GroupBox, "高级选择夹1", 22, 273, 352, 223, "抢票信息记录"},
+        // The log's frame, the log and the settings frame end on the page's bottom line (494 on
+        // the tab): a pixel or two lower and their borders and the picture were cut.
+        {"分组框4", K::GroupBox, "高级选择夹1", 22, 273, 352, 221, "抢票信息记录"},
         {"透明标签20", K::TransparentLabel, "分组框4", 238, 176, 105, 40, "尝试次数：",
          kSystem12Bold},
-        {"编辑框5", K::LogBox, "高级选择夹1", 24, 287, 214, 208, "", kSystem12},
+        {"编辑框5", K::LogBox, "高级选择夹1", 24, 287, 214, 207, "", kSystem12},
         {"超级按钮5", K::Button, "高级选择夹1", 240, 300, 89, 32, "开始抢票", kKaiTi16Bold},
         {"超级按钮6", K::Button, "高级选择夹1", 240, 363, 89, 32, "停止抢票", kKaiTi16Bold},
-        {"分组框5", K::GroupBox, "高级选择夹1", 398, 274, 344, 222, "抢票设置"},
-        {"图片框2", K::PictureBox, "分组框5", 0, 14, 344, 208},
+        {"分组框5", K::GroupBox, "高级选择夹1", 398, 274, 344, 220, "抢票设置"},
+        {"图片框2", K::PictureBox, "分组框5", 0, 14, 344, 206},
     };
 }
 

@@ -181,7 +181,7 @@ TEST_F(RestartTest, RowsAndChoicesComeBackAfterACloseAndAfterAKillAndNoFileHolds
         EXPECT_TRUE(rows[0].startsWith("G101\t北京南|VNP\t上海虹桥|AOH\t" + ServiceDate(3) +
                                        "\t张三(成人[1])\t成人票(1)\t"))
             << rows[0].toStdString();
-        EXPECT_TRUE(rows[0].endsWith("(110101199001011234)\t二等座| ,")) << rows[0].toStdString();
+        EXPECT_TRUE(rows[0].endsWith("\t1101**********1234\t二等座")) << rows[0].toStdString();
         EXPECT_TRUE(rows[1].contains("王五")) << rows[1].toStdString();
         EXPECT_EQ(shown.Values("account"), QStringList{"traveller"});
         EXPECT_EQ(shown.Values("from"), QStringList{"北京南|VNP"});

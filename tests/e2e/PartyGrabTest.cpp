@@ -91,7 +91,7 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     }
     auto* grabList = Find<QTreeWidget>("超级列表框2");
     ASSERT_EQ(grabList->topLevelItemCount(), 5);
-    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "二等座|1D,");
+    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "二等座(1D)");
 
     // Two seats are not enough for the party; three are.
     sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");

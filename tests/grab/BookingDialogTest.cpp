@@ -3,13 +3,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include "grab/GrabRowCells.h"
@@ -17,7 +15,6 @@
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
-#include "ui/ResultGrid.h"
 #include "ui/grab/BookingDialog.h"
 
 namespace lunvex {
@@ -41,17 +38,6 @@ protected:
         state.passengerList.Set({Passenger("张三", "110101199001011234"),
                                  Passenger("李四", "110101200501012345", "3", "学生"),
                                  Passenger("张三", "310101198502023456")});
-        window.Control<QDateTimeEdit>("日期框1")->setDate(QDate(2024, 5, 1));
-        SetTrainRow("北京南|VNP\r\n06:44", "上海虹桥|AOH\r\n12:38");
-    }
-
-    void SetTrainRow(const QString& from, const QString& to) {
-        auto* grid = window.Control<QTableWidget>("高级表格1");
-        grid->setRowCount(2);
-        SetGridCellText(*grid, 1, 0, QStringLiteral("G101"));
-        SetGridCellText(*grid, 1, 1, from);
-        SetGridCellText(*grid, 1, 2, to);
-        grid->setCurrentCell(1, 0);
     }
 
     template <typename T>
@@ -75,13 +61,14 @@ protected:
 
     AppState state;
     MainWindow window;
+    GrabTrain train{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
     testing::MessageBoxWatcher watcher;
 };
 
 // Every control inside its frame and the dialog; the design's captions; the train and ID boxes
 // read-only; the fixed choices listed and none chosen.
 TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     EXPECT_EQ(dialog.size(), QSize(417, 366));
     EXPECT_EQ(dialog.windowTitle(), "预订车票");
     EXPECT_EQ(testing::ControlsOutOfPlace(dialog), QStringList());
@@ -142,8 +129,8 @@ TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
     }
 }
 
-TEST_F(BookingDialogTest, CreationTakesTheGridRowTheDateAndThePassengers) {
-    BookingDialog dialog(window, state);
+TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
+    BookingDialog dialog(window, state, train);
     EXPECT_EQ(Text(dialog, "编辑框1"), "G101");
     EXPECT_EQ(Text(dialog, "编辑框2"), "2024-05-01");
     EXPECT_EQ(Text(dialog, "编辑框3"), "北京南|VNP");
@@ -160,7 +147,7 @@ TEST_F(BookingDialogTest, CreationTakesTheGridRowTheDateAndThePassengers) {
 }
 
 TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     const std::vector<std::pair<int, const char*>> choices{
         {2, "310101198502023456"}, {0, "110101199001011234"}, {1, "110101200501012345"}};
     for (const auto& [index, idNo] : choices) {
@@ -171,14 +158,14 @@ TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
 }
 
 TEST_F(BookingDialogTest, SeatOrderFollowsTheTicksAndUnticks) {
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     const std::vector<std::pair<const char*, const char*>> steps{
-        {"选择框5", "硬卧| ,"},
-        {"选择框3", "硬卧| ,二等座| ,"},
-        {"选择框5", "二等座| ,"},
-        {"选择框5", "二等座| ,硬卧| ,"},
-        {"选择框1", "二等座| ,硬卧| ,商务座| ,"},
-        {"选择框3", "硬卧| ,商务座| ,"}};
+        {"选择框5", "硬卧"},
+        {"选择框3", "硬卧 → 二等座"},
+        {"选择框5", "二等座"},
+        {"选择框5", "二等座 → 硬卧"},
+        {"选择框1", "二等座 → 硬卧 → 商务座"},
+        {"选择框3", "硬卧 → 商务座"}};
     for (const auto& [box, order] : steps) {
         Click(dialog, box);
         EXPECT_EQ(SeatOrder(dialog), QString::fromUtf8(order)) << box;
@@ -186,7 +173,7 @@ TEST_F(BookingDialogTest, SeatOrderFollowsTheTicksAndUnticks) {
 }
 
 TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBookingPage) {
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     dialog.show();
     Click(dialog, "超级按钮2");
     Choose(dialog, "组合框1", 2);
@@ -215,8 +202,8 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "2024-05-01",
                            "张三(成人[1])",
                            "成人票(1)",
-                           "二代身份证[1](310101198502023456)",
-                           "硬座| ,二等座| ,",
+                           "3101**********3456",
+                           "硬座 → 二等座",
                            ""};
     EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
@@ -239,7 +226,7 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         SCOPED_TRACE(focus);
         watcher.Clear();
         const int rowsBefore = state.grabList.RowCount();
-        BookingDialog incomplete(window, state);
+        BookingDialog incomplete(window, state, train);
         incomplete.show();
         fill(incomplete, false);
         auto* focused = Find<QWidget>(incomplete, focus);
@@ -264,7 +251,7 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
                   (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     dialog.show();
     fill(dialog, true);
     QTest::keyClick(Find<QWidget>(dialog, "组合框2"), Qt::Key_Escape);
@@ -284,7 +271,7 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
         {0, 2, false}, {2, 2, false}, {1, 2, true}, {1, 0, true}, {0, 0, true}};
     for (const Case& c : cases) {
         watcher.Clear();
-        BookingDialog dialog(window, state);
+        BookingDialog dialog(window, state, train);
         Choose(dialog, "组合框1", c.passenger);
         Choose(dialog, "组合框2", c.ticketType);
         Click(dialog, "选择框3");
@@ -298,7 +285,7 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
 }
 
 TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
-    BookingDialog dialog(window, state);
+    BookingDialog dialog(window, state, train);
     dialog.show();
     Choose(dialog, "组合框1", 2);
     Choose(dialog, "组合框2", 0);
@@ -308,31 +295,43 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
         Click(dialog, box);
     }
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("透明标签13"))->text(),
-              QStringLiteral("硬卧| ,二等座| ,一等座| ,硬座| ,"));
+              QStringLiteral("硬卧 → 二等座 → 一等座 → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7],
-              "硬卧| ,二等座|1D,一等座|1D,硬座| ,");
+              "硬卧 → 二等座(1D) → 一等座(1D) → 硬座");
     EXPECT_EQ(
         state.grabList.Row(0)->request.seats,
         (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
 
-TEST_F(BookingDialogTest, StationCellsWithoutLineBreakLeaveTheTrainIncomplete) {
-    SetTrainRow("北京南|VNP", "上海虹桥|AOH");
-    BookingDialog dialog(window, state);
-    EXPECT_EQ(Text(dialog, "编辑框3"), "");
-    Choose(dialog, "组合框1", 0);
-    Choose(dialog, "组合框2", 0);
-    Click(dialog, "选择框3");
-    Click(dialog, "超级按钮2");
-    EXPECT_EQ(watcher.Texts(), QStringList{"列车信息不完整,请重新确认！"});
-    EXPECT_EQ(state.grabList.RowCount(), 0);
+// A train that lacks its code, date or a station is refused whole, whichever part is missing.
+TEST_F(BookingDialogTest, ATrainMissingAPartIsIncomplete) {
+    const GrabTrain whole = train;
+    const std::vector<std::pair<const char*, void (*)(GrabTrain&)>> cases{
+        {"train code", [](GrabTrain& t) { t.trainCode.clear(); }},
+        {"date", [](GrabTrain& t) { t.travelDate.clear(); }},
+        {"from station", [](GrabTrain& t) { t.from = {}; }},
+        {"to station", [](GrabTrain& t) { t.to = {}; }},
+    };
+    for (const auto& [part, drop] : cases) {
+        SCOPED_TRACE(part);
+        watcher.Clear();
+        train = whole;
+        drop(train);
+        BookingDialog dialog(window, state, train);
+        Choose(dialog, "组合框1", 0);
+        Choose(dialog, "组合框2", 0);
+        Click(dialog, "选择框3");
+        Click(dialog, "超级按钮2");
+        EXPECT_EQ(watcher.Texts(), QStringList{"列车信息不完整,请重新确认！"});
+        EXPECT_EQ(state.grabList.RowCount(), 0);
+    }
 }
 
 TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
     {
-        BookingDialog dialog(window, state);
+        BookingDialog dialog(window, state, train);
         Choose(dialog, "组合框1", 0);
         Choose(dialog, "组合框2", 0);
         Click(dialog, "选择框3");
@@ -342,7 +341,7 @@ TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
     EXPECT_EQ(state.grabList.RowCount(), 0);
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 0);
 
-    BookingDialog next(window, state);
+    BookingDialog next(window, state, train);
     EXPECT_EQ(SeatOrder(next), "");
     EXPECT_FALSE(Find<QCheckBox>(next, "选择框3")->isChecked());
     EXPECT_EQ(Find<QComboBox>(next, "组合框1")->currentIndex(), -1);
@@ -351,7 +350,7 @@ TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
 
 TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
     for (int opening = 0; opening < 2; ++opening) {
-        BookingDialog dialog(window, state);
+        BookingDialog dialog(window, state, train);
         Choose(dialog, "组合框1", 1);
         Choose(dialog, "组合框2", 0);
         Click(dialog, "选择框8");
@@ -359,7 +358,7 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
     }
     ASSERT_EQ(state.grabList.RowCount(), 2);
     EXPECT_EQ(state.grabList.Row(0)->request, state.grabList.Row(1)->request);
-    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座| ,");
+    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座");
     EXPECT_EQ(watcher.Count(), 0);
 }
 

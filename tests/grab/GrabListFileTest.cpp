@@ -16,9 +16,9 @@
 
 #include "GrabRows.h"
 #include "grab/GrabListFile.h"
+#include "grab/GrabRowCells.h"
 #include "support/FileSizeLimit.h"
 #include "util/ProfileSaver.h"
-#include "grab/GrabRowCells.h"
 
 namespace lunvex {
 namespace {
@@ -126,7 +126,7 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(request.seats, (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}));
     EXPECT_EQ(old.rows[0].state, (RowState{RowStatus::kOrdered, "E123456789"}));
     EXPECT_EQ(old.rows[1].state.status, RowStatus::kHandCheck);
-    EXPECT_EQ(GrabRowCells(request)[7], "硬卧| ,二等座|1D,无座| ,");
+    EXPECT_EQ(GrabRowCells(request)[7], "硬卧 → 二等座(1D) → 无座");
 
     ASSERT_TRUE(SaveGrabList(Folder(), old.rows));
     const LoadedGrabList again = LoadGrabList(Folder());

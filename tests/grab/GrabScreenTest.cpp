@@ -89,10 +89,9 @@ TEST_F(GrabScreenTest, ListViewMirrorsTheGrabList) {
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItemCount() == 3; }));
 
-    EXPECT_EQ(
-        RowTexts(List(), 1),
-        (QStringList{"D2", "北京南|VNP", "上海虹桥|AOH", "2024-05-01", "张三(成人[1])", "成人票(1)",
-                     "二代身份证[1](110101199001011234)", "硬卧| ,二等座| ,", ""}));
+    EXPECT_EQ(RowTexts(List(), 1),
+              (QStringList{"D2", "北京南|VNP", "上海虹桥|AOH", "2024-05-01", "张三(成人[1])",
+                           "成人票(1)", "1101**********1234", "硬卧 → 二等座", ""}));
     EXPECT_EQ(List().topLevelItem(0)->text(0), "G101");
     EXPECT_EQ(List().topLevelItem(2)->text(0), "K3");
 }

@@ -61,15 +61,36 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     EXPECT_EQ(request.passenger.passenger_id_no, "E12345678901234567890123456789");
 }
 
-// The cells drawn from a request read back into the same request: what the list shows is what
-// an older list kept.
+// The cells are drawn from a request and its state: the document number shows masked while the
+// request keeps it whole, and the seat wishes read as a list.
 TEST(GrabRowCellsTest, CellsAreDrawnFromTheRequestAndItsState) {
-    const GrabRequest request = MakeRow(testing::ForAccountPassenger(RowSpec{}, 1));
+    RowSpec spec = testing::ForAccountPassenger(RowSpec{}, 1);
+    spec.seatOrder = "硬卧| ,二等座|1B,一等座| ,";
+    const GrabRequest request = MakeRow(spec);
     const GrabRow cells = GrabRowCells(request, {RowStatus::kOrdered, "E123456789"});
-    GrabRow expected = testing::MakeCells(testing::ForAccountPassenger(RowSpec{}, 1));
-    expected[kGrabRowStatusCell] = "已下单：E123456789";
+    const GrabRow expected{"G101",
+                           "北京南|VNP",
+                           "上海虹桥|AOH",
+                           "2024-05-01",
+                           "李四(学生[3])",
+                           "成人票(1)",
+                           "1101**********2345",
+                           "硬卧 → 二等座(1B) → 一等座",
+                           "已下单：E123456789"};
     EXPECT_EQ(cells, expected);
-    EXPECT_EQ(ReadGrabTask(cells), request);
+    EXPECT_EQ(request.passenger.passenger_id_no, "110101200501012345");
+}
+
+TEST(GrabRowCellsTest, SeatOrderReadsAsAList) {
+    const std::vector<std::pair<std::vector<SeatWish>, std::string>> cases{
+        {{}, ""},
+        {{{"无座", ""}}, "无座"},
+        {{{"二等座", "1B"}, {"一等座", ""}}, "二等座(1B) → 一等座"},
+        {{{"硬卧", "下铺"}, {"硬座", ""}, {"无座", ""}}, "硬卧(下铺) → 硬座 → 无座"},
+    };
+    for (const auto& [seats, text] : cases) {
+        EXPECT_EQ(SeatOrderText(seats), text);
+    }
 }
 
 TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {

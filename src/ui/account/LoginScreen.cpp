@@ -152,22 +152,23 @@ void LoginScreen::OnToggleCell(int cell) {
     if (cell < 1 || cell > 8) {
         return;
     }
-    ClickableLabel* label = cells_[cell - 1];
-    std::string& point = state_.captchaPoints[cell - 1];
-    if (label->text() == kTick) {
-        label->setText(QString());
-        point.clear();
-    } else if (label->text().isEmpty()) {
-        label->setText(kTick);
-        point = kCellPoints[cell - 1];
+    // The ticked cells are the points kept for them; the cells only draw them.
+    std::string& point = state_.captchaPoints[static_cast<size_t>(cell - 1)];
+    point = point.empty() ? std::string(kCellPoints[static_cast<size_t>(cell - 1)]) : std::string();
+    ShowTicks();
+}
+
+void LoginScreen::ShowTicks() {
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i]->setText(state_.captchaPoints[i].empty() ? QString() : kTick);
     }
 }
 
 QString LoginScreen::CaptchaAnswer() const {
     std::string answer;
-    for (int i = 0; i < 8; ++i) {
-        if (cells_[i]->text() == kTick) {
-            answer += state_.captchaPoints[i] + ",";
+    for (const std::string& point : state_.captchaPoints) {
+        if (!point.empty()) {
+            answer += point + ",";
         }
     }
     if (!answer.empty()) {
@@ -177,8 +178,8 @@ QString LoginScreen::CaptchaAnswer() const {
 }
 
 void LoginScreen::OnConfirmSignIn() {
-    const bool anyTicked =
-        std::any_of(cells_.begin(), cells_.end(), [](auto* c) { return !c->text().isEmpty(); });
+    const bool anyTicked = std::any_of(state_.captchaPoints.begin(), state_.captchaPoints.end(),
+                                       [](const std::string& point) { return !point.empty(); });
     if (!anyTicked) {
         ShowMessage(&window_, QStringLiteral("请选择验证码！"));
         return;
@@ -208,12 +209,10 @@ void LoginScreen::OnConfirmSignIn() {
 }
 
 void LoginScreen::ClearCaptcha() {
-    for (ClickableLabel* cell : cells_) {
-        cell->setText(QString());
-    }
     for (std::string& point : state_.captchaPoints) {
         point.clear();
     }
+    ShowTicks();
 }
 
 void LoginScreen::FetchAndShowCaptcha() {

@@ -55,6 +55,8 @@ private:
     void BindKeys();
     void AddCloseButton();
     void ClearCaptcha();
+    // Draws a tick in every cell whose point is kept, and none in the others.
+    void ShowTicks();
     void FetchAndShowCaptcha();
     void RefreshAfterPause();
     void OnSignedIn();

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <utility>
 
 #include "client/ResultTexts.h"
 #include "client/SeatClasses.h"
@@ -151,16 +152,19 @@ void QueryScreen::QueryAndFill(bool isStudent) {
     const std::string status = RunWithoutFreezing(
         [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
     if (status != ResultSuccess) {
-        RebuildGrid({});  // no train of an earlier query may pass for this one's
+        RebuildGrid({}, {});  // no train of an earlier query may pass for this one's
         resultFrame_->setTitle(QStringLiteral("查询结果"));
         ShowMessage(&window_, FailureMessage(status));
         return;
     }
-    RebuildGrid(trains);
-    resultFrame_->setTitle(Summary(date, static_cast<int>(trains.size())));
+    const int trainCount = static_cast<int>(trains.size());
+    RebuildGrid(std::move(trains), date);
+    resultFrame_->setTitle(Summary(date, trainCount));
 }
 
-void QueryScreen::RebuildGrid(const std::vector<TrainRecord>& trains) {
+void QueryScreen::RebuildGrid(std::vector<TrainRecord> trains, std::string date) {
+    shownTrains_ = std::move(trains);
+    shownDate_ = std::move(date);
     grid_->clearContents();
     grid_->setRowCount(0);
     grid_->setRowCount(1);
@@ -172,7 +176,7 @@ void QueryScreen::RebuildGrid(const std::vector<TrainRecord>& trains) {
     for (const auto& [column, width] : widths) {
         grid_->setColumnWidth(column, width);
     }
-    for (const TrainRecord& train : trains) {
+    for (const TrainRecord& train : shownTrains_) {
         AppendTrainRow(train);
         PumpPendingInput();
     }
@@ -215,14 +219,15 @@ QString QueryScreen::Summary(const std::string& date, int trainCount) const {
 // Row 0 is the header row: only the rows below it are trains.
 void QueryScreen::OnOpenBooking() {
     const int row = grid_->currentRow();
-    if (row < 1) {
+    if (row < 1 || row > static_cast<int>(shownTrains_.size())) {
         return;
     }
     if (!state_.signedIn) {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }
-    BookingDialog dialog(window_, state_);
+    BookingDialog dialog(window_, state_,
+                         GrabTrainOf(shownTrains_[static_cast<size_t>(row - 1)], shownDate_));
     dialog.exec();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "client/Records.h"
@@ -40,7 +41,7 @@ private:
     void BindKeys();
     bool TakeStations();
     void QueryAndFill(bool isStudent);
-    void RebuildGrid(const std::vector<TrainRecord>& trains);
+    void RebuildGrid(std::vector<TrainRecord> trains, std::string date);
     void FitStationColumns();
     void AppendTrainRow(const TrainRecord& train);
     QString Summary(const std::string& date, int trainCount) const;
@@ -54,6 +55,10 @@ private:
     QPushButton* queryButton_;
     QGroupBox* resultFrame_;
     QTableWidget* grid_;
+    // The trains the grid shows, grid row r + 1 being shownTrains_[r], and the date they were
+    // queried for: a booking takes its train from here, never from the cells.
+    std::vector<TrainRecord> shownTrains_;
+    std::string shownDate_;
 };
 
 }  // namespace lunvex

@@ -2,14 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
@@ -19,8 +18,6 @@
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "util/DateTime.h"
-#include "util/TextOps.h"
 
 namespace lunvex {
 
@@ -125,11 +122,6 @@ QString Local(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString GridCell(const QTableWidget& grid, int row, int column) {
-    const QTableWidgetItem* item = grid.item(row, column);
-    return item == nullptr ? QString() : item->text();
-}
-
 std::string StationText(const GrabStation& station) {
     return station.name.empty() && station.code.empty() ? std::string()
                                                         : station.name + "|" + station.code;
@@ -140,16 +132,10 @@ QString PassengerItem(const PassengerRecord& passenger) {
                  passenger.passenger_type + "])");
 }
 
-// A station of the grid's station cell (name|code, CR LF, time).
-GrabStation StationOfGridCell(const QString& cell) {
-    const std::string station = TextBefore(Utf8(cell), "\r\n");
-    return {TextBefore(station, "|"), TextAfterLast(station, "|")};
-}
-
 }  // namespace
 
-BookingDialog::BookingDialog(MainWindow& window, AppState& state)
-    : QDialog(nullptr), window_(window), state_(state) {
+BookingDialog::BookingDialog(MainWindow& window, AppState& state, GrabTrain train)
+    : QDialog(nullptr), window_(window), state_(state), train_(std::move(train)) {
     setObjectName(QStringLiteral("BookingDialog"));
     setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
@@ -175,17 +161,10 @@ void BookingDialog::BuildForm() {
 }
 
 void BookingDialog::FillTrain() {
-    const QTableWidget& grid = *window_.Controls().resultGrid;
-    const int row = grid.currentRow();
-    trainCode_ = Utf8(GridCell(grid, row, 0));
-    from_ = StationOfGridCell(GridCell(grid, row, 1));
-    to_ = StationOfGridCell(GridCell(grid, row, 2));
-    const QDate date = window_.Controls().travelDateEdit->date();
-    travelDate_ = FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
-    controls_.trainCodeEdit->setText(Local(trainCode_));
-    controls_.fromStationEdit->setText(Local(StationText(from_)));
-    controls_.toStationEdit->setText(Local(StationText(to_)));
-    controls_.travelDateEdit->setText(Local(travelDate_));
+    controls_.trainCodeEdit->setText(Local(train_.trainCode));
+    controls_.fromStationEdit->setText(Local(StationText(train_.from)));
+    controls_.toStationEdit->setText(Local(StationText(train_.to)));
+    controls_.travelDateEdit->setText(Local(train_.travelDate));
 }
 
 // The request of the dialog's values: the chosen passenger's record, the ticket type of the
@@ -196,10 +175,10 @@ GrabRequest BookingDialog::Request() const {
     request.passenger =
         passengers_.at(static_cast<size_t>(controls_.passengerCombo->currentIndex()));
     request.ticketType = std::to_string(controls_.ticketTypeCombo->currentIndex() + 1);
-    request.from = from_;
-    request.to = to_;
-    request.travelDate = travelDate_;
-    request.trainCode = trainCode_;
+    request.from = train_.from;
+    request.to = train_.to;
+    request.travelDate = train_.travelDate;
+    request.trainCode = train_.trainCode;
     const std::string seatLetter = Utf8(controls_.seatLetterCombo->currentText());
     for (const std::string& seatClass : seatOrder_) {
         const SeatClass* seat = SeatClassNamed(seatClass);
@@ -259,7 +238,9 @@ void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className)
     for (const std::string& seatClass : seatOrder_) {
         shown.push_back({seatClass, {}});
     }
-    controls_.seatOrderLabel->setText(Local(SeatOrderText(shown)));
+    const QString order = Local(SeatOrderText(shown));
+    controls_.seatOrderLabel->setText(order);
+    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
 }
 
 QString BookingDialog::ValidationMessage() const {

@@ -1,7 +1,7 @@
 #pragma once
-// The booking dialog: turns the current row of the main window's result grid into one row of
-// the grab list. The user picks a passenger, a ticket type and the acceptable seat classes in
-// order of preference; "确认" appends the row and turns the main window to the booking page.
+// The booking dialog: turns a train of the query's result into one row of the grab list. The user
+// picks a passenger, a ticket type and the acceptable seat classes in order of preference; "确认"
+// appends the row and turns the main window to the booking page.
 
 #include <QDialog>
 #include <string>
@@ -21,9 +21,8 @@ struct AppState;
 class BookingDialog : public QDialog {
     Q_OBJECT
 public:
-    // Reads the grid's current row, the travel date and the passengers when created; exec()
-    // shows it modally.
-    BookingDialog(MainWindow& window, AppState& state);
+    // Shows the train and offers the passengers when created; exec() shows it modally.
+    BookingDialog(MainWindow& window, AppState& state, GrabTrain train);
 
 public slots:
     void OnPassengerChosen(int index);
@@ -43,10 +42,7 @@ private:
     AppState& state_;
     // The passengers behind the items of 组合框1, item i being passengers_[i].
     std::vector<PassengerRecord> passengers_;
-    std::string trainCode_;
-    GrabStation from_;
-    GrabStation to_;
-    std::string travelDate_;              // "yyyy-MM-dd"
+    GrabTrain train_;
     std::vector<std::string> seatOrder_;  // the ticked classes, in tick order
     BookingDialogControls controls_;
 };

@@ -1,17 +1,18 @@
 #include "ui/grab/GrabScreen.h"
 
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <utility>
+#include <vector>
 
 #include "grab/GrabEngine.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/CellText.h"
+#include "ui/ColumnFit.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
@@ -24,6 +25,9 @@ namespace lunvex {
 namespace {
 
 constexpr int kStatusColumn = kGrabRowStatusCell;
+// Cut last when the list is too narrow: 车次, 出发日期, 乘客类型, 证件号码 and 状态 (the stations,
+// the passenger and the seat order show their whole text in the tool tip).
+const std::vector<int> kColumnsKeptWhole{0, 3, 5, 6, kStatusColumn};
 
 // "yyyy-MM-dd" of a date.
 std::string DateText(const QDate& date) {
@@ -40,7 +44,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       tryCount_(controls.tryCountLabel),
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
-      returnDate_(DateText(controls.createdAtEdit->date())),
+      returnDate_(DateText(window.CreatedAt().date())),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
@@ -78,6 +82,7 @@ void GrabScreen::BuildRowMenu() {
         }
     });
     grabList_->installEventFilter(this);
+    grabList_->viewport()->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
@@ -151,9 +156,14 @@ void GrabScreen::RemoveRow(int rowNumber) {
         return;
     }
     item->setHidden(true);
+    FitListColumns();
 }
 
 bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grabList_->viewport() && event->type() == QEvent::Resize) {
+        FitListColumns();
+        return false;
+    }
     if (watched == grabList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (QTreeWidgetItem* item = grabList_->currentItem()) {
@@ -198,6 +208,7 @@ void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
         QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1);
         if (current && item != nullptr) {
             SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
+            FitListColumns();
         }
     });
 }
@@ -235,6 +246,11 @@ void GrabScreen::ShowRow(const GrabListRow& row) {
     for (int column = 0; column <= kStatusColumn; ++column) {
         SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
     }
+    FitListColumns();
+}
+
+void GrabScreen::FitListColumns() {
+    FitColumnsToContent(*grabList_, kColumnsKeptWhole);
 }
 
 }  // namespace lunvex

@@ -71,11 +71,14 @@ public slots:
     void OnOrderGone(const std::string& orderId, RowStatus gone);
 
 protected:
-    // The Delete key on the grab list removes its current row.
+    // The Delete key on the grab list removes its current row; a list grown or shrunk fits its
+    // columns to its new width.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowRow(const GrabListRow& row);
+    // Sizes the columns to their cells within the list's width; 状态 takes the room left.
+    void FitListColumns();
     void BuildRowMenu();
     // Moves the rows that would grab at the next start (neither done nor grabbing) to `state`.
     void MoveIdleRows(RowStatus from, const RowState& state);

@@ -127,6 +127,13 @@ TEST_F(LoginScreenTest, CellsToggleAndTheAnswerListsTicksInCellOrder) {
     ClickCell(1);
     QTest::mouseClick(Find("透明标签8"), Qt::RightButton);
     EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40"));
+    // The ticks are the kept points, not the cells' captions: a tick drawn on cell 2 from
+    // elsewhere neither answers nor stops a click from ticking it.
+    Find<QLabel>("透明标签8")->setText("√");
+    EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40"));
+    ClickCell(2);
+    EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40,110.5,35"));
+    EXPECT_EQ(CellCaptions().mid(0, 3), (QStringList{"√", "√", ""}));
 }
 
 TEST_F(LoginScreenTest, ConfirmWithoutATickSendsNothing) {

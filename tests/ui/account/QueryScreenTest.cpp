@@ -357,20 +357,29 @@ TEST_F(BookingOpenTest, DoubleClickBeforeSignInAsksForIt) {
     EXPECT_TRUE(watcher_.DialogNames().isEmpty());
 }
 
+// The dialog shows the train of the row as the query returned it, on the date queried, even when
+// the date picker has moved on since.
 TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow) {
     Query("北京|BJP", "上海|SHH");
     state_->signedIn = true;  // what a successful sign-in leaves behind
+    auto* travel = Find<QDateTimeEdit>("日期框1");
+    travel->setDate(travel->date().addDays(1));
     int openedOnRow = -1;
     bool modal = false;
+    QStringList train;
     watcher_.SetDialogHandler([&](QDialog& dialog) {
         openedOnRow = grid_->currentRow();
         modal = dialog.isModal();
+        for (const char* name : {"编辑框1", "编辑框2", "编辑框3", "编辑框4"}) {
+            train << dialog.findChild<QLineEdit*>(QString::fromUtf8(name))->text();
+        }
         dialog.reject();
     });
     DoubleClickRow(2);
     EXPECT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
     EXPECT_EQ(openedOnRow, 2);
     EXPECT_TRUE(modal);
+    EXPECT_EQ(train, (QStringList{"T109", QString::fromStdString(date_), "北京|BJP", "上海|SHH"}));
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 
     // The header row is no train: nothing opens.

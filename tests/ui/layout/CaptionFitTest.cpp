@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -29,10 +31,11 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "grab/GrabListModel.h"
 #include "ui/AppState.h"
+#include "ui/FormBuilder.h"
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
-#include "ui/ResultGrid.h"
 #include "ui/grab/BookingDialog.h"
 #include "ui/orders/PaymentPanel.h"
 
@@ -342,15 +345,8 @@ protected:
         return misfits.join(QStringLiteral("\n")).toStdString();
     }
 
-    // A train row chosen in the result grid, as the booking dialog needs one.
-    void ChooseTrainRow() {
-        auto* grid = window_->Control<QTableWidget>("高级表格1");
-        grid->setRowCount(2);
-        SetGridCellText(*grid, 1, 0, QStringLiteral("G101"));
-        SetGridCellText(*grid, 1, 1, QStringLiteral("北京南|VNP\r\n06:44"));
-        SetGridCellText(*grid, 1, 2, QStringLiteral("上海虹桥|AOH\r\n12:38"));
-        grid->setCurrentCell(1, 0);
-    }
+    // The train the booking dialog books.
+    const GrabTrain train_{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<MainWindow> window_;
@@ -389,8 +385,7 @@ TEST_F(CaptionFit, EveryCaptionOfTheMainWindowFits) {
 }
 
 TEST_F(CaptionFit, EveryCaptionOfTheBookingDialogFits) {
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     FitChecker checker;
@@ -400,8 +395,7 @@ TEST_F(CaptionFit, EveryCaptionOfTheBookingDialogFits) {
 
 // The passenger and the document boxes show their whole text for each passenger chosen.
 TEST_F(CaptionFit, TheChosenPassengerShowsWhole) {
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* passengers = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"));
@@ -427,8 +421,7 @@ TEST_F(CaptionFit, TooLongForTheBoxShowsItsStartAndTellsTheRest) {
     state_->passengerList.Set(
         {Passenger("阿卜杜热合曼·买买提明", "C", "港澳居民来往内地通行证", "H1234567890"),
          Passenger("张三", "1", "二代身份证", "110101199001011234")});
-    ChooseTrainRow();
-    BookingDialog dialog(*window_, *state_);
+    BookingDialog dialog(*window_, *state_, train_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* passengers = dialog.findChild<QComboBox*>(QStringLiteral("组合框1"));
@@ -442,6 +435,89 @@ TEST_F(CaptionFit, TooLongForTheBoxShowsItsStartAndTellsTheRest) {
     passengers->setCurrentIndex(1);  // a text that fits needs no tip
     EXPECT_EQ(idType->toolTip(), QString());
     EXPECT_EQ(passengers->toolTip(), QString());
+}
+
+}  // namespace
+}  // namespace lunvex
+
+namespace lunvex {
+namespace {
+
+// Every control of the grab page shows whole at the design size: none reaches past the page.
+TEST_F(CaptionFit, NothingOfTheGrabPageIsClipped) {
+    auto* pages = window_->Control<QTabWidget>("高级选择夹1");
+    pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QWidget* page = pages->currentWidget();
+    for (const QWidget* control : page->findChildren<QWidget*>()) {
+        if (control->isVisible() && FormBuilder::DesignedGeometry(*control).isValid()) {
+            EXPECT_EQ(VisibleInWindow(*control).size(), control->size())
+                << control->objectName().toStdString();
+        }
+    }
+}
+
+// The grab list of realistic rows (long station names, a passport, every status) at the design
+// size: no horizontal scroll bar, the 状态 column whole, document numbers masked, and every cell
+// the list still cuts carrying its whole text in its tool tip.
+TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
+    const std::vector<RowState> states{{RowStatus::kWaiting, {}, 0},
+                                       {RowStatus::kArmed, {}, 0},
+                                       {RowStatus::kGrabbing, {}, 0},
+                                       {RowStatus::kInParty, {}, 1},
+                                       {RowStatus::kRefused, "该车次暂不办理业务", 0},
+                                       {RowStatus::kNotSignedIn, {}, 0},
+                                       {RowStatus::kSessionLost, {}, 0},
+                                       {RowStatus::kOrdered, "E123456789", 0},
+                                       {RowStatus::kHandCheck, "E123456789", 0},
+                                       {RowStatus::kStopped, {}, 0},
+                                       {RowStatus::kCancelled, "E123456789", 0},
+                                       {RowStatus::kExpired, "E123456789", 0}};
+    const std::vector<PassengerRecord>& passengers = state_->passengerList.Get();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        GrabRequest request;
+        request.passenger = passengers[i % passengers.size()];
+        request.ticketType = "1";
+        request.from = {"乌鲁木齐南", "WMR"};
+        request.to = {"呼和浩特东", "NDC"};
+        request.travelDate = "2024-05-01";
+        request.trainCode = "K1234";
+        request.seats = {{"二等座", "1B"}, {"一等座", "1B"}, {"硬卧", ""}, {"无座", ""}};
+        state_->grabList.AppendRow(request, states[i]);
+    }
+    auto* list = window_->Control<QTreeWidget>("超级列表框2");
+    window_->Control<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->topLevelItemCount() == static_cast<int>(states.size()); }, 10000));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    QStringList cut;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        const std::string& idNumber =
+            passengers[static_cast<std::size_t>(row) % passengers.size()].passenger_id_no;
+        EXPECT_FALSE(item->text(6).contains(QString::fromStdString(idNumber))) << "masked";
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            const QString text = item->text(column);
+            if (metrics.horizontalAdvance(text) + 2 * margin <= cell.width()) {
+                continue;
+            }
+            cut << QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(text);
+            EXPECT_NE(column, 8) << "状态 is cut: " << text.toStdString();
+            EXPECT_EQ(item->toolTip(column), text) << row << "/" << column;
+        }
+    }
+    // The rows are too wide for the design width: some cells are cut, and only those the list
+    // may cut (the stations, the passenger, the seat order).
+    EXPECT_FALSE(cut.isEmpty());
+    for (const QString& misfit : cut) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("column [1247]:")).match(misfit).hasMatch())
+            << misfit.toStdString();
+    }
 }
 
 }  // namespace

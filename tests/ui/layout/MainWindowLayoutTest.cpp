@@ -255,6 +255,10 @@ TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
         {"超级列表框1", {0, extra.height()}},
         {"分组框2", extra},
         {"高级表格1", extra},
+        {"分组框3", {extra.width(), 0}},
+        {"超级列表框2", {extra.width(), 0}},
+        {"分组框4", {0, extra.height()}},
+        {"编辑框5", {0, extra.height()}},
         {"分组框6", {extra.width(), 0}},
         {"超级列表框3", {extra.width(), 0}},
         {"分组框9", extra},
@@ -312,9 +316,12 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirDesignedState) {
     // and the three visible pickers.
     const QDateTime created = window_->CreatedAt();
     EXPECT_LE(qAbs(created.secsTo(ServiceNow())), 5);
-    for (const char* name : {"日期框1", "日期框3", "日期框4"}) {
+    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
         EXPECT_EQ(Find<QDateTimeEdit>(name)->dateTime(), created) << name;
     }
+    // The hidden picker only shows the moment: changing it moves nothing.
+    Find<QDateTimeEdit>("日期框2")->setDateTime(created.addDays(-3));
+    EXPECT_EQ(window_->CreatedAt(), created);
 }
 
 TEST_F(MainWindowLayoutTest, ListViewColumnsHaveTheirTitlesAndWidths) {
@@ -432,7 +439,7 @@ TEST_F(MainWindowLayoutTest, DecorativePictureIsPaintedAndFitted) {
     EXPECT_GT(colours.size(), 50);  // a picture, not a flat fill
     const QColor sky = picture.pixelColor(10, 5);
     EXPECT_GT(sky.blue(), sky.red());
-    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 208));
+    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 206));
 }
 
 struct ClockCase {
