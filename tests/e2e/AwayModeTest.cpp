@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 
+#include "away/AwayNotifier.h"
 #include "away/AwaySettingsFile.h"
 #include "away/ClientOrderList.h"
 #include "client/PaymentDetails.h"
@@ -36,6 +37,7 @@
 #include "ui/LogEdit.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/SimulatedWindow.h"
+#include "ui/grab/GrabAlerts.h"
 
 namespace lunvex {
 namespace {
@@ -387,6 +389,37 @@ TEST_F(AwayRetryTest, AWebhookThatNeverTakesTheMessageIsGivenUpWithOneLogLine) {
     EXPECT_EQ(log().count("通知未能送达"), 1) << log().toStdString();
     EXPECT_TRUE(log().contains("通知未能送达（网络钩子）：购票成功：G101 " + date_ + "，HTTP 503"))
         << log().toStdString();
+}
+
+// Grabbing that ends by itself reaches the channels ("抢票结束"), unless an order was told since
+// it last ended: that order's message already says everything.
+TEST(GrabAlertsAway, GrabbingEndedIsToldOnlyWhenNoOrderWasTold) {
+    testing::WebhookSink sink;
+    AwayNotifier away([] { return std::optional<std::vector<OrderRecord>>{}; },
+                      "https://pay.example/");
+    WebhookSettings hook;
+    hook.enabled = true;
+    hook.url = sink.Url();
+    away.SetSettings({hook, {}});
+    QWidget window;
+    GrabAlerts alerts(window, DesktopNotifier{}, &away);
+
+    alerts.GrabbingEnded();
+    ASSERT_EQ(sink.WaitForBodies(1).size(), 1u);
+    OrderNotice order;
+    order.placed = true;
+    order.trainCode = "G101";
+    order.orderId = "E1";
+    alerts.OrderConcluded(order);
+    alerts.GrabbingEnded();  // after the order: nothing more to say
+    OrderNotice marker = order;
+    marker.trainCode = "MARK";
+    away.OrderConcluded(marker);
+    const std::vector<std::string> bodies = sink.WaitForBodies(3);
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_NE(bodies[0].find("抢票结束"), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[1].find("购票成功"), std::string::npos) << bodies[1];
+    EXPECT_NE(bodies[2].find("MARK"), std::string::npos) << bodies[2];
 }
 
 }  // namespace

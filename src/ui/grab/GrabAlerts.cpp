@@ -34,6 +34,7 @@ GrabAlerts::GrabAlerts(QWidget& window, DesktopNotifier notifier, AwayNotifier* 
 
 // Away mode first: it only queues the messages.
 void GrabAlerts::OrderConcluded(const OrderNotice& notice) {
+    orderSinceLastEnd_ = true;
     if (away_ != nullptr) {
         away_->OrderConcluded(notice);
     }
@@ -49,9 +50,10 @@ void GrabAlerts::SessionLost(const std::vector<GrabRequest>& grabbing) {
 }
 
 void GrabAlerts::GrabbingEnded() {
-    if (away_ != nullptr) {
+    if (away_ != nullptr && !orderSinceLastEnd_) {
         away_->GrabbingEnded();
     }
+    orderSinceLastEnd_ = false;
 }
 
 QString GrabAlerts::Summary(const OrderNotice& notice) {

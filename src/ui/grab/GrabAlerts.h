@@ -27,7 +27,9 @@ public:
     void OrderConcluded(const OrderNotice& notice);
     // `grabbing`: the rows whose workers now query without ordering.
     void SessionLost(const std::vector<GrabRequest>& grabbing);
-    // No row is left grabbing: told to away mode's channels (the log already says it here).
+    // No row is left grabbing: told to away mode's channels (the log already says it here),
+    // unless an order was told since grabbing last ended, whose message already says it all.
+    // The order's notice comes first: its worker hands it over before it ends.
     void GrabbingEnded();
 
     // The notification's texts.
@@ -41,6 +43,7 @@ private:
     QWidget& window_;
     DesktopNotifier notifier_;
     AwayNotifier* away_ = nullptr;
+    bool orderSinceLastEnd_ = false;
 };
 
 }  // namespace lunvex
