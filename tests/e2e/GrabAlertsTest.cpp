@@ -133,9 +133,10 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
     const testing::NotifyCall call = notifications_->Calls().front();
     EXPECT_EQ(call.appName, "Lunvex");
     EXPECT_TRUE(call.summary.contains("G101")) << call.summary.toStdString();
-    for (const QString& part : {QStringLiteral("张三"), QStringLiteral("G101"), date_,
-                                QString::fromStdString(orders[0].sequenceNo),
-                                QString::fromStdString(orders[0].loseTime)}) {
+    for (const QString& part :
+         {QStringLiteral("张三"), QStringLiteral("G101"), date_,
+          QString::fromStdString(orders[0].sequenceNo),
+          QString::fromStdString(orders[0].loseTime) + QStringLiteral("（北京时间）")}) {
         EXPECT_TRUE(call.body.contains(part))
             << part.toStdString() << " in " << call.body.toStdString();
     }

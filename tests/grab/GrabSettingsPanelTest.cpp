@@ -175,7 +175,7 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
 
     SetStartTime(1h);
     Control<QPushButton>("超级按钮5").click();
-    EXPECT_TRUE(Log().contains("定时开抢：服务器时间"));
+    EXPECT_TRUE(Log().contains("定时开抢：北京时间"));
     EXPECT_FALSE(Control<QPushButton>("超级按钮5").isEnabled());
     EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
     // The rows wait for the armed start; 停止抢票 can cancel it.

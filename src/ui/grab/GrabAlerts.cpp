@@ -70,10 +70,10 @@ QString GrabAlerts::Body(const OrderNotice& notice) {
     if (!notice.orderId.empty()) {
         body += QStringLiteral("\n订单号：") + Text(notice.orderId);
     }
-    return body +
-           (notice.payDeadline.empty()
-                ? QStringLiteral("\n请尽快到未完成订单中支付")
-                : QStringLiteral("\n请在 ") + Text(notice.payDeadline) + QStringLiteral(" 前支付"));
+    return body + (notice.payDeadline.empty()
+                       ? QStringLiteral("\n请尽快到未完成订单中支付")
+                       : QStringLiteral("\n请在 ") + Text(notice.payDeadline) +
+                             QStringLiteral("（北京时间）前支付"));
 }
 
 QString GrabAlerts::SessionLostBody(const std::vector<GrabRequest>& grabbing) {

@@ -131,7 +131,7 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
         return true;
     }
     observer_.SetStartButtonEnabled(false);
-    observer_.AppendLogLine("定时开抢：服务器时间" + startText + "开始抢票\r\n");
+    observer_.AppendLogLine("定时开抢：北京时间" + startText + "开始抢票\r\n");
     SetTimedStartEditable(false);  // the armed time is the one shown
     timedStart_.Arm(start, [this, returnDate] {
         engine_.StartGrabbing(returnDate);
