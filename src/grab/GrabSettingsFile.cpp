@@ -52,7 +52,7 @@ GrabSettings LoadGrabSettings(const std::string& folder) {
     return settings;
 }
 
-bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
+std::string SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
     const PacingSettings pacing = ClampedPacing(settings.pacing);
     const QJsonObject object{
         {"queryPauseMs", static_cast<qint64>(pacing.queryPause.count())},
@@ -60,9 +60,7 @@ bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings) {
         {"failedQueryPauseMs", static_cast<qint64>(pacing.failedQueryPause.count())},
         {"timedStartTime", QString::fromStdString(settings.timedStartTime)},
     };
-    return ProfileStore(folder)
-        .Save(kFileName, QJsonDocument(object).toJson().toStdString())
-        .empty();
+    return ProfileStore(folder).Save(kFileName, QJsonDocument(object).toJson().toStdString());
 }
 
 }  // namespace lunvex

@@ -21,7 +21,8 @@ std::string ProfileFolder(bool demo);
 
 // The settings from `folder`; defaults for whatever is missing or unreadable, values clamped.
 GrabSettings LoadGrabSettings(const std::string& folder);
-// Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
-bool SaveGrabSettings(const std::string& folder, const GrabSettings& settings);
+// Writes the whole file anew; a failed save leaves the old one as it was. Empty on success,
+// else why it failed.
+std::string SaveGrabSettings(const std::string& folder, const GrabSettings& settings);
 
 }  // namespace lunvex

@@ -28,16 +28,14 @@ Preferences LoadPreferences(const std::string& folder) {
     return preferences;
 }
 
-bool SavePreferences(const std::string& folder, const Preferences& preferences) {
+std::string SavePreferences(const std::string& folder, const Preferences& preferences) {
     const QJsonObject object{
         {"accountName", QString::fromStdString(preferences.accountName)},
         {"fromStation", QString::fromStdString(preferences.fromStation)},
         {"toStation", QString::fromStdString(preferences.toStation)},
         {"student", preferences.student},
     };
-    return ProfileStore(folder)
-        .Save(kFileName, QJsonDocument(object).toJson().toStdString())
-        .empty();
+    return ProfileStore(folder).Save(kFileName, QJsonDocument(object).toJson().toStdString());
 }
 
 }  // namespace lunvex

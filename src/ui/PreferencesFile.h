@@ -18,7 +18,8 @@ struct Preferences {
 
 // The preferences in `folder`; defaults for whatever is missing or unreadable.
 Preferences LoadPreferences(const std::string& folder);
-// Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
-bool SavePreferences(const std::string& folder, const Preferences& preferences);
+// Writes the whole file anew; a failed save leaves the old one as it was. Empty on success,
+// else why it failed.
+std::string SavePreferences(const std::string& folder, const Preferences& preferences);
 
 }  // namespace lunvex

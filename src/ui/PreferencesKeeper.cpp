@@ -3,7 +3,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <utility>
 
+#include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 
 namespace lunvex {
@@ -24,6 +26,7 @@ std::string ChosenStation(const QLineEdit* box, const std::string& kept) {
 PreferencesKeeper::PreferencesKeeper(MainWindow& window, std::string folder)
     : QObject(&window),
       folder_(std::move(folder)),
+      log_(window.Controls().grabLog),
       account_(window.Controls().accountEdit),
       fromStation_(window.Controls().fromStationEdit),
       toStation_(window.Controls().toStationEdit),
@@ -57,8 +60,16 @@ void PreferencesKeeper::SaveIfChanged() {
     now.fromStation = ChosenStation(fromStation_, saved_.fromStation);
     now.toStation = ChosenStation(toStation_, saved_.toStation);
     now.student = student_->isChecked();
-    if (now != saved_ && SavePreferences(folder_, now)) {
+    if (now == saved_) {
+        return;
+    }
+    const std::string failure = SavePreferences(folder_, now);
+    if (failure.empty()) {
         saved_ = std::move(now);
+        failureTold_ = false;
+    } else if (!std::exchange(failureTold_, true)) {
+        log_->AppendText(QStringLiteral("偏好设置保存失败：") + QString::fromStdString(failure) +
+                         QStringLiteral("\r\n"));
     }
 }
 

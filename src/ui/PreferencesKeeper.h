@@ -13,6 +13,7 @@ class QRadioButton;
 
 namespace lunvex {
 
+class LogEdit;
 class MainWindow;
 
 class PreferencesKeeper : public QObject {
@@ -25,6 +26,8 @@ private:
     void SaveIfChanged();
 
     std::string folder_;
+    LogEdit* log_ = nullptr;
+    bool failureTold_ = false;  // a run of failed saves is told once
     QLineEdit* account_ = nullptr;
     QLineEdit* fromStation_ = nullptr;
     QLineEdit* toStation_ = nullptr;

@@ -2,6 +2,8 @@
 // restart, the timed start armed, fired and cancelled from the page, and the clock offset shown.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -228,6 +230,22 @@ TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
     EXPECT_TRUE(ProcessEventsUntil([&] {
         return Control<QLabel>("透明标签21").text() == "本机比北京时间约快0.8秒（±0.01秒）";
     }));
+}
+
+// A save the disk refuses (here a folder that cannot be made, under a plain file) keeps the
+// pace in use, says so once in the log, and a later save that works clears the way for the next
+// failure to be told again.
+TEST_F(GrabSettingsPanelTest, AFailedSaveIsToldOnceInTheLog) {
+    QFile blocker(profile.filePath("plain-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    state.profileFolder = profile.filePath("plain-file/lunvex").toStdString();
+    for (int pause : {300, 400}) {
+        UsePacingDialog([pause](PacingDialog& dialog) { SetField(dialog, "编辑框1", pause); },
+                        true);
+        EXPECT_EQ(Engine().Pacing().Get().queryPause, milliseconds(pause));
+    }
+    EXPECT_EQ(Log().count(QStringLiteral("抢票设置保存失败：")), 1) << Log().toStdString();
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(GrabSettingsFileTest, SettingsSurviveARestartAndTheDemoKeepsItsOwnFolder)
     const GrabSettings set{
         .pacing = {.queryPause = 350ms, .spreadPercent = 40, .failedQueryPause = 8000ms},
         .timedStartTime = "14:30:05"};
-    ASSERT_TRUE(SaveGrabSettings(Folder("profile/lunvex"), set));
+    ASSERT_EQ(SaveGrabSettings(Folder("profile/lunvex"), set), "");
     EXPECT_EQ(LoadGrabSettings(Folder("profile/lunvex")), set);
 
     ASSERT_TRUE(qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8()));

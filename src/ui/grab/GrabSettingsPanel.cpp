@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
+#include <utility>
 
 #include "away/AwaySettingsFile.h"
 #include "grab/GrabEngine.h"
@@ -208,7 +209,12 @@ void GrabSettingsPanel::SaveSettings() {
     if (startTime_ != nullptr) {
         settings_.timedStartTime = startTime_->time().toString(kTimeFormat).toStdString();
     }
-    SaveGrabSettings(state_.profileFolder, settings_);
+    const std::string failure = SaveGrabSettings(state_.profileFolder, settings_);
+    if (failure.empty()) {
+        saveFailureTold_ = false;
+    } else if (!std::exchange(saveFailureTold_, true)) {
+        observer_.AppendLogLine("抢票设置保存失败：" + failure + "\r\n");
+    }
 }
 
 }  // namespace lunvex

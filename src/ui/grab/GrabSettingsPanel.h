@@ -58,6 +58,7 @@ private:
     GrabEngine& engine_;
     GrabObserver& observer_;
     GrabSettings settings_;
+    bool saveFailureTold_ = false;  // a run of failed saves is told once
     QPushButton* settingsButton_ = nullptr;
     QPushButton* awayButton_ = nullptr;
     bool toldNoSecretStore_ = false;  // the user is told once per run
