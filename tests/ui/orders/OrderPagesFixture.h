@@ -1,7 +1,6 @@
 #pragma once
-// The real main window against its own simulator (port 0), signed in through the client when a
-// test needs it, with the countdown on a clock the test sets and a watcher that records and
-// closes every message box.
+// The real main window against its own simulator (the window-and-simulator fixture), signed in
+// through the client when a test needs it, with the countdown on a clock the test sets.
 
 #include <gtest/gtest.h>
 
@@ -21,11 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "net/HttpExchange.h"
-#include "sim/service/Simulator.h"
-#include "support/MessageBoxWatcher.h"
-#include "ui/AppState.h"
-#include "ui/MainWindow.h"
+#include "ui/account/SimulatedWindow.h"
 #include "ui/orders/OrderRow.h"
 #include "ui/orders/PaymentCountdown.h"
 #include "ui/orders/UnfinishedOrdersScreen.h"
@@ -43,35 +38,16 @@ inline sim::Passenger MakePassenger(const std::string& name, const std::string& 
     return passenger;
 }
 
-class OrderPages : public ::testing::Test {
+class OrderPages : public SimulatedWindow {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sim_.Start());
-        TransportOptions transport = GetTransportOptions();
-        transport.caFile = sim_.CaFile();
-        SetTransportOptions(transport);
+        ASSERT_NO_FATAL_FAILURE(SimulatedWindow::SetUp());
         sim_.AddAccount(kUserName, kPassword,
                         {MakePassenger("张三", "110101199001011234"),
                          MakePassenger("李四", "110101199202022345")});
-        state_ = std::make_unique<AppState>(sim_.BaseUrl());
-        window_ = std::make_unique<MainWindow>(*state_);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         screen_ = window_->findChild<UnfinishedOrdersScreen*>();
         ASSERT_NE(screen_, nullptr);
         screen_->SetClock([this] { return now_; });
-    }
-
-    void TearDown() override {
-        window_.reset();  // waits for loads still running before the state goes
-        state_.reset();
-    }
-
-    template <typename T = QWidget>
-    T* Find(const char* name) const {
-        T* control = window_->Control<T>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
     }
 
     QTimer* Countdown() const { return window_->findChild<QTimer*>(QStringLiteral("时钟2")); }
@@ -79,8 +55,6 @@ protected:
     QTreeWidget* CompletedList() const { return Find<QTreeWidget>("超级列表框4"); }
     QString Caption(const char* frame) const { return Find<QGroupBox>(frame)->title(); }
     QString CountdownLabel() const { return Find<QLabel>("标签1")->text(); }
-
-    void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
 
     void SignIn() {
         ASSERT_FALSE(state_->client.FetchCaptcha().empty());
@@ -142,16 +116,6 @@ protected:
         return rows;
     }
 
-    std::vector<sim::LoggedRequest> Requests(const std::string& path) const {
-        std::vector<sim::LoggedRequest> found;
-        for (const sim::LoggedRequest& request : sim_.RequestLog()) {
-            if (request.path == path) {
-                found.push_back(request);
-            }
-        }
-        return found;
-    }
-
     // Sets the test clock so that `deadlineText` lies `millisAhead` in the future.
     void SetTimeBefore(const std::string& deadlineText, qint64 millisAhead) {
         const std::optional<qint64> deadline = ParsePayDeadline(deadlineText);
@@ -159,12 +123,8 @@ protected:
         now_ = *deadline - millisAhead;
     }
 
-    sim::Simulator sim_;
-    std::unique_ptr<AppState> state_;
-    std::unique_ptr<MainWindow> window_;
     UnfinishedOrdersScreen* screen_ = nullptr;
     qint64 now_ = QDateTime::currentMSecsSinceEpoch();
-    MessageBoxWatcher watcher_;
 };
 
 }  // namespace lunvex::testing
