@@ -106,6 +106,9 @@ void FitMainWindowCaptions(const MainWindowControls& controls) {
     }
     // The passenger list starts 7 px left of its frame, over 序号's first pixels.
     AlignFirstColumnRight(*controls.passengerList);
+    // The QR code's title reaches down to its frame's top line: drawn from its top, it stays
+    // clear of the line.
+    controls.paymentQrTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void FitBookingDialogCaptions(const BookingDialogControls& controls) {

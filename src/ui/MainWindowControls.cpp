@@ -79,6 +79,7 @@ void TakeOrderPages(const QWidget& w, MainWindowControls& c) {
     c.payOrderButton = RequireControl<QPushButton>(w, "超级按钮8");
     c.paymentPanel = RequireControl<QGroupBox>(w, "分组框7");
     c.paymentQrFrame = RequireControl<QGroupBox>(w, "分组框8");
+    c.paymentQrTitle = RequireControl<QLabel>(w, "透明标签16");
     c.paymentMethodBoxes = {RequireControl<QRadioButton>(w, "单选框3"),
                             RequireControl<QRadioButton>(w, "单选框4"),
                             RequireControl<QRadioButton>(w, "单选框5")};

@@ -78,6 +78,7 @@ struct MainWindowControls {
     QPushButton* payOrderButton = nullptr;              // 超级按钮8
     QGroupBox* paymentPanel = nullptr;                  // 分组框7
     QGroupBox* paymentQrFrame = nullptr;                // 分组框8, in the payment panel
+    QLabel* paymentQrTitle = nullptr;                   // 透明标签16, above 分组框8
     std::array<QRadioButton*, 3> paymentMethodBoxes{};  // 单选框3 to 单选框5, in the payment panel
 
     // Page 3, the completed orders.

@@ -444,6 +444,20 @@ namespace lunvex {
 namespace {
 
 // Every control of the grab page shows whole at the design size: none reaches past the page.
+// A title above a frame is drawn clear of the frame's top line, with a few pixels between.
+TEST_F(CaptionFit, TheQrCodesTitleStaysClearOfItsFrame) {
+    window_->Control<QWidget>("分组框7")->show();
+    const auto* title = window_->Control<QLabel>("透明标签16");
+    const auto* frame = window_->Control<QWidget>("分组框8");
+    const QRect drawn = QStyle::alignedRect(title->layoutDirection(), title->alignment(),
+                                            title->fontMetrics().boundingRect(title->text()).size(),
+                                            title->contentsRect());
+    constexpr int kClearance = 4;
+    EXPECT_LT(title->mapTo(window_.get(), drawn.bottomLeft()).y() + kClearance,
+              frame->mapTo(window_.get(), QPoint(0, 0)).y())
+        << title->text().toStdString();
+}
+
 TEST_F(CaptionFit, NothingOfTheGrabPageIsClipped) {
     auto* pages = window_->Control<QTabWidget>("高级选择夹1");
     pages->setCurrentIndex(1);
