@@ -111,15 +111,14 @@ int main(int argc, char* argv[]) {
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     state->profileFolder = profileFolder;
     // The station list kept from an earlier run; a newer one is fetched in the background and
-    // used from the next start. Neither waits for the network nor holds up the first query.
+    // used as soon as it is kept. Neither waits for the network nor holds up the first query.
     const std::string stationFolder =
         (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
          (demoMode ? QStringLiteral("/lunvex-demo") : QStringLiteral("/lunvex")))
             .toStdString();
     state->client.UseKeptStationTable(stationFolder);
-    std::jthread stationRefresh([baseUrl = settings.serviceBaseUrl, stationFolder,
-                                 inUse = state->client.Stations().size()] {
-        lunvex::RefreshStationList(baseUrl, stationFolder, inUse);
+    std::jthread stationRefresh([&client = state->client, stationFolder] {
+        lunvex::RefreshStationsInUse(client, stationFolder);
     });
     state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
     state->away = std::make_shared<lunvex::AwayNotifier>(

@@ -1,5 +1,7 @@
 #include "client/StationListCache.h"
 
+#include "client/TicketClient.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -126,6 +128,15 @@ StationListRefresh RefreshStationList(const std::string& baseUrl, const std::str
     }
     return Keep(folder, {version, *table}) ? StationListRefresh::Updated
                                            : StationListRefresh::Refused;
+}
+
+StationListRefresh RefreshStationsInUse(TicketClient& client, const std::string& folder) {
+    const StationListRefresh refresh =
+        RefreshStationList(client.BaseUrl(), folder, client.Stations().size());
+    if (refresh == StationListRefresh::Updated) {
+        client.UseKeptStationTable(folder);
+    }
+    return refresh;
 }
 
 }  // namespace lunvex

@@ -10,6 +10,8 @@
 
 namespace lunvex {
 
+class TicketClient;
+
 // A station table in the built-in table's form (lines "shortCode|name|telecode|pinyin|initials|
 // index" joined by CR LF) with the service's version of it.
 struct KeptStationTable {
@@ -41,5 +43,9 @@ enum class StationListRefresh {
 // the table now in use) and keeps it. Blocks on the network: run it off the UI thread.
 StationListRefresh RefreshStationList(const std::string& baseUrl, const std::string& folder,
                                       std::size_t stationsInUse);
+
+// The same for the client's own service and table: a newer list, once kept, is the one the
+// client uses from then on (the station picker, the query and the grab workers alike).
+StationListRefresh RefreshStationsInUse(TicketClient& client, const std::string& folder);
 
 }  // namespace lunvex

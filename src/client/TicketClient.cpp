@@ -16,8 +16,7 @@ TicketClient::TicketClient(std::string baseUrl, CookieJar& cookieJar)
 }
 
 void TicketClient::LoadStationList() {
-    stationList_ = ParseStationTable(StationTable);
-    stationsByCode_ = StationCodeIndex(stationList_);
+    UseStations(ParseStationTable(StationTable));
 }
 
 bool TicketClient::UseKeptStationTable(const std::string& folder) {
@@ -25,9 +24,23 @@ bool TicketClient::UseKeptStationTable(const std::string& folder) {
     if (!kept) {
         return false;
     }
-    stationList_ = ParseStationTable(kept->table);
-    stationsByCode_ = StationCodeIndex(stationList_);
+    UseStations(ParseStationTable(kept->table));
     return true;
+}
+
+void TicketClient::UseStations(std::vector<StationRecord> stations) {
+    auto table = std::make_shared<const StationTableInUse>(std::move(stations));
+    std::lock_guard lock(stationsMutex_);
+    stations_ = std::move(table);
+}
+
+std::shared_ptr<const TicketClient::StationTableInUse> TicketClient::CurrentStations() const {
+    std::lock_guard lock(stationsMutex_);
+    return stations_;
+}
+
+std::vector<StationRecord> TicketClient::Stations() const {
+    return CurrentStations()->stations;
 }
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,
@@ -132,9 +145,10 @@ void TicketClient::FindStations(const std::string& key, bool byLetters,
     if (byLetters && key.size() < 2) {
         return;
     }
+    const std::shared_ptr<const StationTableInUse> table = CurrentStations();
     // One pass per kind of match, so each kind keeps the table's order.
     for (StationMatch wanted : {StationMatch::kExact, StationMatch::kPrefix, StationMatch::kCode}) {
-        for (const StationRecord& station : stationList_) {
+        for (const StationRecord& station : table->stations) {
             if (MatchStation(station, key, byLetters) == wanted) {
                 matches.push_back(station.name + "|" + station.telecode);
             }

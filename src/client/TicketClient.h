@@ -5,6 +5,7 @@
 // else is a failure text. Safe to call from several threads at once.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,9 +30,11 @@ public:
     TicketClient& operator=(const TicketClient&) = delete;
 
     const std::string& BaseUrl() const { return baseUrl_; }
-    const std::vector<StationRecord>& Stations() const { return stationList_; }
-    // Uses the station table kept in `folder` (StationListCache.h) instead of the built-in one
-    // when there is one; false when there is none. Call before the stations are in use.
+    // A copy of the station table in use.
+    std::vector<StationRecord> Stations() const;
+    // Uses the station table kept in `folder` (StationListCache.h) instead of the one in use
+    // when there is one; false when there is none. Any thread, at any time: work already under
+    // way finishes with the table it began with.
     bool UseKeptStationTable(const std::string& folder);
     // The service's clock against the local one, from the Date headers of the replies to the
     // operations' requests.
@@ -136,9 +139,22 @@ private:
 
     std::string baseUrl_;
     CookieJar& cookieJar_;
-    std::vector<StationRecord> stationList_;
-    StationCodeIndex stationsByCode_;  // over stationList_
-    mutable std::mutex fieldsMutex_;   // guards queryPath_
+    // A station table and its index by telegraph code, replaced whole, never changed in place.
+    struct StationTableInUse {
+        explicit StationTableInUse(std::vector<StationRecord> list)
+            : stations(std::move(list)), byCode(stations) {}
+        StationTableInUse(const StationTableInUse&) = delete;
+        StationTableInUse& operator=(const StationTableInUse&) = delete;
+
+        const std::vector<StationRecord> stations;
+        const StationCodeIndex byCode;  // over `stations`
+    };
+    std::shared_ptr<const StationTableInUse> CurrentStations() const;
+    void UseStations(std::vector<StationRecord> stations);
+
+    mutable std::mutex stationsMutex_;  // guards stations_ (the pointer, not the table)
+    std::shared_ptr<const StationTableInUse> stations_;
+    mutable std::mutex fieldsMutex_;  // guards queryPath_
     std::string queryPath_ = "/otn/leftTicket/query";
     ClockOffsetEstimator serviceClock_;
 };

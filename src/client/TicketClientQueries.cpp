@@ -117,7 +117,7 @@ std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
     }
     // Neither the service's message nor its train list: not a network failure, a reply that
     // is not the service's.
-    const std::string result = ReadTrainList(reply, stationsByCode_, trains);
+    const std::string result = ReadTrainList(reply, CurrentStations()->byCode, trains);
     return result.empty() ? std::string(ResultUnrecognisedReply) : result;
 }
 

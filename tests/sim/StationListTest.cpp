@@ -1,9 +1,11 @@
 // The station list kept fresh: a list the service renamed a station in is fetched, kept and used
-// after a restart; a broken list is refused and the table in use stays.
+// at once and after a restart; a broken list is refused and the table in use stays.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "SimFixture.h"
 #include "client/StationListCache.h"
@@ -42,6 +44,35 @@ TEST_F(StationListTest, ARenamedStationIsFoundUnderItsNewNameAfterARestart) {
     EXPECT_EQ(NameAfterRestart("VNP"), "北京大兴南");
     EXPECT_EQ(NameAfterRestart("ZZZ"), "新开站");
     EXPECT_EQ(NameAfterRestart("AOH"), "上海虹桥");
+}
+
+// The running client takes the newer list as soon as it is kept: the picker finds the new name,
+// and a query answered with the new station's code reads it, while a query runs meanwhile.
+TEST_F(StationListTest, TheRunningClientUsesANewerListAtOnce) {
+    sim.PutStation("VNP", "北京大兴南", "beijingdaxingnan", "bjdxn");
+    std::vector<std::string> before;
+    client->FindStations("beijingdaxingnan", true, before);
+    EXPECT_TRUE(before.empty());
+    const auto departureName = [&] {
+        std::string from = "VNP";
+        std::string to = "AOH";
+        std::vector<TrainRecord> trains;
+        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+        return trains.empty() ? std::string() : trains.front().fromStationName;
+    };
+    std::atomic<bool> refreshed{false};
+    std::thread querying([&] {
+        while (!refreshed) {
+            departureName();  // reads the table while it is replaced
+        }
+    });
+    EXPECT_EQ(RefreshStationsInUse(*client, folder()), StationListRefresh::Updated);
+    refreshed = true;
+    querying.join();
+    std::vector<std::string> after;
+    client->FindStations("beijingdaxingnan", true, after);
+    EXPECT_EQ(after, std::vector<std::string>{"北京大兴南|VNP"});
+    EXPECT_EQ(departureName(), "北京大兴南");
 }
 
 TEST_F(StationListTest, ABrokenListLeavesTheTableInUse) {
