@@ -82,7 +82,8 @@ void GrabScreen::BuildRowMenu() {
         }
     });
     grabList_->installEventFilter(this);
-    grabList_->viewport()->installEventFilter(this);
+    grabListViewport_ = grabList_->viewport();
+    grabListViewport_->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
@@ -160,7 +161,7 @@ void GrabScreen::RemoveRow(int rowNumber) {
 }
 
 bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grabList_->viewport() && event->type() == QEvent::Resize) {
+    if (watched == grabListViewport_ && event->type() == QEvent::Resize) {
         FitListColumns();
         return false;
     }

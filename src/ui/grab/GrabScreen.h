@@ -85,6 +85,9 @@ private:
 
     AppState& state_;
     QTreeWidget* grabList_ = nullptr;
+    // The list's viewport, whose resizes refit the columns. Kept, not asked of the list: the
+    // filter also sees events while the list is being destroyed.
+    QWidget* grabListViewport_ = nullptr;
     LogEdit* log_ = nullptr;
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
