@@ -2,10 +2,14 @@
 
 namespace lunvex {
 
-TaskLane::TaskLane() : thread_([this](const std::stop_token& stop) { Loop(stop); }) {}
+TaskLane::TaskLane() : thread_([this] { Loop(); }) {}
 
 TaskLane::~TaskLane() {
-    thread_.request_stop();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
     thread_.join();
 }
 
@@ -17,18 +21,18 @@ void TaskLane::RunAt(Clock::time_point when, std::function<void()> task) {
     wake_.notify_all();
 }
 
-void TaskLane::Loop(const std::stop_token& stop) {
+void TaskLane::Loop() {
     std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
+    while (!stopping_) {
         if (tasks_.empty()) {
-            wake_.wait(lock, stop, [this] { return !tasks_.empty(); });
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             continue;
         }
         const Clock::time_point due = tasks_.begin()->first;
         if (Clock::now() < due) {
-            wake_.wait_until(lock, stop, due, [this, due] {
-                return !tasks_.empty() && tasks_.begin()->first < due;
-            });
+            // Wakes for the end, or for a task due before this one; else runs it at its time.
+            wake_.wait_until(lock, due,
+                             [this, due] { return stopping_ || tasks_.begin()->first < due; });
             continue;
         }
         std::function<void()> task = std::move(tasks_.begin()->second);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 namespace lunvex {
@@ -26,12 +25,13 @@ public:
     void Run(std::function<void()> task) { RunAt(Clock::now(), std::move(task)); }
 
 private:
-    void Loop(const std::stop_token& stop);
+    void Loop();
 
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::mutex mutex_;  // guards stopping_ and tasks_
+    std::condition_variable wake_;
+    bool stopping_ = false;
     std::multimap<Clock::time_point, std::function<void()>> tasks_;
-    std::jthread thread_;  // last: started once the rest exists
+    std::thread thread_;  // last: started once the rest exists
 };
 
 }  // namespace lunvex

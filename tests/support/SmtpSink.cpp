@@ -1,44 +1,93 @@
 #include "support/SmtpSink.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
+#include <vector>
 
 #include "sim/http/Certificate.h"
+
+extern char** environ;
 
 namespace lunvex::testing {
 
 SmtpSink::SmtpSink(bool implicitTls) {
     const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(LUNVEX_SMTP_SINK),
-                    implicitTls ? QStringLiteral("smtps") : QStringLiteral("starttls"),
-                    QString::fromStdString(certificate.certFile),
-                    QString::fromStdString(certificate.keyFile), folder_.path()});
-    const std::string line = NextLine(20000);
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    std::vector<std::string> arguments{
+        "/usr/bin/python3",   LUNVEX_SMTP_SINK,    implicitTls ? "smtps" : "starttls",
+        certificate.certFile, certificate.keyFile, folder_.path().toStdString()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    input_ = toChild[1];
+    output_ = fromChild[0];
+    const std::string line = pid_ > 0 ? NextLine(20000) : std::string();
     if (line.rfind("ready ", 0) == 0) {
         port_ = std::stoi(line.substr(6));
     }
 }
 
 SmtpSink::~SmtpSink() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished();
+    close(input_);
+    if (pid_ > 0) {
+        const QDeadlineTimer deadline(10000);
+        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (deadline.hasExpired()) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                break;
+            }
+            poll(nullptr, 0, 10);  // the child's end has no descriptor to wait on
+        }
     }
+    close(output_);
 }
 
 std::string SmtpSink::NextLine(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!process_.canReadLine()) {
-        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning ||
-            !process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            if (!process_.canReadLine()) {
-                return {};
-            }
+    std::size_t end;
+    while ((end = pending_.find('\n')) == std::string::npos) {
+        pollfd ready{output_, POLLIN, 0};
+        if (deadline.hasExpired() ||
+            poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
+            return {};
         }
+        char buffer[4096];
+        const ssize_t got = read(output_, buffer, sizeof buffer);
+        if (got <= 0) {
+            return {};
+        }
+        pending_.append(buffer, static_cast<std::size_t>(got));
     }
-    return process_.readLine().trimmed().toStdString();
+    std::string line = pending_.substr(0, end);
+    pending_.erase(0, end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+        line.pop_back();
+    }
+    return line;
 }
 
 std::string SmtpSink::NextMail(int timeoutMs) {
