@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei xvfb xauth dbus
     stress-ng
-    qtkeychain-qt6-dev python3-aiosmtpd
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring python3-aiosmtpd
 )
 
 missing=()

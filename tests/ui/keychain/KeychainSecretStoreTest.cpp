@@ -1,0 +1,127 @@
+// The secrets against a real Secret Service: a GNOME keyring daemon on the test's own session
+// bus, with a login keyring made for the test in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "away/AwaySettingsFile.h"
+#include "ui/KeychainSecretStore.h"
+
+namespace lunvex {
+namespace {
+
+const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
+
+bool SecretServiceOnBus() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kSecretService);
+}
+
+// Starts gnome-keyring-daemon with only its secrets part; --unlock makes the login keyring with
+// the password it reads. Its data (the keyring files) goes under `dataFolder`.
+bool StartKeyring(const QString& dataFolder) {
+    const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
+    if (daemon.isEmpty()) {
+        ADD_FAILURE() << "gnome-keyring-daemon is missing (Debian package gnome-keyring)";
+        return false;
+    }
+    QProcess starter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dataFolder);
+    starter.setProcessEnvironment(environment);
+    starter.start(daemon, {"--unlock", "--components=secrets"});
+    starter.write("keyring-test-login");
+    starter.closeWriteChannel();
+    if (!starter.waitForFinished(30000) || starter.exitCode() != 0) {
+        ADD_FAILURE() << "gnome-keyring-daemon did not start: "
+                      << starter.readAllStandardError().toStdString();
+        return false;
+    }
+    const QDeadlineTimer deadline(30000);
+    while (!SecretServiceOnBus() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    return SecretServiceOnBus();
+}
+
+// Whether any file under `folder` holds `secret` as it stands.
+bool AnyFileHolds(const QString& folder, const std::string& secret) {
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) &&
+            file.readAll().contains(QByteArray::fromStdString(secret))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class KeychainSecretStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        keyringData_ = new QTemporaryDir;
+        keyringStarted_ = StartKeyring(keyringData_->path());
+    }
+    static void TearDownTestSuite() { delete keyringData_; }
+
+    void SetUp() override { ASSERT_TRUE(keyringStarted_); }
+
+    static inline QTemporaryDir* keyringData_ = nullptr;
+    static inline bool keyringStarted_ = false;
+    KeychainSecretStore store_;
+};
+
+TEST_F(KeychainSecretStoreTest, KeepsReadsReplacesAndRemovesASecret) {
+    EXPECT_EQ(store_.Read("test-absent"), std::string());
+
+    ASSERT_TRUE(store_.Write("test-key", "第一个 secret"));
+    EXPECT_EQ(store_.Read("test-key"), "第一个 secret");
+    ASSERT_TRUE(store_.Write("test-key", "second"));
+    EXPECT_EQ(store_.Read("test-key"), "second");
+    EXPECT_EQ(KeychainSecretStore().Read("test-key"), "second");  // not held by the object
+
+    ASSERT_TRUE(store_.Write("test-key", ""));
+    EXPECT_EQ(store_.Read("test-key"), std::string());
+    EXPECT_TRUE(store_.Write("test-key", ""));  // removing what is gone is no failure
+}
+
+TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile) {
+    QTemporaryDir profile;
+    AwaySettings settings;
+    settings.webhook.enabled = true;
+    settings.webhook.url = "https://push.example.test/send/tok-4c1f9e7a";
+    settings.mail.enabled = true;
+    settings.mail.server = "smtp.example.test";
+    settings.mail.account = "traveller@example.test";
+    settings.mail.password = "mail-pass-8d2b";
+    settings.mail.sender = "traveller@example.test";
+    settings.mail.recipients = {"family@example.test"};
+    ASSERT_TRUE(SaveAwaySettings(profile.path().toStdString(), settings, store_));
+
+    KeychainSecretStore laterRun;
+    bool storeAnswered = false;
+    const AwaySettings loaded =
+        LoadAwaySettings(profile.path().toStdString(), laterRun, &storeAnswered);
+    EXPECT_TRUE(storeAnswered);
+    EXPECT_EQ(loaded.webhook.url, settings.webhook.url);
+    EXPECT_EQ(loaded.mail.password, settings.mail.password);
+    EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
+
+    ASSERT_TRUE(QFile::exists(keyringData_->filePath("keyrings/login.keyring")));
+    for (const std::string& secret : {settings.webhook.url, settings.mail.password}) {
+        EXPECT_FALSE(AnyFileHolds(profile.path(), secret)) << secret;
+        EXPECT_FALSE(AnyFileHolds(keyringData_->path(), secret)) << "keyring in the clear";
+    }
+}
+
+}  // namespace
+}  // namespace lunvex
