@@ -146,6 +146,15 @@ TEST(Webhook, DeliversTheFilledTemplateAndReportsStatusOrFailure) {
     EXPECT_EQ(refused.detail, TransferFailureText(TransferFailure::NotSecure));
 }
 
+// The decoded text of a kept mail (a base64 body after the headers).
+std::string BodyOfMail(const std::string& mail) {
+    const std::size_t bodyAt = mail.find("\r\n\r\n");
+    if (bodyAt == std::string::npos) {
+        return {};
+    }
+    return QByteArray::fromBase64(QByteArray::fromStdString(mail.substr(bodyAt + 4))).toStdString();
+}
+
 TEST(Mail, ReachesTheSinkOverImplicitTlsAndStartTls) {
     TransportOptions options;
     options.caFile = testing::LoopbackServer::CaFile();
@@ -170,13 +179,55 @@ TEST(Mail, ReachesTheSinkOverImplicitTlsAndStartTls) {
                             QByteArray::fromStdString(message.title).toBase64().toStdString()),
                   std::string::npos)
             << mail;
-        const std::size_t bodyAt = mail.find("\r\n\r\n");
-        ASSERT_NE(bodyAt, std::string::npos) << mail;
-        const std::string text =
-            QByteArray::fromBase64(QByteArray::fromStdString(mail.substr(bodyAt + 4)))
-                .toStdString();
+        const std::string text = BodyOfMail(mail);
         EXPECT_NE(text.find("E987"), std::string::npos) << text;
         EXPECT_NE(text.find("2026-12-15 03:30:00"), std::string::npos) << text;
+    }
+}
+
+// A server that asks for a login: the right one gets the mail through; a wrong or missing one is
+// refused with the server's reply, and no mail of it arrives (the next one the sink keeps is the
+// later, rightly signed-in one).
+TEST(Mail, SignsInAndReportsARefusedLoginWithTheServersReply) {
+    TransportOptions options;
+    options.caFile = testing::LoopbackServer::CaFile();
+    options.exchangeTimeoutMs = 10000;
+    SetTransportOptions(options);
+    struct Case {
+        std::string account;
+        std::string password;
+        std::string refusal;  // the outcome's start; empty: sent
+    };
+    const std::vector<Case> cases{
+        {"traveller@example.org", "wrong-pass", "SMTP 535"},
+        {"", "", "SMTP 530"},
+        {"traveller@example.org", "p\"ss:w0rd 密码", ""},
+    };
+    for (const bool implicitTls : {true, false}) {
+        testing::SmtpSink sink(implicitTls, {"traveller@example.org", "p\"ss:w0rd 密码"});
+        ASSERT_GT(sink.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
+        for (const Case& login : cases) {
+            MailSettings settings;
+            settings.server = "127.0.0.1";
+            settings.port = sink.Port();
+            settings.security = implicitTls ? MailSecurity::kImplicitTls : MailSecurity::kStartTls;
+            settings.account = login.account;
+            settings.password = login.password;
+            settings.sender = "lunvex@example.org";
+            settings.recipients = {"traveller@example.org"};
+            const std::string orderId = "E" + std::to_string(100 + (&login - cases.data()));
+            const AwayMessage message =
+                OrderMessage(PlacedNotice(orderId, "2026-12-15 03:30:00"), {}, "https://pay/");
+            const DeliveryOutcome outcome = SendMail(settings, message);
+            SCOPED_TRACE(std::to_string(implicitTls) + " " + orderId);
+            if (login.refusal.empty()) {
+                EXPECT_TRUE(outcome.sent) << outcome.detail;
+                EXPECT_NE(BodyOfMail(sink.NextMail()).find(orderId), std::string::npos);
+            } else {
+                EXPECT_FALSE(outcome.sent);
+                EXPECT_EQ(outcome.detail.rfind(login.refusal, 0), 0u) << outcome.detail;
+            }
+        }
     }
 }
 

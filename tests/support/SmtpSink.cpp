@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace lunvex::testing {
 
-SmtpSink::SmtpSink(bool implicitTls) {
+SmtpSink::SmtpSink(bool implicitTls, const Login& login) {
     const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
     int toChild[2];
     int fromChild[2];
@@ -31,6 +31,10 @@ SmtpSink::SmtpSink(bool implicitTls) {
     std::vector<std::string> arguments{
         "/usr/bin/python3",   LUNVEX_SMTP_SINK,    implicitTls ? "smtps" : "starttls",
         certificate.certFile, certificate.keyFile, folder_.path().toStdString()};
+    if (!login.account.empty()) {
+        arguments.push_back(login.account);
+        arguments.push_back(login.password);
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

@@ -1,6 +1,7 @@
 #pragma once
 // The local SMTP sink (tests/support/smtp_sink.py, Debian python3-aiosmtpd) as a child process:
 // implicit TLS or STARTTLS with the process's loopback certificate; each mail kept as a file.
+// Given an account and password, it takes mail only after AUTH with exactly these.
 //
 // The child is started with posix_spawn from here rather than through QProcess: ThreadSanitizer
 // ignores what Qt's libraries do (tests/tsan.supp), and a fork made inside Qt leaves it blind to
@@ -15,7 +16,12 @@ namespace lunvex::testing {
 
 class SmtpSink {
 public:
-    explicit SmtpSink(bool implicitTls);
+    struct Login {
+        std::string account;
+        std::string password;
+    };
+
+    explicit SmtpSink(bool implicitTls, const Login& login = {});
     ~SmtpSink();
     SmtpSink(const SmtpSink&) = delete;
     SmtpSink& operator=(const SmtpSink&) = delete;
