@@ -7,8 +7,9 @@ std::vector<std::chrono::milliseconds> DeliveryQueue::DefaultRetryDelays() {
     return {seconds(5), seconds(15), seconds(30), seconds(60), seconds(120)};
 }
 
-DeliveryQueue::DeliveryQueue(LogSink log, std::vector<std::chrono::milliseconds> retryDelays)
-    : log_(std::move(log)), retryDelays_(std::move(retryDelays)) {}
+DeliveryQueue::DeliveryQueue(LogSink log, std::vector<std::chrono::milliseconds> retryDelays,
+                             std::shared_ptr<LaneClock> clock)
+    : log_(std::move(log)), retryDelays_(std::move(retryDelays)), clock_(std::move(clock)) {}
 
 // The lanes end (each waiting for its running send) before the rest of the queue.
 DeliveryQueue::~DeliveryQueue() {
@@ -31,7 +32,7 @@ TaskLane& DeliveryQueue::LaneOf(const std::string& channelName) {
     std::lock_guard lock(mutex_);
     std::unique_ptr<TaskLane>& lane = lanes_[channelName];
     if (!lane) {
-        lane = std::make_unique<TaskLane>();
+        lane = std::make_unique<TaskLane>(clock_);
     }
     return *lane;
 }
@@ -43,10 +44,9 @@ void DeliveryQueue::Attempt(TaskLane& lane, const AwayChannel& channel, const Aw
         return;
     }
     if (failures < retryDelays_.size()) {
-        lane.RunAt(TaskLane::Clock::now() + retryDelays_[failures],
-                   [this, &lane, channel, message, failures] {
-                       Attempt(lane, channel, message, failures + 1);
-                   });
+        lane.RunAt(lane.Now() + retryDelays_[failures], [this, &lane, channel, message, failures] {
+            Attempt(lane, channel, message, failures + 1);
+        });
         return;
     }
     if (log_) {

@@ -32,7 +32,8 @@ public:
     static std::vector<std::chrono::milliseconds> DefaultRetryDelays();
 
     explicit DeliveryQueue(
-        LogSink log, std::vector<std::chrono::milliseconds> retryDelays = DefaultRetryDelays());
+        LogSink log, std::vector<std::chrono::milliseconds> retryDelays = DefaultRetryDelays(),
+        std::shared_ptr<LaneClock> clock = LaneClock::Steady());
     ~DeliveryQueue();
     DeliveryQueue(const DeliveryQueue&) = delete;
     DeliveryQueue& operator=(const DeliveryQueue&) = delete;
@@ -46,6 +47,7 @@ private:
 
     LogSink log_;
     const std::vector<std::chrono::milliseconds> retryDelays_;
+    const std::shared_ptr<LaneClock> clock_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<TaskLane>> lanes_;
 };

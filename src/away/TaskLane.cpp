@@ -2,7 +2,8 @@
 
 namespace lunvex {
 
-TaskLane::TaskLane() : thread_([this] { Loop(); }) {}
+TaskLane::TaskLane(std::shared_ptr<LaneClock> clock)
+    : clock_(std::move(clock)), thread_([this] { Loop(); }) {}
 
 TaskLane::~TaskLane() {
     {
@@ -29,10 +30,9 @@ void TaskLane::Loop() {
             continue;
         }
         const Clock::time_point due = tasks_.begin()->first;
-        if (Clock::now() < due) {
-            // Wakes for the end, or for a task due before this one; else runs it at its time.
-            wake_.wait_until(lock, due,
-                             [this, due] { return stopping_ || tasks_.begin()->first < due; });
+        if (clock_->Now() < due) {
+            // Wakes for the end, for a task due before this one, or at its time; then looks again.
+            clock_->WaitUntil(wake_, lock, due);
             continue;
         }
         std::function<void()> task = std::move(tasks_.begin()->second);

@@ -9,24 +9,29 @@
 #include <mutex>
 #include <thread>
 
+#include "away/LaneClock.h"
+
 namespace lunvex {
 
 class TaskLane {
 public:
     using Clock = std::chrono::steady_clock;
 
-    TaskLane();
+    explicit TaskLane(std::shared_ptr<LaneClock> clock = LaneClock::Steady());
     ~TaskLane();
     TaskLane(const TaskLane&) = delete;
     TaskLane& operator=(const TaskLane&) = delete;
 
     // Any thread, a task of this lane included.
     void RunAt(Clock::time_point when, std::function<void()> task);
-    void Run(std::function<void()> task) { RunAt(Clock::now(), std::move(task)); }
+    void Run(std::function<void()> task) { RunAt(Now(), std::move(task)); }
+    // The lane's own time, which due times are counted in.
+    Clock::time_point Now() const { return clock_->Now(); }
 
 private:
     void Loop();
 
+    const std::shared_ptr<LaneClock> clock_;
     std::mutex mutex_;  // guards stopping_ and tasks_
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -268,6 +268,54 @@ TEST(DeliveryQueue, RetriesUntilDeliveredOnceAndAFailingChannelStopsNoOther) {
     EXPECT_EQ(logLines, std::vector<std::string>{"通知未能送达（坏通道）：first，连接被拒绝\r\n"});
 }
 
+// A lane clock that leaps to each due time instead of waiting for it.
+class LeapingClock : public LaneClock {
+public:
+    TimePoint Now() const override { return now_.load(); }
+    void WaitUntil(std::condition_variable&, std::unique_lock<std::mutex>&,
+                   TimePoint due) override {
+        TimePoint now = now_.load();
+        while (now < due && !now_.compare_exchange_weak(now, due)) {
+        }
+    }
+
+private:
+    std::atomic<TimePoint> now_{TimePoint{}};
+};
+
+// The real retry delays against a push service that answers 500 for a minute, then 200: the
+// message arrives once, within the few minutes of tries, and nothing is logged as lost.
+TEST(DeliveryQueue, TheDefaultRetriesOutlastAMinuteOfServerErrors) {
+    testing::WebhookSink sink;
+    const auto clock = std::make_shared<LeapingClock>();
+    const LaneClock::TimePoint start = clock->Now();
+    std::vector<std::chrono::seconds> triedAt;
+    std::vector<std::string> logLines;
+    {
+        DeliveryQueue queue([&](const std::string& line) { logLines.push_back(line); },
+                            DeliveryQueue::DefaultRetryDelays(), clock);
+        const AwayChannel webhook{
+            "网络钩子", [&, hook = JsonHook(sink.Url())](const AwayMessage& message) {
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::seconds>(clock->Now() - start);
+                triedAt.push_back(elapsed);
+                if (elapsed < std::chrono::minutes(1)) {
+                    sink.AnswerFirst({500});
+                }
+                return SendWebhook(hook, message);
+            }};
+        queue.Post(webhook, {"购票成功：G5 2026-12-16", "", {}});
+        const std::vector<std::string> bodies = sink.WaitForBodies(1);
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(JsonOf(bodies[0])["title"].toString(), "购票成功：G5 2026-12-16");
+    }  // the queue's end waits for its lane: no try is still running
+    ASSERT_FALSE(triedAt.empty());
+    EXPECT_GE(triedAt.back(), std::chrono::minutes(1));
+    EXPECT_LE(triedAt.back(), std::chrono::minutes(3));
+    EXPECT_EQ(sink.Requests(), static_cast<int>(triedAt.size()));  // one 200, the rest 500
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
 TEST(DeliveryQueue, GivesUpAfterTheLastRetryWithOneLogLine) {
     std::mutex mutex;
     std::condition_variable logged;
