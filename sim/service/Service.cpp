@@ -323,6 +323,11 @@ void Service::SetSessionIdleLimit(std::chrono::seconds limit) {
     sessionIdleLimit_ = limit;
 }
 
+void Service::SetPaymentTime(std::chrono::seconds paymentTime) {
+    std::lock_guard lock(mutex_);
+    paymentTime_ = paymentTime;
+}
+
 std::string Service::DateFromToday(int days) const {
     return ServiceClock::DateText(clock_.Today(days));
 }

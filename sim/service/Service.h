@@ -45,6 +45,7 @@ public:
     bool EndSession(std::string_view cookies);
     // A session left idle this long (service time) is gone at its next request.
     void SetSessionIdleLimit(std::chrono::seconds limit);
+    void SetPaymentTime(std::chrono::seconds paymentTime);
     std::string DateFromToday(int days) const;
     void AdvanceClock(std::chrono::seconds by) { clock_.Advance(by); }
     void SetClockOffset(std::chrono::milliseconds offset) { clock_.SetOffset(offset); }
@@ -178,6 +179,7 @@ private:
     std::vector<std::string> formerQueryPaths_;
     int presaleDays_;
     std::chrono::seconds sessionIdleLimit_{std::chrono::minutes(30)};
+    std::chrono::seconds paymentTime_{std::chrono::minutes(30)};
     long long useCounter_ = 0;
     SeatPlan seatPlan_;
     QueryLimiter queryLimiter_;

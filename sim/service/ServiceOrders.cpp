@@ -10,7 +10,6 @@ namespace lunvex::sim {
 namespace {
 
 constexpr std::chrono::minutes kBookingKeyLifetime{30};
-constexpr std::chrono::minutes kPaymentTime{30};
 constexpr std::size_t kMaxPassengers = 5;
 
 std::vector<std::string> Split(std::string_view text, char separator) {
@@ -346,7 +345,7 @@ void Service::PlaceOrder(Session& session, Account& account, Train& train,
                            checked.seatType,
                            first.ticketType,
                            ServiceClock::DateTimeText(now),
-                           ServiceClock::DateTimeText(now + kPaymentTime),
+                           ServiceClock::DateTimeText(now + paymentTime_),
                            "unpaid"};
     order.trainNo = train.spec.trainNo;
     order.departTime = train.spec.departTime;

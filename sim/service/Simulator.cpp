@@ -26,6 +26,7 @@ public:
           service_(options_.presaleDays, options_.requestLogLimit),
           server_([this](const HttpRequest& request) { return service_.Handle(request); }) {
         service_.SetSessionIdleLimit(options_.sessionIdleLimit);
+        service_.SetPaymentTime(options_.paymentTime);
         service_.SetStockLag(options_.stockLag);
         if (options_.scenario == "demo" || options_.scenario == "query-moved") {
             demo_ = LoadDemoScenario(service_);
@@ -125,6 +126,10 @@ bool Simulator::EndSession(std::string_view cookies) {
 
 void Simulator::SetSessionIdleLimit(std::chrono::seconds limit) {
     impl_->service_.SetSessionIdleLimit(limit);
+}
+
+void Simulator::SetPaymentTime(std::chrono::seconds paymentTime) {
+    impl_->service_.SetPaymentTime(paymentTime);
 }
 
 std::string Simulator::CaptchaAnswerFor(const std::vector<int>& cells) {

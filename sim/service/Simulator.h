@@ -151,6 +151,8 @@ public:
         std::string queryPath{};  // the query's path from the start; empty: the scenario's
         // A session left idle this long (service time) is gone at its next request.
         std::chrono::seconds sessionIdleLimit{std::chrono::minutes(30)};
+        // How long a new order may stay unpaid (service time) before it is cancelled.
+        std::chrono::seconds paymentTime{std::chrono::minutes(30)};
         QueryLimit queryLimit{};  // limit 0: none
         // The counts a query shows lag the real stock by up to this (0: none).
         std::chrono::milliseconds stockLag{0};
@@ -192,6 +194,8 @@ public:
     bool EndSession(std::string_view cookies);
     // Replaces Options::sessionIdleLimit.
     void SetSessionIdleLimit(std::chrono::seconds limit);
+    // Replaces Options::paymentTime for orders placed from now on.
+    void SetPaymentTime(std::chrono::seconds paymentTime);
     // The picture points of the given cells joined by commas ("38.5,40,182,115").
     static std::string CaptchaAnswerFor(const std::vector<int>& cells);
 

@@ -4,8 +4,8 @@
 // and escaped; the secrets stay out of every profile file; a webhook that holds, refuses or
 // never takes a message delays no order, gets it once, or is given up with one log line. Prints
 // the delay from the order to each sink (a benchmark, not asserted). The program takes over
-// 20 s: the reminder tests wait 10 s each for the reminder to fall due (the simulator gives 30
-// minutes to pay, and the reminder lead is set just under it).
+// 20 s: the three reminder tests wait 10 s each for the reminder to fall due (the simulator is set
+// to give 10 min 10 s to pay).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -32,6 +32,7 @@
 #include "away/AwaySettingsFile.h"
 #include "away/ClientOrderList.h"
 #include "client/PaymentDetails.h"
+#include "client/ResultTexts.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
 #include "ui/LogEdit.h"
@@ -239,18 +240,22 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     }
 }
 
-// The simulator's pay deadline is 30 minutes after the order; a reminder lead of 29 min 50 s
-// makes the reminder due 10 s after the order.
+// The simulator gives 10 min 10 s to pay: the reminder, 10 minutes before the deadline, is due
+// 10 s after the order.
 class AwayReminderTest : public AwayModeTest {
 protected:
-    AwayReminderTest() {
-        timing_.reminderLead = std::chrono::minutes(30) - std::chrono::seconds(10);
+    void SetUp() override {
+        AwayModeTest::SetUp();
+        sim_.SetPaymentTime(std::chrono::minutes(10) + std::chrono::seconds(10));
     }
 
-    // Places the order with the webhook alone; `pay` pays it in the simulator once its message
-    // came. Returns the titles of the webhook's messages up to a marker order's message, which
-    // the payment watch's lane sends only after the reminder's check.
-    std::vector<QString> TitlesAfterOrder(bool pay) {
+    enum class Then { kLeaveUnpaid, kPay, kCancel };
+
+    // Places the order with the webhook alone; then leaves it, pays it in the simulator or
+    // cancels it through the client once its message came. Returns the titles of the webhook's
+    // messages up to a marker order's message, which the payment watch's lane sends only after the
+    // reminder's check.
+    std::vector<QString> TitlesAfterOrder(Then then) {
         AwaySettings settings;
         settings.webhook.enabled = true;
         settings.webhook.url = webhook_.Url();
@@ -261,8 +266,11 @@ protected:
             QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
         const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
         EXPECT_EQ(orders.size(), 1u);
-        if (pay && !orders.empty()) {
+        if (then == Then::kPay && !orders.empty()) {
             EXPECT_TRUE(sim_.PayOrder(orders[0].sequenceNo));
+        }
+        if (then == Then::kCancel && !orders.empty()) {
+            EXPECT_EQ(state_->client.CancelOrder(orders[0].sequenceNo), ResultSuccess);
         }
         // Read 1: the worker's pay deadline; 2: away mode's seats; 3: the reminder's check.
         EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kUnfinishedPath).size() >= 3; }, 30000));
@@ -290,12 +298,20 @@ protected:
 };
 
 TEST_F(AwayReminderTest, AnUnpaidOrderIsRemindedOfBeforeItsDeadline) {
-    EXPECT_EQ(TitlesAfterOrder(false),
+    EXPECT_EQ(TitlesAfterOrder(Then::kLeaveUnpaid),
               (std::vector<QString>{"购票成功", "订单即将过期，请尽快支付", "购票成功"}));
+    // Not before its time: 10 s after the order, less the deadline text's whole-second rounding.
+    const auto arrivals = webhook_.WaitForArrivals(0);
+    ASSERT_GE(arrivals.size(), 2u);
+    EXPECT_GE(arrivals[1].at - arrivals[0].at, std::chrono::seconds(8));
 }
 
 TEST_F(AwayReminderTest, APaidOrderGetsNoReminder) {
-    EXPECT_EQ(TitlesAfterOrder(true), (std::vector<QString>{"购票成功", "购票成功"}));
+    EXPECT_EQ(TitlesAfterOrder(Then::kPay), (std::vector<QString>{"购票成功", "购票成功"}));
+}
+
+TEST_F(AwayReminderTest, ACancelledOrderGetsNoReminder) {
+    EXPECT_EQ(TitlesAfterOrder(Then::kCancel), (std::vector<QString>{"购票成功", "购票成功"}));
 }
 
 // No secret store: the user is told once, and the URL is kept for this run, in no file.
