@@ -101,6 +101,7 @@ protected:
             qobject_cast<QLineEdit*>(find("邮件服务器"))->setText("127.0.0.1");
             qobject_cast<QSpinBox*>(find("邮件端口"))->setValue(mail_.Port());
             qobject_cast<QComboBox*>(find("加密方式"))->setCurrentIndex(1);  // STARTTLS
+            qobject_cast<QLineEdit*>(find("邮件账号"))->setText("lunvex@example.org");
             qobject_cast<QLineEdit*>(find("邮件密码"))->setText(kMailPassword);
             qobject_cast<QLineEdit*>(find("发件人"))->setText("lunvex@example.org");
             qobject_cast<QLineEdit*>(find("收件人"))->setText("traveller@example.org");
@@ -112,7 +113,7 @@ protected:
         });
         Click("通知设置按钮");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome->isEmpty(); }, 30000));
-        // No account on the sink: the mail goes without a login, the password unused.
+        // The sink takes mail only after a sign-in with this account and password.
         EXPECT_EQ(*outcome, "网络钩子：已发送；邮件：已发送");
         EXPECT_EQ(webhook_.WaitForBodies(1).size(), 1u);
         EXPECT_FALSE(mail_.NextMail().empty());
@@ -174,7 +175,7 @@ protected:
     QTemporaryDir profile_;
     std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
     testing::WebhookSink webhook_;
-    testing::SmtpSink mail_{false};
+    testing::SmtpSink mail_{false, {"lunvex@example.org", kMailPassword}};
     QString date_;
 };
 
@@ -215,6 +216,12 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     for (const std::string& part :
          {std::string("G101"), orders[0].sequenceNo, orders[0].loseTime}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    // Neither message carries the account's password, the mail password or the session cookie.
+    for (const std::string& sent : {arrivals[1].body, mail, text}) {
+        for (const char* secret : {"pw-traveller", kMailPassword, "JSESSIONID"}) {
+            EXPECT_EQ(sent.find(secret), std::string::npos) << secret << " in " << sent;
+        }
     }
 
     const std::vector<sim::LoggedRequest> confirmations = Requests(kConfirmPath);
