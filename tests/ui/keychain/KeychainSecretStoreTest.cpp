@@ -123,5 +123,14 @@ TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile)
     }
 }
 
+// Run with a session bus address that leads nowhere (see CMakeLists.txt): no store answers, and
+// the store says so at once instead of calling the secret empty or waiting.
+TEST(NoSecretService, ReadAndWriteReportThatNoStoreAnswered) {
+    QDeadlineTimer deadline(30000);
+    EXPECT_EQ(KeychainSecretStore().Read("test-key"), std::nullopt);
+    EXPECT_FALSE(KeychainSecretStore().Write("test-key", "secret"));
+    EXPECT_FALSE(deadline.hasExpired());
+}
+
 }  // namespace
 }  // namespace lunvex
