@@ -1,5 +1,7 @@
 #include "client/PassengerReplies.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <string>
 
 #include "util/TextOps.h"
@@ -61,21 +63,32 @@ private:
     bool escaped_ = false;
 };
 
-std::string KeyValue(std::string_view object, std::string_view key) {
+// The string under `key`, its escapes read (a name may hold an escaped quote). An object that
+// is no valid JSON is read up to the value's first quote.
+std::string KeyValue(const QJsonObject& parsed, std::string_view object, std::string_view key) {
+    if (!parsed.isEmpty()) {
+        return parsed.value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+            .toString()
+            .toStdString();
+    }
     const std::string left = "\"" + std::string(key) + "\":\"";
     return TextBetween(object, left, "\"");
 }
 
 PassengerRecord PassengerFromObject(std::string_view object) {
+    const QJsonObject parsed =
+        QJsonDocument::fromJson(QByteArray(object.data(), static_cast<qsizetype>(object.size())))
+            .object();
+    const auto field = [&](std::string_view key) { return KeyValue(parsed, object, key); };
     PassengerRecord passenger;
-    passenger.passenger_name = KeyValue(object, "passenger_name");
-    passenger.sex_name = KeyValue(object, "sex_name");
-    passenger.passenger_type = KeyValue(object, "passenger_type");
-    passenger.passenger_type_name = KeyValue(object, "passenger_type_name");
-    passenger.passenger_id_type_code = KeyValue(object, "passenger_id_type_code");
-    passenger.passenger_id_type_name = KeyValue(object, "passenger_id_type_name");
-    passenger.passenger_id_no = KeyValue(object, "passenger_id_no");
-    passenger.mobile_no = KeyValue(object, "mobile_no");
+    passenger.passenger_name = field("passenger_name");
+    passenger.sex_name = field("sex_name");
+    passenger.passenger_type = field("passenger_type");
+    passenger.passenger_type_name = field("passenger_type_name");
+    passenger.passenger_id_type_code = field("passenger_id_type_code");
+    passenger.passenger_id_type_name = field("passenger_id_type_name");
+    passenger.passenger_id_no = field("passenger_id_no");
+    passenger.mobile_no = field("mobile_no");
     return passenger;
 }
 

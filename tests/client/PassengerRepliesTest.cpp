@@ -60,6 +60,18 @@ TEST(ReadPassengers, NoPassengersInEmptyOrCutReplies) {
         "9");
 }
 
+// Values are JSON strings: their escapes are read, so a quote or backslash in a name stays in it
+// and cuts nothing off.
+TEST(ReadPassengers, EscapedCharactersInAValueAreRead) {
+    const std::vector<PassengerRecord> passengers = ReadPassengers(
+        R"({"normal_passengers":[{"passenger_name":"张\"三\\","passenger_id_no":"7",)"
+        R"("sex_name":"\u7537"}]})");
+    ASSERT_EQ(passengers.size(), 1u);
+    EXPECT_EQ(passengers[0].passenger_name, "张\"三\\");
+    EXPECT_EQ(passengers[0].passenger_id_no, "7");
+    EXPECT_EQ(passengers[0].sex_name, "男");
+}
+
 TEST(InnermostObjects, SkipsObjectsThatHoldObjectsAndQuotedBraces) {
     using Views = std::vector<std::string_view>;
     struct Case {

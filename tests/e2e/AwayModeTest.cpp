@@ -45,6 +45,8 @@ namespace {
 
 const char* const kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
 const char* const kMailPassword = "mail-pw-7f3a";
+// A quote in the name: the JSON template must keep it a value.
+const char* const kPassengerName = "张\"三";
 const char* const kTemplate = R"({"msg":"{text}","train":"{train}","no":"{orderNo}",)"
                               R"("deadline":"{deadline}","who":"{passengers}","pay":"{payUrl}"})";
 
@@ -80,7 +82,7 @@ protected:
         date_ = TravelInThreeDays();
         AddMorningTrain(date_, "G101", {{"O", "有"}});
         sim_.AddAccount("traveller", "pw-traveller",
-                        {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
+                        {{.name = kPassengerName, .sexCode = "M", .idNo = "110101199001011234"}});
     }
 
     // Fills the 通知设置 dialog for both sinks, sends a test and keeps the settings.
@@ -119,7 +121,7 @@ protected:
         EXPECT_FALSE(mail_.NextMail().empty());
     }
 
-    // Signs in, queries and books G101 in 二等座 for 张三.
+    // Signs in, queries and books G101 in 二等座 for the account's one passenger.
     void BookG101() {
         StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
         for (int cell : RightCells()) {
@@ -202,11 +204,11 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     EXPECT_EQ(body["train"].toString(), "G101");
     EXPECT_EQ(body["no"].toString().toStdString(), orders[0].sequenceNo);
     EXPECT_EQ(body["deadline"].toString().toStdString(), orders[0].loseTime + "（北京时间）");
-    EXPECT_EQ(body["who"].toString(), "张三");
+    EXPECT_EQ(body["who"].toString(), kPassengerName);
     EXPECT_EQ(body["pay"].toString().toStdString(), UnfinishedOrderPageUrl(sim_.BaseUrl()));
     // The text's line breaks came through the JSON escaped; the seat read from the order list.
     EXPECT_TRUE(body["msg"].toString().contains("\n订单号：" + body["no"].toString()));
-    EXPECT_TRUE(body["msg"].toString().contains("座位：张三 "))
+    EXPECT_TRUE(body["msg"].toString().contains(QString("座位：") + kPassengerName + " "))
         << body["msg"].toString().toStdString();
 
     const std::size_t bodyAt = mail.find("\r\n\r\n");
