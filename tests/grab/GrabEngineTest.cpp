@@ -51,7 +51,12 @@ protected:
         pacing.orderRetryFirstWait = 0ms;
         pacing.orderRetryLongestWait = 0ms;
     }
-    ~GrabEngineTest() override { engine.reset(); }
+    // Calls still held (a test that failed before letting them go) are let go, so the engine
+    // can end its workers and the failure shows instead of a hang.
+    ~GrabEngineTest() override {
+        service.ReleaseHeld();
+        engine.reset();
+    }
 
     GrabEngine& Engine() {
         if (!engine) {
