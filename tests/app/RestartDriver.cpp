@@ -7,7 +7,7 @@
 //       then closes the
 //       window (the program's own end) or waits to be killed.
 //   restart_driver [--demo] show
-//       opens the window, lets it run for a moment and prints what it shows: "row\t" and the
+//       opens the window, lets its start-up run and prints what it shows: "row\t" and the
 //       eight cells of every visible grab-list row, "account\t", "from\t", "to\t", "student\t",
 //       "message\t" for every message box, and "log\t" and the log's text.
 #include <QApplication>
@@ -175,8 +175,16 @@ int Show(bool demo) {
     state.profileFolder = ProfileFolder(demo);
     testing::MessageBoxWatcher watcher;
     std::unique_ptr<MainWindow> window(OpenMainWindow(state));
+    // What start-up has to say comes from a zero timer set while the window was made; a zero
+    // timer set after it fires after it, so once it has, that message has been shown and closed.
+    bool startUpDone = false;
+    QTimer::singleShot(0, window.get(), [&startUpDone] { startUpDone = true; });
     window->show();
-    QTest::qWait(300);
+    if (!QTest::qWaitFor([&startUpDone] { return startUpDone; }, 30000) ||
+        !WaitForProfileSaves(std::chrono::seconds(30))) {
+        return Fail("start-up did not settle");
+    }
+    QApplication::processEvents();  // a failed save's log line
     auto* list = window->Control<QTreeWidget>("超级列表框2");
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = list->topLevelItem(row);

@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -16,9 +19,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "support/FakeNotificationService.h"
@@ -35,6 +40,45 @@ const char* const kQueryPath = "/otn/leftTicket/query";
 const char* const kSubmitPath = "/otn/leftTicket/submitOrderRequest";
 const char* const kConfirmPath = "/otn/confirmPassenger/confirmSingleForQueue";
 
+// Counts the calls that come to it, answering each with an empty reply.
+class CallCounter : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        ++calls;
+        connection.send(message.createReply());
+        return true;
+    }
+    QString introspect(const QString& /*path*/) const override { return {}; }
+
+    std::atomic<int> calls{0};
+};
+
+// Sends one notification over a connection of its own to a peer, through the process's one
+// sending thread, and waits until the peer has it: everything handed to that thread before has
+// been sent by then.
+bool SendThroughTheSenderAndWait() {
+    QDBusServer server;
+    CallCounter counter;
+    std::optional<QDBusConnection> served;
+    QObject::connect(&server, &QDBusServer::newConnection,
+                     [&served, &counter](const QDBusConnection& connection) {
+                         served = connection;
+                         served->registerVirtualObject(
+                             QStringLiteral("/org/freedesktop/Notifications"), &counter);
+                     });
+    const QString name = QStringLiteral("lunvex-sender-probe");
+    QDBusConnection peer = QDBusConnection::connectToPeer(server.address(), name);
+    const bool sent = peer.isConnected() &&
+                      QTest::qWaitFor([&served] { return served.has_value(); }, 30000) &&
+                      DesktopNotifier(peer).Notify(QStringLiteral("probe"), QString()) &&
+                      QTest::qWaitFor([&counter] { return counter.calls > 0; }, 30000);
+    QDBusConnection::disconnectFromPeer(name);
+    if (served) {
+        served->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+    return sent;
+}
+
 // No notification service, or no bus at all: the call returns at once and nothing fails.
 // Runs before any test registers the notification service.
 TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
@@ -49,7 +93,12 @@ TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
         QStringLiteral("unix:path=/nonexistent/lunvex-bus"), QStringLiteral("lunvex-no-bus")));
     EXPECT_FALSE(noBus.Notify(QStringLiteral("购票成功"), QStringLiteral("G101")));
     EXPECT_LT(elapsed.elapsed(), 500);
-    QTest::qWait(200);  // the error answer of the missing service arrives and is dropped
+    // The notification has left the sending thread before the probe behind it; a call on the
+    // same connection answered after it means the bus has dealt with it too, so it cannot reach
+    // the service a later test registers.
+    ASSERT_TRUE(SendThroughTheSenderAndWait());
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.Notifications")));
 }
 
 class GrabAlertsTest : public testing::SimulatedWindow {

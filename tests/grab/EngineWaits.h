@@ -31,4 +31,18 @@ inline bool WaitUntilAllEnded(const GrabEngine& engine, const RecordingObserver&
     return observer.WaitUntilNotRunning(static_cast<int>(limit.count()));
 }
 
+// Waits until exactly `count` workers are live (stopped ones that have not ended included);
+// false after `limit`.
+inline bool WaitUntilWorkerCount(const GrabEngine& engine, int count,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (engine.LiveWorkerCount() != count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 }  // namespace lunvex::testing

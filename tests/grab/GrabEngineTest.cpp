@@ -51,7 +51,12 @@ protected:
         pacing.orderRetryFirstWait = 0ms;
         pacing.orderRetryLongestWait = 0ms;
     }
-    ~GrabEngineTest() override { engine.reset(); }
+    // Calls still held (a test that failed before letting them go) are let go, so the engine
+    // can end its workers and the failure shows instead of a hang.
+    ~GrabEngineTest() override {
+        service.ReleaseHeld();
+        engine.reset();
+    }
 
     GrabEngine& Engine() {
         if (!engine) {
@@ -297,19 +302,22 @@ TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
     }
 }
 
+// Waits out one whole five-second pause, so it takes a little over five seconds.
 TEST_F(GrabEngineTest, AtTheRealPaceAFailedQueryWaitsFiveSecondsUnlessStopped) {
     pacing = GrabPacing{};
+    const auto pause = 5s;
     AddRow(RowSpec{});
     service.SetAnswer("QueryTicketsForGrab", "错误");
     Engine().StartGrabbing("2024-04-20");
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 2, 30000));
+    std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTicketsForGrab");
+    EXPECT_GE(queries[1].at - queries[0].at, pause);
 
-    const auto stopped = std::chrono::steady_clock::now();
+    // Stopped in the second pause, the worker ends before that pause could have run out.
     Engine().StopGrabbing();
-    ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 500ms);
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    ASSERT_TRUE(WaitUntilAllEnded(30s));
+    EXPECT_LT(std::chrono::steady_clock::now(), queries[1].at + pause);
+    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
 }
 
 TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
@@ -398,13 +406,14 @@ TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
     }
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
-    std::this_thread::sleep_for(20ms);
-
-    const auto stopped = std::chrono::steady_clock::now();
+    // Whether the stop finds a worker in its pause or just before it, no worker may wait the
+    // pause out.
     Engine().StopGrabbing();
-    ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 3);
+    ASSERT_TRUE(WaitUntilAllEnded(15s));
+    // Every worker ended before the first of the pauses could have run out.
+    const std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTicketsForGrab");
+    ASSERT_EQ(queries.size(), 3u);
+    EXPECT_LT(std::chrono::steady_clock::now(), queries[0].at + pacing.cyclePause);
 }
 
 TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
@@ -435,7 +444,10 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(2));
     EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{1, 1}));
-    std::this_thread::sleep_for(50ms);
+    // The new worker's thread runs; it stands behind the old one, still held in its session
+    // check. A new worker that did not wait would query while the old one is inside the
+    // service, which the overlap check below catches whenever that query comes.
+    EXPECT_TRUE(service.WaitForPreparedThreads(2));
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1) << "the new worker waits";
 
     service.ReleaseHeld();

@@ -73,7 +73,9 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     while (std::chrono::steady_clock::now() < end) {
         testing::ChangeFaults(service.sim, random, kLostReply);
         testing::PayUnpaidOrders(service.sim);
-        QTest::qWait(1000);  // the page empties its queue meanwhile
+        // The run's pace, not a synchronisation: the faults change once a second, and the
+        // page empties its queue meanwhile.
+        QTest::qWait(1000);
     }
     EXPECT_GE(engine->LiveWorkerCount(), kSoldOutRows);
 

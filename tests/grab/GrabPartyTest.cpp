@@ -376,7 +376,15 @@ TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
     ASSERT_TRUE(observer.WaitForRowStatus(2, "已停止：乘车人当日已有车票(第1行)", 10000));
     EXPECT_EQ(observer.LogLines().back(),
               "停止抢票!日期：" + day + ",车次：G103,购票人：张三,原因：该乘车人当日已有车票\r\n");
-    std::this_thread::sleep_for(100ms);
+    // The ordering worker and the stopped one end; the way back and the next day each query
+    // twice more, so each has checked its trip at least once after the order.
+    ASSERT_TRUE(testing::WaitUntilWorkerCount(engine, 2));
+    const std::string nextDayQuery = "train_date=" + nextDay + "&";
+    const std::string wayBackQuery = "from_station=AOH&";
+    const std::size_t nextDayQueries = service.CountRequests(testing::kQueryPath, nextDayQuery);
+    const std::size_t wayBackQueries = service.CountRequests(testing::kQueryPath, wayBackQuery);
+    ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, nextDayQuery, nextDayQueries + 2));
+    ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, wayBackQuery, wayBackQueries + 2));
     EXPECT_EQ(engine.LiveWorkerCount(), 2);
     EXPECT_EQ(observer.RowStatuses(3).back(), "抢票中");
     EXPECT_EQ(observer.RowStatuses(4).back(), "抢票中");

@@ -40,6 +40,13 @@ TrainRecord SoldOutTrain(const std::string& code) {
 void ScriptedGrabService::PrepareWorkerThread() {
     std::lock_guard lock(mutex_);
     preparedThreads_.push_back(ThreadSerial());
+    changed_.notify_all();
+}
+
+bool ScriptedGrabService::WaitForPreparedThreads(std::size_t count, int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return preparedThreads_.size() >= count; });
 }
 
 std::vector<int> ScriptedGrabService::PreparedThreads() const {
@@ -148,7 +155,8 @@ std::string ScriptedGrabService::Call(const std::string& operation,
                                       std::vector<std::string> arguments) {
     std::unique_lock lock(mutex_);
     const std::string train = trainOfThread_[ThreadSerial()];
-    calls_.push_back({operation, std::move(arguments), ThreadSerial(), train});
+    calls_.push_back(
+        {operation, std::move(arguments), ThreadSerial(), train, std::chrono::steady_clock::now()});
     changed_.notify_all();
     if (++inFlight_[train] > 1) {
         overlapped_ = true;

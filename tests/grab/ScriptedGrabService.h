@@ -19,6 +19,7 @@ struct ServiceCall {
     std::vector<std::string> arguments;
     int thread = 0;     // serial number of the calling thread (thread ids are reused, these not)
     std::string train;  // the train the calling worker wants
+    std::chrono::steady_clock::time_point at;  // when the call came in
 };
 
 class ScriptedGrabService : public GrabService {
@@ -59,6 +60,8 @@ public:
     // Not recorded as a call: PreparedThreads() lists the threads it ran on.
     void PrepareWorkerThread() override;
     std::vector<int> PreparedThreads() const;
+    // Waits until `count` worker threads were readied (false after `timeoutMs`).
+    bool WaitForPreparedThreads(std::size_t count, int timeoutMs = 15000) const;
     // Each step is recorded under the name of the client's operation with the arguments that
     // operation takes, and answers the client's result text, read as the client reads it.
     StepResult SubmitOrderRequest(const OrderRequestInput& input) override;

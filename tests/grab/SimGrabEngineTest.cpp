@@ -315,7 +315,8 @@ TEST_F(SimGrabEngineTest, EmptyListSendsNothing) {
     EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine, kEndLine));
     EXPECT_EQ(observer.StartButtonEnabled(), true);
     EXPECT_EQ(observer.Running(), false);
-    std::this_thread::sleep_for(100ms);
+    // Ending the engine joins every thread it had: whatever they sent has been logged by then.
+    engine.reset();
     EXPECT_TRUE(service.Paths().empty());
 }
 
@@ -346,8 +347,10 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
         AddTrain(code, {{"O", "有"}});
         rows.push_back(Row("二等座| ,", code));
     }
+    // Slow enough that the stop comes while every check is still being answered, with room
+    // for a test thread that runs late on a busy machine.
     service.sim.SetFault(testing::kCheckOrderPath,
-                         {.kind = sim::FaultKind::Latency, .delayMs = 300});
+                         {.kind = sim::FaultKind::Latency, .delayMs = 2000});
     Start(rows);
     // All three workers wait for their slow order check: every request sent so far is logged.
     ASSERT_TRUE(WaitForRequests(testing::kCheckOrderPath, 3));
@@ -356,7 +359,8 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
     const std::size_t requestsAtStop = service.Paths().size();
     EXPECT_EQ(observer.StartButtonEnabled(), true);
     ASSERT_TRUE(WaitUntilAllEnded());
-    std::this_thread::sleep_for(200ms);
+    // Ending the engine joins every thread it had: whatever they sent has been logged by then.
+    engine.reset();
 
     EXPECT_EQ(service.Paths().size(), requestsAtStop);
     EXPECT_TRUE(service.RequestsTo(testing::kConfirmPath).empty());
@@ -385,8 +389,9 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
         engine->StartGrabbing(service.sim.DateFromToday(0));
     }
     ASSERT_TRUE(observer.WaitForLogLines(6));
-    // Let stopped workers end and their successors take over, then count the grabbing ones.
-    std::this_thread::sleep_for(300ms);
+    // Once the stopped workers have ended, each row is left with the one worker of the last
+    // start, running or waiting for its predecessor; a further start adds none.
+    ASSERT_TRUE(testing::WaitUntilWorkerCount(*engine, 3));
     engine->StartGrabbing(service.sim.DateFromToday(0));
     ASSERT_TRUE(observer.WaitForLogLines(7));
     EXPECT_EQ(engine->LiveWorkerCount(), 3);

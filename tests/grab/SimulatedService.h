@@ -1,8 +1,10 @@
 #pragma once
 // A simulator with one account, signed in through the real client, ready for grabbing tests.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/TicketClient.h"
@@ -53,6 +55,26 @@ public:
             }
         }
         return matching;
+    }
+    // How many requests to `path` were logged with `queryPart` in their query.
+    std::size_t CountRequests(const std::string& path, const std::string& queryPart) const {
+        std::size_t count = 0;
+        for (const sim::LoggedRequest& request : RequestsTo(path)) {
+            count += request.query.find(queryPart) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    // Waits until CountRequests(path, queryPart) reaches `count`; false after `limit`.
+    bool WaitForRequests(const std::string& path, const std::string& queryPart, std::size_t count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(15)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (CountRequests(path, queryPart) < count) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     sim::Simulator sim;

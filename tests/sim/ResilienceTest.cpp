@@ -21,6 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A fresh client is answered at once: the bound is well inside the handshake deadline (5 s) of
+// the connections it finds waiting, and leaves a busy machine its margin.
+constexpr auto kAnsweredAtOnce = 3s;
+
 int ConnectTcp(int port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -48,16 +52,18 @@ TEST_F(SimulatorTest, IdleConnectionsDoNotLockOthersOut) {
         ASSERT_GE(socket, 0) << i;
         halfOpen.push_back(socket);
     }
+    // The server accepts in arrival order: once the last idle connection's handshake is done,
+    // every connection before it has been taken in.
     for (int i = 0; i < 100; ++i) {
         idle.push_back(std::make_unique<RawTls>(sim.Port(), sim.CaFile()));
     }
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(idle.back()->Connected());
     const Fetched answered = Fetch(
         sim.CaFile(), {.url = QueryUrl(sim, "/otn/leftTicket/query", date), .timeoutMs = 5000});
     EXPECT_EQ(answered.code, CURLE_OK) << curl_easy_strerror(answered.code);
     EXPECT_EQ(answered.status, 200);
     EXPECT_NE(answered.body.find("G101"), std::string::npos);
-    EXPECT_LT(answered.elapsed, 1000ms);
+    EXPECT_LT(answered.elapsed, kAnsweredAtOnce);
     for (const int socket : halfOpen) {
         close(socket);
     }
@@ -87,7 +93,7 @@ TEST_F(SimulatorTest, SlowConnectionsDoNotLockOthersOut) {
     EXPECT_EQ(answered.code, CURLE_OK) << curl_easy_strerror(answered.code);
     EXPECT_EQ(answered.status, 200);
     EXPECT_NE(answered.body.find("G101"), std::string::npos);
-    EXPECT_LT(answered.elapsed, 2000ms);
+    EXPECT_LT(answered.elapsed, kAnsweredAtOnce);
     // The newest slow client is still being read: only the oldest made room.
     EXPECT_FALSE(midRequest.back()->EndedWithin(0));
     for (const int socket : midHandshake) {

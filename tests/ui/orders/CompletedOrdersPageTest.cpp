@@ -158,7 +158,8 @@ TEST_F(CompletedOrdersPage, BeforeSignInTheQueryIsSentAndNothingShown) {
     EXPECT_EQ(Requests(kCompletedPath).size(), 1u);
     EXPECT_EQ(CompletedList()->topLevelItemCount(), 0);
     EXPECT_EQ(Caption("分组框9"), "未查询到订单信息");
-    QTest::qWait(50);
+    // The page's messages are modal and shown within the click, which has returned with the
+    // reply shown: any message would have been seen and closed by now.
     EXPECT_EQ(watcher_.Count(), 0);
 }
 

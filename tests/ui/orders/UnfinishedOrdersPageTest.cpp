@@ -34,13 +34,17 @@ TEST_F(UnfinishedOrdersPage, NoReplyIsNotNoOrders) {
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
 }
 
+// A load starts within the page turn; the turn to page 2 afterwards is the sign that the
+// earlier turns are over: once every load has finished, only its request was sent.
 TEST_F(UnfinishedOrdersPage, OtherPagesLoadNothing) {
     for (int page : {1, 3, 0}) {
         TurnToPage(page);
     }
-    QTest::qWait(50);
     EXPECT_EQ(screen_->RunningLoads(), 0);
-    EXPECT_TRUE(Requests(kOrdersPath).empty());
+    TurnToPage(2);
+    EXPECT_EQ(screen_->RunningLoads(), 1);
+    WaitForLoads();
+    EXPECT_EQ(Requests(kOrdersPath).size(), 1u);
 }
 
 // A load that finds an order also sets the frame's caption back after an earlier empty load.
