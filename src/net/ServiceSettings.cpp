@@ -211,13 +211,7 @@ bool IsServiceOrigin(std::string_view url) {
         if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i])
             return false;
     }
-    const std::string_view authority = url.substr(scheme.size());
-    const std::size_t colon = authority.rfind(':');
-    const bool hasPort =
-        colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos;
-    if (!hasPort)
-        return IsHost(authority);
-    return IsHost(authority.substr(0, colon)) && IsPort(authority.substr(colon + 1));
+    return IsHostAndPort(url.substr(scheme.size()));
 }
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {

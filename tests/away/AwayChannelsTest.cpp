@@ -24,6 +24,7 @@
 #include "away/WebhookSender.h"
 #include "net/HttpExchange.h"
 #include "net/LoopbackServer.h"
+#include "support/MemorySecretStore.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
 
@@ -346,22 +347,6 @@ TEST(DeliveryQueue, GivesUpAfterTheLastRetryWithOneLogLine) {
                             "通知未能送达（网络钩子）：购票成功：G5 2026-12-16，连接超时\r\n"});
 }
 
-// The secret store double: in memory; `answers` false is a desktop without one.
-class MemorySecretStore : public SecretStore {
-public:
-    std::optional<std::string> Read(const std::string& key) override {
-        return answers ? std::optional(secrets[key]) : std::nullopt;
-    }
-    bool Write(const std::string& key, const std::string& value) override {
-        if (answers) {
-            secrets[key] = value;
-        }
-        return answers;
-    }
-    std::map<std::string, std::string> secrets;
-    bool answers = true;
-};
-
 // A restart gets every setting back; the file never holds a secret, with or without a store.
 TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
     AwaySettings settings;
@@ -377,7 +362,7 @@ TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
                      {"a@example.org", "b@example.org"}};
     for (const bool storeAnswers : {true, false}) {
         QTemporaryDir folder;
-        MemorySecretStore store;
+        testing::MemorySecretStore store;
         store.answers = storeAnswers;
         EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), storeAnswers);
         QFile file(folder.filePath("away-settings.json"));

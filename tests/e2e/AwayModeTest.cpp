@@ -33,6 +33,7 @@
 #include "away/ClientOrderList.h"
 #include "client/PaymentDetails.h"
 #include "client/ResultTexts.h"
+#include "support/MemorySecretStore.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
 #include "ui/LogEdit.h"
@@ -49,23 +50,6 @@ const char* const kMailPassword = "mail-pw-7f3a";
 const char* const kPassengerName = "张\"三";
 const char* const kTemplate = R"({"msg":"{text}","train":"{train}","no":"{orderNo}",)"
                               R"("deadline":"{deadline}","who":"{passengers}","pay":"{payUrl}"})";
-
-// The secret store double: what the program kept, in memory; `answers` false is a desktop
-// without a secret store.
-class MemorySecretStore : public SecretStore {
-public:
-    std::optional<std::string> Read(const std::string& key) override {
-        return answers ? std::optional(secrets[key]) : std::nullopt;
-    }
-    bool Write(const std::string& key, const std::string& value) override {
-        if (answers) {
-            secrets[key] = value;
-        }
-        return answers;
-    }
-    std::map<std::string, std::string> secrets;
-    bool answers = true;
-};
 
 class AwayModeTest : public testing::SimulatedWindow {
 protected:
@@ -135,28 +119,7 @@ protected:
         Click("超级按钮4");
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
-        auto scheduled = std::make_shared<bool>(false);
-        watcher_.SetDialogHandler([scheduled](QDialog& dialog) {
-            if (std::exchange(*scheduled, true)) {
-                return;
-            }
-            const auto find = [&dialog](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            QTimer::singleShot(0, &dialog, [&dialog, find] {
-                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
-                if (dialog.isVisible()) {
-                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
-                }
-            });
-        });
-        const QRect cell = grid->visualItemRect(grid->item(1, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::processEvents();
+        BookGridRow(1);
         ASSERT_EQ(Find<QTreeWidget>("超级列表框2")->topLevelItemCount(), 1);
     }
 
@@ -175,7 +138,8 @@ protected:
 
     AwayTiming timing_;
     QTemporaryDir profile_;
-    std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<testing::MemorySecretStore> secrets_ =
+        std::make_shared<testing::MemorySecretStore>();
     testing::WebhookSink webhook_;
     testing::SmtpSink mail_{false, {"lunvex@example.org", kMailPassword}};
     QString date_;

@@ -134,28 +134,7 @@ protected:
         Click("超级按钮4");
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
-        auto scheduled = std::make_shared<bool>(false);
-        watcher_.SetDialogHandler([scheduled](QDialog& dialog) {
-            if (std::exchange(*scheduled, true)) {
-                return;
-            }
-            const auto find = [&dialog](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            QTimer::singleShot(0, &dialog, [&dialog, find] {
-                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
-                if (dialog.isVisible()) {
-                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
-                }
-            });
-        });
-        const QRect cell = grid->visualItemRect(grid->item(1, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::processEvents();
+        BookGridRow(1);
         ASSERT_EQ(GrabList()->topLevelItemCount(), 1) << watcher_.Texts().join(' ').toStdString();
     }
 

@@ -50,33 +50,8 @@ protected:
             SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 1));
         ASSERT_NO_FATAL_FAILURE(
             QueryTrainsBetween(QStringLiteral("北京南|VNP"), QStringLiteral("上海虹桥|AOH")));
-        auto* grid = Find<QTableWidget>("高级表格1");
-        ASSERT_EQ(grid->rowCount(), 2);
-
-        // 确认 is clicked from the dialog's own loop, not from inside the watcher, so that a
-        // message box it opens is seen and closed by the watcher.
-        auto scheduled = std::make_shared<bool>(false);
-        watcher_.SetDialogHandler([ticketType, scheduled](QDialog& dialog) {
-            if (std::exchange(*scheduled, true)) {
-                return;
-            }
-            const auto find = [&dialog](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(ticketType);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            QTimer::singleShot(0, &dialog, [&dialog, find] {
-                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
-                if (dialog.isVisible()) {
-                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
-                }
-            });
-        });
-        const QRect cell = grid->visualItemRect(grid->item(1, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::processEvents();
+        ASSERT_EQ(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+        BookGridRow(1, ticketType);
         ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
     }
 

@@ -7,6 +7,7 @@
 
 #include "RecordingObserver.h"
 #include "grab/GrabEngine.h"
+#include "support/PollUntil.h"
 
 namespace lunvex::testing {
 
@@ -21,28 +22,15 @@ inline bool WaitUntilAllEnded(const GrabEngine& engine, const RecordingObserver&
     if (!observer.WaitForLine(kStartLine, static_cast<int>(limit.count()))) {
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (engine.LiveWorkerCount() > 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return observer.WaitUntilNotRunning(static_cast<int>(limit.count()));
+    return PollUntil([&engine] { return engine.LiveWorkerCount() == 0; }, limit) &&
+           observer.WaitUntilNotRunning(static_cast<int>(limit.count()));
 }
 
 // Waits until exactly `count` workers are live (stopped ones that have not ended included);
 // false after `limit`.
 inline bool WaitUntilWorkerCount(const GrabEngine& engine, int count,
                                  std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (engine.LiveWorkerCount() != count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return PollUntil([&engine, count] { return engine.LiveWorkerCount() == count; }, limit);
 }
 
 }  // namespace lunvex::testing

@@ -67,14 +67,7 @@ protected:
     // Waits until `path` was requested `count` times.
     bool WaitForRequests(const std::string& path, std::size_t count,
                          std::chrono::milliseconds limit = 10s) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (service.RequestsTo(path).size() < count) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return service.WaitForRequests(path, "", count, limit);
     }
     // The seat codes of the order checks, read from their passenger ticket texts.
     std::vector<std::string> CheckedSeats() const {

@@ -59,24 +59,14 @@ protected:
     }
     // Waits until every worker has ended, or `limit` has passed (false then).
     bool WaitUntilAllEnded(std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (engine->LiveWorkerCount() > 0 || !observer.WaitForLine("抢票开始！\r\n", 0)) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testing::PollUntil(
+            [this] {
+                return engine->LiveWorkerCount() == 0 && observer.WaitForLine("抢票开始！\r\n", 0);
+            },
+            limit);
     }
     bool WaitForRequests(const std::string& path, std::size_t count) const {
-        const auto deadline = Clock::now() + 20s;
-        while (service.RequestsTo(path).size() < count) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return service.WaitForRequests(path, "", count, 20s);
     }
 
     testing::SimulatedService service;

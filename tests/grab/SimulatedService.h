@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/TicketClient.h"
@@ -12,6 +11,7 @@
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/PollUntil.h"
 
 namespace lunvex::testing {
 
@@ -64,17 +64,11 @@ public:
         }
         return count;
     }
-    // Waits until CountRequests(path, queryPart) reaches `count`; false after `limit`.
+    // Waits until CountRequests(path, queryPart) reaches `count` (an empty `queryPart` counts
+    // every request to `path`); false after `limit`.
     bool WaitForRequests(const std::string& path, const std::string& queryPart, std::size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(15)) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (CountRequests(path, queryPart) < count) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return PollUntil([&] { return CountRequests(path, queryPart) >= count; }, limit);
     }
 
     sim::Simulator sim;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +17,14 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/HttpExchange.h"
@@ -104,6 +109,36 @@ protected:
     }
 
     QString GrabLog() const { return Find<LogEdit>("编辑框5")->RawText(); }
+
+    // Double-clicks `row` of the train grid and books it in the dialog: the first seat class,
+    // 组合框2's item `ticketType`, the first passenger, then 确认, and 返回 when the check
+    // keeps the dialog open. 确认 is clicked from the dialog's own loop, not from inside the
+    // watcher, so that a message box it opens is seen and closed by the watcher.
+    void BookGridRow(int row, int ticketType = 0) {
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([ticketType, scheduled](QDialog& dialog) {
+            if (std::exchange(*scheduled, true)) {
+                return;
+            }
+            const auto find = [&dialog](const char* name) {
+                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            };
+            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
+            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(ticketType);
+            qobject_cast<QCheckBox*>(find("选择框3"))->click();
+            QTimer::singleShot(0, &dialog, [&dialog, find] {
+                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+                if (dialog.isVisible()) {
+                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                }
+            });
+        });
+        auto* grid = Find<QTableWidget>("高级表格1");
+        const QRect cell = grid->visualItemRect(grid->item(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+    }
 
     // Processes events until `done` holds (false after `timeoutMs`).
     bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

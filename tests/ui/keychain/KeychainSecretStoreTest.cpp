@@ -45,11 +45,7 @@ bool StartKeyring(const QString& dataFolder) {
                       << starter.readAllStandardError().toStdString();
         return false;
     }
-    const QDeadlineTimer deadline(30000);
-    while (!SecretServiceOnBus() && !deadline.hasExpired()) {
-        QTest::qWait(20);
-    }
-    return SecretServiceOnBus();
+    return QTest::qWaitFor(SecretServiceOnBus, 30000);
 }
 
 // Whether any file under `folder` holds `secret` as it stands.
