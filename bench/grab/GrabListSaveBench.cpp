@@ -20,7 +20,7 @@ std::vector<GrabListRow> Rows(int count) {
     for (int i = 0; i < count; ++i) {
         testing::RowSpec spec;
         spec.train = "G" + std::to_string(100 + i);
-        rows.push_back({testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)), {}});
+        rows.push_back({{}, testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)), {}});
     }
     return rows;
 }

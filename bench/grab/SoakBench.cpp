@@ -42,10 +42,14 @@ constexpr int kWorkers = 20;
 // Counts what the engine reports; keeps nothing else, so it does not grow.
 class CountingObserver : public GrabObserver {
 public:
-    void ShowTryCount(int) override { ++queries; }
-    void AppendLogLine(const std::string&) override { ++lines; }
-    void SetStartButtonEnabled(bool) override {}
-    void ShowRowState(int, const RowState&) override {}
+    // Every event the page would write a line for counts as a line.
+    void OnGrabEvent(const GrabEvent& event) override {
+        if (std::holds_alternative<TryCounted>(event)) {
+            ++queries;
+        } else if (!std::holds_alternative<OrderNoticed>(event)) {
+            ++lines;
+        }
+    }
 
     std::atomic<long long> queries{0};
     std::atomic<long long> lines{0};
@@ -198,8 +202,8 @@ int Soak(std::chrono::seconds duration, std::FILE* fromSimulator, std::FILE* toS
     while (Clock::now() - start < duration) {
         if (engine.LiveWorkerCount() < kWorkers) {
             // A row still grabbing is left as it is.
-            for (int rowNumber = 1; rowNumber <= kWorkers; ++rowNumber) {
-                engine.RegrabRow(rowNumber, returnDate);
+            for (const GrabListRow& row : list.Rows()) {
+                engine.RegrabRow(row.id, returnDate);
             }
         }
         if (Clock::now() >= nextReport) {

@@ -2,20 +2,20 @@
 
 namespace lunvex {
 
-void BookedTrips::Add(const std::string& tripKey, int rowNumber) {
+void BookedTrips::Add(const std::string& tripKey, GrabRowId row) {
     std::lock_guard lock(mutex_);
-    rows_.emplace(tripKey, rowNumber);
+    rows_.emplace(tripKey, row);
 }
 
-std::optional<int> BookedTrips::BookedBy(const std::string& tripKey) const {
+std::optional<GrabRowId> BookedTrips::BookedBy(const std::string& tripKey) const {
     std::lock_guard lock(mutex_);
     const auto found = rows_.find(tripKey);
-    return found == rows_.end() ? std::nullopt : std::optional<int>(found->second);
+    return found == rows_.end() ? std::nullopt : std::optional<GrabRowId>(found->second);
 }
 
-void BookedTrips::ForgetRow(int rowNumber) {
+void BookedTrips::ForgetRow(GrabRowId row) {
     std::lock_guard lock(mutex_);
-    std::erase_if(rows_, [rowNumber](const auto& trip) { return trip.second == rowNumber; });
+    std::erase_if(rows_, [row](const auto& trip) { return trip.second == row; });
 }
 
 }  // namespace lunvex

@@ -8,21 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "grab/GrabRowId.h"
+
 namespace lunvex {
 
 class BookedTrips {
 public:
-    // Records `tripKey` as booked by the row `rowNumber`; a trip keeps its first row.
-    void Add(const std::string& tripKey, int rowNumber);
+    // Records `tripKey` as booked by the row `row`; a trip keeps its first row.
+    void Add(const std::string& tripKey, GrabRowId row);
     // The row that booked `tripKey`, or nothing.
-    std::optional<int> BookedBy(const std::string& tripKey) const;
+    std::optional<GrabRowId> BookedBy(const std::string& tripKey) const;
     // Forgets the trips the row booked: the user grabs it again on purpose (its order was
     // cancelled, say), and its alternatives may grab again too.
-    void ForgetRow(int rowNumber);
+    void ForgetRow(GrabRowId row);
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::string, int> rows_;
+    std::map<std::string, GrabRowId> rows_;
 };
 
 }  // namespace lunvex

@@ -43,12 +43,10 @@ GrabEngine::~GrabEngine() {
 }
 
 void GrabEngine::StartGrabbing(const std::string& returnDate) {
-    // Disabled before any worker exists, so a worker's success in 硬座 enables it afterwards.
-    context_.observer.SetStartButtonEnabled(false);
-    context_.observer.ShowGrabbingRunning(true);
     {
         std::lock_guard lock(runMutex_);
         running_ = true;
+        nothingToGrab_ = false;
         ++dispatching_;
     }
     sessionWatch_.StartChecking();
@@ -81,8 +79,7 @@ void GrabEngine::StopGrabbing() {
             handle.thread.request_stop();
         }
     }
-    context_.observer.SetStartButtonEnabled(true);
-    context_.observer.ShowGrabbingRunning(false);
+    context_.observer.OnGrabEvent(GrabStopped{});
 }
 
 bool GrabEngine::IsRunning() const {
@@ -97,70 +94,60 @@ void GrabEngine::OnWorkerEnded() {
 }
 
 // Grabbing that runs and has no worker left, once the dispatcher has started its workers, has
-// ended: the log says so once and the buttons are idle again.
+// ended, once.
 void GrabEngine::EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock) {
     if (!running_ || dispatching_ > 0 || workerCount_ > 0 || shutdown_.stop_requested()) {
         return;
     }
     running_ = false;
+    const bool nothingToGrab = std::exchange(nothingToGrab_, false);
     runLock.unlock();
     sessionWatch_.StopChecking();
-    context_.observer.AppendLogLine("抢票结束\r\n");
-    context_.observer.SetStartButtonEnabled(true);
-    context_.observer.ShowGrabbingRunning(false);
-    context_.observer.ShowGrabbingEnded();
-}
-
-void GrabEngine::SetRowState(int rowNumber, const RowState& state) {
-    if (context_.list.SetState(rowNumber - 1, state)) {
-        context_.observer.ShowRowState(rowNumber, state);
-    }
+    context_.observer.OnGrabEvent(GrabEnded{nothingToGrab});
 }
 
 bool GrabEngine::MarkOrderGone(const std::string& orderId, RowStatus gone) {
     bool found = false;
-    for (int row = 0; row < context_.list.RowCount() && !orderId.empty(); ++row) {
-        const std::optional<RowState> state = context_.list.State(row);
-        if (state && state->IsDone() && state->detail == orderId) {
+    for (const GrabListRow& row : context_.list.Rows()) {
+        if (!orderId.empty() && row.state.IsDone() && row.state.detail == orderId) {
             found = true;
-            bookedTrips_.ForgetRow(row + 1);
-            SetRowState(row + 1, {gone, orderId});
+            bookedTrips_.ForgetRow(row.id);
+            context_.list.SetState(row.id, {gone, orderId});
         }
     }
     return found;
 }
 
-void GrabEngine::RestoreDoneRow(int rowNumber) {
-    if (const std::optional<GrabRequest> request = context_.list.Request(rowNumber - 1)) {
-        bookedTrips_.Add(TripKey(*request), rowNumber);
+void GrabEngine::RestoreDoneRow(GrabRowId row) {
+    if (const std::optional<GrabRequest> request = context_.list.Request(row)) {
+        bookedTrips_.Add(TripKey(*request), row);
     }
 }
 
-void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
-    bookedTrips_.ForgetRow(rowNumber);
-    SetRowState(rowNumber, {});
+void GrabEngine::RegrabRow(GrabRowId row, const std::string& returnDate) {
+    bookedTrips_.ForgetRow(row);
+    context_.list.SetState(row, {});
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
-    std::optional<GrabRequest> request = context_.list.Request(rowNumber - 1);
-    if (request && IsRunning() && !IsRowGrabbing(rowNumber)) {
-        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*request)}}},
-                            returnDate);
+    std::optional<GrabRequest> request = context_.list.Request(row);
+    if (request && IsRunning() && !IsRowGrabbing(row)) {
+        StartWorkerForParty(GrabParty{{GrabPartyMember{row, std::move(*request)}}}, returnDate);
     }
 }
 
-bool GrabEngine::RemoveRowIfIdle(int rowNumber, const std::function<void()>& remove) {
+bool GrabEngine::RemoveRowIfIdle(GrabRowId row) {
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
-    if (LatestHandleForRow(rowNumber) != nullptr) {
+    if (LatestHandleForRow(row) != nullptr) {
         return false;
     }
-    remove();
+    context_.list.RemoveRow(row);
     return true;
 }
 
-bool GrabEngine::HasLiveWorker(int rowNumber) const {
+bool GrabEngine::HasLiveWorker(GrabRowId row) const {
     std::lock_guard lock(handlesMutex_);
-    const WorkerHandle* latest = LatestHandleForRow(rowNumber);
+    const WorkerHandle* latest = LatestHandleForRow(row);
     return latest != nullptr && !latest->lifetime->HasEnded();
 }
 
@@ -170,36 +157,35 @@ int GrabEngine::LiveWorkerCount() const {
                                           [](const auto& h) { return !h.lifetime->HasEnded(); }));
 }
 
-std::vector<int> GrabEngine::WorkerRowNumbers() const {
+std::vector<GrabRowId> GrabEngine::WorkerRows() const {
     std::lock_guard lock(handlesMutex_);
-    std::vector<int> rowNumbers;
+    std::vector<GrabRowId> rows;
     for (const WorkerHandle& handle : handles_) {
-        rowNumbers.push_back(handle.rowNumber);
+        rows.push_back(handle.row);
     }
-    return rowNumbers;
+    return rows;
 }
 
-std::vector<int> GrabEngine::GrabbingRowNumbers() const {
+std::vector<GrabRowId> GrabEngine::GrabbingRows() const {
     std::lock_guard lock(handlesMutex_);
-    std::vector<int> rowNumbers;
+    std::vector<GrabRowId> rows;
     for (const WorkerHandle& handle : handles_) {
         if (!handle.lifetime->HasEnded() && !handle.thread.get_stop_token().stop_requested()) {
-            rowNumbers.insert(rowNumbers.end(), handle.partyRows.begin(), handle.partyRows.end());
+            rows.insert(rows.end(), handle.partyRows.begin(), handle.partyRows.end());
         }
     }
-    return rowNumbers;
+    return rows;
 }
 
 void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate) {
-    const int rowCount = context_.list.RowCount();
+    bool startedAny = false;
     {
         std::lock_guard lock(handlesMutex_);
         ReleaseEndedWorkers();
         std::vector<GrabPartyMember> rows;
-        for (int rowNumber = 1; rowNumber <= rowCount; ++rowNumber) {
-            const std::optional<GrabListRow> row = context_.list.Row(rowNumber - 1);
-            if (row && !IsRowGrabbing(rowNumber) && !row->state.IsDone()) {
-                rows.push_back(GrabPartyMember{rowNumber, row->request});
+        for (GrabListRow& row : context_.list.Rows()) {
+            if (!IsRowGrabbing(row.id) && !row.state.IsDone()) {
+                rows.push_back(GrabPartyMember{row.id, std::move(row.request)});
             }
         }
         for (GrabParty& party : FormGrabParties(std::move(rows))) {
@@ -207,16 +193,26 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
                 break;
             }
             StartWorkerForParty(std::move(party), returnDate);
+            startedAny = true;
         }
     }
-    context_.observer.AppendLogLine("抢票开始！\r\n");
+    // Grabbing begins when a row grabs, one of this start's or one that was grabbing already.
+    bool nothingToGrab = false;
+    {
+        std::lock_guard lock(runMutex_);
+        nothingToGrab = !startedAny && workerCount_ == 0 && !stop.stop_requested();
+        nothingToGrab_ = nothingToGrab;
+    }
+    if (!nothingToGrab && !stop.stop_requested()) {  // a stop told GrabStopped already
+        context_.observer.OnGrabEvent(GrabStarted{});
+    }
     std::unique_lock lock(runMutex_);
     --dispatching_;
     EndIfNoneGrabbing(lock);
 }
 
-bool GrabEngine::IsRowGrabbing(int rowNumber) const {
-    const WorkerHandle* latest = LatestHandleForRow(rowNumber);
+bool GrabEngine::IsRowGrabbing(GrabRowId row) const {
+    const WorkerHandle* latest = LatestHandleForRow(row);
     return latest && !latest->lifetime->HasEnded() &&
            !latest->thread.get_stop_token().stop_requested();
 }
@@ -224,10 +220,10 @@ bool GrabEngine::IsRowGrabbing(int rowNumber) const {
 // A row whose stopped worker has not ended yet makes the new worker wait for it.
 void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnDate) {
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors;
-    std::vector<int> partyRows;
+    std::vector<GrabRowId> partyRows;
     for (const GrabPartyMember& member : party.members) {
-        partyRows.push_back(member.rowNumber);
-        if (const WorkerHandle* latest = LatestHandleForRow(member.rowNumber);
+        partyRows.push_back(member.row);
+        if (const WorkerHandle* latest = LatestHandleForRow(member.row);
             latest && !latest->lifetime->HasEnded()) {
             predecessors.push_back(latest->lifetime);
         }
@@ -239,17 +235,16 @@ void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnD
     auto lifetime = std::make_shared<WorkerLifetime>();
     auto worker = std::make_shared<GrabWorker>(context_, std::move(party), returnDate, lifetime,
                                                std::move(predecessors));
-    const int firstRow = partyRows.front();
+    const GrabRowId firstRow = partyRows.front();
     handles_.push_back(WorkerHandle{
         firstRow, std::move(partyRows), std::move(lifetime),
         std::jthread([worker](std::stop_token stop) { worker->Run(std::move(stop)); })});
 }
 
-const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(int rowNumber) const {
+const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(GrabRowId row) const {
     const auto latest =
-        std::find_if(handles_.rbegin(), handles_.rend(), [rowNumber](const WorkerHandle& h) {
-            return std::find(h.partyRows.begin(), h.partyRows.end(), rowNumber) !=
-                   h.partyRows.end();
+        std::find_if(handles_.rbegin(), handles_.rend(), [row](const WorkerHandle& h) {
+            return std::find(h.partyRows.begin(), h.partyRows.end(), row) != h.partyRows.end();
         });
     return latest == handles_.rend() ? nullptr : &*latest;
 }

@@ -9,8 +9,8 @@
 // is started again gets a new worker that begins once the old one has ended (and not at all
 // when the old one placed the order or handed it to the user). A row whose order was placed or
 // handed to the user is done: a start skips it until the user asks to grab it again. Each row's
-// state is held by the grab list; the engine moves it and tells the observer. When no row is
-// left grabbing, the engine says so once ("抢票结束") and shows grabbing as not running.
+// state is held by the grab list, which tells every move; the engine moves it. When no row is
+// left grabbing, the engine tells GrabEnded once.
 
 #include <functional>
 #include <memory>
@@ -44,31 +44,30 @@ public:
     // Ends every worker (order-number polls included) and waits for the threads.
     ~GrabEngine();
 
-    // The start command: starts the dispatcher and disables the start button. `returnDate`
-    // ("yyyy-MM-dd") goes with every order as its return date.
+    // The start command: starts the dispatcher, which tells GrabStarted once its workers run.
+    // `returnDate` ("yyyy-MM-dd") goes with every order as its return date.
     void StartGrabbing(const std::string& returnDate);
-    // The stop command: stops the dispatcher and every worker, and enables the start button.
+    // The stop command: stops the dispatcher and every worker, and tells GrabStopped.
     void StopGrabbing();
-    // The user's 重新抢票 for one row (from 1): the row is waiting again although its order was
-    // placed or handed over. It grabs at the next start, or at once while grabbing runs (unless
-    // its worker still runs).
-    void RegrabRow(int rowNumber, const std::string& returnDate);
+    // The user's 重新抢票 for one row: the row is waiting again although its order was placed or
+    // handed over. It grabs at the next start, or at once while grabbing runs (unless its
+    // worker still runs).
+    void RegrabRow(GrabRowId row, const std::string& returnDate);
     // The order `orderId` is gone (cancelled, or past its pay deadline: `gone` says which): its
     // rows are no longer done, and the next start grabs them again. False when no row had it.
     bool MarkOrderGone(const std::string& orderId, RowStatus gone);
     // Whether grabbing runs: started, neither stopped nor ended.
     bool IsRunning() const;
 
-    // A row found done when the list was read back (from 1): a start skips it, and its trip
-    // counts as booked, as if its order had been made in this run.
-    void RestoreDoneRow(int rowNumber);
+    // A row found done when the list was read back: a start skips it, and its trip counts as
+    // booked, as if its order had been made in this run.
+    void RestoreDoneRow(GrabRowId row);
 
-    // Runs `remove` (which removes the grab-list row `rowNumber`, from 1) unless a worker still
-    // runs for the row, a stopped one finishing its step included; no worker starts for the row
-    // meanwhile. False when a worker runs.
-    bool RemoveRowIfIdle(int rowNumber, const std::function<void()>& remove);
-    // Whether a worker still runs for the row (from 1), a stopped one finishing its step included.
-    bool HasLiveWorker(int rowNumber) const;
+    // Removes the grab-list row unless a worker still runs for it, a stopped one finishing its
+    // step included; no worker starts for the row meanwhile. False when a worker runs.
+    bool RemoveRowIfIdle(GrabRowId row);
+    // Whether a worker still runs for the row, a stopped one finishing its step included.
+    bool HasLiveWorker(GrabRowId row) const;
 
     // The query pauses every worker reads at its next pause.
     LivePacing& Pacing() { return livePacing_; }
@@ -77,26 +76,24 @@ public:
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
-    // The grab-list row numbers (from 1) of the recorded workers, in start order: for a party,
-    // its first row.
-    std::vector<int> WorkerRowNumbers() const;
-    // The rows (from 1) that a running, unstopped worker grabs for, in start order.
-    std::vector<int> GrabbingRowNumbers() const;
+    // The grab-list rows of the recorded workers, in start order: for a party, its first row.
+    std::vector<GrabRowId> WorkerRows() const;
+    // The rows that a running, unstopped worker grabs for, in start order.
+    std::vector<GrabRowId> GrabbingRows() const;
 
 private:
     struct WorkerHandle {
-        int rowNumber = 0;
-        std::vector<int> partyRows;
+        GrabRowId row;
+        std::vector<GrabRowId> partyRows;
         std::shared_ptr<WorkerLifetime> lifetime;
         std::jthread thread;
     };
 
     void DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate);
-    bool IsRowGrabbing(int rowNumber) const;
+    bool IsRowGrabbing(GrabRowId row) const;
     void StartWorkerForParty(GrabParty party, const std::string& returnDate);
-    const WorkerHandle* LatestHandleForRow(int rowNumber) const;
+    const WorkerHandle* LatestHandleForRow(GrabRowId row) const;
     void ReleaseEndedWorkers();
-    void SetRowState(int rowNumber, const RowState& state);
     // A worker ends: when none is left and grabbing runs, grabbing has ended.
     void OnWorkerEnded();
     void EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock);
@@ -114,10 +111,11 @@ private:
     mutable std::mutex handlesMutex_;  // guards handles_
     std::vector<WorkerHandle> handles_;
 
-    mutable std::mutex runMutex_;  // guards the three below
+    mutable std::mutex runMutex_;  // guards the four below
     bool running_ = false;
-    int dispatching_ = 0;  // dispatchers started and not yet done starting their workers
-    int workerCount_ = 0;  // workers started and not yet ended, stopped ones included
+    bool nothingToGrab_ = false;  // the last dispatcher found no row to grab
+    int dispatching_ = 0;         // dispatchers started and not yet done starting their workers
+    int workerCount_ = 0;         // workers started and not yet ended, stopped ones included
 };
 
 }  // namespace lunvex

@@ -158,7 +158,7 @@ std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
     if (!ReadText(object, "done", done, true)) {
         return std::nullopt;
     }
-    return GrabListRow{ReadGrabTask(cells), ReadOldDoneMark(done)};
+    return GrabListRow{{}, ReadGrabTask(cells), ReadOldDoneMark(done)};
 }
 
 struct ReadList {
@@ -255,7 +255,11 @@ void KeepGrabListSaved(GrabListModel& list, const std::string& folder,
     auto saver = std::make_shared<ProfileSaver>(
         ProfileStore(folder), std::string(kFileName), [&list] { return ListText(list.Rows()); },
         std::move(failed));
-    list.SetChangedHandler([saver] { saver->Save(); });
+    list.AddChangeHandler([saver](const GrabListChange& change) {
+        if (change.keptChanged) {
+            saver->Save();
+        }
+    });
 }
 
 }  // namespace lunvex

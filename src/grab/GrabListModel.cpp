@@ -1,5 +1,7 @@
 #include "grab/GrabListModel.h"
 
+#include <utility>
+
 namespace lunvex {
 
 namespace {
@@ -11,67 +13,51 @@ RowState KeptPart(const RowState& state) {
 
 }  // namespace
 
-int GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
-    RowAddedHandler added;
-    ChangedHandler changed;
-    int index = 0;
-    const GrabListRow row{request, state};
-    {
-        std::lock_guard lock(mutex_);
-        rows_.emplace_back(row);
-        index = static_cast<int>(rows_.size()) - 1;
-        added = rowAdded_;
-        changed = changed_;
-    }
-    if (added) {
-        added(index, row);
-    }
-    if (changed) {
-        changed();
-    }
-    return index;
+GrabRowId GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
+    std::lock_guard lock(mutex_);
+    const GrabRowId id{++lastId_};
+    places_.emplace(id, rows_.size());
+    rows_.push_back(GrabListRow{id, request, state});
+    Tell({GrabListChange::Kind::kAdded, rows_.back(), true});
+    return id;
 }
 
-GrabListRow* GrabListModel::RowAt(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)]) {
-        return nullptr;
-    }
-    return &*rows_[static_cast<size_t>(row)];
+GrabListRow* GrabListModel::RowAt(GrabRowId id) {
+    const auto found = places_.find(id);
+    return found == places_.end() ? nullptr : &rows_[found->second];
 }
 
-bool GrabListModel::RemoveRow(int row) {
-    ChangedHandler changed;
-    {
-        std::lock_guard lock(mutex_);
-        if (RowAt(row) == nullptr) {
-            return false;
-        }
-        rows_[static_cast<size_t>(row)].reset();
-        changed = changed_;
+const GrabListRow* GrabListModel::RowAt(GrabRowId id) const {
+    const auto found = places_.find(id);
+    return found == places_.end() ? nullptr : &rows_[found->second];
+}
+
+bool GrabListModel::RemoveRow(GrabRowId id) {
+    std::lock_guard lock(mutex_);
+    const auto found = places_.find(id);
+    if (found == places_.end()) {
+        return false;
     }
-    if (changed) {
-        changed();
+    const std::size_t place = found->second;
+    GrabListRow removed = std::move(rows_[place]);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(place));
+    places_.erase(found);
+    for (std::size_t later = place; later < rows_.size(); ++later) {
+        places_[rows_[later].id] = later;
     }
+    Tell({GrabListChange::Kind::kRemoved, std::move(removed), true});
     return true;
 }
 
-bool GrabListModel::SetState(int row, const RowState& state) {
-    ChangedHandler changed;
-    {
-        std::lock_guard lock(mutex_);
-        GrabListRow* target = RowAt(row);
-        if (target == nullptr || !CanMoveRow(target->state.status, state.status)) {
-            return false;
-        }
-        const bool keptChanged = !(KeptPart(target->state) == KeptPart(state));
-        target->state = state;
-        if (keptChanged) {
-            changed = changed_;
-        }
+bool GrabListModel::SetState(GrabRowId id, const RowState& state) {
+    std::lock_guard lock(mutex_);
+    GrabListRow* target = RowAt(id);
+    if (target == nullptr || !CanMoveRow(target->state.status, state.status)) {
+        return false;
     }
-    if (changed) {
-        changed();
-    }
+    const bool keptChanged = !(KeptPart(target->state) == KeptPart(state));
+    target->state = state;
+    Tell({GrabListChange::Kind::kStateChanged, *target, keptChanged});
     return true;
 }
 
@@ -80,43 +66,44 @@ int GrabListModel::RowCount() const {
     return static_cast<int>(rows_.size());
 }
 
-std::optional<GrabListRow> GrabListModel::Row(int row) const {
+std::optional<GrabListRow> GrabListModel::Row(GrabRowId id) const {
     std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size())) {
-        return std::nullopt;
-    }
-    return rows_[static_cast<size_t>(row)];
+    const GrabListRow* row = RowAt(id);
+    return row != nullptr ? std::optional<GrabListRow>(*row) : std::nullopt;
 }
 
-std::optional<GrabRequest> GrabListModel::Request(int row) const {
-    const std::optional<GrabListRow> found = Row(row);
-    return found ? std::optional<GrabRequest>(found->request) : std::nullopt;
+std::optional<GrabRequest> GrabListModel::Request(GrabRowId id) const {
+    std::lock_guard lock(mutex_);
+    const GrabListRow* row = RowAt(id);
+    return row != nullptr ? std::optional<GrabRequest>(row->request) : std::nullopt;
 }
 
-std::optional<RowState> GrabListModel::State(int row) const {
-    const std::optional<GrabListRow> found = Row(row);
-    return found ? std::optional<RowState>(found->state) : std::nullopt;
+std::optional<RowState> GrabListModel::State(GrabRowId id) const {
+    std::lock_guard lock(mutex_);
+    const GrabListRow* row = RowAt(id);
+    return row != nullptr ? std::optional<RowState>(row->state) : std::nullopt;
 }
 
 std::vector<GrabListRow> GrabListModel::Rows() const {
     std::lock_guard lock(mutex_);
-    std::vector<GrabListRow> rows;
-    for (const std::optional<GrabListRow>& row : rows_) {
-        if (row) {
-            rows.push_back(*row);
-        }
+    return rows_;
+}
+
+int GrabListModel::AddChangeHandler(ChangeHandler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_.emplace(++lastHandlerKey_, std::move(handler));
+    return lastHandlerKey_;
+}
+
+void GrabListModel::RemoveChangeHandler(int key) {
+    std::lock_guard lock(mutex_);
+    handlers_.erase(key);
+}
+
+void GrabListModel::Tell(const GrabListChange& change) const {
+    for (const auto& [key, handler] : handlers_) {
+        handler(change);
     }
-    return rows;
-}
-
-void GrabListModel::SetRowAddedHandler(RowAddedHandler handler) {
-    std::lock_guard lock(mutex_);
-    rowAdded_ = std::move(handler);
-}
-
-void GrabListModel::SetChangedHandler(ChangedHandler handler) {
-    std::lock_guard lock(mutex_);
-    changed_ = std::move(handler);
 }
 
 }  // namespace lunvex

@@ -4,58 +4,71 @@
 // and a reader always gets a whole row. The row's state lives here alone: the list view, the
 // buttons, the log and the saved file render it.
 //
-// A removed row keeps its place: row numbers never shift, so a worker or a state that names a
-// row keeps naming the same one. Row() gives nothing for a removed row.
+// Every row has an id (GrabRowId) for its whole life; a removed row is gone, and what names rows
+// (workers, parties, booked trips, the view) names them by id, never by place.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "grab/GrabRequest.h"
+#include "grab/GrabRowId.h"
 #include "grab/RowState.h"
 
 namespace lunvex {
 
 struct GrabListRow {
+    GrabRowId id;
     GrabRequest request;
     RowState state;
 };
 
+// One change of the list: the row as it is after it (as it was, for a removal).
+struct GrabListChange {
+    enum class Kind { kAdded, kRemoved, kStateChanged };
+    Kind kind = Kind::kStateChanged;
+    GrabListRow row;
+    bool keptChanged = false;  // what the saved list keeps of the row changed
+};
+
 class GrabListModel {
 public:
-    using RowAddedHandler = std::function<void(int row, const GrabListRow& added)>;
-    using ChangedHandler = std::function<void()>;
+    // Runs under the list's lock, on the changing thread, in the order the changes were made: it
+    // must be quick and must not call the list.
+    using ChangeHandler = std::function<void(const GrabListChange& change)>;
 
-    // Appends a row and returns its 0-based index. The handlers run on the appending thread,
-    // after the lock is released.
-    int AppendRow(const GrabRequest& request, const RowState& state = {});
-    // Removes a row; false when there is no such row or it was removed already. The changed
-    // handler runs on the removing thread, after the lock is released.
-    bool RemoveRow(int row);
+    GrabRowId AppendRow(const GrabRequest& request, const RowState& state = {});
+    // Removes a row; false when there is no such row (or it was removed already).
+    bool RemoveRow(GrabRowId id);
     // Moves the row to `state` when the transition table allows it; false otherwise or when
-    // there is no such row. The changed handler runs, as for a removal, when what the saved
-    // list keeps of the row changed.
-    bool SetState(int row, const RowState& state);
-    // The number of row places, removed rows included.
+    // there is no such row.
+    bool SetState(GrabRowId id, const RowState& state);
     int RowCount() const;
-    std::optional<GrabListRow> Row(int row) const;
-    std::optional<GrabRequest> Request(int row) const;
-    std::optional<RowState> State(int row) const;
-    // The rows that are not removed, in order.
+    std::optional<GrabListRow> Row(GrabRowId id) const;
+    std::optional<GrabRequest> Request(GrabRowId id) const;
+    std::optional<RowState> State(GrabRowId id) const;
+    // The rows, in order.
     std::vector<GrabListRow> Rows() const;
-    void SetRowAddedHandler(RowAddedHandler handler);
-    // Called after every append, removal and change of a kept state.
-    void SetChangedHandler(ChangedHandler handler);
+
+    // Every change reaches every handler; the returned key takes it away again.
+    int AddChangeHandler(ChangeHandler handler);
+    void RemoveChangeHandler(int key);
 
 private:
-    GrabListRow* RowAt(int row);
+    GrabListRow* RowAt(GrabRowId id);
+    const GrabListRow* RowAt(GrabRowId id) const;
+    void Tell(const GrabListChange& change) const;  // with the lock held
 
     mutable std::mutex mutex_;
-    std::vector<std::optional<GrabListRow>> rows_;  // nothing for a removed row
-    RowAddedHandler rowAdded_;
-    ChangedHandler changed_;
+    std::vector<GrabListRow> rows_;
+    std::unordered_map<GrabRowId, std::size_t> places_;  // each row's index in rows_
+    std::uint64_t lastId_ = 0;
+    std::map<int, ChangeHandler> handlers_;
+    int lastHandlerKey_ = 0;
 };
 
 }  // namespace lunvex

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "grab/GrabRequest.h"
+#include "grab/GrabRowId.h"
 
 namespace lunvex {
 
 inline constexpr std::size_t kMaxOrderPassengers = 5;
 
 struct GrabPartyMember {
-    int rowNumber = 0;  // counts grab-list rows from 1
+    GrabRowId row;
     GrabRequest request;
 };
 

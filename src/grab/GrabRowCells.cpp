@@ -18,7 +18,8 @@ std::string SeatOrderText(const std::vector<SeatWish>& seats) {
     return text;
 }
 
-GrabRow GrabRowCells(const GrabRequest& request, const RowState& state) {
+GrabRow GrabRowCells(const GrabRequest& request, const RowState& state,
+                     const RowNumberOf& rowNumberOf) {
     const PassengerRecord& p = request.passenger;
     return {request.trainCode,
             request.from.name + "|" + request.from.code,
@@ -28,7 +29,7 @@ GrabRow GrabRowCells(const GrabRequest& request, const RowState& state) {
             TicketTypeItem(request.ticketType),
             MaskIdNumber(p.passenger_id_no),
             SeatOrderText(request.seats),
-            RowStateText(state)};
+            RowStateText(state, rowNumberOf)};
 }
 
 }  // namespace lunvex

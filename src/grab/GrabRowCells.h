@@ -14,7 +14,8 @@ namespace lunvex {
 using GrabRow = std::array<std::string, 9>;
 inline constexpr int kGrabRowStatusCell = 8;
 
-GrabRow GrabRowCells(const GrabRequest& request, const RowState& state = {});
+GrabRow GrabRowCells(const GrabRequest& request, const RowState& state = {},
+                     const RowNumberOf& rowNumberOf = {});
 
 // The seat order as a list to read: every wish's class with its choice in brackets when it has
 // one, in the order to try ("二等座(1B) → 一等座").

@@ -20,8 +20,6 @@ namespace lunvex {
 
 namespace {
 
-const std::string kHardSeatCode = "1";
-
 // The service words some refusals as HTML (a link to the unfinished orders): the text alone.
 std::string WithoutMarkup(const std::string& text) {
     std::string plain;
@@ -110,7 +108,7 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         }
         ShowSessionStatus();
         ++tryCount;
-        context_.observer.ShowTryCount(tryCount);
+        context_.observer.OnGrabEvent(TryCounted{tryCount});
         const GrabRequest& request = party_.members.front().request;
         std::string fromStation = request.from.code;
         std::string toStation = request.to.code;
@@ -164,9 +162,6 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
                 return CycleOutcome::kConcluded;
             case StepOutcome::kDone:
                 Conclude({RowStatus::kOrdered, session.orderId});
-                if (seatType == kHardSeatCode) {
-                    context_.observer.SetStartButtonEnabled(true);
-                }
                 return CycleOutcome::kConcluded;
             case StepOutcome::kSignedOut:
                 context_.session.ReportLost();
@@ -205,7 +200,7 @@ bool GrabWorker::WaitOutThrottling(const std::stop_token& stop) {
 bool GrabWorker::ReportThrottled() {
     const ThrottleGate::Clock::time_point now = ThrottleGate::Clock::now();
     if (const auto pause = context_.throttle.ReportThrottled(now)) {
-        context_.observer.AppendLogLine(ThrottleGate::PauseText(*pause) + "\r\n");
+        context_.observer.OnGrabEvent(ThrottlePaused{*pause});
     }
     return context_.throttle.Running(now).has_value();
 }
@@ -215,7 +210,7 @@ bool GrabWorker::ReportThrottled() {
 void GrabWorker::ReportRefusal(const GrabRequest& request, const std::string& reason) {
     ShowPartyState({RowStatus::kRefused, reason});
     if (loggedRefusals_.insert(reason).second) {
-        WriteLogLine("下单失败!日期：", request, ",原因：" + reason);
+        context_.observer.OnGrabEvent(OrderRefused{request, reason});
     }
 }
 
@@ -238,6 +233,7 @@ void GrabWorker::Conclude(const RowState& done) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
+    OrderConcluded concluded{placed, {}};
     OrderNotice notice;
     notice.placed = placed;
     notice.trainCode = request.trainCode;
@@ -246,34 +242,37 @@ void GrabWorker::Conclude(const RowState& done) {
     notice.toStationName = request.to.name;
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
-        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request);
-        SetRowState(member->rowNumber, done);  // a start never grabs the row again
+        concluded.passengers.push_back(member->request);
         notice.passengerNames.push_back(member->request.passenger.passenger_name);
-        notice.rowNumbers.push_back(member->rowNumber);
+        notice.rows.push_back(member->row);
+    }
+    context_.observer.OnGrabEvent(concluded);
+    for (const GrabPartyMember* member : passengers) {
+        SetRowState(member->row, done);  // a start never grabs the row again
     }
     // Booked after the party's lines, so that the lines of alternatives that stop follow them.
     for (const GrabPartyMember* member : passengers) {
-        context_.bookedTrips.Add(TripKey(member->request), member->rowNumber);
+        context_.bookedTrips.Add(TripKey(member->request), member->row);
     }
     DropBookedRows();
     // The deadline is asked for once the alternatives know the trip is booked.
     if (placed) {
         notice.payDeadline = context_.service.PayDeadline(notice.orderId);
     }
-    context_.observer.ShowOrderNotice(notice);
+    context_.observer.OnGrabEvent(OrderNoticed{notice});
 }
 
 bool GrabWorker::DropBookedRows() {
     std::erase_if(party_.members, [this](const GrabPartyMember& member) {
-        const std::optional<int> bookedBy = context_.bookedTrips.BookedBy(TripKey(member.request));
+        const std::optional<GrabRowId> bookedBy =
+            context_.bookedTrips.BookedBy(TripKey(member.request));
         if (!bookedBy) {
             return false;
         }
-        if (*bookedBy != member.rowNumber) {
-            WriteLogLine("停止抢票!日期：", member.request, ",原因：该乘车人当日已有车票");
-            SetRowState(
-                member.rowNumber,
-                {RowStatus::kStopped, "乘车人当日已有车票(第" + std::to_string(*bookedBy) + "行)"});
+        if (*bookedBy != member.row) {
+            context_.observer.OnGrabEvent(
+                TripBookedElsewhere{member.row, member.request, *bookedBy});
+            SetRowState(member.row, {RowStatus::kStopped, {}, *bookedBy});
         }
         return true;
     });
@@ -305,15 +304,15 @@ void GrabWorker::ShowSessionLost() {
 
 // The first row grabs; the others show the party they travel with.
 void GrabWorker::ShowPartyRows() {
-    std::vector<int> rows;
+    std::vector<GrabRowId> rows;
     for (const GrabPartyMember& member : party_.members) {
-        rows.push_back(member.rowNumber);
+        rows.push_back(member.row);
     }
     if (rows == shownRows_) {
         return;
     }
     shownRows_ = rows;
-    for (const int row : rows) {
+    for (const GrabRowId row : rows) {
         SetRowState(row, row == rows.front() ? RowState{RowStatus::kGrabbing, {}}
                                              : RowState{RowStatus::kInParty, {}, rows.front()});
     }
@@ -330,21 +329,12 @@ void GrabWorker::ShowPartyState(const RowState& state) {
 
 void GrabWorker::ShowState(const RowState& state) {
     for (const GrabPartyMember& member : party_.members) {
-        SetRowState(member.rowNumber, state);
+        SetRowState(member.row, state);
     }
 }
 
-void GrabWorker::SetRowState(int rowNumber, const RowState& state) {
-    if (context_.list.SetState(rowNumber - 1, state)) {
-        context_.observer.ShowRowState(rowNumber, state);
-    }
-}
-
-void GrabWorker::WriteLogLine(const char* opening, const GrabRequest& request,
-                              const std::string& ending) {
-    context_.observer.AppendLogLine(opening + request.travelDate + ",车次：" + request.trainCode +
-                                    ",购票人：" + request.passenger.passenger_name + ending +
-                                    "\r\n");
+void GrabWorker::SetRowState(GrabRowId row, const RowState& state) {
+    context_.list.SetState(row, state);
 }
 
 }  // namespace lunvex

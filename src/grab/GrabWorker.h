@@ -73,20 +73,18 @@ private:
     void ShowPartyRows();
     void ShowPartyState(const RowState& state);
     void ShowState(const RowState& state);
-    // Moves the row in the list and shows it, unless the list refuses the move.
-    void SetRowState(int rowNumber, const RowState& state);
+    // Moves the row in the list, unless the list refuses the move; the list tells the change.
+    void SetRowState(GrabRowId row, const RowState& state);
     bool MayAttempt(const GrabRequest& request, const TrainRecord& train,
                     const std::string& seatType, std::size_t partySize);
     void ReportRefusal(const GrabRequest& request, const std::string& reason);
-    void WriteLogLine(const char* opening, const GrabRequest& request,
-                      const std::string& ending = {});
 
     const GrabWorkerContext& context_;
     GrabParty party_;  // the rows still grabbing
     std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
-    std::vector<int> shownRows_;            // the rows whose party state was shown last
+    std::vector<GrabRowId> shownRows_;      // the rows whose party state was shown last
     std::set<std::string> loggedRefusals_;  // each reason is logged once
     RowState shownState_;                   // the party's state shown last
     int shownPause_ = 0;                    // the number of the throttling pause shown last

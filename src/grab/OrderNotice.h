@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "grab/GrabRowId.h"
+
 namespace lunvex {
 
 struct OrderNotice {
@@ -15,7 +17,7 @@ struct OrderNotice {
     std::string toStationName;
     std::string orderId;          // the order number; empty when none came
     std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
-    std::vector<int> rowNumbers;  // the grab-list rows (from 1) this order made done
+    std::vector<GrabRowId> rows;  // the grab-list rows this order made done
 };
 
 }  // namespace lunvex

@@ -68,7 +68,15 @@ bool CanMoveRow(RowStatus from, RowStatus to) {
     }
 }
 
-std::string RowStateText(const RowState& state) {
+namespace {
+
+std::string NumberText(GrabRowId row, const RowNumberOf& rowNumberOf) {
+    return std::to_string(rowNumberOf ? rowNumberOf(row) : 0);
+}
+
+}  // namespace
+
+std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf) {
     switch (state.status) {
         case S::kWaiting:
             return state.detail;
@@ -77,7 +85,7 @@ std::string RowStateText(const RowState& state) {
         case S::kGrabbing:
             return "抢票中";
         case S::kInParty:
-            return "同行：第" + std::to_string(state.partyLead) + "行";
+            return "同行：第" + NumberText(state.otherRow, rowNumberOf) + "行";
         case S::kRefused:
             return state.detail;
         case S::kNotSignedIn:
@@ -89,6 +97,10 @@ std::string RowStateText(const RowState& state) {
         case S::kHandCheck:
             return "请手动查看";
         case S::kStopped:
+            if (state.otherRow.IsValid()) {
+                return "已停止：乘车人当日已有车票(第" + NumberText(state.otherRow, rowNumberOf) +
+                       "行)";
+            }
             return state.detail.empty() ? "已停止" : "已停止：" + state.detail;
         case S::kCancelled:
             return "已取消：" + state.detail;

@@ -3,7 +3,10 @@
 // buttons, the log, the notifications and the saved file. Moves follow a small table, so a late
 // report of a worker never overwrites what came after it (an order placed stays placed).
 
+#include <functional>
 #include <string>
+
+#include "grab/GrabRowId.h"
 
 namespace lunvex {
 
@@ -11,13 +14,14 @@ enum class RowStatus {
     kWaiting,      // grabs at the next start
     kArmed,        // grabs at the timed start
     kGrabbing,     // its worker queries and orders
-    kInParty,      // grabbed with the row `partyLead` (同行：第N行)
+    kInParty,      // grabbed with the row `otherRow`, which leads (同行：第N行)
     kRefused,      // the service refused the last attempt: `detail` is its reason
     kNotSignedIn,  // grabbing without a sign-in: queries, orders nothing
     kSessionLost,  // the session went: queries, orders nothing until the next sign-in
     kOrdered,      // done: order `detail` placed
     kHandCheck,    // done: the user has to look (`detail`: the order number, if one came)
-    kStopped,      // grabbing stopped; `detail` says why when it was not the user
+    kStopped,      // grabbing stopped; `detail` says why when it was not the user, `otherRow`
+                   // names the row whose order holds the passenger's trip when that was why
     kCancelled,    // order `detail` was cancelled: grabs again at the next start
     kExpired,      // order `detail` passed its pay deadline: grabs again at the next start
 };
@@ -25,7 +29,7 @@ enum class RowStatus {
 struct RowState {
     RowStatus status = RowStatus::kWaiting;
     std::string detail;
-    int partyLead = 0;  // kInParty: the leading row, from 1
+    GrabRowId otherRow{};  // kInParty: the leading row; kStopped: the row that booked the trip
 
     // Done rows are never grabbed again by a start; only 重新抢票 makes them waiting.
     bool IsDone() const { return status == RowStatus::kOrdered || status == RowStatus::kHandCheck; }
@@ -43,8 +47,11 @@ struct RowState {
 // Whether a row in `from` may move to `to`.
 bool CanMoveRow(RowStatus from, RowStatus to);
 
-// The 状态 cell's text.
-std::string RowStateText(const RowState& state);
+// The number a row is shown under (from 1), for texts that name another row; 0 when it is gone.
+using RowNumberOf = std::function<int(GrabRowId)>;
+
+// The 状态 cell's text; `rowNumberOf` numbers the row a party or a booked trip names.
+std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf = {});
 
 // The word each status is saved under ("ordered", …), and back; nothing for an unknown word.
 std::string RowStatusWord(RowStatus status);

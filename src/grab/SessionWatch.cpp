@@ -34,7 +34,7 @@ void SessionWatch::StopChecking() {
 void SessionWatch::ReportLost() {
     Standing signedIn = Standing::kSignedIn;
     if (standing_.compare_exchange_strong(signedIn, Standing::kLost)) {
-        observer_.ShowSessionLost();
+        observer_.OnGrabEvent(SessionLost{});
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -15,13 +15,36 @@ namespace {
 // width never elides its last character.
 constexpr int kColumnSlack = 4;
 
-std::vector<int> WantedWidths(QTreeWidget& list) {
+int ColumnCount(const QTreeView& list) {
+    return list.model() != nullptr ? list.model()->columnCount() : 0;
+}
+
+int RowCount(const QTreeView& list) {
+    return list.model() != nullptr ? list.model()->rowCount() : 0;
+}
+
+std::vector<int> WantedWidths(QTreeView& list) {
     std::vector<int> wanted;
-    for (int column = 0; column < list.columnCount(); ++column) {
+    for (int column = 0; column < ColumnCount(list); ++column) {
         // The tree view keeps its own sizeHintForColumn protected; the base class's is public.
         const QAbstractItemView& view = list;
         wanted.push_back(std::max(list.header()->sectionSizeHint(column),
                                   view.sizeHintForColumn(column) + kColumnSlack));
+    }
+    return wanted;
+}
+
+// The widths the header and the first `sampleRows` rows want.
+std::vector<int> SampledWidths(QTreeView& list, int sampleRows) {
+    std::vector<int> wanted;
+    const int rows = std::min(RowCount(list), sampleRows);
+    for (int column = 0; column < ColumnCount(list); ++column) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            widest =
+                std::max(widest, list.sizeHintForIndex(list.model()->index(row, column)).width());
+        }
+        wanted.push_back(std::max(list.header()->sectionSizeHint(column), widest + kColumnSlack));
     }
     return wanted;
 }
@@ -43,13 +66,13 @@ int CommonCap(std::vector<int> wanted, int room) {
 
 // The viewport's width once the rows are laid out: a vertical scroll bar about to appear for
 // them takes its width off.
-int Room(QTreeWidget& list) {
+int Room(QTreeView& list) {
     int room = list.viewport()->width();
-    const int rowHeight =
-        list.topLevelItemCount() > 0 ? list.visualItemRect(list.topLevelItem(0)).height() : 0;
+    const int rows = RowCount(list);
+    const int rowHeight = rows > 0 ? list.visualRect(list.model()->index(0, 0)).height() : 0;
     const bool scrollBarComing = list.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
                                  list.verticalScrollBar()->isHidden() &&
-                                 rowHeight * list.topLevelItemCount() > list.viewport()->height();
+                                 rowHeight * rows > list.viewport()->height();
     if (scrollBarComing) {
         room -= list.verticalScrollBar()->sizeHint().width();
     }
@@ -82,13 +105,7 @@ void CutToRoom(std::vector<int>& widths, int room, const std::vector<int>& keepW
     }
 }
 
-}  // namespace
-
-void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole) {
-    if (list.columnCount() == 0) {
-        return;
-    }
-    std::vector<int> widths = WantedWidths(list);
+void FitToRoom(QTreeView& list, std::vector<int> widths, const std::vector<int>& keepWhole) {
     const int room = Room(list);
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     if (total <= room) {
@@ -97,8 +114,22 @@ void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole) {
         CutToRoom(widths, room, keepWhole);
         list.header()->setMinimumSectionSize(1);  // a sliver is all a narrow list can give
     }
-    for (int column = 0; column < list.columnCount(); ++column) {
-        list.setColumnWidth(column, widths[column]);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        list.setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+}
+
+}  // namespace
+
+void FitColumnsToContent(QTreeView& list, const std::vector<int>& keepWhole) {
+    if (ColumnCount(list) > 0) {
+        FitToRoom(list, WantedWidths(list), keepWhole);
+    }
+}
+
+void FitColumnsToSample(QTreeView& list, int sampleRows, const std::vector<int>& keepWhole) {
+    if (ColumnCount(list) > 0) {
+        FitToRoom(list, SampledWidths(list, sampleRows), keepWhole);
     }
 }
 

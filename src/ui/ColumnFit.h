@@ -7,10 +7,14 @@
 
 #include <vector>
 
-class QTreeWidget;
+class QTreeView;
 
 namespace lunvex {
 
-void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole = {});
+// Measures every row the view would (a short list's rows, all of them).
+void FitColumnsToContent(QTreeView& list, const std::vector<int>& keepWhole = {});
+// Measures the header and the first `sampleRows` rows only, so a fit costs the same however
+// long the list is.
+void FitColumnsToSample(QTreeView& list, int sampleRows, const std::vector<int>& keepWhole = {});
 
 }  // namespace lunvex

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "ui/ClickableLabel.h"
@@ -92,12 +93,24 @@ QWidget* MakeDatePicker(QWidget* parent) {
     return picker;
 }
 
+// A list of rows, no tree: every row the same height, so a long list costs no more to lay out.
+void MakeReportStyle(QTreeView& list) {
+    list.setRootIsDecorated(false);
+    list.setItemsExpandable(false);
+    list.setUniformRowHeights(true);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+QWidget* MakeModelListView(QWidget* parent) {
+    auto* list = new QTreeView(parent);
+    MakeReportStyle(*list);
+    list->header()->setStretchLastSection(false);
+    return list;
+}
+
 QWidget* MakeListView(const ControlSpec& row, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MakeReportStyle(*list);
     list->setColumnCount(static_cast<int>(row.items.size()));
     QStringList titles;
     for (const ItemSpec& column : row.items) {
@@ -150,6 +163,8 @@ QWidget* MakeWidget(const ControlSpec& row, QWidget* parent) {
             return MakeDatePicker(parent);
         case ControlKind::ListView:
             return MakeListView(row, parent);
+        case ControlKind::ModelListView:
+            return MakeModelListView(parent);
         case ControlKind::TabControl:
             return new QTabWidget(parent);
         case ControlKind::Grid:

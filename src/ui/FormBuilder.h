@@ -33,6 +33,7 @@ enum class ControlKind {
     DatePicker,        // QDateTimeEdit
     Timer,             // QTimer (no geometry)
     ListView,          // QTreeWidget in report style
+    ModelListView,     // QTreeView in report style; its screen gives it its model (and columns)
     TabControl,        // QTabWidget; pages are added with AddTabPage
     Grid,              // QTableWidget, 14 columns, row 0 the header row
 };

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "ui/ClickableLabel.h"
@@ -60,7 +61,7 @@ void TakeQueryPage(const QWidget& w, MainWindowControls& c) {
 
 void TakeGrabPage(const QWidget& w, MainWindowControls& c) {
     c.grabListFrame = RequireControl<QGroupBox>(w, "分组框3");
-    c.grabList = RequireControl<QTreeWidget>(w, "超级列表框2");
+    c.grabList = RequireControl<QTreeView>(w, "超级列表框2");
     c.grabLogFrame = RequireControl<QGroupBox>(w, "分组框4");
     c.grabLog = RequireControl<LogEdit>(w, "编辑框5");
     c.tryCountLabel = RequireControl<QLabel>(w, "透明标签20");

@@ -15,6 +15,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 
@@ -60,7 +61,7 @@ struct MainWindowControls {
 
     // Page 1, grabbing.
     QGroupBox* grabListFrame = nullptr;      // 分组框3
-    QTreeWidget* grabList = nullptr;         // 超级列表框2
+    QTreeView* grabList = nullptr;           // 超级列表框2
     QGroupBox* grabLogFrame = nullptr;       // 分组框4
     LogEdit* grabLog = nullptr;              // 编辑框5
     QLabel* tryCountLabel = nullptr;         // 透明标签20

@@ -96,25 +96,8 @@ std::vector<ControlSpec> QueryPage() {
 std::vector<ControlSpec> GrabPage() {
     return {
         {"分组框3", K::GroupBox, "高级选择夹1", 22, 32, 720, 240, "当前抢票列表"},
-        {"超级列表框2",
-         K::ListView,
-         "分组框3",
-         0,
-         16,
-         720,
-         224,
-         "",
-         {},
-         0,
-         {{"车次", 60},
-          {"出发站", 65},
-          {"到达站", 65},
-          {"出发日期", 80},
-          {"乘车人", 80},
-          {"乘客类型", 70},
-          {"证件号码", 80},
-          {"座位类型", 90},
-          {"状态", 50}}},
+        // Its columns are the grab list's own (GrabListTableModel).
+        {"超级列表框2", K::ModelListView, "分组框3", 0, 16, 720, 224},
         // The log's frame, the log and the settings frame end on the page's bottom line (494 on
         // the tab): a pixel or two lower and their borders and the picture were cut.
         {"分组框4", K::GroupBox, "高级选择夹1", 22, 273, 352, 221, "抢票信息记录"},

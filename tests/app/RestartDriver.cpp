@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/account/LoginScreen.h"
 #include "util/ProfileSaver.h"
 
@@ -103,8 +105,8 @@ public:
     }
 
     void RemoveWithDeleteKey(int row) {
-        auto* list = window_.Control<QTreeWidget>("超级列表框2");
-        list->setCurrentItem(list->topLevelItem(row));
+        QTreeView* list = window_.Controls().grabList;
+        list->setCurrentIndex(list->model()->index(row, 0));
         QTest::keyClick(list, Qt::Key_Delete);
     }
 
@@ -185,15 +187,11 @@ int Show(bool demo) {
         return Fail("start-up did not settle");
     }
     QApplication::processEvents();  // a failed save's log line
-    auto* list = window->Control<QTreeWidget>("超级列表框2");
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = list->topLevelItem(row);
-        if (item->isHidden()) {
-            continue;
-        }
+    const QAbstractItemModel* list = window->Controls().grabList->model();
+    for (int row = 0; row < list->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < 8; ++column) {
-            cells << item->text(column);
+            cells << list->index(row, column).data().toString();
         }
         Print(QStringLiteral("row"), cells.join(QLatin1Char('\t')));
     }

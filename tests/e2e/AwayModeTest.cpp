@@ -120,7 +120,7 @@ protected:
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
         BookGridRow(1);
-        ASSERT_EQ(Find<QTreeWidget>("超级列表框2")->topLevelItemCount(), 1);
+        ASSERT_EQ(testing::ShownRowCount(*Controls().grabList), 1);
     }
 
     // Every profile file's bytes, by path.
@@ -337,7 +337,7 @@ TEST_F(AwayRetryTest, AHeldAndFailingWebhookDelaysNoOrderAndDeliversOnce) {
     Click("超级按钮5");
 
     // The order is done and shown while its message still waits at the webhook.
-    const QTreeWidgetItem* row = Find<QTreeWidget>("超级列表框2")->topLevelItem(0);
+    const testing::ShownRow row(*Controls().grabList, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(8).startsWith("已下单"); }, 30000))
         << row->text(8).toStdString();
     EXPECT_TRUE(Find<LogEdit>("编辑框5")->RawText().contains("购票成功!"));

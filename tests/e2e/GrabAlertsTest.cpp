@@ -135,10 +135,11 @@ protected:
         auto* grid = Find<QTableWidget>("高级表格1");
         ASSERT_EQ(grid->rowCount(), 2);
         BookGridRow(1);
-        ASSERT_EQ(GrabList()->topLevelItemCount(), 1) << watcher_.Texts().join(' ').toStdString();
+        ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1)
+            << watcher_.Texts().join(' ').toStdString();
     }
 
-    QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
+    QTreeView* GrabList() const { return Controls().grabList; }
     QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
     QString SuccessLine() const {
         return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
@@ -188,7 +189,7 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     Click("超级按钮5");
 
     // The order attempt meets the ended session.
-    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
+    const testing::ShownRow row(*GrabList(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == "登录失效"; }, 15000))
         << row->text(kStatusColumn).toStdString();
     ASSERT_TRUE(notifications_->WaitForCalls(1));
@@ -210,7 +211,7 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().contains(SuccessLine()); }, 30000))
         << Log().toStdString();
     EXPECT_EQ(Orders().size(), 1u);
-    EXPECT_EQ(GrabList()->topLevelItemCount(), 1);
+    EXPECT_EQ(testing::ShownRowCount(*GrabList()), 1);
     EXPECT_TRUE(row->text(kStatusColumn).startsWith("已下单："))
         << row->text(kStatusColumn).toStdString();
     EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 1) << "passengers shown once";

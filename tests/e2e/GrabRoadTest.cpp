@@ -69,10 +69,10 @@ TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
     ASSERT_NO_FATAL_FAILURE(QueryTrains());
     ASSERT_NO_FATAL_FAILURE(BookFirstTrain());
     EXPECT_EQ(Find<QTabWidget>("高级选择夹1")->currentIndex(), 1);
-    auto* grabList = Find<QTreeWidget>("超级列表框2");
-    ASSERT_EQ(grabList->topLevelItemCount(), 1);
-    EXPECT_EQ(grabList->topLevelItem(0)->text(6), "3101**********3456");
-    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "硬卧 → 二等座");
+    auto* grabList = Controls().grabList;
+    ASSERT_EQ(testing::ShownRowCount(*grabList), 1);
+    EXPECT_EQ(testing::ShownCell(*grabList, 0, 6), "3101**********3456");
+    EXPECT_EQ(testing::ShownCell(*grabList, 0, 7), "硬卧 → 二等座");
 
     sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "有", 3s);
     Click("超级按钮5");

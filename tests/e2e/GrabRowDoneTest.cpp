@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
     }
 
-    QTreeWidget* GrabList() const { return Find<QTreeWidget>("超级列表框2"); }
+    QTreeView* GrabList() const { return Controls().grabList; }
     GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
     QString Log() const { return GrabLog(); }
     QString SuccessLine() const {
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
         QApplication::processEvents();
         auto* orders = Find<QTreeWidget>("超级列表框3");
-        ASSERT_EQ(orders->topLevelItemCount(), 1);
+        ASSERT_EQ(testing::ShownRowCount(*orders), 1);
         orders->setCurrentItem(orders->topLevelItem(0));
         watcher_.Clear();
         watcher_.SetQuestionAnswerer(
@@ -84,8 +84,8 @@ protected:
 
     // Opens the grab list's right-click menu on row 0 and picks `action`.
     void ChooseFromRowMenu(const QString& action) {
-        QTreeWidget* list = GrabList();
-        const QPoint point = list->visualItemRect(list->topLevelItem(0)).center();
+        QTreeView* list = GrabList();
+        const QPoint point = list->visualRect(list->model()->index(0, 0)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
                                 list->viewport()->mapToGlobal(point));
         QApplication::sendEvent(list->viewport(), &event);
@@ -110,7 +110,7 @@ protected:
 TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
     ASSERT_NO_FATAL_FAILURE(BookG101(2));
     EXPECT_EQ(watcher_.Texts(), QStringList{"该乘客不是学生，不能购买学生票"});
-    EXPECT_EQ(GrabList()->topLevelItemCount(), 0);
+    EXPECT_EQ(testing::ShownRowCount(*GrabList()), 0);
     EXPECT_EQ(state_->grabList.RowCount(), 0);
 }
 
@@ -119,8 +119,8 @@ TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
 // order. 重新抢票 while grabbing is stopped: the row waits, and grabs at the next start only.
 TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAsks) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
-    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
+    ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
+    const testing::ShownRow row(*GrabList(), 0);
     Click("超级按钮5");
     ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n")) << Log().toStdString();
     ASSERT_EQ(OrderCount(), 1u);
@@ -130,15 +130,16 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     EXPECT_EQ(row->text(kStatusColumn), "已下单：" + first);
 
     Click("超级按钮5");
-    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n抢票开始！\r\n抢票结束\r\n", 5000))
+    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n抢票列表中已没有要抢的车票。\r\n", 5000))
         << Log().toStdString();
-    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_TRUE(Engine().WorkerRows().empty());
 
     ASSERT_NO_FATAL_FAILURE(CancelTheUnfinishedOrder());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return row->text(kStatusColumn) == "已取消：" + first; }, 5000))
         << row->text(kStatusColumn).toStdString();
-    EXPECT_EQ(state_->grabList.State(0), (RowState{RowStatus::kCancelled, first.toStdString()}));
+    EXPECT_EQ(state_->grabList.Rows().at(0).state,
+              (RowState{RowStatus::kCancelled, first.toStdString()}));
     EXPECT_EQ(Engine().LiveWorkerCount(), 0) << "grabbing is not running";
 
     Find<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
@@ -152,8 +153,8 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     // 重新抢票 while stopped: the row waits; no worker, no query, until 开始抢票.
     const std::size_t queries = Requests(kQueryPath).size();
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
-    EXPECT_EQ(state_->grabList.State(0), RowState{});
-    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_EQ(state_->grabList.Rows().at(0).state, RowState{});
+    EXPECT_TRUE(Engine().WorkerRows().empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn).isEmpty(); }, 5000));
     EXPECT_EQ(Requests(kQueryPath).size(), queries);
     Click("超级按钮5");
@@ -165,7 +166,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
 // An unpaid order made elsewhere: the service refuses every new order until it is settled.
 TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    ASSERT_EQ(GrabList()->topLevelItemCount(), 1);
+    ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
     sim::CompletedOrderSpec unpaid;
     unpaid.passenger = {.name = "张三", .sexCode = "M", .idNo = "110101199001011234"};
     unpaid.trainCode = "G103";
@@ -182,7 +183,7 @@ TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Requests(kSubmitPath).size() >= attempts + 3; }, 15000));
     // While the row grabs, its status is the reason; stopping it says so.
-    const QTreeWidgetItem* row = GrabList()->topLevelItem(0);
+    const testing::ShownRow row(*GrabList(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == reason; }, 5000))
         << row->text(kStatusColumn).toStdString();
     for (int column = 0; column <= kStatusColumn; ++column) {

@@ -126,9 +126,9 @@ TEST_F(KeyboardRoadTest, FromSignInToAGrabListRowWithoutTheMouse) {
     ASSERT_EQ(grid->currentRow(), 1);
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Return));
     EXPECT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
-    auto* grabList = Find<QTreeWidget>("超级列表框2");
-    ASSERT_EQ(grabList->topLevelItemCount(), 1);
-    EXPECT_EQ(grabList->topLevelItem(0)->text(0), "G101");
+    auto* grabList = Controls().grabList;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::ShownRowCount(*grabList) == 1; }, 5000));
+    EXPECT_EQ(testing::ShownCell(*grabList, 0, 0), "G101");
     EXPECT_TRUE(watcher_.Texts().isEmpty()) << watcher_.Texts().join('|').toStdString();
 }
 

@@ -71,9 +71,7 @@ protected:
 
     QString Log() const { return GrabLog(); }
 
-    QString Status(int row) const {
-        return Find<QTreeWidget>("超级列表框2")->topLevelItem(row)->text(8);
-    }
+    QString Status(int row) const { return testing::ShownCell(*Controls().grabList, row, 8); }
 };
 
 TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
@@ -89,9 +87,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     for (int passenger = 0; passenger < 2; ++passenger) {
         ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G103"), passenger));
     }
-    auto* grabList = Find<QTreeWidget>("超级列表框2");
-    ASSERT_EQ(grabList->topLevelItemCount(), 5);
-    EXPECT_EQ(grabList->topLevelItem(0)->text(7), "二等座(1D)");
+    auto* grabList = Controls().grabList;
+    ASSERT_EQ(testing::ShownRowCount(*grabList), 5);
+    EXPECT_EQ(testing::ShownCell(*grabList, 0, 7), "二等座(1D)");
 
     // Two seats are not enough for the party; three are.
     sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");
@@ -164,7 +162,7 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
     ASSERT_TRUE(WaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
     QApplication::processEvents();
     auto* orderList = Find<QTreeWidget>("超级列表框3");
-    ASSERT_EQ(orderList->topLevelItemCount(), 3);
+    ASSERT_EQ(testing::ShownRowCount(*orderList), 3);
     orderList->setCurrentItem(orderList->topLevelItem(1));  // 李梅's row only
 
     QString expected = QString::fromStdString("取消订单" + order.sequenceNo + "？将同时取消：");
@@ -187,7 +185,7 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
     EXPECT_EQ(defaultAnswer, "保留订单");
     EXPECT_TRUE(Requests(cancelPath).empty());
     EXPECT_EQ(sim_.Orders("family")[0].state, "unpaid");
-    EXPECT_EQ(orderList->topLevelItemCount(), 3);
+    EXPECT_EQ(testing::ShownRowCount(*orderList), 3);
 
     watcher_.SetQuestionAnswerer([](QMessageBox& box) {
         for (QAbstractButton* button : box.buttons()) {
@@ -203,7 +201,7 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
               QString::fromStdString("订单：" + order.sequenceNo + " 取消成功"));
     EXPECT_EQ(Requests(cancelPath).size(), 1u);
     EXPECT_EQ(sim_.Orders("family")[0].state, "cancelled");
-    EXPECT_EQ(orderList->topLevelItemCount(), 0);
+    EXPECT_EQ(testing::ShownRowCount(*orderList), 0);
 }
 
 }  // namespace

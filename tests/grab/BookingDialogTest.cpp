@@ -205,10 +205,12 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "3101**********3456",
                            "硬座 → 二等座",
                            ""};
-    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request), expected);
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request),
+              expected);
     // The request holds the chosen passenger's own record, not a text made of it.
-    EXPECT_EQ(state.grabList.Row(0)->request.passenger, state.passengerList.Get().at(2));
-    EXPECT_EQ(state.grabList.Row(0)->request.ticketType, "1");
+    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request.passenger,
+              state.passengerList.Get().at(2));
+    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request.ticketType, "1");
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
 }
 
@@ -246,8 +248,8 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         EXPECT_EQ(incomplete.result(), QDialog::Accepted);
         EXPECT_FALSE(incomplete.isVisible());
         ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
-        ASSERT_TRUE(state.grabList.Row(rowsBefore));
-        EXPECT_EQ(state.grabList.Row(rowsBefore)->request.seats,
+        ASSERT_GT(state.grabList.Rows().size(), static_cast<std::size_t>(rowsBefore));
+        EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore)).request.seats,
                   (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
@@ -298,10 +300,10 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
               QStringLiteral("硬卧 → 二等座 → 一等座 → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7],
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request)[7],
               "硬卧 → 二等座(1D) → 一等座(1D) → 硬座");
     EXPECT_EQ(
-        state.grabList.Row(0)->request.seats,
+        state.grabList.Rows().at(static_cast<std::size_t>(0)).request.seats,
         (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
 
@@ -357,8 +359,10 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
         Click(dialog, "超级按钮2");
     }
     ASSERT_EQ(state.grabList.RowCount(), 2);
-    EXPECT_EQ(state.grabList.Row(0)->request, state.grabList.Row(1)->request);
-    EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request)[7], "无座");
+    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request,
+              state.grabList.Rows().at(static_cast<std::size_t>(1)).request);
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request)[7],
+              "无座");
     EXPECT_EQ(watcher.Count(), 0);
 }
 

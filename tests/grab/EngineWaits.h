@@ -13,16 +13,15 @@ namespace lunvex::testing {
 
 inline const std::string kStartLine = "抢票开始！\r\n";
 inline const std::string kEndLine = "抢票结束\r\n";
+inline const std::string kStopLine = "抢票已停止！\r\n";
+inline const std::string kNothingToGrabLine = "抢票列表中已没有要抢的车票。\r\n";
 
-// Waits for the dispatcher's start line (its workers are recorded by then), then until every
-// worker has ended and grabbing shows as ended or stopped (the end line is written by then).
-// Workers may write their lines before the start line.
+// Waits until grabbing no longer runs and every worker has ended, then until the observer was
+// told that grabbing ended or stopped (told after the engine stops running).
 inline bool WaitUntilAllEnded(const GrabEngine& engine, const RecordingObserver& observer,
                               std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    if (!observer.WaitForLine(kStartLine, static_cast<int>(limit.count()))) {
-        return false;
-    }
-    return PollUntil([&engine] { return engine.LiveWorkerCount() == 0; }, limit) &&
+    return PollUntil([&engine] { return !engine.IsRunning() && engine.LiveWorkerCount() == 0; },
+                     limit) &&
            observer.WaitUntilNotRunning(static_cast<int>(limit.count()));
 }
 

@@ -27,7 +27,9 @@ using testing::ScriptedGrabService;
 using ::testing::UnorderedElementsAre;
 
 using testing::kEndLine;
+using testing::kNothingToGrabLine;
 using testing::kStartLine;
+using testing::kStopLine;
 
 std::string SuccessLine(const RowSpec& spec) {
     return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
@@ -64,7 +66,11 @@ protected:
         }
         return *engine;
     }
-    void AddRow(const RowSpec& spec) { list.AppendRow(MakeRow(spec)); }
+    GrabRowId AddRow(const RowSpec& spec) {
+        return added.emplace_back(list.AppendRow(MakeRow(spec)));
+    }
+    // The `number`-th row added, from 1.
+    GrabRowId Added(int number) const { return added.at(static_cast<std::size_t>(number) - 1); }
     void SetCounts(
         std::initializer_list<std::pair<std::string TrainRecord::*, const char*>> counts) {
         TrainRecord train = testing::SoldOutTrain();
@@ -94,8 +100,9 @@ protected:
 
     GrabPacing pacing;
     GrabListModel list;
+    std::vector<GrabRowId> added;
     ScriptedGrabService service;
-    RecordingObserver observer;
+    RecordingObserver observer{list};
     std::unique_ptr<GrabEngine> engine;
 };
 
@@ -165,7 +172,7 @@ TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignI
     service.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
 
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForRowStatus(1, "登录失效"));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "登录失效"));
     const int queries = service.CountOf("QueryTicketsForGrab");
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", queries + 5));
     EXPECT_EQ(service.CountOf("SubmitOrderRequest"), 1);
@@ -224,39 +231,6 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     EXPECT_THAT(observer.LogLines(), Contains(HandCheckLine(RowSpec{})));
 }
 
-// While another row still grabs (a class without a code: it only queries), so grabbing has not
-// ended.
-TEST_F(GrabEngineTest, OnlySuccessInHardSeatEnablesTheStartButton) {
-    const std::vector<std::tuple<const char*, std::string TrainRecord::*, bool>> cases{
-        {"硬座| ,", &TrainRecord::hardSeatCount, true},
-        {"二等座| ,", &TrainRecord::secondClassCount, false},
-        {"硬卧| ,", &TrainRecord::hardSleeperCount, false}};
-    for (const auto& [seatOrder, field, enabled] : cases) {
-        GrabListModel rows;
-        ScriptedGrabService fresh;
-        RecordingObserver seen;
-        RowSpec spec;
-        spec.seatOrder = seatOrder;
-        rows.AppendRow(MakeRow(spec));
-        RowSpec stillGrabbing = testing::ForAccountPassenger(spec, 2);
-        stillGrabbing.seatOrder = "无座| ,";
-        rows.AppendRow(MakeRow(stillGrabbing));
-        TrainRecord train = testing::SoldOutTrain();
-        train.*field = "有";
-        fresh.SetTrain(train);
-        {
-            GrabEngine grabbing(rows, fresh, seen, pacing);
-            grabbing.StartGrabbing("2024-04-20");
-            ASSERT_TRUE(seen.WaitForLine(SuccessLine(spec)));
-            while (grabbing.HasLiveWorker(1)) {
-                std::this_thread::sleep_for(2ms);
-            }
-            EXPECT_TRUE(grabbing.HasLiveWorker(2));
-            EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
-        }
-    }
-}
-
 TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
     const std::vector<std::pair<const char*, const char*>> cases{
         {"学生票(3)", "student"}, {"成人票(1)", "adult"}, {"儿童票(2)", "adult"}};
@@ -294,7 +268,7 @@ TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, kStopLine}));
     EXPECT_EQ(service.CountOf("CheckUser"), 0);
     const std::vector<int> tries = observer.TryCounts();
     for (std::size_t i = 0; i < tries.size(); ++i) {
@@ -332,18 +306,19 @@ TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
     EXPECT_EQ(service.CountOf("CheckUser"), 0);
 }
 
-// Nothing to grab: grabbing ends at once, says so, and the buttons are idle again.
-TEST_F(GrabEngineTest, EmptyListLogsTheStartAndTheEndAndStartsNoWorker) {
+// Nothing to grab: grabbing ends at once without beginning, and says why.
+TEST_F(GrabEngineTest, EmptyListEndsAtOnceForNothingToGrabAndStartsNoWorker) {
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitUntilNotRunning());
-    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, kEndLine}));
-    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_EQ(observer.CountOf<GrabStarted>(), 0);
+    ASSERT_EQ(observer.CountOf<GrabEnded>(), 1);
+    EXPECT_TRUE(std::get<GrabEnded>(observer.Events().back()).nothingToGrab);
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kNothingToGrabLine}));
     EXPECT_FALSE(Engine().IsRunning());
-    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_TRUE(Engine().WorkerRows().empty());
 
     Engine().StopGrabbing();
-    EXPECT_EQ(observer.StartButtonEnabled(), true);
-    EXPECT_EQ(observer.LogLines().size(), 2U) << "stopping ended grabbing adds no end line";
+    EXPECT_EQ(observer.CountOf<GrabEnded>(), 1) << "stopping ended grabbing ends nothing again";
 }
 
 TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
@@ -353,17 +328,17 @@ TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
         AddRow(spec);
     }
     service.Hold("QueryTicketsForGrab");
-    std::vector<int> rowsAtStartLine;
+    std::vector<GrabRowId> rowsAtStartLine;
     observer.SetLogHook([&](const std::string& line) {
         if (line == kStartLine) {
-            rowsAtStartLine = Engine().WorkerRowNumbers();
+            rowsAtStartLine = Engine().WorkerRows();
         }
     });
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLogLines(1));
     ASSERT_TRUE(service.WaitForHeld(3));
 
-    EXPECT_EQ(rowsAtStartLine, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rowsAtStartLine, (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));
     std::set<int> threads;
     std::set<std::string> trains;
     for (const auto& call : service.Calls()) {
@@ -388,13 +363,13 @@ TEST_F(GrabEngineTest, StopEndsRunningWorkersBeforeTheirNextStep) {
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckOrderInfo", 3));
-    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_FALSE(Engine().IsRunning());
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(service.CountOf("GetQueueCount"), 0);
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 3);
-    EXPECT_EQ(observer.LogLines(), std::vector<std::string>{kStartLine});
+    EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, kStopLine}));
 }
 
 TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
@@ -432,8 +407,8 @@ TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 1));
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForLogLines(2));
-    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{1});
+    ASSERT_TRUE(observer.WaitForCount<GrabStarted>(2));
+    EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{Added(1)});
     EXPECT_EQ(Engine().LiveWorkerCount(), 1);
 }
 
@@ -442,8 +417,8 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckUser"));
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForLogLines(2));
-    EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{1, 1}));
+    ASSERT_TRUE(observer.WaitForCount<GrabStarted>(2));
+    EXPECT_EQ(Engine().WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(1)}));
     // The new worker's thread runs; it stands behind the old one, still held in its session
     // check. A new worker that did not wait would query while the old one is inside the
     // service, which the overlap check below catches whenever that query comes.
@@ -455,7 +430,7 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
     EXPECT_THAT(observer.LogLines(),
-                ElementsAre(kStartLine, kStartLine, SuccessLine(RowSpec{}), kEndLine));
+                ElementsAre(kStartLine, kStopLine, kStartLine, SuccessLine(RowSpec{}), kEndLine));
     EXPECT_FALSE(service.TrainCallsInterleave());
     EXPECT_FALSE(service.TrainCallsOverlapped());
 }
@@ -493,7 +468,7 @@ TEST_F(GrabEngineTest, RepeatedStartAndStopNeverLetsTwoWorkersGrabOneRow) {
     }
     Engine().StartGrabbing("2024-04-20");
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (Engine().LiveWorkerCount() != 5 || Engine().WorkerRowNumbers().size() != 5) {
+    while (Engine().LiveWorkerCount() != 5 || Engine().WorkerRows().size() != 5) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(5ms);
         Engine().StartGrabbing("2024-04-20");  // releases ended workers from the list
@@ -526,26 +501,27 @@ TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
-    EXPECT_EQ(list.State(0), (RowState{RowStatus::kOrdered, "E123456789"}));
+    EXPECT_EQ(list.State(Added(1)), (RowState{RowStatus::kOrdered, "E123456789"}));
 
     Engine().StartGrabbing("2024-04-20");
-    ASSERT_TRUE(observer.WaitForLogLines(5));  // started, and ended at once
+    ASSERT_TRUE(observer.WaitForLine(kNothingToGrabLine));  // nothing to grab: ended at once
     EXPECT_EQ(Engine().LiveWorkerCount(), 0);
-    EXPECT_TRUE(Engine().WorkerRowNumbers().empty());
+    EXPECT_TRUE(Engine().WorkerRows().empty());
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 
-    Engine().RegrabRow(1, "2024-04-20");
-    EXPECT_EQ(list.State(0), RowState{});
-    EXPECT_TRUE(Engine().WorkerRowNumbers().empty()) << "grabbing is not running";
+    Engine().RegrabRow(Added(1), "2024-04-20");
+    EXPECT_EQ(list.State(Added(1)), RowState{});
+    EXPECT_TRUE(Engine().WorkerRows().empty()) << "grabbing is not running";
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
-    ASSERT_TRUE(observer.WaitForLogLines(8));
+    ASSERT_TRUE(observer.WaitForLogLines(7));
     const std::vector<std::string> lines = observer.LogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 2);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kNothingToGrabLine), 1);
     EXPECT_EQ(lines.back(), kEndLine);
 }
 
@@ -558,13 +534,13 @@ TEST_F(GrabEngineTest, ARegrabbedRowGrabsAtOnceWhileGrabbingRuns) {
     soldOut.seatOrder = "硬座| ,";
     AddRow(soldOut);
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    ASSERT_TRUE(list.SetState(0, {RowStatus::kGrabbing, {}}));
-    ASSERT_TRUE(list.SetState(0, {RowStatus::kOrdered, "E1"}));
+    ASSERT_TRUE(list.SetState(Added(1), {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(list.SetState(Added(1), {RowStatus::kOrdered, "E1"}));
     Engine().StartGrabbing("2024-04-20");
     ASSERT_TRUE(observer.WaitForLine(kStartLine));
-    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{2});
-    Engine().RegrabRow(1, "2024-04-20");
-    EXPECT_EQ(Engine().WorkerRowNumbers(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{Added(2)});
+    Engine().RegrabRow(Added(1), "2024-04-20");
+    EXPECT_EQ(Engine().WorkerRows(), (std::vector<GrabRowId>{Added(2), Added(1)}));
     ASSERT_TRUE(observer.WaitForLine(SuccessLine(RowSpec{})));
     Engine().StopGrabbing();
 }
@@ -582,12 +558,12 @@ TEST_F(GrabEngineTest, ADoneRowReadBackIsSkippedAndItsAlternativesStop) {
     otherDay.train = "G105";
     otherDay.date = "2024-05-02";
     AddRow(otherDay);
-    Engine().RestoreDoneRow(1);
+    Engine().RestoreDoneRow(Added(1));
     Engine().StartGrabbing("2024-04-20");
 
-    ASSERT_TRUE(observer.WaitForRowStatus(2, "已停止：乘车人当日已有车票(第1行)"));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(2), "已停止：乘车人当日已有车票(第1行)"));
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
-    EXPECT_EQ(Engine().GrabbingRowNumbers(), std::vector<int>{3});
+    EXPECT_EQ(Engine().GrabbingRows(), std::vector<GrabRowId>{Added(3)});
     for (const testing::ServiceCall& call : service.CallsOf("QueryTicketsForGrab")) {
         EXPECT_EQ(call.arguments[4], "G105");
     }
@@ -611,11 +587,12 @@ TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
     const std::string first = "检查订单信息失败!失败原因:学生票的乘车人必须是学生";
     const std::string second = "检查订单信息失败!失败原因:系统繁忙";
     const std::string third = "检查订单信息失败!失败原因:请到[未完成订单]处理";  // no markup
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine(first),
-                                                          RefusalLine(second), RefusalLine(third)))
+    EXPECT_THAT(observer.LogLines(),
+                UnorderedElementsAre(kStartLine, RefusalLine(first), RefusalLine(second),
+                                     RefusalLine(third), kStopLine))
         << "stopped: no end line";
     // Grabbing, each reason once as it changes, then stopped.
-    EXPECT_EQ(observer.RowStatuses(1),
+    EXPECT_EQ(observer.RowStatuses(Added(1)),
               (std::vector<std::string>{"抢票中", first, second, third, "已停止"}));
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 0);
 }

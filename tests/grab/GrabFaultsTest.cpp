@@ -64,7 +64,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     MainWindow window(pageState);
     GrabScreen& page = *window.findChild<GrabScreen*>();
     testing::RecordingObserver observer;
-    observer.SetLogHook([&page](const std::string& line) { page.AppendLogLine(line); });
+    observer.SetLogHook([&page](const std::string& line) { page.AppendLog(line); });
     auto engine = std::make_unique<GrabEngine>(list, *service.service, observer);
     engine->StartGrabbing(service.sim.DateFromToday(0));
 
@@ -109,7 +109,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     }
 
     const QRegularExpression engineLine(QStringLiteral(
-        "^(抢票开始！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
+        "^(抢票开始！|抢票已停止！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
         "车次：G\\d+,购票人：张三|"
         "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)"
         "\\r\\n$"));

@@ -49,7 +49,7 @@ GrabListRow RowFor(const char* train, const char* date) {
     testing::RowSpec spec;
     spec.train = train;
     spec.date = date;
-    return {testing::MakeRow(spec), {}};
+    return {{}, testing::MakeRow(spec), {}};
 }
 
 // The requests and states of `rows`, for comparing lists whole.
@@ -191,25 +191,28 @@ TEST_F(GrabListFileTest, EveryChangeOfTheListIsSavedAndTheLastSaveHoldsTheWholeL
     GrabListModel list;
     std::atomic<int> failures = 0;
     KeepGrabListSaved(list, Folder(), [&](const std::string&) { ++failures; });
-    list.AppendRow(RowFor("G1", "2024-05-01").request);
-    list.AppendRow(RowFor("G2", "2024-05-01").request);
+    const GrabRowId first = list.AppendRow(RowFor("G1", "2024-05-01").request);
+    const GrabRowId second = list.AppendRow(RowFor("G2", "2024-05-01").request);
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 2U);
     // A kept state is saved; a passing one is not part of the file.
-    ASSERT_TRUE(list.SetState(1, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(list.SetState(second, {RowStatus::kGrabbing, {}}));
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, RowState{});
-    ASSERT_TRUE(list.SetState(1, {RowStatus::kOrdered, "E1"}));
+    ASSERT_TRUE(list.SetState(second, {RowStatus::kOrdered, "E1"}));
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows[1].state, (RowState{RowStatus::kOrdered, "E1"}));
-    ASSERT_TRUE(list.RemoveRow(0));
-    EXPECT_FALSE(list.RemoveRow(0));
+    ASSERT_TRUE(list.RemoveRow(first));
+    EXPECT_FALSE(list.RemoveRow(first));
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     std::vector<GrabListRow> rows = LoadGrabList(Folder()).rows;
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].request.trainCode, "G2");
-    EXPECT_EQ(list.RowCount(), 2);  // row numbers do not shift
-    EXPECT_FALSE(list.Row(0).has_value());
+    // The removed row is gone; the other keeps its id.
+    EXPECT_EQ(list.RowCount(), 1);
+    EXPECT_FALSE(list.Row(first).has_value());
+    EXPECT_EQ(list.Rows().at(0).id, second);
+    EXPECT_EQ(list.Row(second)->state, (RowState{RowStatus::kOrdered, "E1"}));
 
     constexpr int kThreads = 4;
     constexpr int kRowsEach = 25;
@@ -250,16 +253,17 @@ TEST_F(GrabListFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndIsToldOnce) {
         std::lock_guard lock(reasonsMutex);
         reasons.push_back(reason);
     });
+    std::vector<GrabRowId> ids;
     for (int row = 0; row < 20; ++row) {
-        list.AppendRow(RowFor("G1", "2024-05-01").request);
+        ids.push_back(list.AppendRow(RowFor("G1", "2024-05-01").request));
     }
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     const QByteArray saved = Read(Path());
     ASSERT_EQ(LoadGrabList(Folder()).rows.size(), 20U);
     {
         const testing::FileSizeLimit full(256);
-        for (int row = 0; row < 3; ++row) {
-            ASSERT_TRUE(list.RemoveRow(row));
+        for (std::size_t row = 0; row < 3; ++row) {
+            ASSERT_TRUE(list.RemoveRow(ids[row]));
             ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
         }
     }
@@ -268,7 +272,7 @@ TEST_F(GrabListFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndIsToldOnce) {
         std::lock_guard lock(reasonsMutex);
         EXPECT_EQ(reasons, std::vector<std::string>{std::generic_category().message(EFBIG)});
     }
-    ASSERT_TRUE(list.RemoveRow(3));
+    ASSERT_TRUE(list.RemoveRow(ids[3]));
     ASSERT_TRUE(WaitForProfileSaves(kSaveWait));
     EXPECT_EQ(LoadGrabList(Folder()).rows.size(), 16U);
     EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files),

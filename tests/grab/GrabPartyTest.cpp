@@ -27,7 +27,9 @@ using testing::MakeRow;
 using testing::RowSpec;
 
 using testing::kEndLine;
+using testing::kNothingToGrabLine;
 using testing::kStartLine;
+using testing::kStopLine;
 
 // Passenger `n` of a made-up family, each with an own ID number.
 RowSpec Traveller(int n, RowSpec spec = {}) {
@@ -39,13 +41,13 @@ RowSpec Traveller(int n, RowSpec spec = {}) {
 std::vector<std::vector<int>> PartyRows(const std::vector<RowSpec>& specs) {
     std::vector<GrabPartyMember> rows;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        rows.push_back({static_cast<int>(i) + 1, MakeRow(specs[i])});
+        rows.push_back({GrabRowId{i + 1}, MakeRow(specs[i])});
     }
     std::vector<std::vector<int>> parties;
     for (const GrabParty& party : FormGrabParties(rows)) {
         parties.emplace_back();
         for (const GrabPartyMember& member : party.members) {
-            parties.back().push_back(member.rowNumber);
+            parties.back().push_back(static_cast<int>(member.row.value));
         }
     }
     return parties;
@@ -182,17 +184,20 @@ protected:
 
     void Start(const std::vector<RowSpec>& rows) {
         for (const RowSpec& row : rows) {
-            list.AppendRow(MakeRow(row));
+            added.push_back(list.AppendRow(MakeRow(row)));
         }
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
         engine->StartGrabbing("2024-04-20");
     }
     bool WaitUntilAllEnded() { return testing::WaitUntilAllEnded(*engine, observer); }
+    // The `number`-th row started, from 1.
+    GrabRowId Added(int number) const { return added.at(static_cast<std::size_t>(number) - 1); }
 
     GrabPacing pacing;
     GrabListModel list;
+    std::vector<GrabRowId> added;
     testing::ScriptedGrabService service;
-    testing::RecordingObserver observer;
+    testing::RecordingObserver observer{list};
     std::unique_ptr<GrabEngine> engine;
 };
 
@@ -208,7 +213,7 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
     Start(rows);
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 6}));
+    EXPECT_EQ(engine->WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(6)}));
     std::multiset<std::size_t> passengersPerOrder;
     for (const auto& call : service.CallsOf("CheckOrderInfo")) {
         passengersPerOrder.insert((call.arguments.size() - 2) / 5);
@@ -223,7 +228,7 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
                                                SuccessLine(4), SuccessLine(5)}));
     EXPECT_EQ(observer.LogLines().size(), 8u);
     for (int row = 1; row <= 5; ++row) {
-        EXPECT_EQ(observer.RowStatuses(row).back(), "已下单：E123456789") << row;
+        EXPECT_EQ(observer.RowStatuses(Added(row)).back(), "已下单：E123456789") << row;
     }
 }
 
@@ -267,8 +272,8 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
         (std::vector<std::string>{
             SuccessLine(1), SuccessLine(2), SuccessLine(3),
             "停止抢票!日期：2024-05-01,车次：G101,购票人：乘客1,原因：该乘车人当日已有车票\r\n"}));
-    EXPECT_EQ(observer.RowStatuses(2).front(), "同行：第1行");
-    EXPECT_EQ(observer.RowStatuses(3).back(), "已停止：乘车人当日已有车票(第1行)");
+    EXPECT_EQ(observer.RowStatuses(Added(2)).front(), "同行：第1行");
+    EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "已停止：乘车人当日已有车票(第1行)");
 }
 
 // What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
@@ -292,8 +297,8 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         train.secondClassCount = "有";
         train.firstClassCount = "有";
         service.SetTrain(train);
-        testing::RecordingObserver observer;
         GrabListModel list;
+        testing::RecordingObserver observer(list);
         for (int n = 1; n <= c.passengers; ++n) {
             RowSpec spec = Traveller(n);
             spec.seatOrder = c.seatOrder;
@@ -336,8 +341,8 @@ TEST_F(GrabPartyEngineTest, StoppedRowsSayTheyStopped) {
     ASSERT_TRUE(observer.WaitForTryCount(2));
     engine->StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_EQ(observer.RowStatuses(1).back(), "已停止");
-    EXPECT_EQ(observer.RowStatuses(2).back(), "已停止");
+    EXPECT_EQ(observer.RowStatuses(Added(1)).back(), "已停止");
+    EXPECT_EQ(observer.RowStatuses(Added(2)).back(), "已停止");
 }
 
 // Against the simulator: once a passenger's order is placed, the rows for the same day and
@@ -360,20 +365,24 @@ TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
     RowSpec back = row("G106", day);
     std::swap(back.from, back.to);
     GrabListModel list;
+    testing::RecordingObserver observer(list);
+    std::vector<GrabRowId> rows;
     for (const RowSpec& spec : {row("G101", day), row("G103", day), row("G105", nextDay), back}) {
-        list.AppendRow(MakeRow(spec));
+        rows.push_back(list.AppendRow(MakeRow(spec)));
     }
-    testing::RecordingObserver observer;
+    const auto Added = [&rows](int number) {
+        return rows.at(static_cast<std::size_t>(number) - 1);
+    };
     GrabPacing pacing;
     pacing.failedQueryPause = 100ms;
     pacing.cyclePause = 20ms;
     pacing.orderPollPause = 20ms;
     GrabEngine engine(list, *service.service, observer, pacing);
     engine.StartGrabbing(service.sim.DateFromToday(0));
-    ASSERT_TRUE(observer.WaitForRowStatus(4, "抢票中"));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(4), "抢票中"));
     service.sim.SetSeatCount(day, "G101", "O", "有");
 
-    ASSERT_TRUE(observer.WaitForRowStatus(2, "已停止：乘车人当日已有车票(第1行)", 10000));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(2), "已停止：乘车人当日已有车票(第1行)", 10000));
     EXPECT_EQ(observer.LogLines().back(),
               "停止抢票!日期：" + day + ",车次：G103,购票人：张三,原因：该乘车人当日已有车票\r\n");
     // The ordering worker and the stopped one end; the way back and the next day each query
@@ -386,8 +395,8 @@ TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
     ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, nextDayQuery, nextDayQueries + 2));
     ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, wayBackQuery, wayBackQueries + 2));
     EXPECT_EQ(engine.LiveWorkerCount(), 2);
-    EXPECT_EQ(observer.RowStatuses(3).back(), "抢票中");
-    EXPECT_EQ(observer.RowStatuses(4).back(), "抢票中");
+    EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "抢票中");
+    EXPECT_EQ(observer.RowStatuses(Added(4)).back(), "抢票中");
     ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
     engine.StopGrabbing();
 }

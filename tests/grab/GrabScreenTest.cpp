@@ -1,7 +1,8 @@
-// The booking page: the list view mirrors the grab list, and updates sent from worker threads
-// reach the widgets on the UI thread, in order and complete.
+// The booking page: the list view shows the grab list through its table model, and what
+// workers tell from their threads reaches the widgets on the UI thread, in order and complete.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <thread>
 
 #include "GrabRows.h"
@@ -27,6 +28,8 @@
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
+#include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabScreen.h"
 #include "util/ProfileSaver.h"
 
@@ -34,6 +37,17 @@ namespace lunvex {
 namespace {
 
 const QString kWelcomeLine = QStringLiteral("欢迎使用本软件，请多提意见！\r\n");
+constexpr int kStatus = static_cast<int>(GrabListColumn::kStatus);
+
+// Processes events until `done` holds (false after 5 s).
+template <typename Done>
+bool ProcessEventsUntil(Done done) {
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
 
 class GrabScreenTest : public ::testing::Test {
 protected:
@@ -45,34 +59,30 @@ protected:
         }
         return *window;
     }
+    const MainWindowControls& Controls() { return Window().Controls(); }
     GrabScreen& Screen() { return *Window().findChild<GrabScreen*>(); }
-    QTreeWidget& List() { return *Window().Control<QTreeWidget>("超级列表框2"); }
-    QString Log() { return Window().Control<LogEdit>("编辑框5")->RawText(); }
-    QPushButton& StartButton() { return *Window().Control<QPushButton>("超级按钮5"); }
-
-    // Processes events until `done` holds (false after 5 s).
-    template <typename Done>
-    static bool ProcessEventsUntil(Done done) {
-        QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return done();
+    QTreeView& List() { return *Controls().grabList; }
+    int ShownRows() { return List().model()->rowCount(); }
+    QString Cell(int row, int column) {
+        return List().model()->index(row, column).data().toString();
     }
+    QString Log() { return Controls().grabLog->RawText(); }
+    QPushButton& StartButton() { return *Controls().startGrabButton; }
+    QPushButton& StopButton() { return *Controls().stopGrabButton; }
 
     AppState state;
     std::unique_ptr<MainWindow> window;
 };
 
-QStringList RowTexts(const QTreeWidget& list, int row) {
+QStringList RowTexts(const QTreeView& list, int row) {
     QStringList texts;
-    for (int column = 0; column < list.columnCount(); ++column) {
-        texts << list.topLevelItem(row)->text(column);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        texts << list.model()->index(row, column).data().toString();
     }
     return texts;
 }
 
-TEST_F(GrabScreenTest, ListViewMirrorsTheGrabList) {
+TEST_F(GrabScreenTest, ListViewShowsTheGrabList) {
     testing::RowSpec first;
     state.grabList.AppendRow(testing::MakeRow(first));  // before the window exists
     Window();
@@ -80,20 +90,64 @@ TEST_F(GrabScreenTest, ListViewMirrorsTheGrabList) {
     second.train = "D2";
     second.seatOrder = "硬卧| ,二等座| ,";
     state.grabList.AppendRow(testing::MakeRow(second));  // on the UI thread
-    ASSERT_EQ(List().topLevelItemCount(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownRows() == 2; }));
 
     std::thread([&] {
         testing::RowSpec third;
         third.train = "K3";
         state.grabList.AppendRow(testing::MakeRow(third));
     }).join();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItemCount() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownRows() == 3; }));
 
     EXPECT_EQ(RowTexts(List(), 1),
               (QStringList{"D2", "北京南|VNP", "上海虹桥|AOH", "2024-05-01", "张三(成人[1])",
                            "成人票(1)", "1101**********1234", "硬卧 → 二等座", ""}));
-    EXPECT_EQ(List().topLevelItem(0)->text(0), "G101");
-    EXPECT_EQ(List().topLevelItem(2)->text(0), "K3");
+    EXPECT_EQ(Cell(0, 0), "G101");
+    EXPECT_EQ(Cell(2, 0), "K3");
+    // Every cell carries its whole text as its tool tip.
+    const QModelIndex seats = List().model()->index(1, static_cast<int>(GrabListColumn::kSeats));
+    EXPECT_EQ(seats.data(Qt::ToolTipRole).toString(), "硬卧 → 二等座");
+    EXPECT_EQ(List().model()->headerData(kStatus, Qt::Horizontal).toString(), "状态");
+}
+
+// The table model against Qt's own checks, while rows are added from several threads, removed
+// and moved: every change is applied on the UI thread as a consistent model.
+TEST(GrabListTableModelTest, StaysAConsistentModelThroughAddsMovesAndRemovals) {
+    GrabListModel list;
+    std::vector<GrabRowId> early;
+    for (int i = 0; i < 5; ++i) {
+        early.push_back(list.AppendRow(testing::MakeRow({})));
+    }
+    GrabListTableModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy applied(&model, &GrabListTableModel::changesApplied);
+    std::vector<std::thread> adders;
+    for (int t = 0; t < 4; ++t) {
+        adders.emplace_back([&list] {
+            for (int i = 0; i < 25; ++i) {
+                const GrabRowId row = list.AppendRow(testing::MakeRow({}));
+                list.SetState(row, {RowStatus::kGrabbing, {}});
+            }
+        });
+    }
+    for (std::thread& adder : adders) {
+        adder.join();
+    }
+    ASSERT_TRUE(list.RemoveRow(early[1]));
+    ASSERT_TRUE(list.SetState(early[3], {RowStatus::kInParty, {}, early[4]}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return model.rowCount() == 104; }));
+    EXPECT_EQ(applied.count(), 1) << "every change so far is applied in one go";
+
+    EXPECT_EQ(model.RowNumberOf(early[4]), 4) << "the rows below the removed one moved up";
+    EXPECT_EQ(model.IndexOf(early[3], GrabListColumn::kStatus).data().toString(), "同行：第4行");
+    ASSERT_TRUE(list.RemoveRow(early[0]));
+    model.ApplyPendingChanges();
+    EXPECT_EQ(model.IndexOf(early[3], GrabListColumn::kStatus).data().toString(), "同行：第3行")
+        << "a row named by number is named anew";
+    EXPECT_FALSE(model.IndexOf(early[0]).isValid());
+    for (int row = 4; row < model.rowCount(); ++row) {
+        EXPECT_EQ(model.index(row, kStatus).data().toString(), "抢票中") << row;
+    }
 }
 
 TEST_F(GrabScreenTest, LinesFromManyThreadsArriveCompleteAndInEachThreadsOrder) {
@@ -104,7 +158,7 @@ TEST_F(GrabScreenTest, LinesFromManyThreadsArriveCompleteAndInEachThreadsOrder) 
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&, t] {
             for (int line = 0; line < kLines; ++line) {
-                Screen().AppendLogLine(std::to_string(t) + ":" + std::to_string(line) + "\r\n");
+                Screen().AppendLog(std::to_string(t) + ":" + std::to_string(line) + "\r\n");
             }
         });
     }
@@ -126,71 +180,79 @@ TEST_F(GrabScreenTest, LinesFromManyThreadsArriveCompleteAndInEachThreadsOrder) 
     EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
 }
 
-TEST_F(GrabScreenTest, TryCountAndStartButtonFollowTheWorkers) {
+// The page composes its lines from what the engine tells.
+TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
     Window();
-    StartButton().setEnabled(false);
+    GrabRequest request = testing::MakeRow({});
     std::thread([&] {
-        Screen().ShowTryCount(41);
-        Screen().ShowTryCount(42);
-        Screen().SetStartButtonEnabled(true);
+        Screen().OnGrabEvent(TryCounted{41});
+        Screen().OnGrabEvent(TryCounted{42});
+        Screen().OnGrabEvent(OrderRefused{request, "系统繁忙"});
+        Screen().OnGrabEvent(OrderConcluded{true, {request}});
     }).join();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
-    EXPECT_EQ(Window().Control<QLabel>("透明标签20")->text(), "尝试次数：42");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
+    EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");
+    EXPECT_EQ(Log(), kWelcomeLine +
+                         "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因：系统繁忙\r\n"
+                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三\r\n");
 }
 
-// A worker moves its rows in the list and tells the screen; the cell shows the state the list
-// holds, so a late report the list refused (grabbing after the order) never shows.
+// A worker moves its rows in the list; the cell shows the state the list holds, so a late report
+// the list refused (grabbing after the order) never shows.
 TEST_F(GrabScreenTest, RowStatesFromWorkersLandInTheStatusColumn) {
     Window();
-    state.grabList.AppendRow(testing::MakeRow({}));
-    state.grabList.AppendRow(testing::MakeRow({}));
+    const GrabRowId first = state.grabList.AppendRow(testing::MakeRow({}));
+    const GrabRowId second = state.grabList.AppendRow(testing::MakeRow({}));
     std::thread([&] {
-        const std::vector<std::pair<int, RowState>> moves{
-            {2, {RowStatus::kGrabbing, {}}},
-            {1, {RowStatus::kInParty, {}, 2}},
-            {3, {RowStatus::kGrabbing, {}}},  // no such row
-            {2, {RowStatus::kOrdered, "E123456789"}},
-            {2, {RowStatus::kGrabbing, {}}},  // refused by the list: the order stays
+        const std::vector<std::pair<GrabRowId, RowState>> moves{
+            {second, {RowStatus::kGrabbing, {}}},
+            {first, {RowStatus::kInParty, {}, second}},
+            {GrabRowId{99}, {RowStatus::kGrabbing, {}}},  // no such row
+            {second, {RowStatus::kOrdered, "E123456789"}},
+            {second, {RowStatus::kGrabbing, {}}},  // refused by the list: the order stays
         };
-        for (const auto& [rowNumber, rowState] : moves) {
-            if (state.grabList.SetState(rowNumber - 1, rowState)) {
-                Screen().ShowRowState(rowNumber, rowState);
-            }
+        for (const auto& [row, rowState] : moves) {
+            state.grabList.SetState(row, rowState);
         }
     }).join();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !List().topLevelItem(1)->text(8).isEmpty(); }));
-    EXPECT_EQ(List().topLevelItem(1)->text(8), "已下单：E123456789");
-    EXPECT_EQ(List().topLevelItem(0)->text(8), "同行：第2行");
-    EXPECT_EQ(List().topLevelItemCount(), 2);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Cell(1, kStatus).isEmpty(); }));
+    EXPECT_EQ(Cell(1, kStatus), "已下单：E123456789");
+    EXPECT_EQ(Cell(0, kStatus), "同行：第2行");
+    EXPECT_EQ(ShownRows(), 2);
 }
 
-// Without a sign-in grabbing says so once (no lost session); with nothing to grab it ends at
-// once, says so, and the buttons are idle again.
+// Both buttons follow one activity: idle at first (停止抢票 too), running while grabbing. Without
+// a sign-in grabbing says so once (no lost session); with nothing to grab it says why, as the
+// phone is told, and the buttons are idle again.
 TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
     Window();
-    auto& stopButton = *Window().Control<QPushButton>("超级按钮6");
-    StartButton().click();
-    EXPECT_FALSE(StartButton().isEnabled());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Log().endsWith(QStringLiteral("抢票结束\r\n")); }));
-    EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("未登录：继续查询，登录后下单\r\n"
-                                                   "抢票开始！\r\n抢票结束\r\n"));
-    EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
     EXPECT_TRUE(StartButton().isEnabled());
-    EXPECT_FALSE(stopButton.isEnabled());
+    EXPECT_FALSE(StopButton().isEnabled()) << "nothing runs yet";
+    StartButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
+    EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("未登录：继续查询，登录后下单\r\n"
+                                                   "抢票列表中已没有要抢的车票。\r\n"));
+    EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
+    EXPECT_FALSE(StopButton().isEnabled());
 
     state.grabList.AppendRow(testing::MakeRow({}));
     StartButton().click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return stopButton.isEnabled(); }));
+    EXPECT_TRUE(StopButton().isEnabled());
     EXPECT_FALSE(StartButton().isEnabled());
-    stopButton.click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
-    EXPECT_FALSE(stopButton.isEnabled());
-    EXPECT_EQ(Log().count(QStringLiteral("抢票结束")), 1) << "stopped, not ended";
+    EXPECT_EQ(Screen().CurrentActivity(), GrabScreen::Activity::kRunning);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains(QStringLiteral("抢票开始！")); }));
+    EXPECT_FALSE(StartButton().isEnabled());
+    StopButton().click();
+    EXPECT_TRUE(StartButton().isEnabled());
+    EXPECT_FALSE(StopButton().isEnabled());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Log().endsWith(QStringLiteral("抢票已停止！\r\n")); }));
+    EXPECT_EQ(Log().count(QStringLiteral("抢票结束")), 0) << "stopped, not ended";
 }
 
-// Opens the grab list's right-click menu on `row` and gives its "删除" action.
-QAction* ActionOnRow(QTreeWidget& list, int row, const QString& text = QStringLiteral("删除")) {
-    const QPoint point = list.visualItemRect(list.topLevelItem(row)).center();
+// Opens the grab list's right-click menu on `row` and gives its action named `text`.
+QAction* ActionOnRow(QTreeView& list, int row, const QString& text = QStringLiteral("删除")) {
+    const QPoint point = list.visualRect(list.model()->index(row, 0)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
     QApplication::sendEvent(list.viewport(), &event);
     auto* menu = list.findChild<QMenu*>(QStringLiteral("grabRowMenu"));
@@ -206,33 +268,33 @@ QAction* ActionOnRow(QTreeWidget& list, int row, const QString& text = QStringLi
     return nullptr;
 }
 
-void PressDeleteOn(QTreeWidget& list, int row) {
-    list.setCurrentItem(list.topLevelItem(row));
+void PressDeleteOn(QTreeView& list, int row) {
+    list.setCurrentIndex(list.model()->index(row, 0));
     QTest::keyClick(&list, Qt::Key_Delete);
 }
 
-TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirNumbers) {
+TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirIds) {
+    std::vector<GrabRowId> rows;
     for (const char* train : {"G1", "G2", "G3"}) {
         testing::RowSpec spec;
         spec.train = train;
-        state.grabList.AppendRow(testing::MakeRow(spec));
+        rows.push_back(state.grabList.AppendRow(testing::MakeRow(spec)));
     }
     Window().show();
     QAction* remove = ActionOnRow(List(), 1);
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();
+    EXPECT_EQ(ShownRows(), 2) << "the row is gone at once";
     PressDeleteOn(List(), 0);
 
-    EXPECT_TRUE(List().topLevelItem(0)->isHidden());
-    EXPECT_TRUE(List().topLevelItem(1)->isHidden());
-    EXPECT_FALSE(List().topLevelItem(2)->isHidden());
+    ASSERT_EQ(ShownRows(), 1);
+    EXPECT_EQ(Cell(0, 0), "G3");
     ASSERT_EQ(state.grabList.Rows().size(), 1U);
-    EXPECT_EQ(state.grabList.Rows()[0].request.trainCode, "G3");
-    // A state of row 3 still lands on G3.
-    ASSERT_TRUE(state.grabList.SetState(2, {RowStatus::kGrabbing, {}}));
-    Screen().ShowRowState(3, {RowStatus::kGrabbing, {}});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(2)->text(8) == "抢票中"; }));
+    EXPECT_EQ(state.grabList.Rows()[0].id, rows[2]);
+    // A state of G3's row still lands on G3.
+    ASSERT_TRUE(state.grabList.SetState(rows[2], {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Cell(0, kStatus) == "抢票中"; }));
 }
 
 TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
@@ -245,14 +307,16 @@ TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
     ASSERT_NE(remove, nullptr);
     EXPECT_FALSE(remove->isEnabled());
     PressDeleteOn(List(), 0);
-    EXPECT_FALSE(List().topLevelItem(0)->isHidden());
+    EXPECT_EQ(ShownRows(), 1);
     EXPECT_EQ(state.grabList.Rows().size(), 1U);
-    EXPECT_TRUE(Log().contains(QStringLiteral("该行正在抢票，不能删除，请先停止抢票！\r\n")));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Log().contains(QStringLiteral("该行正在抢票，不能删除，请先停止抢票！\r\n"));
+    }));
 
-    Window().Control<QPushButton>("超级按钮6")->click();
+    StopButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
     PressDeleteOn(List(), 0);
-    EXPECT_TRUE(List().topLevelItem(0)->isHidden());
+    EXPECT_EQ(ShownRows(), 0);
     EXPECT_TRUE(state.grabList.Rows().empty());
 }
 
@@ -260,41 +324,39 @@ TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
 // again shows the mark and does not grab the row; 重新抢票 while grabbing is stopped makes the row
 // waiting, and it grabs at the next start, not before.
 TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
-    state.grabList.AppendRow(testing::MakeRow({}));
-    testing::RowSpec second;
-    second.train = "D2";
-    second.date = "2024-05-02";
-    state.grabList.AppendRow(testing::MakeRow(second));
+    const GrabRowId first = state.grabList.AppendRow(testing::MakeRow({}));
+    testing::RowSpec secondSpec;
+    secondSpec.train = "D2";
+    secondSpec.date = "2024-05-02";
+    const GrabRowId second = state.grabList.AppendRow(testing::MakeRow(secondSpec));
     Window().show();
     const RowState ordered{RowStatus::kOrdered, "E123456789"};
     std::thread([&] {
-        ASSERT_TRUE(state.grabList.SetState(1, {RowStatus::kGrabbing, {}}));
-        ASSERT_TRUE(state.grabList.SetState(1, ordered));
-        Screen().ShowRowState(2, ordered);
+        ASSERT_TRUE(state.grabList.SetState(second, {RowStatus::kGrabbing, {}}));
+        ASSERT_TRUE(state.grabList.SetState(second, ordered));
     }).join();
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return List().topLevelItem(1)->text(8) == "已下单：E123456789"; }));
-    EXPECT_EQ(state.grabList.State(0), RowState{});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Cell(1, kStatus) == "已下单：E123456789"; }));
+    EXPECT_EQ(state.grabList.State(first), RowState{});
 
     window.reset();
     Window().show();
-    EXPECT_EQ(List().topLevelItem(1)->text(8), "已下单：E123456789");
+    EXPECT_EQ(Cell(1, kStatus), "已下单：E123456789");
     StartButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
-    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{1});
-    Window().Control<QPushButton>("超级按钮6")->click();
+    EXPECT_EQ(Screen().Engine().GrabbingRows(), std::vector<GrabRowId>{first});
+    StopButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
 
     QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
     ASSERT_NE(regrab, nullptr);
     regrab->trigger();
-    EXPECT_EQ(state.grabList.State(1), RowState{});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(1)->text(8).isEmpty(); }));
+    EXPECT_EQ(state.grabList.State(second), RowState{});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Cell(1, kStatus).isEmpty(); }));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0) << "grabbing is stopped: no worker yet";
     StartButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 2; }));
-    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), (std::vector<int>{1, 2}));
-    Window().Control<QPushButton>("超级按钮6")->click();
+    EXPECT_EQ(Screen().Engine().GrabbingRows(), (std::vector<GrabRowId>{first, second}));
+    StopButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
 }
 
@@ -324,7 +386,7 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     const std::string folder = profile.path().toStdString();
     KeepGrabListSaved(state.grabList, folder, [](const std::string&) {});
     const GrabRequest request = testing::MakeRow({});
-    state.grabList.AppendRow(request);
+    const GrabRowId row = state.grabList.AppendRow(request);
     Window().show();
     QSignalSpy closed(&Window(), &MainWindow::Closed);
     StartButton().click();
@@ -339,13 +401,13 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     EXPECT_EQ(defaultAnswer, "继续抢票");
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_EQ(Screen().Engine().GrabbingRowNumbers(), std::vector<int>{1});
+    EXPECT_EQ(Screen().Engine().GrabbingRows(), std::vector<GrabRowId>{row});
 
     AnswerWith(true);
     EXPECT_TRUE(Window().close());
     EXPECT_EQ(watcher.Count(), 2);
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_TRUE(Screen().Engine().GrabbingRowNumbers().empty());
+    EXPECT_TRUE(Screen().Engine().GrabbingRows().empty());
     EXPECT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
     ASSERT_TRUE(WaitForProfileSaves(std::chrono::seconds(30)));
     const std::vector<GrabListRow> kept = LoadGrabList(folder).rows;
@@ -381,7 +443,7 @@ TEST_F(ClosingWhileGrabbing, NothingRunningClosesAtOnce) {
     QSignalSpy closed(&Window(), &MainWindow::Closed);
     StartButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 1; }));
-    Window().Control<QPushButton>("超级按钮6")->click();
+    StopButton().click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen().Engine().LiveWorkerCount() == 0; }));
 
     EXPECT_TRUE(Window().close());

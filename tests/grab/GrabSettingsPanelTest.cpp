@@ -19,10 +19,12 @@
 
 #include "GrabRows.h"
 #include "grab/GrabEngine.h"
+#include "support/ListCells.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/grab/GrabScreen.h"
 #include "ui/grab/PacingDialog.h"
 
@@ -45,6 +47,8 @@ protected:
         return *window;
     }
     GrabEngine& Engine() { return Window().findChild<GrabScreen*>()->Engine(); }
+    QPushButton& StartButton() { return *Window().Controls().startGrabButton; }
+    QPushButton& StopButton() { return *Window().Controls().stopGrabButton; }
     template <typename T>
     T& Control(const char* name) {
         T* control = Window().Control<T>(name);
@@ -167,31 +171,32 @@ TEST_F(GrabSettingsPanelTest, ThePaceSetInTheDialogReachesTheEngineAndOutlivesAR
 }
 
 TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
-    state.grabList.AppendRow(testing::MakeRow({}));
+    const GrabRowId row = state.grabList.AppendRow(testing::MakeRow({}));
     Control<QCheckBox>("选择框1").setChecked(true);
 
     SetStartTime(-1min);
-    Control<QPushButton>("超级按钮5").click();
-    EXPECT_TRUE(Log().contains("已过，请重新设置"));
-    EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
+    StartButton().click();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Log().contains("已过，请重新设置"); }, 5000));
+    EXPECT_TRUE(StartButton().isEnabled());
 
     SetStartTime(1h);
-    Control<QPushButton>("超级按钮5").click();
-    EXPECT_TRUE(Log().contains("定时开抢：北京时间"));
-    EXPECT_FALSE(Control<QPushButton>("超级按钮5").isEnabled());
+    StartButton().click();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Log().contains("定时开抢：北京时间"); }, 5000));
+    EXPECT_FALSE(StartButton().isEnabled());
     EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
     // The rows wait for the armed start; 停止抢票 can cancel it.
-    EXPECT_EQ(state.grabList.State(0), (RowState{RowStatus::kArmed, {}}));
-    auto& grabList = Control<QTreeWidget>("超级列表框2");
+    EXPECT_EQ(state.grabList.State(row), (RowState{RowStatus::kArmed, {}}));
+    const QAbstractItemView& grabList = *Window().Controls().grabList;
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return grabList.topLevelItem(0)->text(8) == QStringLiteral("等待定时开始"); }, 5000));
-    EXPECT_TRUE(Control<QPushButton>("超级按钮6").isEnabled());
-    Control<QPushButton>("超级按钮6").click();
-    EXPECT_TRUE(Control<QPushButton>("超级按钮5").isEnabled());
+        [&] { return testing::ShownCell(grabList, 0, 8) == QStringLiteral("等待定时开始"); },
+        5000));
+    EXPECT_TRUE(StopButton().isEnabled());
+    StopButton().click();
+    EXPECT_TRUE(StartButton().isEnabled());
     EXPECT_TRUE(Control<QDateTimeEdit>("日期框5").isEnabled());
-    EXPECT_EQ(state.grabList.State(0), RowState{});
+    EXPECT_EQ(state.grabList.State(row), RowState{});
     ASSERT_TRUE(
-        ProcessEventsUntil([&] { return grabList.topLevelItem(0)->text(8).isEmpty(); }, 5000));
+        ProcessEventsUntil([&] { return testing::ShownCell(grabList, 0, 8).isEmpty(); }, 5000));
 
     // Whole seconds only: the start is set 2 to 3 s ahead.
     SetStartTime(3s);
@@ -199,14 +204,24 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     const QTime wholeSeconds(shown.time().hour(), shown.time().minute(), shown.time().second());
     const qint64 startMillis =
         QDateTime(shown.date(), wholeSeconds, QTimeZone(8 * 3600)).toMSecsSinceEpoch();
-    Control<QPushButton>("超级按钮5").click();
+    StartButton().click();
     EXPECT_FALSE(Log().contains("抢票开始！"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("抢票开始！"); }, 6000));
     // This service cannot be reached, so the local clock counts.
     EXPECT_GE(QDateTime::currentMSecsSinceEpoch(), startMillis);
     EXPECT_LE(QDateTime::currentMSecsSinceEpoch(), startMillis + 1000);
-    EXPECT_EQ(Engine().WorkerRowNumbers(), std::vector<int>{1});
+    EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{row});
+    // Fired once: the box is free and unticked again, so the next start is at once.
     EXPECT_TRUE(ProcessEventsUntil([&] { return Control<QCheckBox>("选择框1").isEnabled(); }));
+    EXPECT_FALSE(Control<QCheckBox>("选择框1").isChecked());
+    EXPECT_FALSE(StartButton().isEnabled());
+    EXPECT_TRUE(StopButton().isEnabled());
+    StopButton().click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
+    StartButton().click();
+    EXPECT_FALSE(Log().endsWith("已过，请重新设置\r\n"));
+    EXPECT_TRUE(Engine().IsRunning()) << "started at once, not refused as past";
+    StopButton().click();
 }
 
 TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {

@@ -105,13 +105,18 @@ TEST(GrabListModelTest, GivesTheRowsRequestOrNothing) {
     RowSpec first;
     RowSpec second;
     second.train = "D2";
-    list.AppendRow(MakeRow(first));
-    list.AppendRow(MakeRow(second));
+    const GrabRowId firstId = list.AppendRow(MakeRow(first));
+    const GrabRowId secondId = list.AppendRow(MakeRow(second));
 
-    ASSERT_TRUE(list.Request(1).has_value());
-    EXPECT_EQ(list.Request(1)->trainCode, "D2");
-    EXPECT_FALSE(list.Request(2).has_value());
-    EXPECT_FALSE(list.Request(-1).has_value());
+    EXPECT_NE(firstId, secondId);
+    ASSERT_TRUE(list.Request(secondId).has_value());
+    EXPECT_EQ(list.Request(secondId)->trainCode, "D2");
+    EXPECT_FALSE(list.Request(GrabRowId{}).has_value());
+    ASSERT_TRUE(list.RemoveRow(firstId));
+    EXPECT_FALSE(list.Request(firstId).has_value());
+    EXPECT_EQ(list.Request(secondId)->trainCode, "D2") << "a removal moves no id";
+    // An id is never given again.
+    EXPECT_GT(list.AppendRow(MakeRow(first)), secondId);
 }
 
 TEST(SeatClassTableTest, MapsWholeClassNamesToCodes) {

@@ -3,12 +3,42 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ui/grab/GrabLogLines.h"
+
 namespace lunvex::testing {
 
-void RecordingObserver::ShowTryCount(int tryCount) {
+RecordingObserver::RecordingObserver(GrabListModel& list) : list_(&list) {
+    handlerKey_ = list.AddChangeHandler([this](const GrabListChange& c) { RecordChange(c); });
+}
+
+RecordingObserver::~RecordingObserver() {
+    if (list_ != nullptr) {
+        list_->RemoveChangeHandler(handlerKey_);
+    }
+}
+
+void RecordingObserver::RecordChange(const GrabListChange& change) {
     std::lock_guard lock(mutex_);
-    tryCounts_.push_back(tryCount);
+    switch (change.kind) {
+        case GrabListChange::Kind::kAdded:
+            shownRows_.push_back(change.row.id);
+            break;
+        case GrabListChange::Kind::kRemoved:
+            std::erase(shownRows_, change.row.id);
+            break;
+        case GrabListChange::Kind::kStateChanged:
+            rowStatuses_.emplace_back(change.row.id, StatusText(change.row.state));
+            break;
+    }
     changed_.notify_all();
+}
+
+// Rows are numbered as the list shows them when the state is recorded.
+std::string RecordingObserver::StatusText(const RowState& state) const {
+    return RowStateText(state, [this](GrabRowId id) {
+        const auto found = std::find(shownRows_.begin(), shownRows_.end(), id);
+        return found == shownRows_.end() ? 0 : static_cast<int>(found - shownRows_.begin()) + 1;
+    });
 }
 
 void RecordingObserver::SetLogHook(std::function<void(const std::string&)> hook) {
@@ -16,90 +46,87 @@ void RecordingObserver::SetLogHook(std::function<void(const std::string&)> hook)
     logHook_ = std::move(hook);
 }
 
-void RecordingObserver::AppendLogLine(const std::string& line) {
+void RecordingObserver::OnGrabEvent(const GrabEvent& event) {
+    const std::vector<std::string> lines = GrabLogLines(event);
     std::function<void(const std::string&)> hook;
     {
         std::lock_guard lock(mutex_);
         hook = logHook_;
     }
     if (hook) {
-        hook(line);
+        for (const std::string& line : lines) {
+            hook(line);
+        }
     }
     std::lock_guard lock(mutex_);
-    logLines_.push_back(line);
+    events_.push_back(event);
+    logLines_.insert(logLines_.end(), lines.begin(), lines.end());
     changed_.notify_all();
 }
 
-void RecordingObserver::SetStartButtonEnabled(bool enabled) {
+std::vector<GrabEvent> RecordingObserver::Events() const {
     std::lock_guard lock(mutex_);
-    startButtonEnabled_ = enabled;
-    changed_.notify_all();
+    return events_;
 }
 
-void RecordingObserver::ShowRowState(int rowNumber, const RowState& state) {
-    std::lock_guard lock(mutex_);
-    rowStatuses_.emplace_back(rowNumber, RowStateText(state));
-    changed_.notify_all();
-}
-
-void RecordingObserver::ShowGrabbingRunning(bool running) {
-    std::lock_guard lock(mutex_);
-    running_ = running;
-    changed_.notify_all();
+std::optional<bool> RecordingObserver::RunningNow() const {
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
+        if (std::holds_alternative<GrabStarted>(*event)) {
+            return true;
+        }
+        if (std::holds_alternative<GrabStopped>(*event) ||
+            std::holds_alternative<GrabEnded>(*event)) {
+            return false;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> RecordingObserver::Running() const {
     std::lock_guard lock(mutex_);
-    return running_;
-}
-
-void RecordingObserver::ShowOrderNotice(const OrderNotice& notice) {
-    std::lock_guard lock(mutex_);
-    notices_.push_back(notice);
-    changed_.notify_all();
-}
-
-void RecordingObserver::ShowSessionLost() {
-    std::lock_guard lock(mutex_);
-    ++sessionLosses_;
-    changed_.notify_all();
+    return RunningNow();
 }
 
 std::vector<OrderNotice> RecordingObserver::Notices() const {
     std::lock_guard lock(mutex_);
-    return notices_;
+    std::vector<OrderNotice> notices;
+    for (const GrabEvent& event : events_) {
+        if (const auto* noticed = std::get_if<OrderNoticed>(&event)) {
+            notices.push_back(noticed->notice);
+        }
+    }
+    return notices;
 }
 
 int RecordingObserver::SessionLossCount() const {
-    std::lock_guard lock(mutex_);
-    return sessionLosses_;
+    return CountOf<SessionLost>();
 }
 
-std::vector<std::pair<int, std::string>> RecordingObserver::RowStatuses() const {
+std::vector<std::pair<GrabRowId, std::string>> RecordingObserver::RowStatuses() const {
     std::lock_guard lock(mutex_);
     return rowStatuses_;
 }
 
-std::vector<std::string> RecordingObserver::RowStatuses(int rowNumber) const {
+std::vector<std::string> RecordingObserver::RowStatuses(GrabRowId row) const {
     std::lock_guard lock(mutex_);
-    return StatusesOfRow(rowNumber);
+    return StatusesOfRow(row);
 }
 
-std::vector<std::string> RecordingObserver::StatusesOfRow(int rowNumber) const {
+std::vector<std::string> RecordingObserver::StatusesOfRow(GrabRowId row) const {
     std::vector<std::string> statuses;
-    for (const auto& [row, status] : rowStatuses_) {
-        if (row == rowNumber) {
+    for (const auto& [id, status] : rowStatuses_) {
+        if (id == row) {
             statuses.push_back(status);
         }
     }
     return statuses;
 }
 
-bool RecordingObserver::WaitForRowStatus(int rowNumber, const std::string& status,
+bool RecordingObserver::WaitForRowStatus(GrabRowId row, const std::string& status,
                                          int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        const std::vector<std::string> statuses = StatusesOfRow(rowNumber);
+        const std::vector<std::string> statuses = StatusesOfRow(row);
         return !statuses.empty() && statuses.back() == status;
     });
 }
@@ -111,18 +138,19 @@ std::vector<std::string> RecordingObserver::LogLines() const {
 
 std::vector<int> RecordingObserver::TryCounts() const {
     std::lock_guard lock(mutex_);
-    return tryCounts_;
-}
-
-std::optional<bool> RecordingObserver::StartButtonEnabled() const {
-    std::lock_guard lock(mutex_);
-    return startButtonEnabled_;
+    std::vector<int> counts;
+    for (const GrabEvent& event : events_) {
+        if (const auto* tried = std::get_if<TryCounted>(&event)) {
+            counts.push_back(tried->tryCount);
+        }
+    }
+    return counts;
 }
 
 bool RecordingObserver::WaitUntilNotRunning(int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return running_ == false; });
+                             [&] { return RunningNow() == false; });
 }
 
 bool RecordingObserver::WaitForLogLines(std::size_t count, int timeoutMs) const {
@@ -141,7 +169,13 @@ bool RecordingObserver::WaitForLine(const std::string& line, int timeoutMs) cons
 bool RecordingObserver::WaitForTryCount(int tryCount, int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return std::find(tryCounts_.begin(), tryCounts_.end(), tryCount) != tryCounts_.end();
+        for (const GrabEvent& event : events_) {
+            if (const auto* tried = std::get_if<TryCounted>(&event);
+                tried != nullptr && tried->tryCount == tryCount) {
+                return true;
+            }
+        }
+        return false;
     });
 }
 

@@ -1,44 +1,71 @@
 #pragma once
-// A GrabObserver that records everything it is told, for engine tests.
+// A GrabObserver that records every event it is told, and every move of the rows of the list it
+// watches, for engine tests.
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 
 namespace lunvex::testing {
 
 class RecordingObserver : public GrabObserver {
 public:
-    void ShowTryCount(int tryCount) override;
-    void AppendLogLine(const std::string& line) override;
-    void SetStartButtonEnabled(bool enabled) override;
-    // Recorded as the 状态 text of the state.
-    void ShowRowState(int rowNumber, const RowState& state) override;
-    void ShowGrabbingRunning(bool running) override;
-    void ShowOrderNotice(const OrderNotice& notice) override;
-    void ShowSessionLost() override;
+    RecordingObserver() = default;
+    // Records the rows' moves in `list` too, from now on; `list` must outlive the observer.
+    explicit RecordingObserver(GrabListModel& list);
+    ~RecordingObserver() override;
+    RecordingObserver(const RecordingObserver&) = delete;
+    RecordingObserver& operator=(const RecordingObserver&) = delete;
 
-    // Runs on the writing thread for every log line, before it is recorded.
+    void OnGrabEvent(const GrabEvent& event) override;
+
+    // Runs on the publishing thread for every log line the grab page would write, before it is
+    // recorded.
     void SetLogHook(std::function<void(const std::string&)> hook);
 
+    std::vector<GrabEvent> Events() const;
+    template <typename Event>
+    int CountOf() const {
+        std::lock_guard lock(mutex_);
+        int count = 0;
+        for (const GrabEvent& event : events_) {
+            count += std::holds_alternative<Event>(event) ? 1 : 0;
+        }
+        return count;
+    }
+    // Waits until `count` events of the kind were told (false after `timeoutMs`).
+    template <typename Event>
+    bool WaitForCount(int count, int timeoutMs = 5000) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            int seen = 0;
+            for (const GrabEvent& event : events_) {
+                seen += std::holds_alternative<Event>(event) ? 1 : 0;
+            }
+            return seen >= count;
+        });
+    }
+
+    // The log lines the grab page composes from the events, in order.
     std::vector<std::string> LogLines() const;
     std::vector<int> TryCounts() const;
-    std::optional<bool> StartButtonEnabled() const;  // the last state set
-    std::optional<bool> Running() const;             // the last ShowGrabbingRunning
-    // Waits until grabbing was last shown as not running (false after `timeoutMs`).
+    // Whether grabbing runs as the events tell it: started (true), or stopped or ended since
+    // (false); nothing before the first.
+    std::optional<bool> Running() const;
+    // Waits until grabbing was last told as stopped or ended (false after `timeoutMs`).
     bool WaitUntilNotRunning(int timeoutMs = 5000) const;
-    // Every status shown, as (row number, status), in the order shown.
-    std::vector<std::pair<int, std::string>> RowStatuses() const;
-    // Every status shown for one row (counted from 1), in order.
-    std::vector<std::string> RowStatuses(int rowNumber) const;
-    bool WaitForRowStatus(int rowNumber, const std::string& status, int timeoutMs = 5000) const;
+    // Every state the watched list's rows moved to, as (row, 状态 text), in order.
+    std::vector<std::pair<GrabRowId, std::string>> RowStatuses() const;
+    // Every state one row moved to (as its 状态 text), in order.
+    std::vector<std::string> RowStatuses(GrabRowId row) const;
+    bool WaitForRowStatus(GrabRowId row, const std::string& status, int timeoutMs = 5000) const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;
@@ -47,18 +74,21 @@ public:
     int SessionLossCount() const;
 
 private:
-    std::vector<std::string> StatusesOfRow(int rowNumber) const;  // with the lock held
+    void RecordChange(const GrabListChange& change);
+    // With the lock held.
+    std::vector<std::string> StatusesOfRow(GrabRowId row) const;
+    std::string StatusText(const RowState& state) const;
+    std::optional<bool> RunningNow() const;
 
+    GrabListModel* list_ = nullptr;
+    int handlerKey_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
+    std::vector<GrabEvent> events_;
     std::vector<std::string> logLines_;
-    std::vector<int> tryCounts_;
-    std::optional<bool> startButtonEnabled_;
-    std::optional<bool> running_;
-    std::vector<std::pair<int, std::string>> rowStatuses_;
+    std::vector<GrabRowId> shownRows_;  // the list's rows in order, as its changes told them
+    std::vector<std::pair<GrabRowId, std::string>> rowStatuses_;
     std::function<void(const std::string&)> logHook_;
-    std::vector<OrderNotice> notices_;
-    int sessionLosses_ = 0;
 };
 
 }  // namespace lunvex::testing

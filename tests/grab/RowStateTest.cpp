@@ -26,19 +26,22 @@ TEST(RowStateTable, TextsAreDrawnFromTheState) {
         {{S::kWaiting, {}}, ""},
         {{S::kArmed, {}}, "等待定时开始"},
         {{S::kGrabbing, {}}, "抢票中"},
-        {{S::kInParty, {}, 3}, "同行：第3行"},
+        {{S::kInParty, {}, GrabRowId{7}}, "同行：第3行"},
         {{S::kRefused, "提交订单请求失败!失败原因:系统忙"}, "提交订单请求失败!失败原因:系统忙"},
         {{S::kNotSignedIn, {}}, "未登录"},
         {{S::kSessionLost, {}}, "登录失效"},
         {{S::kOrdered, "E1"}, "已下单：E1"},
         {{S::kHandCheck, "E1"}, "请手动查看"},
         {{S::kStopped, {}}, "已停止"},
-        {{S::kStopped, "乘车人当日已有车票(第1行)"}, "已停止：乘车人当日已有车票(第1行)"},
+        {{S::kStopped, {}, GrabRowId{9}}, "已停止：乘车人当日已有车票(第1行)"},
+        {{S::kStopped, "余票不足"}, "已停止：余票不足"},
         {{S::kCancelled, "E1"}, "已取消：E1"},
         {{S::kExpired, "E1"}, "已超时：E1"},
     };
+    // The rows named are numbered as the list shows them: row 7 third, row 9 first.
+    const RowNumberOf shownAt = [](GrabRowId row) { return row.value == 7 ? 3 : 1; };
     for (const auto& [state, text] : cases) {
-        EXPECT_EQ(RowStateText(state), text) << RowStatusWord(state.status);
+        EXPECT_EQ(RowStateText(state, shownAt), text) << RowStatusWord(state.status);
     }
 }
 
@@ -70,18 +73,18 @@ TEST(RowStateTable, OnlyTheTableMovesARow) {
             << RowStatusWord(move.from) << " -> " << RowStatusWord(move.to);
     }
     GrabListModel list;
-    list.AppendRow(testing::MakeRow({}));
-    ASSERT_TRUE(list.SetState(0, {S::kGrabbing, {}}));
-    ASSERT_TRUE(list.SetState(0, {S::kOrdered, "E1"}));
-    EXPECT_FALSE(list.SetState(0, {S::kStopped, {}}));
-    EXPECT_EQ(list.State(0), (RowState{S::kOrdered, "E1"}));
+    const GrabRowId row = list.AppendRow(testing::MakeRow({}));
+    ASSERT_TRUE(list.SetState(row, {S::kGrabbing, {}}));
+    ASSERT_TRUE(list.SetState(row, {S::kOrdered, "E1"}));
+    EXPECT_FALSE(list.SetState(row, {S::kStopped, {}}));
+    EXPECT_EQ(list.State(row), (RowState{S::kOrdered, "E1"}));
 }
 
 // One run of the engine over the list: what the test does, what row 1 showed, and whether
 // grabbing still runs at the end.
 struct EngineCase {
     const char* name;
-    std::function<void(GrabEngine&, testing::ScriptedGrabService&, GrabListModel&)> run;
+    std::function<void(GrabEngine&, testing::ScriptedGrabService&, GrabListModel&, GrabRowId)> run;
     std::vector<std::string> shown;  // row 1's texts, in order
     bool endsByItself;               // the row concluded: grabbing ended, buttons idle
     int sessionLosses = 0;
@@ -98,31 +101,31 @@ protected:
         TrainRecord train = testing::SoldOutTrain();
         train.secondClassCount = "有";
         service.SetTrain(train);
-        list.AppendRow(testing::MakeRow({}));
+        row = list.AppendRow(testing::MakeRow({}));
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
     }
 
     GrabPacing pacing;
     GrabListModel list;
+    GrabRowId row;
     testing::ScriptedGrabService service;
-    testing::RecordingObserver observer;
+    testing::RecordingObserver observer{list};
     std::unique_ptr<GrabEngine> engine;
 };
 
 TEST_P(RowStateEngineTest, TheRowShowsEachStateItMovesTo) {
     const EngineCase& c = GetParam();
-    c.run(*engine, service, list);
+    c.run(*engine, service, list, row);
     if (c.endsByItself) {
         ASSERT_TRUE(testing::WaitUntilAllEnded(*engine, observer));
         EXPECT_THAT(observer.LogLines(), ::testing::Contains(testing::kEndLine));
-        EXPECT_EQ(observer.StartButtonEnabled(), true);
     } else {
         engine->StopGrabbing();
         ASSERT_TRUE(testing::WaitUntilAllEnded(*engine, observer));
         EXPECT_THAT(observer.LogLines(), ::testing::Not(::testing::Contains(testing::kEndLine)));
     }
     EXPECT_EQ(observer.Running(), false);
-    EXPECT_EQ(observer.RowStatuses(1), c.shown);
+    EXPECT_EQ(observer.RowStatuses(row), c.shown);
     EXPECT_EQ(observer.SessionLossCount(), c.sessionLosses);
 }
 
@@ -134,18 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
     Transitions, RowStateEngineTest,
     ::testing::Values(
         EngineCase{"ordered",
-                   [](GrabEngine& e, testing::ScriptedGrabService&, GrabListModel&) { Start(e); },
+                   [](GrabEngine& e, testing::ScriptedGrabService&, GrabListModel&, GrabRowId) {
+                       Start(e);
+                   },
                    {"抢票中", "已下单：E123456789"},
                    true},
         EngineCase{"hand check",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        s.SetAnswer("QueryOrderWaitTime", "");
                        Start(e);
                    },
                    {"抢票中", "请手动查看"},
                    true},
         EngineCase{"refused, then stopped",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        s.SetAnswer("CheckOrderInfo", "席位已售完");
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("CheckOrderInfo", 3));
@@ -153,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"抢票中", "检查订单信息失败!失败原因:席位已售完", "已停止"},
                    false},
         EngineCase{"not signed in: queries, orders nothing, tells no one of a loss",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().MarkNotSignedIn();
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
@@ -162,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"未登录", "已停止"},
                    false},
         EngineCase{"not signed in, then signed in",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().MarkNotSignedIn();
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 2));
@@ -171,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"未登录", "抢票中", "已下单：E123456789"},
                    true},
         EngineCase{"session lost",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        s.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
@@ -179,23 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"抢票中", "登录失效", "已停止"},
                    false,
                    1},
-        EngineCase{"ordered, cancelled, grabbed again",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel& l) {
-                       Start(e);
-                       ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
-                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
-                           std::this_thread::sleep_for(1ms);
-                       }
-                       EXPECT_FALSE(e.MarkOrderGone("E000", RowStatus::kCancelled));
-                       ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kCancelled));
-                       EXPECT_EQ(l.State(0), (RowState{RowStatus::kCancelled, "E123456789"}));
-                       s.SetAnswer("QueryOrderWaitTime", "E2");
-                       Start(e);
-                   },
-                   {"抢票中", "已下单：E123456789", "已取消：E123456789", "抢票中", "已下单：E2"},
-                   true},
+        EngineCase{
+            "ordered, cancelled, grabbed again",
+            [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel& l, GrabRowId r) {
+                Start(e);
+                ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
+                while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
+                    std::this_thread::sleep_for(1ms);
+                }
+                EXPECT_FALSE(e.MarkOrderGone("E000", RowStatus::kCancelled));
+                ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kCancelled));
+                EXPECT_EQ(l.State(r), (RowState{RowStatus::kCancelled, "E123456789"}));
+                s.SetAnswer("QueryOrderWaitTime", "E2");
+                Start(e);
+            },
+            {"抢票中", "已下单：E123456789", "已取消：E123456789", "抢票中", "已下单：E2"},
+            true},
         EngineCase{"ordered, expired",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
                        while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
@@ -206,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"抢票中", "已下单：E123456789", "已超时：E123456789"},
                    true},
         EngineCase{"ordered, 重新抢票: waiting, and grabs at the next start",
-                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&) {
+                   [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId r) {
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
                        while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
                            std::this_thread::sleep_for(1ms);
                        }
-                       e.RegrabRow(1, "2024-04-20");
+                       e.RegrabRow(r, "2024-04-20");
                        EXPECT_EQ(e.LiveWorkerCount(), 0);
                        Start(e);
                    },
@@ -225,19 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A party's other rows show the row they travel with.
 TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {
     GrabListModel list;
+    testing::RecordingObserver observer(list);
     list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 0)));
-    list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 2)));
+    const GrabRowId second = list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 2)));
     testing::ScriptedGrabService service;
-    testing::RecordingObserver observer;
     TrainRecord train = testing::SoldOutTrain();
     train.secondClassCount = "有";
     service.SetTrain(train);
     GrabEngine engine(list, service, observer);
     engine.StartGrabbing("2024-04-20");
     ASSERT_TRUE(testing::WaitUntilAllEnded(engine, observer));
-    EXPECT_EQ(observer.RowStatuses(2),
+    EXPECT_EQ(observer.RowStatuses(second),
               (std::vector<std::string>{"同行：第1行", "已下单：E123456789"}));
-    EXPECT_EQ(list.State(1), (RowState{RowStatus::kOrdered, "E123456789"}));
+    EXPECT_EQ(list.State(second), (RowState{RowStatus::kOrdered, "E123456789"}));
 }
 
 }  // namespace

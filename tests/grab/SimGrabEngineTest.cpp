@@ -23,7 +23,9 @@ using testing::RowSpec;
 using ::testing::UnorderedElementsAre;
 
 using testing::kEndLine;
+using testing::kNothingToGrabLine;
 using testing::kStartLine;
+using testing::kStopLine;
 
 class SimGrabEngineTest : public ::testing::Test {
 protected:
@@ -47,6 +49,8 @@ protected:
                               .duration = "05:54",
                               .seats = std::move(seats)});
     }
+    // The `number`-th row started, from 1.
+    GrabRowId Added(int number) const { return added.at(static_cast<std::size_t>(number) - 1); }
     RowSpec Row(const std::string& seatOrder, const std::string& train = "G101") const {
         RowSpec spec;
         spec.train = train;
@@ -56,7 +60,7 @@ protected:
     }
     void Start(const std::vector<RowSpec>& rows) {
         for (const RowSpec& row : rows) {
-            list.AppendRow(testing::MakeRow(row));
+            added.push_back(list.AppendRow(testing::MakeRow(row)));
         }
         engine = std::make_unique<GrabEngine>(list, *service.service, observer, pacing);
         engine->StartGrabbing(service.sim.DateFromToday(0));
@@ -85,7 +89,8 @@ protected:
     std::string date;
     GrabPacing pacing;
     GrabListModel list;
-    testing::RecordingObserver observer;
+    std::vector<GrabRowId> added;
+    testing::RecordingObserver observer{list};
     std::unique_ptr<GrabEngine> engine;
 };
 
@@ -126,9 +131,9 @@ TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
     pacing.sessionCheckInterval = 100ms;
     AddTrain("G101", {{"O", "无"}});
     Start({Row("二等座| ,")});
-    ASSERT_TRUE(observer.WaitForRowStatus(1, "抢票中"));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "抢票中"));
     ASSERT_TRUE(service.sim.EndSession(service.jar.Text()));
-    ASSERT_TRUE(observer.WaitForRowStatus(1, "登录失效"));
+    ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "登录失效"));
     EXPECT_EQ(observer.SessionLossCount(), 1);
 
     service.sim.SetSeatCount(date, "G101", "O", "有");
@@ -142,7 +147,7 @@ TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
     engine->Session().SignedInAgain();
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
-    const std::vector<std::string> statuses = observer.RowStatuses(1);
+    const std::vector<std::string> statuses = observer.RowStatuses(Added(1));
     ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(statuses[statuses.size() - 2], "抢票中");
     EXPECT_TRUE(statuses.back().starts_with("已下单：")) << statuses.back();
@@ -189,31 +194,6 @@ TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
     EXPECT_FALSE(notices[0].placed);
     EXPECT_EQ(notices[0].payDeadline, "");
     EXPECT_TRUE(service.RequestsTo(testing::kUnfinishedOrdersPath).empty());
-}
-
-// While another row still grabs (its train is not in the reply), so grabbing has not ended.
-TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
-    const std::vector<std::tuple<const char*, const char*, bool>> cases{{"硬座| ,", "1", true},
-                                                                        {"二等座| ,", "O", false}};
-    for (const auto& [seatOrder, seatType, enabled] : cases) {
-        testing::SimulatedService fresh;
-        ASSERT_TRUE(fresh.SignIn());
-        fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{seatType, "有"}}});
-        GrabListModel rows;
-        rows.AppendRow(testing::MakeRow(Row(seatOrder)));
-        RowSpec stillGrabbing = testing::ForAccountPassenger(Row("二等座| ,"), 2);
-        stillGrabbing.train = "G7";
-        rows.AppendRow(testing::MakeRow(stillGrabbing));
-        testing::RecordingObserver seen;
-        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
-        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
-        ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder)), 10000));
-        while (grabbing.HasLiveWorker(1)) {
-            std::this_thread::sleep_for(5ms);
-        }
-        EXPECT_TRUE(grabbing.HasLiveWorker(2));
-        EXPECT_EQ(seen.StartButtonEnabled(), enabled) << seatOrder;
-    }
 }
 
 // A confirmation reply that is lost: the order may or may not exist. The worker must neither
@@ -301,12 +281,11 @@ TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
                 ::testing::HasSubstr("&purpose_codes=ADULT&"));
 }
 
-// With nothing to grab, grabbing ends at once: the log says so and the buttons are idle again.
+// With nothing to grab, grabbing ends at once and says why.
 TEST_F(SimGrabEngineTest, EmptyListSendsNothing) {
     Start({});
     ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_THAT(observer.LogLines(), ElementsAre(kStartLine, kEndLine));
-    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_THAT(observer.LogLines(), ElementsAre(kNothingToGrabLine));
     EXPECT_EQ(observer.Running(), false);
     // Ending the engine joins every thread it had: whatever they sent has been logged by then.
     engine.reset();
@@ -323,7 +302,7 @@ TEST_F(SimGrabEngineTest, ThreeRowsQueryForThreeWorkersAfterTheStartLine) {
     }
     Start(rows);
     ASSERT_TRUE(observer.WaitForLine(kStartLine));
-    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(engine->WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));
     ASSERT_TRUE(WaitForRequests(testing::kQueryPath, 6));
     std::set<std::string> datesQueried;
     for (const auto& request : service.RequestsTo(testing::kQueryPath)) {
@@ -350,7 +329,7 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
 
     engine->StopGrabbing();
     const std::size_t requestsAtStop = service.Paths().size();
-    EXPECT_EQ(observer.StartButtonEnabled(), true);
+    EXPECT_FALSE(engine->IsRunning());
     ASSERT_TRUE(WaitUntilAllEnded());
     // Ending the engine joins every thread it had: whatever they sent has been logged by then.
     engine.reset();
@@ -362,7 +341,8 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
     const std::vector<std::string> lines = observer.LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 1);
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line == kStartLine || line.starts_with("下单失败!")) << line;
+        EXPECT_TRUE(line == kStartLine || line == kStopLine || line.starts_with("下单失败!"))
+            << line;
     }
 }
 
@@ -381,14 +361,15 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
         engine->StopGrabbing();
         engine->StartGrabbing(service.sim.DateFromToday(0));
     }
-    ASSERT_TRUE(observer.WaitForLogLines(6));
     // Once the stopped workers have ended, each row is left with the one worker of the last
     // start, running or waiting for its predecessor; a further start adds none.
     ASSERT_TRUE(testing::WaitUntilWorkerCount(*engine, 3));
+    ASSERT_TRUE(observer.WaitForCount<GrabStarted>(1));
+    const int starts = observer.CountOf<GrabStarted>();
     engine->StartGrabbing(service.sim.DateFromToday(0));
-    ASSERT_TRUE(observer.WaitForLogLines(7));
+    ASSERT_TRUE(observer.WaitForCount<GrabStarted>(starts + 1));
     EXPECT_EQ(engine->LiveWorkerCount(), 3);
-    EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(engine->WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));
 
     for (const char* code : {"G1", "G2", "G3"}) {
         service.sim.SetSeatCount(date, code, "O", "有");

@@ -52,7 +52,7 @@ protected:
             testing::RowSpec row;
             row.train = train;
             row.date = date;
-            list->AppendRow(testing::MakeRow(row));
+            added.push_back(list->AppendRow(testing::MakeRow(row)));
         }
         engine = std::make_unique<GrabEngine>(*list, *service.service, observer, pacing);
         engine->StartGrabbing(service.sim.DateFromToday(0));
@@ -73,7 +73,8 @@ protected:
     std::string date;
     GrabPacing pacing;
     std::unique_ptr<GrabListModel> list = std::make_unique<GrabListModel>();
-    testing::RecordingObserver observer;
+    std::vector<GrabRowId> added;  // in the order started
+    testing::RecordingObserver observer{*list};
     std::unique_ptr<GrabEngine> engine;
 };
 
@@ -106,9 +107,9 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].trainCode, "G105");
     // Every row said so, the log once per pause.
-    for (int row = 1; row <= 10; ++row) {
+    for (const GrabRowId row : added) {
         EXPECT_THAT(observer.RowStatuses(row), ::testing::Contains("查询过于频繁，3秒后继续"))
-            << row;
+            << row.value;
     }
     const std::vector<std::string> lines = observer.LogLines();
     const auto pauseLines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -168,7 +169,7 @@ TEST_F(SimPushbackTest, StockSoldOutBehindTheCacheBacksTheClassOff) {
     pacing.orderRetryLongestWait = 1h;
     Start({"G101"});
     const std::string refusal = "确认进入队列失败!失败原因:余票不足！";
-    ASSERT_TRUE(observer.WaitForRowStatus(1, refusal, 20000));
+    ASSERT_TRUE(observer.WaitForRowStatus(added.at(0), refusal, 20000));
     const std::size_t queriesAtRefusal = service.RequestsTo(testing::kQueryPath).size();
     // Twenty more queries that show the cached seats, and no second attempt.
     ASSERT_TRUE(WaitForRequests(testing::kQueryPath, queriesAtRefusal + 20));

@@ -1,22 +1,23 @@
 #include "ui/grab/GrabScreen.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <utility>
 #include <vector>
 
 #include "grab/GrabEngine.h"
-#include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
-#include "ui/CellText.h"
 #include "ui/ColumnFit.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabAlerts.h"
+#include "ui/grab/GrabListTableModel.h"
+#include "ui/grab/GrabLogLines.h"
 #include "ui/grab/GrabSettingsPanel.h"
 #include "util/DateTime.h"
 
@@ -24,10 +25,15 @@ namespace lunvex {
 
 namespace {
 
-constexpr int kStatusColumn = kGrabRowStatusCell;
+using C = GrabListColumn;
+
 // Cut last when the list is too narrow: 车次, 出发日期, 乘客类型, 证件号码 and 状态 (the stations,
 // the passenger and the seat order show their whole text in the tool tip).
-const std::vector<int> kColumnsKeptWhole{0, 3, 5, 6, kStatusColumn};
+const std::vector<int> kColumnsKeptWhole{
+    static_cast<int>(C::kTrain), static_cast<int>(C::kDate), static_cast<int>(C::kTicketType),
+    static_cast<int>(C::kIdNumber), static_cast<int>(C::kStatus)};
+// The rows the columns are fitted to: enough to see what the cells hold, whatever the length.
+constexpr int kFittedRows = 50;
 
 // "yyyy-MM-dd" of a date.
 std::string DateText(const QDate& date) {
@@ -45,51 +51,50 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
       returnDate_(DateText(window.CreatedAt().date())),
+      listModel_(new GrabListTableModel(state.grabList, this)),
       service_(state.client),
       engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
-      settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
+      settingsPanel_(new GrabSettingsPanel(
+          window, controls, state, *engine_,
+          GrabSettingsPanel::Hooks{[this](const std::string& line) { AppendLog(line); },
+                                   [this] { OnTimedStartFired(); }})),
       alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
-    for (int row = 0; row < state_.grabList.RowCount(); ++row) {
-        if (const std::optional<GrabListRow> kept = state_.grabList.Row(row)) {
-            ShowRow(*kept);
-            if (kept->state.IsDone()) {
-                engine_->RestoreDoneRow(row + 1);
-            }
-        } else if (grabList_ != nullptr) {
-            (new QTreeWidgetItem(grabList_))->setHidden(true);  // keeps the row numbers
+    for (const GrabListRow& kept : state_.grabList.Rows()) {
+        if (kept.state.IsDone()) {
+            engine_->RestoreDoneRow(kept.id);
         }
     }
-    state_.grabList.SetRowAddedHandler([this](int, const GrabListRow& added) {
-        uiQueue_.Post([this, added] { ShowRow(added); });
-    });
+    grabList_->setModel(listModel_);
+    connect(listModel_, &GrabListTableModel::changesApplied, this, &GrabScreen::FitListColumns);
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
-    connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
+    connect(stopButton_, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
+    FitListColumns();
+    ShowActivity();
 }
 
 void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
-        if (menuRowNumber_ > 0) {
-            engine_->RegrabRow(menuRowNumber_, returnDate_);
+        if (menuRow_.IsValid()) {
+            engine_->RegrabRow(menuRow_, returnDate_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
     connect(removeAction_, &QAction::triggered, this, [this] {
-        if (menuRowNumber_ > 0) {
-            RemoveRow(menuRowNumber_);
+        if (menuRow_.IsValid()) {
+            RemoveRow(menuRow_);
         }
     });
     grabList_->installEventFilter(this);
     grabListViewport_ = grabList_->viewport();
     grabListViewport_->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grabList_, &QTreeWidget::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
+    connect(grabList_, &QTreeView::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
 }
 
 GrabScreen::~GrabScreen() {
-    state_.grabList.SetRowAddedHandler(nullptr);
     delete settingsPanel_;
     engine_.reset();
 }
@@ -99,65 +104,83 @@ GrabScreen::~GrabScreen() {
 void GrabScreen::OnStartGrabbing() {
     if (!state_.signedIn) {
         engine_->Session().MarkNotSignedIn();
-        AppendLogLine("未登录：继续查询，登录后下单\r\n");
+        AppendLog("未登录：继续查询，登录后下单\r\n");
     }
     if (!settingsPanel_->StartLaterIfChosen(returnDate_)) {
         engine_->StartGrabbing(returnDate_);
     } else if (settingsPanel_->IsTimedStartArmed()) {
         MoveIdleRows(RowStatus::kWaiting, {RowStatus::kArmed, {}});
-        stopButton_->setEnabled(true);
     }
+    ShowActivity();
+}
+
+void GrabScreen::OnTimedStartFired() {
+    ShowActivity();
 }
 
 bool GrabScreen::IsGrabbingOrArmed() const {
     return engine_->LiveWorkerCount() > 0 || settingsPanel_->IsTimedStartArmed();
 }
 
+GrabScreen::Activity GrabScreen::CurrentActivity() const {
+    if (engine_->IsRunning()) {
+        return Activity::kRunning;
+    }
+    return settingsPanel_->IsTimedStartArmed() ? Activity::kArmed : Activity::kIdle;
+}
+
+// Idle: 开始抢票 usable, 停止抢票 not; armed or running: the other way round.
+void GrabScreen::ShowActivity() {
+    const bool idle = CurrentActivity() == Activity::kIdle;
+    startButton_->setEnabled(idle);
+    stopButton_->setEnabled(!idle);
+}
+
 void GrabScreen::OnStopGrabbing() {
     settingsPanel_->CancelTimedStart();
     MoveIdleRows(RowStatus::kArmed, {});
     engine_->StopGrabbing();
-    AppendLogLine("抢票已停止！\r\n");
+    ShowActivity();
 }
 
 void GrabScreen::MoveIdleRows(RowStatus from, const RowState& state) {
-    for (int row = 0; row < state_.grabList.RowCount(); ++row) {
-        const std::optional<RowState> current = state_.grabList.State(row);
-        if (current && current->status == from && state_.grabList.SetState(row, state)) {
-            ShowRowState(row + 1, state);
+    for (const GrabListRow& row : state_.grabList.Rows()) {
+        if (row.state.status == from) {
+            state_.grabList.SetState(row.id, state);
         }
     }
 }
 
 void GrabScreen::OnOrderGone(const std::string& orderId, RowStatus gone) {
     if (engine_->MarkOrderGone(orderId, gone)) {
-        AppendLogLine((gone == RowStatus::kCancelled ? "订单已取消，" : "订单已超时，") + orderId +
-                      "的乘车人将在下次开始抢票时重新抢票\r\n");
+        AppendLog((gone == RowStatus::kCancelled ? "订单已取消，" : "订单已超时，") + orderId +
+                  "的乘车人将在下次开始抢票时重新抢票\r\n");
     }
 }
 
 void GrabScreen::OnGrabListMenu(const QPoint& position) {
-    QTreeWidgetItem* item = grabList_->itemAt(position);
-    if (item == nullptr) {
+    const GrabRowId row = listModel_->RowIdAt(grabList_->indexAt(position));
+    if (!row.IsValid()) {
         return;
     }
-    menuRowNumber_ = grabList_->indexOfTopLevelItem(item) + 1;
-    removeAction_->setEnabled(!engine_->HasLiveWorker(menuRowNumber_));
+    menuRow_ = row;
+    removeAction_->setEnabled(!engine_->HasLiveWorker(row));
     rowMenu_->popup(grabList_->viewport()->mapToGlobal(position));
 }
 
-// A removed row's item stays, hidden, so that items and row numbers keep matching.
-void GrabScreen::RemoveRow(int rowNumber) {
-    QTreeWidgetItem* item = grabList_ != nullptr ? grabList_->topLevelItem(rowNumber - 1) : nullptr;
-    if (item == nullptr || item->isHidden()) {
+void GrabScreen::RemoveRow(GrabRowId row) {
+    if (!state_.grabList.Row(row)) {
         return;
     }
-    if (!engine_->RemoveRowIfIdle(rowNumber, [&] { state_.grabList.RemoveRow(rowNumber - 1); })) {
-        AppendLogLine("该行正在抢票，不能删除，请先停止抢票！\r\n");
+    if (!engine_->RemoveRowIfIdle(row)) {
+        AppendLog("该行正在抢票，不能删除，请先停止抢票！\r\n");
         return;
     }
-    item->setHidden(true);
-    FitListColumns();
+    listModel_->ApplyPendingChanges();  // the row goes at once, under the user's eyes
+}
+
+GrabRowId GrabScreen::CurrentRow() const {
+    return listModel_->RowIdAt(grabList_->currentIndex());
 }
 
 bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -167,91 +190,59 @@ bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == grabList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (QTreeWidgetItem* item = grabList_->currentItem()) {
-            RemoveRow(grabList_->indexOfTopLevelItem(item) + 1);
+        if (const GrabRowId row = CurrentRow(); row.IsValid()) {
+            RemoveRow(row);
         }
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void GrabScreen::ShowTryCount(int tryCount) {
-    uiQueue_.Post([this, tryCount] {
-        tryCount_->setText(QStringLiteral("尝试次数：") + QString::number(tryCount));
-    });
+void GrabScreen::OnGrabEvent(const GrabEvent& event) {
+    QMetaObject::invokeMethod(
+        this, [this, event] { ShowEvent(event); }, Qt::QueuedConnection);
 }
 
-void GrabScreen::AppendLogLine(const std::string& line) {
-    uiQueue_.Post([this, text = QString::fromStdString(line)] { log_->AppendText(text); });
+void GrabScreen::AppendLog(const std::string& line) {
+    QMetaObject::invokeMethod(
+        this, [this, text = QString::fromStdString(line)] { log_->AppendText(text); },
+        Qt::QueuedConnection);
 }
 
-void GrabScreen::SetStartButtonEnabled(bool enabled) {
-    uiQueue_.Post([this, enabled] { startButton_->setEnabled(enabled); });
-}
-
-// Idle: 开始抢票 usable, 停止抢票 not (unless a timed start waits); running: the other way round.
-void GrabScreen::ShowGrabbingRunning(bool running) {
-    uiQueue_.Post([this, running] {
-        startButton_->setEnabled(!running);
-        stopButton_->setEnabled(running || settingsPanel_->IsTimedStartArmed());
-    });
-}
-
-void GrabScreen::ShowGrabbingEnded() {
-    uiQueue_.Post([this] { alerts_->GrabbingEnded(); });
-}
-
-// The cell shows the row's state as the list holds it when the update arrives, so a late update
-// never shows a state the row has left.
-void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
-    uiQueue_.Post([this, rowNumber] {
-        const std::optional<RowState> current = state_.grabList.State(rowNumber - 1);
-        QTreeWidgetItem* item = grabList_->topLevelItem(rowNumber - 1);
-        if (current && item != nullptr) {
-            SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
-            FitListColumns();
-        }
-    });
-}
-
-void GrabScreen::ShowOrderNotice(const OrderNotice& notice) {
-    uiQueue_.Post([this, notice] { alerts_->OrderConcluded(notice); });
-}
-
-// The log line and the alert; the sign-in screen opens its panel again.
-void GrabScreen::ShowSessionLost() {
-    AppendLogLine("登录失效!抢票继续查询，重新登录后继续下单\r\n");
-    uiQueue_.Post([this] {
+void GrabScreen::ShowEvent(const GrabEvent& event) {
+    for (const std::string& line : GrabLogLines(event)) {
+        log_->AppendText(QString::fromStdString(line));
+    }
+    if (const auto* tried = std::get_if<TryCounted>(&event)) {
+        tryCount_->setText(QStringLiteral("尝试次数：") + QString::number(tried->tryCount));
+    } else if (const auto* noticed = std::get_if<OrderNoticed>(&event)) {
+        alerts_->OrderConcluded(noticed->notice);
+    } else if (std::holds_alternative<GrabEnded>(event)) {
+        alerts_->GrabbingEnded();
+    } else if (std::holds_alternative<SessionLost>(event)) {
         std::vector<GrabRequest> grabbing;
-        for (const int rowNumber : engine_->GrabbingRowNumbers()) {
-            if (std::optional<GrabRequest> request = state_.grabList.Request(rowNumber - 1)) {
+        for (const GrabRowId row : engine_->GrabbingRows()) {
+            if (std::optional<GrabRequest> request = state_.grabList.Request(row)) {
                 grabbing.push_back(std::move(*request));
             }
         }
         alerts_->SessionLost(grabbing);
         emit sessionLost();
-    });
+    }
+    ShowActivity();
+    emit grabEventShown(event);
 }
 
 void GrabScreen::OnSignedIn() {
     const SessionWatch::Standing standing = engine_->Session().CurrentStanding();
     engine_->Session().SignedInAgain();
     if (standing == SessionWatch::Standing::kLost) {
-        AppendLogLine("已重新登录，继续抢票！\r\n");
+        AppendLog("已重新登录，继续抢票！\r\n");
     }
-}
-
-void GrabScreen::ShowRow(const GrabListRow& row) {
-    auto* item = new QTreeWidgetItem(grabList_);
-    const GrabRow cells = GrabRowCells(row.request, row.state);
-    for (int column = 0; column <= kStatusColumn; ++column) {
-        SetCellText(*item, column, QString::fromStdString(cells[static_cast<size_t>(column)]));
-    }
-    FitListColumns();
 }
 
 void GrabScreen::FitListColumns() {
-    FitColumnsToContent(*grabList_, kColumnsKeptWhole);
+    FitColumnsToSample(*grabList_, kFittedRows, kColumnsKeptWhole);
 }
 
 }  // namespace lunvex

@@ -1,9 +1,9 @@
 #pragma once
-// Page 1 of the main window, ticket grabbing: shows the grab list in 超级列表框2, binds the start
-// and stop buttons 超级按钮5 and 超级按钮6 to the engine, and shows the engine's try count in
-// 透明标签20, its log lines in 编辑框5 and each row's status in the list's 状态 column. Updates
-// from other threads reach the UI thread through a UiThreadQueue, in the order they came, so
-// none is lost and each thread's stay in order.
+// Page 1 of the main window, ticket grabbing: shows the grab list (a GrabListTableModel) in its
+// list view, binds the start and stop buttons to the engine, and shows what the engine tells
+// (GrabEvents.h): the try count, the log lines it composes from the events, and both buttons,
+// drawn from one activity (idle, armed for a timed start, running). Events from other threads
+// reach the UI thread as queued calls, in the order each thread sent them.
 
 #include <QObject>
 #include <memory>
@@ -12,19 +12,19 @@
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/TicketClientGrabService.h"
-#include "ui/UiThreadQueue.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPoint;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace lunvex {
 
 class GrabAlerts;
 class GrabEngine;
+class GrabListTableModel;
 class GrabSettingsPanel;
 class LogEdit;
 class MainWindow;
@@ -39,22 +39,24 @@ public:
     ~GrabScreen() override;
 
     GrabEngine& Engine() { return *engine_; }
+    GrabListTableModel& ListModel() { return *listModel_; }
     // Whether closing now would end something: a worker that has not ended, or an armed timed
     // start.
     bool IsGrabbingOrArmed() const;
 
-    void ShowTryCount(int tryCount) override;
-    void AppendLogLine(const std::string& line) override;
-    void SetStartButtonEnabled(bool enabled) override;
-    void ShowGrabbingRunning(bool running) override;
-    void ShowGrabbingEnded() override;
-    void ShowRowState(int rowNumber, const RowState& state) override;
-    void ShowOrderNotice(const OrderNotice& notice) override;
-    void ShowSessionLost() override;
+    // Any thread: handed to the UI thread.
+    void OnGrabEvent(const GrabEvent& event) override;
+    // Appends `line` (ending in "\r\n") to the grab log; any thread.
+    void AppendLog(const std::string& line);
+
+    enum class Activity { kIdle, kArmed, kRunning };
+    Activity CurrentActivity() const;
 
 signals:
     // The service said the session is gone (UI thread).
     void sessionLost();
+    // An event was shown (UI thread), after its lines and buttons.
+    void grabEventShown(const lunvex::GrabEvent& event);
 
 public slots:
     // The user signed in (again): ordering goes on.
@@ -64,11 +66,13 @@ public slots:
     // The grab list's right-click menu: "重新抢票" and "删除" for the row under `position`
     // (viewport).
     void OnGrabListMenu(const QPoint& position);
-    // Removes the grab-list row `rowNumber` (from 1) unless a worker still runs for it.
-    void RemoveRow(int rowNumber);
+    // Removes the grab-list row unless a worker still runs for it.
+    void RemoveRow(GrabRowId row);
     // The order `orderId` was cancelled (取消订单) or passed its pay deadline: its rows say so
     // and grab again at the next start.
     void OnOrderGone(const std::string& orderId, RowStatus gone);
+    // The timed start's moment came (UI thread).
+    void OnTimedStartFired();
 
 protected:
     // The Delete key on the grab list removes its current row; a list grown or shrunk fits its
@@ -76,15 +80,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowRow(const GrabListRow& row);
-    // Sizes the columns to their cells within the list's width; 状态 takes the room left.
+    void ShowEvent(const GrabEvent& event);  // UI thread
+    void ShowActivity();
+    // Sizes the columns to the header and the first rows within the list's width; 状态 takes
+    // the room left.
     void FitListColumns();
     void BuildRowMenu();
     // Moves the rows that would grab at the next start (neither done nor grabbing) to `state`.
     void MoveIdleRows(RowStatus from, const RowState& state);
+    GrabRowId CurrentRow() const;
 
     AppState& state_;
-    QTreeWidget* grabList_ = nullptr;
+    QTreeView* grabList_ = nullptr;
     // The list's viewport, whose resizes refit the columns. Kept, not asked of the list: the
     // filter also sees events while the list is being destroyed.
     QWidget* grabListViewport_ = nullptr;
@@ -95,8 +102,9 @@ private:
     std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
-    int menuRowNumber_ = 0;  // the row the menu was opened on, from 1
-    UiThreadQueue uiQueue_;  // outlives the engine, whose workers post to it
+    GrabRowId menuRow_;                        // the row the menu was opened on
+    bool engineRunning_ = false;               // as the events told it, on the UI thread
+    GrabListTableModel* listModel_ = nullptr;  // a child
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine

@@ -10,7 +10,6 @@
 
 #include "away/AwaySettingsFile.h"
 #include "grab/GrabEngine.h"
-#include "grab/GrabObserver.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
@@ -39,11 +38,11 @@ WallClock::time_point FromMillis(qint64 millis) {
 }  // namespace
 
 GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControls& controls,
-                                     AppState& state, GrabEngine& engine, GrabObserver& observer)
+                                     AppState& state, GrabEngine& engine, Hooks hooks)
     : QObject(&window),
       state_(state),
       engine_(engine),
-      observer_(observer),
+      hooks_(std::move(hooks)),
       settings_(LoadGrabSettings(state.profileFolder)),
       timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
     engine_.Pacing().Set(settings_.pacing);
@@ -128,15 +127,15 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     const WallClock::time_point start = FromMillis(serviceStart.toMSecsSinceEpoch());
     const std::string startText = shown.toString(kDateTimeFormat).toStdString();
     if (start <= serviceNow) {
-        observer_.AppendLogLine("定时开抢时间" + startText + "已过，请重新设置\r\n");
+        hooks_.log("定时开抢时间" + startText + "已过，请重新设置\r\n");
         return true;
     }
-    observer_.SetStartButtonEnabled(false);
-    observer_.AppendLogLine("定时开抢：北京时间" + startText + "开始抢票\r\n");
+    hooks_.log("定时开抢：北京时间" + startText + "开始抢票\r\n");
     SetTimedStartEditable(false);  // the armed time is the one shown
     timedStart_.Arm(start, [this, returnDate] {
         engine_.StartGrabbing(returnDate);
-        uiQueue_.Post([this] { SetTimedStartEditable(true); });
+        QMetaObject::invokeMethod(this, &GrabSettingsPanel::OnTimedStartFired,
+                                  Qt::QueuedConnection);
     });
     return true;
 }
@@ -148,6 +147,17 @@ bool GrabSettingsPanel::IsTimedStartArmed() const {
 void GrabSettingsPanel::CancelTimedStart() {
     timedStart_.Cancel();
     SetTimedStartEditable(true);
+}
+
+// Fired once: the box is unticked, so the next start is at once unless the user arms again.
+void GrabSettingsPanel::OnTimedStartFired() {
+    SetTimedStartEditable(true);
+    if (timedStartBox_ != nullptr) {
+        timedStartBox_->setChecked(false);
+    }
+    if (hooks_.timedStartFired) {
+        hooks_.timedStartFired();
+    }
 }
 
 void GrabSettingsPanel::SetTimedStartEditable(bool editable) {
@@ -174,7 +184,7 @@ void GrabSettingsPanel::RestoreAwaySettings() {
         return;
     }
     state_.away->SetSettings(LoadAwaySettings(state_.profileFolder, *state_.secrets));
-    state_.away->SetLogSink([this](const std::string& line) { observer_.AppendLogLine(line); });
+    state_.away->SetLogSink([this](const std::string& line) { hooks_.log(line); });
 }
 
 // Without a secret store the secrets are kept for this run only; the user is told once.
@@ -213,7 +223,7 @@ void GrabSettingsPanel::SaveSettings() {
     if (failure.empty()) {
         saveFailureTold_ = false;
     } else if (!std::exchange(saveFailureTold_, true)) {
-        observer_.AppendLogLine("抢票设置保存失败：" + failure + "\r\n");
+        hooks_.log("抢票设置保存失败：" + failure + "\r\n");
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "grab/GrabSettingsFile.h"
 #include "grab/TimedStart.h"
-#include "ui/UiThreadQueue.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -20,7 +20,6 @@ class QPushButton;
 namespace lunvex {
 
 class GrabEngine;
-class GrabObserver;
 class MainWindow;
 struct AppState;
 struct MainWindowControls;
@@ -28,8 +27,15 @@ struct MainWindowControls;
 class GrabSettingsPanel : public QObject {
     Q_OBJECT
 public:
+    // What the panel tells its page: a line for the grab log (any thread), and that the timed
+    // start's moment came and grabbing was started (UI thread).
+    struct Hooks {
+        std::function<void(const std::string& line)> log;
+        std::function<void()> timedStartFired;
+    };
+
     GrabSettingsPanel(MainWindow& window, const MainWindowControls& controls, AppState& state,
-                      GrabEngine& engine, GrabObserver& observer);
+                      GrabEngine& engine, Hooks hooks);
     ~GrabSettingsPanel() override;  // a pending timed start is cancelled
 
     // With the timed start chosen, arms it (grabbing starts at the set service time) and returns
@@ -52,11 +58,12 @@ private:
     void BuildControls(QWidget& frame);
     void ShowStartTime(const std::string& timeOfDay);
     void SetTimedStartEditable(bool editable);
+    void OnTimedStartFired();
     void RestoreAwaySettings();
 
     AppState& state_;
     GrabEngine& engine_;
-    GrabObserver& observer_;
+    Hooks hooks_;
     GrabSettings settings_;
     bool saveFailureTold_ = false;  // a run of failed saves is told once
     QPushButton* settingsButton_ = nullptr;
@@ -66,7 +73,6 @@ private:
     QDateTimeEdit* startTime_ = nullptr;
     QLabel* clockOffset_ = nullptr;
     QTimer offsetTimer_;
-    UiThreadQueue uiQueue_;  // outlives the timed start, whose thread posts to it
     TimedStart timedStart_;
 };
 

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -29,11 +30,13 @@
 
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ListCells.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/ClickableLabel.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/account/LoginScreen.h"
 
 namespace lunvex::testing {
@@ -68,6 +71,9 @@ protected:
     }
 
     void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+    // The window's controls by role.
+    const MainWindowControls& Controls() const { return window_->Controls(); }
 
     // Clicks captcha cell 1 to 8.
     void ClickCell(int cell) {

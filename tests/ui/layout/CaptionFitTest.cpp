@@ -28,14 +28,17 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextLayout>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 
 #include "grab/GrabListModel.h"
+#include "support/ListCells.h"
 #include "ui/AppState.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormFonts.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/grab/BookingDialog.h"
 #include "ui/orders/PaymentPanel.h"
 
@@ -499,30 +502,30 @@ TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
         request.seats = {{"二等座", "1B"}, {"一等座", "1B"}, {"硬卧", ""}, {"无座", ""}};
         state_->grabList.AppendRow(request, states[i]);
     }
-    auto* list = window_->Control<QTreeWidget>("超级列表框2");
+    QTreeView* list = window_->Controls().grabList;
     window_->Control<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->topLevelItemCount() == static_cast<int>(states.size()); }, 10000));
+        [&] { return list->model()->rowCount() == static_cast<int>(states.size()); }, 10000));
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     const QFontMetrics metrics(list->font());
     QStringList cut;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = list->topLevelItem(row);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
         const std::string& idNumber =
             passengers[static_cast<std::size_t>(row) % passengers.size()].passenger_id_no;
-        EXPECT_FALSE(item->text(6).contains(QString::fromStdString(idNumber))) << "masked";
-        for (int column = 0; column < list->columnCount(); ++column) {
+        EXPECT_FALSE(testing::ShownCell(*list, row, 6).contains(QString::fromStdString(idNumber)))
+            << "masked";
+        for (int column = 0; column < list->model()->columnCount(); ++column) {
             const QRect cell = list->visualRect(list->model()->index(row, column));
-            const QString text = item->text(column);
+            const QString text = testing::ShownCell(*list, row, column);
             if (metrics.horizontalAdvance(text) + 2 * margin <= cell.width()) {
                 continue;
             }
             cut << QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(text);
             EXPECT_NE(column, 8) << "状态 is cut: " << text.toStdString();
-            EXPECT_EQ(item->toolTip(column), text) << row << "/" << column;
+            EXPECT_EQ(testing::ShownToolTip(*list, row, column), text) << row << "/" << column;
         }
     }
     // The rows are too wide for the design width: some cells are cut, and only those the list

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <map>
 
@@ -137,7 +138,8 @@ TEST_F(MainWindowLayoutTest, CaptionsAndStartingVisibilityAreTheDesigns) {
     // The captcha panel, the payment panel and the hidden reference date start hidden; every
     // control of the form starts enabled but the payment method boxes, which do not apply.
     const QSet<QString> hidden{"外形框1", "分组框7", "日期框2"};
-    const QSet<QString> disabled{"单选框3", "单选框4", "单选框5"};
+    // 停止抢票 starts disabled: nothing runs yet.
+    const QSet<QString> disabled{"单选框3", "单选框4", "单选框5", "超级按钮6"};
     for (QWidget* control : window_->findChildren<QWidget*>()) {
         if (FormBuilder::DesignedGeometry(*control).isNull()) {
             continue;  // not a control of the form
@@ -309,8 +311,8 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirDesignedState) {
     EXPECT_EQ(Find<QComboBox>("组合框2")->count(), 0);
     EXPECT_TRUE(Find<QLabel>("图片框1")->pixmap().isNull());
     for (const char* name : {"超级列表框1", "超级列表框2", "超级列表框3", "超级列表框4"}) {
-        EXPECT_EQ(Find<QTreeWidget>(name)->topLevelItemCount(), 0) << name;
-        EXPECT_FALSE(Find<QTreeWidget>(name)->rootIsDecorated()) << name;
+        EXPECT_EQ(Find<QTreeView>(name)->model()->rowCount(), 0) << name;
+        EXPECT_FALSE(Find<QTreeView>(name)->rootIsDecorated()) << name;
     }
     // The window's creation moment on the service's clock (UTC+8): the hidden reference date
     // and the three visible pickers.
@@ -338,16 +340,6 @@ TEST_F(MainWindowLayoutTest, ListViewColumnsHaveTheirTitlesAndWidths) {
           {"证件类型", 60},
           {"证件号", 150},
           {"手机号", 100}}},
-        {"超级列表框2",
-         {{"车次", 60},
-          {"出发站", 65},
-          {"到达站", 65},
-          {"出发日期", 80},
-          {"乘车人", 80},
-          {"乘客类型", 70},
-          {"证件号码", 80},
-          {"座位类型", 90},
-          {"状态", 50}}},
         {"超级列表框3", orders},
         {"超级列表框4", orders},
     };
@@ -359,6 +351,14 @@ TEST_F(MainWindowLayoutTest, ListViewColumnsHaveTheirTitlesAndWidths) {
             EXPECT_EQ(list->headerItem()->text(c), QString::fromUtf8(columns[c].first));
             EXPECT_EQ(list->columnWidth(c), columns[c].second) << c;
         }
+    }
+    // The grab list's columns are its model's.
+    const QAbstractItemModel* grabList = Find<QTreeView>("超级列表框2")->model();
+    const QStringList grabTitles{"车次",     "出发站",   "到达站",   "出发日期", "乘车人",
+                                 "乘客类型", "证件号码", "座位类型", "状态"};
+    ASSERT_EQ(grabList->columnCount(), grabTitles.size());
+    for (int c = 0; c < grabList->columnCount(); ++c) {
+        EXPECT_EQ(grabList->headerData(c, Qt::Horizontal).toString(), grabTitles[c]);
     }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// What grabbing tells of itself, as typed events: the engine publishes what happened and the
+// page that shows it composes every line, cell and button state from them. A row's move to a
+// new state is told by the grab list itself (GrabListChange), not here.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "grab/GrabRequest.h"
+#include "grab/GrabRowId.h"
+#include "grab/OrderNotice.h"
+#include "grab/ThrottleGate.h"
+
+namespace lunvex {
+
+// A start's dispatcher has started its workers (at least one).
+struct GrabStarted {};
+// The user stopped grabbing.
+struct GrabStopped {};
+// No row is left grabbing: grabbing ended by itself. `nothingToGrab`: the start found no row
+// to grab at all (the list is empty, or every row is done), and so never began.
+struct GrabEnded {
+    bool nothingToGrab = false;
+};
+// A worker is about to query for the `tryCount`-th time.
+struct TryCounted {
+    int tryCount = 0;
+};
+// The service throttles the account: every worker waits `pause` out.
+struct ThrottlePaused {
+    ThrottleGate::Pause pause;
+};
+// The service refused an order attempt for the party `request` leads, for `reason` (the
+// service's words, markup taken off); told once per worker and reason.
+struct OrderRefused {
+    GrabRequest request;
+    std::string reason;
+};
+// A row stopped: its passenger's trip is booked by the row `bookedBy`.
+struct TripBookedElsewhere {
+    GrabRowId row;
+    GrabRequest request;
+    GrabRowId bookedBy;
+};
+// An order was placed (or has to be checked by hand) for these passengers' requests, in row
+// order; their rows are done.
+struct OrderConcluded {
+    bool placed = true;
+    std::vector<GrabRequest> passengers;
+};
+// What the user is told of a concluded order, once its pay deadline is known.
+struct OrderNoticed {
+    OrderNotice notice;
+};
+// The service says the session that was there is gone; once per loss.
+struct SessionLost {};
+
+using GrabEvent =
+    std::variant<GrabStarted, GrabStopped, GrabEnded, TryCounted, ThrottlePaused, OrderRefused,
+                 TripBookedElsewhere, OrderConcluded, OrderNoticed, SessionLost>;
+
+}  // namespace lunvex

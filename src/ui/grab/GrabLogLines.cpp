@@ -1,0 +1,53 @@
+#include "ui/grab/GrabLogLines.h"
+
+#include "away/AwayEvents.h"
+
+namespace lunvex {
+
+namespace {
+
+// "<opening><date>,车次：<train>,购票人：<name><ending>\r\n"
+std::string RequestLine(const char* opening, const GrabRequest& request,
+                        const std::string& ending = {}) {
+    return opening + request.travelDate + ",车次：" + request.trainCode + ",购票人：" +
+           request.passenger.passenger_name + ending + "\r\n";
+}
+
+struct LineMaker {
+    std::vector<std::string> operator()(const GrabStarted&) const { return {"抢票开始！\r\n"}; }
+    std::vector<std::string> operator()(const GrabStopped&) const { return {"抢票已停止！\r\n"}; }
+    // A start that found nothing to grab says why, as the phone is told.
+    std::vector<std::string> operator()(const GrabEnded& e) const {
+        return {(e.nothingToGrab ? GrabbingEndedMessage().text : std::string("抢票结束")) + "\r\n"};
+    }
+    std::vector<std::string> operator()(const TryCounted&) const { return {}; }
+    std::vector<std::string> operator()(const ThrottlePaused& e) const {
+        return {ThrottleGate::PauseText(e.pause) + "\r\n"};
+    }
+    std::vector<std::string> operator()(const OrderRefused& e) const {
+        return {RequestLine("下单失败!日期：", e.request, ",原因：" + e.reason)};
+    }
+    std::vector<std::string> operator()(const TripBookedElsewhere& e) const {
+        return {RequestLine("停止抢票!日期：", e.request, ",原因：该乘车人当日已有车票")};
+    }
+    std::vector<std::string> operator()(const OrderConcluded& e) const {
+        std::vector<std::string> lines;
+        for (const GrabRequest& passenger : e.passengers) {
+            lines.push_back(
+                RequestLine(e.placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", passenger));
+        }
+        return lines;
+    }
+    std::vector<std::string> operator()(const OrderNoticed&) const { return {}; }
+    std::vector<std::string> operator()(const SessionLost&) const {
+        return {"登录失效!抢票继续查询，重新登录后继续下单\r\n"};
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> GrabLogLines(const GrabEvent& event) {
+    return std::visit(LineMaker{}, event);
+}
+
+}  // namespace lunvex
