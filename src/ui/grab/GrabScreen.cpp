@@ -198,7 +198,22 @@ bool GrabScreen::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+// The try count shows only its latest value: of the counts that come while one is on its way to
+// the UI thread, the latest goes with it, so hundreds of workers cost one update per turn.
 void GrabScreen::OnGrabEvent(const GrabEvent& event) {
+    if (const auto* tried = std::get_if<TryCounted>(&event)) {
+        latestTryCount_.store(tried->tryCount);
+        if (!tryCountQueued_.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    tryCountQueued_.store(false);
+                    ShowEvent(TryCounted{latestTryCount_.load()});
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     QMetaObject::invokeMethod(
         this, [this, event] { ShowEvent(event); }, Qt::QueuedConnection);
 }

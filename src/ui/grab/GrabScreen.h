@@ -6,6 +6,7 @@
 // reach the UI thread as queued calls, in the order each thread sent them.
 
 #include <QObject>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -102,8 +103,9 @@ private:
     std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
-    GrabRowId menuRow_;                        // the row the menu was opened on
-    bool engineRunning_ = false;               // as the events told it, on the UI thread
+    GrabRowId menuRow_;  // the row the menu was opened on
+    std::atomic<int> latestTryCount_{0};
+    std::atomic<bool> tryCountQueued_{false};  // a try count is on its way to the UI thread
     GrabListTableModel* listModel_ = nullptr;  // a child
     TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
