@@ -112,12 +112,12 @@ protected:
             ClickCell(cell);
         }
         QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
+        Click(Controls().confirmSignInButton);
         ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
-        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
-        Click("超级按钮4");
-        auto* grid = Find<QTableWidget>("高级表格1");
+        Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
+        Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
+        Click(Controls().queryButton);
+        auto* grid = Controls().resultGrid;
         ASSERT_EQ(grid->rowCount(), 2);
         BookGridRow(1);
         ASSERT_EQ(testing::ShownRowCount(*Controls().grabList), 1);
@@ -149,13 +149,13 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     ASSERT_GT(mail_.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
     ASSERT_NO_FATAL_FAILURE(SetUpChannels());
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
 
     // The UI thread keeps running: the order's notice reaches away mode through it.
     (void)QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 2; }, 30000);
     const std::vector<testing::WebhookSink::Arrival> arrivals = webhook_.WaitForArrivals(0);
-    ASSERT_EQ(arrivals.size(), 2u) << Find<LogEdit>("编辑框5")->RawText().toStdString()
-                                   << watcher_.Texts().join(' ').toStdString();
+    ASSERT_EQ(arrivals.size(), 2u)
+        << Controls().grabLog->RawText().toStdString() << watcher_.Texts().join(' ').toStdString();
     const std::string mail = mail_.NextMail();
     const auto mailSeen = std::chrono::system_clock::now();
     const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
@@ -234,7 +234,7 @@ protected:
         settings.webhook.url = webhook_.Url();
         state_->away->SetSettings(settings);
         EXPECT_NO_FATAL_FAILURE(BookG101());
-        Click("超级按钮5");
+        Click(Controls().startGrabButton);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
         const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
@@ -334,13 +334,13 @@ TEST_F(AwayRetryTest, AHeldAndFailingWebhookDelaysNoOrderAndDeliversOnce) {
     webhook_.HoldNext();
     webhook_.AnswerFirst({500, 500});
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
 
     // The order is done and shown while its message still waits at the webhook.
     const testing::ShownRow row(*Controls().grabList, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->text(8).startsWith("已下单"); }, 30000))
         << row->text(8).toStdString();
-    EXPECT_TRUE(Find<LogEdit>("编辑框5")->RawText().contains("购票成功!"));
+    EXPECT_TRUE(Controls().grabLog->RawText().contains("购票成功!"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return webhook_.IsHolding(); }, 30000));
     EXPECT_TRUE(webhook_.WaitForArrivals(0).empty());
     webhook_.Release();
@@ -364,8 +364,8 @@ TEST_F(AwayRetryTest, AWebhookThatNeverTakesTheMessageIsGivenUpWithOneLogLine) {
     state_->away->SetSettings(settings);
     webhook_.AnswerFirst({503, 503, 503, 503});  // the first try and both retries
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    Click("超级按钮5");
-    const auto log = [this] { return Find<LogEdit>("编辑框5")->RawText(); };
+    Click(Controls().startGrabButton);
+    const auto log = [this] { return Controls().grabLog->RawText(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return log().contains("通知未能送达"); }, 30000))
         << log().toStdString();
     EXPECT_TRUE(log().contains("购票成功!"));

@@ -121,7 +121,7 @@ protected:
             ClickCell(cell);
         }
         QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
+        Click(Controls().confirmSignInButton);
         ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
     }
 
@@ -129,10 +129,10 @@ protected:
     void BookG101() {
         StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
         ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
-        Find<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
-        Find<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
-        Click("超级按钮4");
-        auto* grid = Find<QTableWidget>("高级表格1");
+        Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
+        Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
+        Click(Controls().queryButton);
+        auto* grid = Controls().resultGrid;
         ASSERT_EQ(grid->rowCount(), 2);
         BookGridRow(1);
         ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1)
@@ -140,7 +140,7 @@ protected:
     }
 
     QTreeView* GrabList() const { return Controls().grabList; }
-    QString Log() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString Log() const { return Controls().grabLog->RawText(); }
     QString SuccessLine() const {
         return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
     }
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDeadline) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(notifications_->WaitForCalls(1)) << Log().toStdString();
     EXPECT_TRUE(Log().contains(SuccessLine())) << Log().toStdString();
     const std::vector<sim::OrderInfo> orders = Orders();
@@ -186,7 +186,7 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
 TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPlaced) {
     ASSERT_NO_FATAL_FAILURE(BookG101());
     ASSERT_TRUE(sim_.EndSession(state_->cookieJar.Text()));
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
 
     // The order attempt meets the ended session.
     const testing::ShownRow row(*GrabList(), 0);
@@ -206,7 +206,7 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     EXPECT_TRUE(Requests(kSubmitPath).empty());
     EXPECT_TRUE(Orders().empty());
 
-    Click("超级按钮1");  // account and password are still there
+    Click(Controls().signInButton);  // account and password are still there
     ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().contains(SuccessLine()); }, 30000))
         << Log().toStdString();
@@ -214,8 +214,8 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     EXPECT_EQ(testing::ShownRowCount(*GrabList()), 1);
     EXPECT_TRUE(row->text(kStatusColumn).startsWith("已下单："))
         << row->text(kStatusColumn).toStdString();
-    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 1) << "passengers shown once";
-    EXPECT_FALSE(Find("超级按钮1")->isEnabled());
+    EXPECT_EQ(Controls().passengerList->topLevelItemCount(), 1) << "passengers shown once";
+    EXPECT_FALSE(Controls().signInButton->isEnabled());
     ASSERT_TRUE(notifications_->WaitForCalls(2));
     EXPECT_TRUE(notifications_->Calls()[1].summary.startsWith("购票成功"));
     EXPECT_EQ(Log().count("登录失效!"), 1) << Log().toStdString();

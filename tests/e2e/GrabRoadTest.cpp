@@ -46,7 +46,7 @@ protected:
             qobject_cast<QCheckBox*>(find("选择框3"))->click();
             qobject_cast<QPushButton*>(find("超级按钮2"))->click();
         });
-        auto* grid = Find<QTableWidget>("高级表格1");
+        auto* grid = Controls().resultGrid;
         const QRect cell = grid->visualItemRect(grid->item(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -68,25 +68,25 @@ TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_NO_FATAL_FAILURE(QueryTrains());
     ASSERT_NO_FATAL_FAILURE(BookFirstTrain());
-    EXPECT_EQ(Find<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+    EXPECT_EQ(Controls().pages->currentIndex(), 1);
     auto* grabList = Controls().grabList;
     ASSERT_EQ(testing::ShownRowCount(*grabList), 1);
     EXPECT_EQ(testing::ShownCell(*grabList, 0, 6), "3101**********3456");
     EXPECT_EQ(testing::ShownCell(*grabList, 0, 7), "硬卧 → 二等座");
 
     sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "有", 3s);
-    Click("超级按钮5");
-    EXPECT_FALSE(Find("超级按钮5")->isEnabled());
+    Click(Controls().startGrabButton);
+    EXPECT_FALSE(Controls().startGrabButton->isEnabled());
 
-    EXPECT_TRUE(Find("超级按钮6")->isEnabled());
+    EXPECT_TRUE(Controls().stopGrabButton->isEnabled());
 
     // The only row is done: grabbing ends, says so once, and the buttons are idle again.
     const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三\r\n";
     ASSERT_TRUE(WaitForLog(success + "抢票结束\r\n", 30000)) << Log().toStdString();
     EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success + "抢票结束\r\n");
-    EXPECT_GT(Find<QLabel>("透明标签20")->text().mid(5).toInt(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Find("超级按钮5")->isEnabled(); }, 5000));
-    EXPECT_FALSE(Find("超级按钮6")->isEnabled());
+    EXPECT_GT(Controls().tryCountLabel->text().mid(5).toInt(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Controls().startGrabButton->isEnabled(); }, 5000));
+    EXPECT_FALSE(Controls().stopGrabButton->isEnabled());
 
     const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
     ASSERT_EQ(orders.size(), 1u);

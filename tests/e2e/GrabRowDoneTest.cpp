@@ -50,7 +50,7 @@ protected:
             SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 1));
         ASSERT_NO_FATAL_FAILURE(
             QueryTrainsBetween(QStringLiteral("北京南|VNP"), QStringLiteral("上海虹桥|AOH")));
-        ASSERT_EQ(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+        ASSERT_EQ(Controls().resultGrid->rowCount(), 2);
         BookGridRow(1, ticketType);
         ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
     }
@@ -68,16 +68,17 @@ protected:
 
     void CancelTheUnfinishedOrder() {
         auto* screen = window_->findChild<UnfinishedOrdersScreen*>();
-        Find<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
+        Controls().pages->setCurrentIndex(2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
         QApplication::processEvents();
-        auto* orders = Find<QTreeWidget>("超级列表框3");
+        auto* orders = Controls().unfinishedOrderList;
         ASSERT_EQ(testing::ShownRowCount(*orders), 1);
         orders->setCurrentItem(orders->topLevelItem(0));
         watcher_.Clear();
         watcher_.SetQuestionAnswerer(
             [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
-        Click("超级按钮7");  // returns once the question, the cancel and its message are done
+        Click(Controls().cancelOrderButton);  // returns once the question, the cancel and its
+                                              // message are done
         ASSERT_EQ(watcher_.Count(), 2);
         ASSERT_TRUE(watcher_.Texts()[1].endsWith("取消成功")) << watcher_.Texts()[1].toStdString();
     }
@@ -121,15 +122,15 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     ASSERT_NO_FATAL_FAILURE(BookG101());
     ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
     const testing::ShownRow row(*GrabList(), 0);
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n")) << Log().toStdString();
     ASSERT_EQ(OrderCount(), 1u);
     const QString first = QString::fromStdString(sim_.Orders("traveller").at(0).sequenceNo);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Find("超级按钮5")->isEnabled(); }, 5000));
-    EXPECT_FALSE(Find("超级按钮6")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controls().startGrabButton->isEnabled(); }, 5000));
+    EXPECT_FALSE(Controls().stopGrabButton->isEnabled());
     EXPECT_EQ(row->text(kStatusColumn), "已下单：" + first);
 
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n抢票列表中已没有要抢的车票。\r\n", 5000))
         << Log().toStdString();
     EXPECT_TRUE(Engine().WorkerRows().empty());
@@ -142,8 +143,8 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
               (RowState{RowStatus::kCancelled, first.toStdString()}));
     EXPECT_EQ(Engine().LiveWorkerCount(), 0) << "grabbing is not running";
 
-    Find<QTabWidget>("高级选择夹1")->setCurrentIndex(1);
-    Click("超级按钮5");
+    Controls().pages->setCurrentIndex(1);
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count(SuccessLine()) == 2; }, 30000))
         << Log().toStdString();
     EXPECT_EQ(OrderCount(), 2u);
@@ -157,9 +158,9 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     EXPECT_TRUE(Engine().WorkerRows().empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn).isEmpty(); }, 5000));
     EXPECT_EQ(Requests(kQueryPath).size(), queries);
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kQueryPath).size() > queries; }, 10000));
-    Click("超级按钮6");
+    Click(Controls().stopGrabButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 10000));
 }
 
@@ -172,7 +173,7 @@ TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow
     unpaid.trainCode = "G103";
     unpaid.trainDate = date_.toStdString();
     sim_.AddUnpaidOrder("traveller", unpaid);
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     // The service's reason whole, the link it carries reduced to its text.
     const QString reason =
         QStringLiteral("提交订单请求失败!失败原因:您还有未处理的订单，请您到[未完成订单]进行处理!");
@@ -189,7 +190,7 @@ TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow
     for (int column = 0; column <= kStatusColumn; ++column) {
         EXPECT_EQ(row->toolTip(column), row->text(column)) << column;  // cut cells stay readable
     }
-    Click("超级按钮6");
+    Click(Controls().stopGrabButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn) == "已停止"; }, 5000))
         << row->text(kStatusColumn).toStdString();
     EXPECT_EQ(Log().count(refusalLine), 1) << Log().toStdString();

@@ -68,18 +68,18 @@ protected:
 TEST_F(KeyboardRoadTest, FromSignInToAGrabListRowWithoutTheMouse) {
     sim_.AddAccount("traveller", "pw-traveller",
                     {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
-    const QString date = Find<QDateTimeEdit>("日期框1")->date().toString("yyyy-MM-dd");
+    const QString date = Controls().travelDateEdit->date().toString("yyyy-MM-dd");
     AddMorningTrain(date, "G101", {{"O", "有"}, {"M", "有"}});
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
     // Sign in: account, Tab, password, Enter; then the cells by number and Enter.
-    Find("编辑框1")->setFocus();  // where the window opens with the focus
+    Controls().accountEdit->setFocus();  // where the window opens with the focus
     ASSERT_NO_FATAL_FAILURE(Type("traveller"));
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
     ASSERT_NO_FATAL_FAILURE(Type("pw-traveller"));
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Return));
-    ASSERT_FALSE(Find("外形框1")->isHidden());
+    ASSERT_FALSE(Controls().captchaPanel->isHidden());
     const std::vector<int> cells = RightCells();
     ASSERT_FALSE(cells.empty());
     for (int cell : cells) {
@@ -94,16 +94,16 @@ TEST_F(KeyboardRoadTest, FromSignInToAGrabListRowWithoutTheMouse) {
     ASSERT_NO_FATAL_FAILURE(TabTo("编辑框3"));
     ASSERT_NO_FATAL_FAILURE(Type("bjn"));
     ASSERT_NO_FATAL_FAILURE(ChooseCandidate());
-    EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), "北京南|VNP");
+    EXPECT_EQ(Controls().fromStationEdit->text(), "北京南|VNP");
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Tab));
-    ASSERT_EQ(QApplication::focusWidget(), Find("编辑框4"));
+    ASSERT_EQ(QApplication::focusWidget(), Controls().toStationEdit);
     ASSERT_NO_FATAL_FAILURE(Type("shhq"));
     ASSERT_NO_FATAL_FAILURE(ChooseCandidate());
-    EXPECT_EQ(Find<QLineEdit>("编辑框4")->text(), "上海虹桥|AOH");
-    ASSERT_EQ(QApplication::focusWidget(), Find("编辑框4"));
+    EXPECT_EQ(Controls().toStationEdit->text(), "上海虹桥|AOH");
+    ASSERT_EQ(QApplication::focusWidget(), Controls().toStationEdit);
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Return));
-    auto* grid = Find<QTableWidget>("高级表格1");
-    ASSERT_EQ(grid->rowCount(), 2) << Find<QGroupBox>("分组框2")->title().toStdString();
+    auto* grid = Controls().resultGrid;
+    ASSERT_EQ(grid->rowCount(), 2) << Controls().resultFrame->title().toStdString();
     EXPECT_EQ(grid->item(1, 0)->text(), "G101");
 
     // The train row by the arrow keys; Enter opens the booking, completed with its controls.

@@ -57,7 +57,7 @@ protected:
             qobject_cast<QCheckBox*>(find("选择框3"))->click();
             qobject_cast<QPushButton*>(find("超级按钮2"))->click();
         });
-        auto* grid = Find<QTableWidget>("高级表格1");
+        auto* grid = Controls().resultGrid;
         int row = 0;
         while (row < grid->rowCount() && grid->item(row, 0)->text() != trainCode) {
             ++row;
@@ -94,7 +94,7 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     // Two seats are not enough for the party; three are.
     sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");
     sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "3", 2s);
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(
         WaitFor([&] { return Status(1) == "同行：第1行" && Status(4) == "同行：第4行"; }, 5000));
     EXPECT_EQ(Status(0), "抢票中");
@@ -148,20 +148,20 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
     for (int passenger = 0; passenger < 3; ++passenger) {
         ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G101"), passenger));
     }
-    Click("超级按钮5");
+    Click(Controls().startGrabButton);
     ASSERT_TRUE(WaitFor([&] { return Log().count("购票成功!") == 3; }, 30000))
         << Log().toStdString();
-    Click("超级按钮6");
+    Click(Controls().stopGrabButton);
     const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
     ASSERT_EQ(orders.size(), 1u);
     const sim::OrderInfo& order = orders[0];
     ASSERT_EQ(order.tickets.size(), 3u);
 
-    Find<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
+    Controls().pages->setCurrentIndex(2);
     auto* screen = window_->findChild<UnfinishedOrdersScreen*>();
     ASSERT_TRUE(WaitFor([&] { return screen->RunningLoads() == 0; }, 15000));
     QApplication::processEvents();
-    auto* orderList = Find<QTreeWidget>("超级列表框3");
+    auto* orderList = Controls().unfinishedOrderList;
     ASSERT_EQ(testing::ShownRowCount(*orderList), 3);
     orderList->setCurrentItem(orderList->topLevelItem(1));  // 李梅's row only
 
@@ -179,7 +179,8 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
         QTest::keyClick(&box, Qt::Key_Escape);
     });
     const std::string cancelPath = "/otn/queryOrder/cancelNoCompleteMyOrder";
-    Click("超级按钮7");  // returns once the question is answered and its outcome carried out
+    Click(Controls().cancelOrderButton);  // returns once the question is answered and its outcome
+                                          // carried out
     ASSERT_EQ(watcher_.Count(), 1);
     EXPECT_EQ(watcher_.Texts()[0], expected);
     EXPECT_EQ(defaultAnswer, "保留订单");
@@ -194,7 +195,7 @@ TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {
             }
         }
     });
-    Click("超级按钮7");
+    Click(Controls().cancelOrderButton);
     ASSERT_EQ(watcher_.Count(), 3);
     EXPECT_EQ(watcher_.Texts()[1], expected);
     EXPECT_EQ(watcher_.Texts()[2],

@@ -71,6 +71,7 @@ protected:
     }
 
     void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+    void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
     // The window's controls by role.
     const MainWindowControls& Controls() const { return window_->Controls(); }
@@ -84,9 +85,9 @@ protected:
 
     // Types the account and password and presses the sign-in button (returns after its pause).
     void StartSignIn(const QString& account, const QString& password) {
-        Find<QLineEdit>("编辑框1")->setText(account);
-        Find<QLineEdit>("编辑框2")->setText(password);
-        Click("超级按钮1");
+        Controls().accountEdit->setText(account);
+        Controls().passwordEdit->setText(password);
+        Click(Controls().signInButton);
     }
 
     std::vector<int> RightCells() const { return sim_.CaptchaCells(state_->cookieJar.Text()); }
@@ -101,20 +102,20 @@ protected:
             ClickCell(cell);
         }
         QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
+        Click(Controls().confirmSignInButton);
         ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-        ASSERT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), passengers);
+        ASSERT_EQ(Controls().passengerList->topLevelItemCount(), passengers);
     }
 
     // The end-to-end query between two stations ("北京|BJP"): at least one train row comes.
     void QueryTrainsBetween(const QString& from, const QString& to) {
-        Find<QLineEdit>("编辑框3")->setText(from);
-        Find<QLineEdit>("编辑框4")->setText(to);
-        Click("超级按钮4");
-        ASSERT_GE(Find<QTableWidget>("高级表格1")->rowCount(), 2);
+        Controls().fromStationEdit->setText(from);
+        Controls().toStationEdit->setText(to);
+        Click(Controls().queryButton);
+        ASSERT_GE(Controls().resultGrid->rowCount(), 2);
     }
 
-    QString GrabLog() const { return Find<LogEdit>("编辑框5")->RawText(); }
+    QString GrabLog() const { return Controls().grabLog->RawText(); }
 
     // Double-clicks `row` of the train grid and books it in the dialog: the first seat class,
     // 组合框2's item `ticketType`, the first passenger, then 确认, and 返回 when the check
@@ -139,7 +140,7 @@ protected:
                 }
             });
         });
-        auto* grid = Find<QTableWidget>("高级表格1");
+        auto* grid = Controls().resultGrid;
         const QRect cell = grid->visualItemRect(grid->item(row, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -167,7 +168,7 @@ protected:
     // Moves the travel date (日期框1) three days on, into the sale period; returns it as
     // "yyyy-MM-dd".
     QString TravelInThreeDays() {
-        auto* travelDate = Find<QDateTimeEdit>("日期框1");
+        auto* travelDate = Controls().travelDateEdit;
         travelDate->setDate(travelDate->date().addDays(3));
         return travelDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     }
