@@ -14,6 +14,7 @@
 #include "ScriptedGrabService.h"
 #include "grab/GrabEngine.h"
 #include "grab/RowState.h"
+#include "support/PollUntil.h"
 
 namespace lunvex {
 namespace {
@@ -189,9 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel& l, GrabRowId r) {
                 Start(e);
                 ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
-                while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
-                    std::this_thread::sleep_for(1ms);
-                }
+                ASSERT_TRUE(testing::PollUntil(  // ended by itself
+                    [&e] { return !e.IsRunning() && e.LiveWorkerCount() == 0; }, 5s));
                 EXPECT_FALSE(e.MarkOrderGone("E000", RowStatus::kCancelled));
                 ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kCancelled));
                 EXPECT_EQ(l.State(r), (RowState{RowStatus::kCancelled, "E123456789"}));
@@ -204,9 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
-                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
-                           std::this_thread::sleep_for(1ms);
-                       }
+                       ASSERT_TRUE(testing::PollUntil(  // ended by itself
+                           [&e] { return !e.IsRunning() && e.LiveWorkerCount() == 0; }, 5s));
                        ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kExpired));
                    },
                    {"抢票中", "已下单：E123456789", "已超时：E123456789"},
@@ -215,9 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId r) {
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
-                       while (e.IsRunning() || e.LiveWorkerCount() > 0) {  // ended by itself
-                           std::this_thread::sleep_for(1ms);
-                       }
+                       ASSERT_TRUE(testing::PollUntil(  // ended by itself
+                           [&e] { return !e.IsRunning() && e.LiveWorkerCount() == 0; }, 5s));
                        e.RegrabRow(r, "2024-04-20");
                        EXPECT_EQ(e.LiveWorkerCount(), 0);
                        Start(e);
