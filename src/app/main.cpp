@@ -25,7 +25,6 @@
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
-#include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
 
 namespace {
@@ -81,7 +80,6 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
-    lunvex::InstallPendingInputPump();
 
     lunvex::ServiceSettings settings = commandLine.settings;
     const bool demoMode = commandLine.demo;

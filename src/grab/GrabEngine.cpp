@@ -10,10 +10,11 @@
 namespace lunvex {
 
 GrabEngine::GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
-                       GrabPacing pacing)
-    : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
+                       GrabPacing pacing, UserSession* session)
+    : session_(session != nullptr ? *session : ownSession_),
+      livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
-      sessionWatch_(service, observer, pacing.sessionCheckInterval),
+      sessionWatch_(service, observer, session_, pacing.sessionCheckInterval),
       throttle_(pacing.throttleFirstPause, pacing.throttleLongestPause),
       context_{list,         service,
                observer,     pacing,

@@ -26,6 +26,7 @@
 #include "grab/GrabWorker.h"
 #include "grab/SessionWatch.h"
 #include "grab/ThrottleGate.h"
+#include "grab/UserSession.h"
 
 namespace lunvex {
 
@@ -37,8 +38,10 @@ class WorkerLifetime;
 class GrabEngine {
 public:
     // The observer must not block: it is called from worker threads and from the UI thread.
+    // `session` is the program's sign-in, which must outlive the engine; without one the engine
+    // keeps its own, signed in.
     GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
-               GrabPacing pacing = {});
+               GrabPacing pacing = {}, UserSession* session = nullptr);
     GrabEngine(const GrabEngine&) = delete;
     GrabEngine& operator=(const GrabEngine&) = delete;
     // Ends every worker (order-number polls included) and waits for the threads.
@@ -71,8 +74,8 @@ public:
 
     // The query pauses every worker reads at its next pause.
     LivePacing& Pacing() { return livePacing_; }
-    // The session as grabbing sees it; the sign-in screen tells it of a new sign-in.
-    SessionWatch& Session() { return sessionWatch_; }
+    // The sign-in grabbing reads and reports a loss to.
+    UserSession& Session() { return session_; }
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
@@ -98,6 +101,8 @@ private:
     void OnWorkerEnded();
     void EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock);
 
+    UserSession ownSession_{UserSession::Standing::kSignedIn};  // when none is given
+    UserSession& session_;
     std::stop_source shutdown_;
     LivePacing livePacing_;
     BookedTrips bookedTrips_;

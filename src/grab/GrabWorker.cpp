@@ -282,10 +282,10 @@ bool GrabWorker::DropBookedRows() {
 // Without a session (never signed in, or lost) the rows say so (true then); else the party's
 // state, shown afresh when the session came back.
 bool GrabWorker::ShowSessionStatus() {
-    const SessionWatch::Standing standing = context_.session.CurrentStanding();
-    if (standing != SessionWatch::Standing::kSignedIn) {
-        ShowPartyState({standing == SessionWatch::Standing::kLost ? RowStatus::kSessionLost
-                                                                  : RowStatus::kNotSignedIn,
+    const UserSession::Standing standing = context_.session.CurrentStanding();
+    if (standing != UserSession::Standing::kSignedIn) {
+        ShowPartyState({standing == UserSession::Standing::kLost ? RowStatus::kSessionLost
+                                                                 : RowStatus::kNotSignedIn,
                         {}});
         return true;
     }

@@ -6,9 +6,9 @@
 
 namespace lunvex {
 
-SessionWatch::SessionWatch(GrabService& service, GrabObserver& observer,
+SessionWatch::SessionWatch(GrabService& service, GrabObserver& observer, UserSession& session,
                            std::chrono::milliseconds checkInterval)
-    : service_(service), observer_(observer), checkInterval_(checkInterval) {}
+    : service_(service), observer_(observer), checkInterval_(checkInterval), session_(session) {}
 
 SessionWatch::~SessionWatch() {
     std::lock_guard lock(checkerMutex_);
@@ -32,18 +32,9 @@ void SessionWatch::StopChecking() {
 }
 
 void SessionWatch::ReportLost() {
-    Standing signedIn = Standing::kSignedIn;
-    if (standing_.compare_exchange_strong(signedIn, Standing::kLost)) {
+    if (session_.ReportLost()) {
         observer_.OnGrabEvent(SessionLost{});
     }
-}
-
-void SessionWatch::MarkNotSignedIn() {
-    standing_ = Standing::kNotSignedIn;
-}
-
-void SessionWatch::SignedInAgain() {
-    standing_ = Standing::kSignedIn;
 }
 
 // One thread for the watch's whole life: it sleeps in steps of one interval and checks after

@@ -1,16 +1,17 @@
 #pragma once
-// Whether the service knows the signed-in user, as grabbing sees it: signed in, never signed in
-// (grabbing started before a sign-in), or lost (a session that was there is gone). While
-// grabbing, a checker asks the service at a fixed interval (the user check, which also keeps the
-// session alive). The checker and the workers report a session that the service says is gone;
-// the observer hears of each loss once, and never of a sign-in that never was. Until the user
-// has signed in (again), workers go on querying but order nothing.
+// Grabbing's watch over the program's UserSession: while grabbing, a checker asks the service at
+// a fixed interval (the user check, which also keeps the session alive). The checker and the
+// workers report a session that the service says is gone; the observer hears of each loss once,
+// and never of a sign-in that never was. Until the user has signed in (again), workers go on
+// querying but order nothing.
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+
+#include "grab/UserSession.h"
 
 namespace lunvex {
 
@@ -19,7 +20,7 @@ class GrabService;
 
 class SessionWatch {
 public:
-    SessionWatch(GrabService& service, GrabObserver& observer,
+    SessionWatch(GrabService& service, GrabObserver& observer, UserSession& session,
                  std::chrono::milliseconds checkInterval);
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
@@ -30,18 +31,13 @@ public:
     void StartChecking();
     void StopChecking();
 
-    enum class Standing { kSignedIn, kNotSignedIn, kLost };
-    Standing CurrentStanding() const { return standing_.load(); }
+    using Standing = UserSession::Standing;
+    Standing CurrentStanding() const { return session_.Current(); }
     // No ordering now: never signed in, or lost.
-    bool IsLost() const { return CurrentStanding() != Standing::kSignedIn; }
+    bool IsLost() const { return !session_.IsSignedIn(); }
     // The service said the session is gone; the first report of a loss of a session that was
     // there tells the observer.
     void ReportLost();
-    // The user has not signed in: grabbing queries but orders nothing, and tells no one of a
-    // loss, until SignedInAgain.
-    void MarkNotSignedIn();
-    // The user has signed in (again): ordering may go on.
-    void SignedInAgain();
 
 private:
     void RunChecker(const std::stop_token& stop);
@@ -49,7 +45,7 @@ private:
     GrabService& service_;
     GrabObserver& observer_;
     const std::chrono::milliseconds checkInterval_;
-    std::atomic<Standing> standing_{Standing::kSignedIn};
+    UserSession& session_;
     std::atomic<bool> checking_{false};
     std::atomic<long long> startCount_{0};  // tells the checker that a new start began
     std::mutex checkerMutex_;               // guards checker_

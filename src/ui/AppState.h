@@ -12,6 +12,7 @@
 #include "client/Records.h"
 #include "client/TicketClient.h"
 #include "grab/GrabListModel.h"
+#include "grab/UserSession.h"
 #include "net/CookieJar.h"
 #include "util/Guarded.h"
 
@@ -31,8 +32,7 @@ struct AppState {
     Guarded<std::vector<PassengerRecord>> passengerList;  // passenger list -> booking dialog
     GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
-    // Whether the user is signed in, as the sign-in screen last learned it (UI thread).
-    bool signedIn = false;
+    UserSession session;  // the sign-in, set by the sign-in screen, read by grabbing and the pages
     std::string profileFolder;  // where settings are kept across runs; empty: nowhere
     // Away mode: null when the program runs without it (most tests).
     std::shared_ptr<AwayNotifier> away;

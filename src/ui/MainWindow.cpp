@@ -137,13 +137,10 @@ void MainWindow::LetTheListsGrow() {
 
 void MainWindow::InstallScreens() {
     // Each screen is a child QObject of the window and lives as long as it.
-    auto* loginScreen = new LoginScreen(*this, controls_, state_);
+    new LoginScreen(*this, controls_, state_);
     new StationPickerScreen(*this, controls_, state_);
     new QueryScreen(*this, controls_, state_);
     grabScreen_ = new GrabScreen(*this, controls_, state_);
-    // A lost session opens the sign-in panel again; a new sign-in lets grabbing order again.
-    connect(grabScreen_, &GrabScreen::sessionLost, loginScreen, &LoginScreen::OnSessionLost);
-    connect(loginScreen, &LoginScreen::signedIn, grabScreen_, &GrabScreen::OnSignedIn);
     auto* unfinishedOrders = new UnfinishedOrdersScreen(*this, controls_, state_);
     connect(unfinishedOrders, &UnfinishedOrdersScreen::orderCancelled, grabScreen_,
             [this](const QString& orderId) {

@@ -1,12 +1,9 @@
 #include "ui/UiWait.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -16,8 +13,6 @@ namespace {
 
 // Shared between the waiting loop and the thread that ends the wait, so a late `done` after
 // the loop is gone is harmless.
-std::atomic<QThread*> pumpThread{nullptr};
-
 struct WaitState {
     std::mutex mutex;
     bool finished = false;
@@ -58,16 +53,6 @@ void PauseWithoutFreezing(int milliseconds) {
     WaitInLocalLoop([milliseconds](std::function<void()> done) {
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, [done] { done(); });
     });
-}
-
-void PumpPendingInput() {
-    if (QThread::currentThread() == pumpThread.load()) {
-        QCoreApplication::processEvents();
-    }
-}
-
-void InstallPendingInputPump() {
-    pumpThread.store(QThread::currentThread());
 }
 
 }  // namespace lunvex

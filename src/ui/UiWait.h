@@ -45,11 +45,4 @@ auto RunWithoutFreezing(Work&& work) -> std::invoke_result_t<Work&> {
 // A fixed pause on the UI thread: timers tick and the window repaints, input is held back.
 void PauseWithoutFreezing(int milliseconds);
 
-// Keeps the window responsive inside the UI thread's long loops (filling the result grid, the
-// sign-in confirmation): processes the pending window events, input included, when called on the
-// thread that installed the pump; does nothing before that and on any other thread.
-void PumpPendingInput();
-// Installs the pump behind PumpPendingInput for the calling (UI) thread.
-void InstallPendingInputPump();
-
 }  // namespace lunvex

@@ -181,7 +181,7 @@ TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignI
     EXPECT_THAT(observer.LogLines(),
                 Not(Contains(RefusalLine("提交订单请求失败!失败原因:用户未登录"))));
 
-    Engine().Session().SignedInAgain();
+    Engine().Session().SignIn();
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(service.CountOf("SubmitOrderRequest"), 2);
     EXPECT_THAT(observer.LogLines(), Contains(SuccessLine(spec)));

@@ -14,6 +14,7 @@
 #include "ScriptedGrabService.h"
 #include "grab/GrabEngine.h"
 #include "grab/RowState.h"
+#include "support/CaseName.h"
 #include "support/PollUntil.h"
 
 namespace lunvex {
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         EngineCase{"not signed in: queries, orders nothing, tells no one of a loss",
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
-                       e.Session().MarkNotSignedIn();
+                       e.Session().Forget();
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
                        EXPECT_EQ(s.CountOf("CheckUser"), 0);
@@ -169,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         EngineCase{"not signed in, then signed in",
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
-                       e.Session().MarkNotSignedIn();
+                       e.Session().Forget();
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 2));
-                       e.Session().SignedInAgain();
+                       e.Session().SignIn();
                    },
                    {"未登录", "抢票中", "已下单：E123456789"},
                    true},
@@ -222,9 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"抢票中", "已下单：E123456789", "", "抢票中", "已下单：E123456789"},
                    true}),
-    [](const ::testing::TestParamInfo<EngineCase>& param) {
-        return "Case" + std::to_string(param.index);
-    });
+    testing::NameOfCase{});
 
 // A party's other rows show the row they travel with.
 TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {

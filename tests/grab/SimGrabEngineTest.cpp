@@ -144,7 +144,7 @@ TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
     EXPECT_EQ(engine->LiveWorkerCount(), 1);
 
     ASSERT_TRUE(service.SignIn());
-    engine->Session().SignedInAgain();
+    engine->Session().SignIn();
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
     const std::vector<std::string> statuses = observer.RowStatuses(Added(1));
@@ -361,9 +361,11 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
         engine->StopGrabbing();
         engine->StartGrabbing(service.sim.DateFromToday(0));
     }
-    // Once the stopped workers have ended, each row is left with the one worker of the last
-    // start, running or waiting for its predecessor; a further start adds none.
-    ASSERT_TRUE(testing::WaitUntilWorkerCount(*engine, 3));
+    // Once the last start has dispatched its workers (three rows grab, none of them stopped)
+    // and the stopped workers have ended, each row is left with the one worker of the last
+    // start; a further start adds none.
+    ASSERT_TRUE(testing::PollUntil(
+        [&] { return engine->GrabbingRows().size() == 3 && engine->LiveWorkerCount() == 3; }, 15s));
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(1));
     const int starts = observer.CountOf<GrabStarted>();
     engine->StartGrabbing(service.sim.DateFromToday(0));

@@ -141,7 +141,10 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     }
     service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 2s});
     pacing.throttleFirstPause = 0ms;
-    list = std::make_unique<GrabListModel>();
+    for (const GrabRowId row : added) {
+        list->RemoveRow(row);
+    }
+    added.clear();
     Start(trains);
     ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));

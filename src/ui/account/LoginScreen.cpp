@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "client/IdNumberMask.h"
 #include "client/ResultTexts.h"
@@ -87,6 +89,13 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
     }
     BindKeys();
     AddCloseButton();
+    loaderThread_.setMaxThreadCount(1);
+    // The session is lost on a grab worker's thread; the panel opens on the UI thread.
+    sessionListener_ = state_.session.AddListener([this](UserSession::Standing, auto to) {
+        if (to == UserSession::Standing::kLost) {
+            QMetaObject::invokeMethod(this, &LoginScreen::OnSessionLost, Qt::QueuedConnection);
+        }
+    });
 }
 
 // Enter in the account boxes or on the focused sign-in button signs in; with the focus in the
@@ -127,7 +136,9 @@ void LoginScreen::AddCloseButton() {
     connect(close, &QToolButton::clicked, captchaPanel_, &QWidget::hide);
 }
 
-LoginScreen::~LoginScreen() = default;
+LoginScreen::~LoginScreen() {
+    state_.session.RemoveListener(sessionListener_);
+}
 
 void LoginScreen::OnSignIn() {
     if (account_->text().isEmpty() || password_->text().isEmpty()) {
@@ -239,7 +250,7 @@ void LoginScreen::RefreshAfterPause() {
 }
 
 void LoginScreen::OnSignedIn() {
-    state_.signedIn = true;
+    state_.session.SignIn();
     captchaPanel_->hide();
     // The focus left with the panel: it goes on to the query's departure box, or to the page
     // tabs when another page shows.
@@ -252,12 +263,9 @@ void LoginScreen::OnSignedIn() {
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
     StartPassengerLoader();
-    emit signedIn();
-    PumpPendingInput();
 }
 
 void LoginScreen::OnSessionLost() {
-    state_.signedIn = false;
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);
@@ -268,18 +276,20 @@ void LoginScreen::OnSessionLost() {
 // session loads the list again and replaces the one shown; a failed load keeps the list of an
 // earlier sign-in.
 void LoginScreen::StartPassengerLoader() {
-    passengerLoader_.Run(
-        [&client = state_.client] {
-            std::vector<PassengerRecord> loaded;
-            client.LoadPassengers(loaded);
-            return loaded;
-        },
-        [this](const std::vector<PassengerRecord>& loaded) {
-            if (!loaded.empty()) {
-                state_.passengerList.Update([&](auto& list) { list = loaded; });
-            }
-            ShowPassengers();
-        });
+    auto* load = new QFutureWatcher<std::vector<PassengerRecord>>(this);
+    connect(load, &QFutureWatcherBase::finished, this, [this, load] {
+        load->deleteLater();
+        const std::vector<PassengerRecord> loaded = load->result();
+        if (!loaded.empty()) {
+            state_.passengerList.Update([&](auto& list) { list = loaded; });
+        }
+        ShowPassengers();
+    });
+    load->setFuture(QtConcurrent::run(&loaderThread_, [&client = state_.client] {
+        std::vector<PassengerRecord> loaded;
+        client.LoadPassengers(loaded);
+        return loaded;
+    }));
 }
 
 void LoginScreen::ShowPassengers() {

@@ -1,15 +1,16 @@
 #pragma once
 // The sign-in screen: the account panel, the captcha panel with its eight clickable cells, and
-// the passenger loader that fills the passenger list after a successful sign-in.
+// the passenger loader that fills the passenger list after a successful sign-in. It signs the
+// program's UserSession in, and opens the account panel again when the session is lost.
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "client/Records.h"
-#include "ui/UiThreadQueue.h"
 
 class QLabel;
 class QLineEdit;
@@ -32,7 +33,7 @@ public:
     static constexpr int kRefreshPauseMs = 3000;
 
     LoginScreen(MainWindow& window, const MainWindowControls& controls, AppState& state);
-    ~LoginScreen() override;  // waits for a passenger load still running
+    ~LoginScreen() override;  // waits for a passenger load still running; shows nothing of it
 
     // The captcha answer for the ticked cells: their points in cell order, joined by commas.
     QString CaptchaAnswer() const;
@@ -40,16 +41,12 @@ public:
 signals:
     // The passenger loader's list has been shown in the passenger list view.
     void passengersShown();
-    // The user has signed in (also again, after the session was lost).
-    void signedIn();
 
 public slots:
     void OnSignIn();
     void OnRefreshCaptcha();
     void OnConfirmSignIn();
     void OnToggleCell(int cell);  // 1 to 8
-    // The service no longer knows the user: the account panel can sign in again.
-    void OnSessionLost();
 
 private:
     void BindKeys();
@@ -60,6 +57,8 @@ private:
     void FetchAndShowCaptcha();
     void RefreshAfterPause();
     void OnSignedIn();
+    // The service no longer knows the user: the account panel can sign in again (UI thread).
+    void OnSessionLost();
     void StartPassengerLoader();
     void ShowPassengers();
 
@@ -75,7 +74,9 @@ private:
     QTabWidget* pages_;
     QLineEdit* fromStation_;
     std::array<ClickableLabel*, 8> cells_{};
-    UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
+    int sessionListener_ = 0;  // our listener on the program's sign-in
+    // The loader's thread. Last, so that it is ended first: its destructor waits for a load.
+    QThreadPool loaderThread_;
 };
 
 }  // namespace lunvex

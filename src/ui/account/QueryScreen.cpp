@@ -178,7 +178,6 @@ void QueryScreen::RebuildGrid(std::vector<TrainRecord> trains, std::string date)
     }
     for (const TrainRecord& train : shownTrains_) {
         AppendTrainRow(train);
-        PumpPendingInput();
     }
     // Every cell wraps its text, so the two-line station cells show both lines.
     grid_->setWordWrap(true);
@@ -222,7 +221,7 @@ void QueryScreen::OnOpenBooking() {
     if (row < 1 || row > static_cast<int>(shownTrains_.size())) {
         return;
     }
-    if (!state_.signedIn) {
+    if (!state_.session.IsSignedIn()) {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }

@@ -53,7 +53,8 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       returnDate_(DateText(window.CreatedAt().date())),
       listModel_(new GrabListTableModel(state.grabList, this)),
       service_(state.client),
-      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
+      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this, GrabPacing{},
+                                           &state.session)),
       settingsPanel_(new GrabSettingsPanel(
           window, controls, state, *engine_,
           GrabSettingsPanel::Hooks{[this](const std::string& line) { AppendLog(line); },
@@ -71,6 +72,12 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     BuildRowMenu();
     FitListColumns();
     ShowActivity();
+    // A session lost while grabbing and signed in again: ordering goes on, and the log says so.
+    sessionListener_ = state_.session.AddListener([this](UserSession::Standing from, auto to) {
+        if (from == UserSession::Standing::kLost && to == UserSession::Standing::kSignedIn) {
+            AppendLog("已重新登录，继续抢票！\r\n");
+        }
+    });
 }
 
 void GrabScreen::BuildRowMenu() {
@@ -95,6 +102,7 @@ void GrabScreen::BuildRowMenu() {
 }
 
 GrabScreen::~GrabScreen() {
+    state_.session.RemoveListener(sessionListener_);
     delete settingsPanel_;
     engine_.reset();
 }
@@ -102,8 +110,7 @@ GrabScreen::~GrabScreen() {
 // Without a sign-in, grabbing queries and orders nothing until the user signs in; it says so
 // once, and it is no lost session.
 void GrabScreen::OnStartGrabbing() {
-    if (!state_.signedIn) {
-        engine_->Session().MarkNotSignedIn();
+    if (!state_.session.IsSignedIn()) {
         AppendLog("未登录：继续查询，登录后下单\r\n");
     }
     if (!settingsPanel_->StartLaterIfChosen(returnDate_)) {
@@ -242,18 +249,9 @@ void GrabScreen::ShowEvent(const GrabEvent& event) {
             }
         }
         alerts_->SessionLost(grabbing);
-        emit sessionLost();
     }
     ShowActivity();
     emit grabEventShown(event);
-}
-
-void GrabScreen::OnSignedIn() {
-    const SessionWatch::Standing standing = engine_->Session().CurrentStanding();
-    engine_->Session().SignedInAgain();
-    if (standing == SessionWatch::Standing::kLost) {
-        AppendLog("已重新登录，继续抢票！\r\n");
-    }
 }
 
 void GrabScreen::FitListColumns() {

@@ -54,14 +54,10 @@ public:
     Activity CurrentActivity() const;
 
 signals:
-    // The service said the session is gone (UI thread).
-    void sessionLost();
     // An event was shown (UI thread), after its lines and buttons.
     void grabEventShown(const lunvex::GrabEvent& event);
 
 public slots:
-    // The user signed in (again): ordering goes on.
-    void OnSignedIn();
     void OnStartGrabbing();
     void OnStopGrabbing();
     // The grab list's right-click menu: "重新抢票" and "删除" for the row under `position`
@@ -103,7 +99,8 @@ private:
     std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
-    GrabRowId menuRow_;  // the row the menu was opened on
+    GrabRowId menuRow_;        // the row the menu was opened on
+    int sessionListener_ = 0;  // our listener on the program's sign-in
     std::atomic<int> latestTryCount_{0};
     std::atomic<bool> tryCountQueued_{false};  // a try count is on its way to the UI thread
     GrabListTableModel* listModel_ = nullptr;  // a child

@@ -1,5 +1,6 @@
 #include "ui/orders/UnfinishedOrdersScreen.h"
 
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "client/OrderListReader.h"
@@ -82,7 +84,7 @@ void UnfinishedOrdersScreen::SetClock(MillisClock clock) {
 }
 
 int UnfinishedOrdersScreen::RunningLoads() const {
-    return loads_.RunningCount();
+    return undeliveredLoads_;
 }
 
 void UnfinishedOrdersScreen::OnPageChanged() {
@@ -92,13 +94,18 @@ void UnfinishedOrdersScreen::OnPageChanged() {
     orderList_->clear();
     shownTickets_.clear();
     // Each page turn starts one more load; several may run at once.
-    loads_.Run(
-        [&client = state_.client] {
-            UnfinishedOrdersResult result;
-            result.status = client.QueryUnfinishedOrders(&result.reply);
-            return result;
-        },
-        [this](const UnfinishedOrdersResult& result) { ShowLoadResult(result); });
+    ++undeliveredLoads_;
+    auto* load = new QFutureWatcher<UnfinishedOrdersResult>(this);
+    connect(load, &QFutureWatcherBase::finished, this, [this, load] {
+        load->deleteLater();
+        --undeliveredLoads_;
+        ShowLoadResult(load->result());
+    });
+    load->setFuture(QtConcurrent::run(&loadThreads_, [&client = state_.client] {
+        UnfinishedOrdersResult result;
+        result.status = client.QueryUnfinishedOrders(&result.reply);
+        return result;
+    }));
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.

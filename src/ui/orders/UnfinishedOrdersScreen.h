@@ -5,11 +5,10 @@
 // the payment panel offers that order's payment page.
 
 #include <QObject>
+#include <QThreadPool>
 #include <vector>
 
 #include "client/Records.h"
-
-#include "ui/UiThreadQueue.h"
 #include "ui/orders/PaymentCountdown.h"
 
 class QGroupBox;
@@ -67,8 +66,9 @@ private:
     MillisClock clock_;
     std::vector<OrderRecord> shownTickets_;  // one per row of the order list, in row order
     PaymentPanel* payment_ = nullptr;
+    int undeliveredLoads_ = 0;  // started, their result not shown yet
     // Runs the loads; goes first, waiting for running loads while the controls still exist.
-    UiThreadQueue loads_;
+    QThreadPool loadThreads_;
 };
 
 }  // namespace lunvex

@@ -361,7 +361,7 @@ TEST_F(BookingOpenTest, DoubleClickBeforeSignInAsksForIt) {
 // the date picker has moved on since.
 TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow) {
     Query("北京|BJP", "上海|SHH");
-    state_->signedIn = true;  // what a successful sign-in leaves behind
+    state_->session.SignIn();  // what a successful sign-in leaves behind
     auto* travel = Find<QDateTimeEdit>("日期框1");
     travel->setDate(travel->date().addDays(1));
     int openedOnRow = -1;
@@ -404,7 +404,7 @@ TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {
 }
 
 TEST_F(BookingOpenTest, DoubleClickWithoutACurrentRowDoesNothing) {
-    state_->signedIn = true;
+    state_->session.SignIn();
     grid_->setCurrentCell(-1, -1);
     emit grid_->cellDoubleClicked(0, 0);  // a double-click that left no current row
     QApplication::processEvents();
