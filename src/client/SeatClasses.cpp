@@ -40,7 +40,25 @@ bool EnoughSeats(std::string_view count, std::size_t partySize) {
     return error == std::errc::result_out_of_range || (error == std::errc() && seats >= partySize);
 }
 
+constexpr std::array<std::string_view, 3> kSeatDetailTypes{"100", "010", "001"};
+
 }  // namespace
+
+std::string_view BerthName(Berth berth) {
+    return kHardSleeperBerths.at(static_cast<std::size_t>(berth));
+}
+
+std::optional<Berth> BerthNamed(std::string_view name) {
+    const auto found = std::find(kHardSleeperBerths.begin(), kHardSleeperBerths.end(), name);
+    if (found == kHardSleeperBerths.end()) {
+        return std::nullopt;
+    }
+    return static_cast<Berth>(found - kHardSleeperBerths.begin());
+}
+
+std::string_view SeatDetailType(std::optional<Berth> berth) {
+    return berth ? kSeatDetailTypes.at(static_cast<std::size_t>(*berth)) : "000";
+}
 
 std::span<const SeatClass> AllSeatClasses() {
     return kSeatClasses;

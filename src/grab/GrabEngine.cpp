@@ -9,7 +9,7 @@
 
 namespace lunvex {
 
-GrabEngine::GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
+GrabEngine::GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
                        GrabPacing pacing)
     : livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
@@ -42,7 +42,7 @@ GrabEngine::~GrabEngine() {
     handles.clear();  // joins every worker thread
 }
 
-void GrabEngine::StartGrabbing(const std::string& returnDate) {
+void GrabEngine::StartGrabbing() {
     // Disabled before any worker exists, so a worker's success in 硬座 enables it afterwards.
     context_.observer.SetStartButtonEnabled(false);
     context_.observer.ShowGrabbingRunning(true);
@@ -57,8 +57,7 @@ void GrabEngine::StartGrabbing(const std::string& returnDate) {
         if (dispatcher_.joinable()) {
             dispatcher_.join();  // an earlier dispatcher ends as soon as its workers are started
         }
-        dispatcher_ = std::jthread(
-            [this, returnDate](std::stop_token stop) { DispatchGrabWorkers(stop, returnDate); });
+        dispatcher_ = std::jthread([this](std::stop_token stop) { DispatchGrabWorkers(stop); });
     }
 }
 
@@ -136,15 +135,14 @@ void GrabEngine::RestoreDoneRow(int rowNumber) {
     }
 }
 
-void GrabEngine::RegrabRow(int rowNumber, const std::string& returnDate) {
+void GrabEngine::RegrabRow(int rowNumber) {
     bookedTrips_.ForgetRow(rowNumber);
     SetRowState(rowNumber, {});
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
     std::optional<GrabRequest> request = context_.list.Request(rowNumber - 1);
     if (request && IsRunning() && !IsRowGrabbing(rowNumber)) {
-        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*request)}}},
-                            returnDate);
+        StartWorkerForParty(GrabParty{{GrabPartyMember{rowNumber, std::move(*request)}}});
     }
 }
 
@@ -190,7 +188,7 @@ std::vector<int> GrabEngine::GrabbingRowNumbers() const {
     return rowNumbers;
 }
 
-void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate) {
+void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop) {
     const int rowCount = context_.list.RowCount();
     {
         std::lock_guard lock(handlesMutex_);
@@ -206,7 +204,7 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
             if (stop.stop_requested()) {
                 break;
             }
-            StartWorkerForParty(std::move(party), returnDate);
+            StartWorkerForParty(std::move(party));
         }
     }
     context_.observer.AppendLogLine("抢票开始！\r\n");
@@ -222,7 +220,7 @@ bool GrabEngine::IsRowGrabbing(int rowNumber) const {
 }
 
 // A row whose stopped worker has not ended yet makes the new worker wait for it.
-void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnDate) {
+void GrabEngine::StartWorkerForParty(GrabParty party) {
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors;
     std::vector<int> partyRows;
     for (const GrabPartyMember& member : party.members) {
@@ -237,8 +235,8 @@ void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnD
         ++workerCount_;
     }
     auto lifetime = std::make_shared<WorkerLifetime>();
-    auto worker = std::make_shared<GrabWorker>(context_, std::move(party), returnDate, lifetime,
-                                               std::move(predecessors));
+    auto worker =
+        std::make_shared<GrabWorker>(context_, std::move(party), lifetime, std::move(predecessors));
     const int firstRow = partyRows.front();
     handles_.push_back(WorkerHandle{
         firstRow, std::move(partyRows), std::move(lifetime),

@@ -31,28 +31,27 @@ namespace lunvex {
 
 class GrabListModel;
 class GrabObserver;
-class GrabService;
+class TicketService;
 class WorkerLifetime;
 
 class GrabEngine {
 public:
     // The observer must not block: it is called from worker threads and from the UI thread.
-    GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
+    GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
                GrabPacing pacing = {});
     GrabEngine(const GrabEngine&) = delete;
     GrabEngine& operator=(const GrabEngine&) = delete;
     // Ends every worker (order-number polls included) and waits for the threads.
     ~GrabEngine();
 
-    // The start command: starts the dispatcher and disables the start button. `returnDate`
-    // ("yyyy-MM-dd") goes with every order as its return date.
-    void StartGrabbing(const std::string& returnDate);
+    // The start command: starts the dispatcher and disables the start button.
+    void StartGrabbing();
     // The stop command: stops the dispatcher and every worker, and enables the start button.
     void StopGrabbing();
     // The user's 重新抢票 for one row (from 1): the row is waiting again although its order was
     // placed or handed over. It grabs at the next start, or at once while grabbing runs (unless
     // its worker still runs).
-    void RegrabRow(int rowNumber, const std::string& returnDate);
+    void RegrabRow(int rowNumber);
     // The order `orderId` is gone (cancelled, or past its pay deadline: `gone` says which): its
     // rows are no longer done, and the next start grabs them again. False when no row had it.
     bool MarkOrderGone(const std::string& orderId, RowStatus gone);
@@ -91,9 +90,9 @@ private:
         std::jthread thread;
     };
 
-    void DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate);
+    void DispatchGrabWorkers(const std::stop_token& stop);
     bool IsRowGrabbing(int rowNumber) const;
-    void StartWorkerForParty(GrabParty party, const std::string& returnDate);
+    void StartWorkerForParty(GrabParty party);
     const WorkerHandle* LatestHandleForRow(int rowNumber) const;
     void ReleaseEndedWorkers();
     void SetRowState(int rowNumber, const RowState& state);

@@ -39,7 +39,7 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QJsonObject StationObject(const GrabStation& station) {
+QJsonObject StationObject(const Station& station) {
     return {{"name", Text(station.name)}, {"code", Text(station.code)}};
 }
 
@@ -82,7 +82,7 @@ bool ReadText(const QJsonObject& object, const char* key, std::string& text,
     return true;
 }
 
-bool ReadStation(const QJsonValue& value, GrabStation& station) {
+bool ReadStation(const QJsonValue& value, Station& station) {
     const QJsonObject object = value.toObject();
     return value.isObject() && ReadText(object, "name", station.name) &&
            ReadText(object, "code", station.code);

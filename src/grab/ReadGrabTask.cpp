@@ -12,7 +12,7 @@ const std::string& CellText(const GrabRow& row, Cell cell) {
     return row[static_cast<size_t>(cell)];
 }
 
-GrabStation StationOfCell(const std::string& cell) {
+Station StationOfCell(const std::string& cell) {
     return {TextBefore(cell, "|"), TextAfterLast(cell, "|")};
 }
 

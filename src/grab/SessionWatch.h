@@ -15,11 +15,11 @@
 namespace lunvex {
 
 class GrabObserver;
-class GrabService;
+class TicketService;
 
 class SessionWatch {
 public:
-    SessionWatch(GrabService& service, GrabObserver& observer,
+    SessionWatch(TicketService& service, GrabObserver& observer,
                  std::chrono::milliseconds checkInterval);
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
@@ -46,7 +46,7 @@ public:
 private:
     void RunChecker(const std::stop_token& stop);
 
-    GrabService& service_;
+    TicketService& service_;
     GrabObserver& observer_;
     const std::chrono::milliseconds checkInterval_;
     std::atomic<Standing> standing_{Standing::kSignedIn};

@@ -113,8 +113,8 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     ASSERT_EQ(old.rows.size(), 2U);
     const GrabRequest& request = old.rows[0].request;
     EXPECT_EQ(request.trainCode, "G101");
-    EXPECT_EQ(request.from, (GrabStation{"北京南", "VNP"}));
-    EXPECT_EQ(request.to, (GrabStation{"上海虹桥", "AOH"}));
+    EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
+    EXPECT_EQ(request.to, (Station{"上海虹桥", "AOH"}));
     EXPECT_EQ(request.travelDate, "2024-05-01");
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type, "3");

@@ -185,7 +185,7 @@ protected:
             list.AppendRow(MakeRow(row));
         }
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
-        engine->StartGrabbing("2024-04-20");
+        engine->StartGrabbing();
     }
     bool WaitUntilAllEnded() { return testing::WaitUntilAllEnded(*engine, observer); }
 
@@ -257,7 +257,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     EXPECT_EQ(checks[0].arguments, passengers);
     const auto confirms = service.CallsOf("ConfirmSingleForQueue");
     ASSERT_EQ(confirms.size(), 1u);
-    EXPECT_EQ(confirms[0].arguments[7], "1D1F1A");
+    EXPECT_EQ(confirms[0].arguments[5], "1D1F1A");
     // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
@@ -300,7 +300,7 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
-        engine.StartGrabbing("2024-04-20");
+        engine.StartGrabbing();
         ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
 
         const auto checks = service.CallsOf("CheckOrderInfo");
@@ -312,8 +312,8 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         }
         const auto confirms = service.CallsOf("ConfirmSingleForQueue");
         ASSERT_EQ(confirms.size(), 1u);
-        EXPECT_EQ(confirms[0].arguments[7], c.chooseSeats);
-        EXPECT_EQ(confirms[0].arguments[8], "000");
+        EXPECT_EQ(confirms[0].arguments[5], c.chooseSeats);
+        EXPECT_EQ(confirms[0].arguments[6], "000");
     }
 }
 
@@ -368,8 +368,8 @@ TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
     pacing.failedQueryPause = 100ms;
     pacing.cyclePause = 20ms;
     pacing.orderPollPause = 20ms;
-    GrabEngine engine(list, *service.service, observer, pacing);
-    engine.StartGrabbing(service.sim.DateFromToday(0));
+    GrabEngine engine(list, *service.client, observer, pacing);
+    engine.StartGrabbing();
     ASSERT_TRUE(observer.WaitForRowStatus(4, "抢票中"));
     service.sim.SetSeatCount(day, "G101", "O", "有");
 

@@ -58,8 +58,8 @@ protected:
         for (const RowSpec& row : rows) {
             list.AppendRow(testing::MakeRow(row));
         }
-        engine = std::make_unique<GrabEngine>(list, *service.service, observer, pacing);
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine = std::make_unique<GrabEngine>(list, *service.client, observer, pacing);
+        engine->StartGrabbing();
     }
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 10s) {
         return testing::WaitUntilAllEnded(*engine, observer, limit);
@@ -205,8 +205,8 @@ TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
         stillGrabbing.train = "G7";
         rows.AppendRow(testing::MakeRow(stillGrabbing));
         testing::RecordingObserver seen;
-        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
-        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
+        GrabEngine grabbing(rows, *fresh.client, seen, pacing);
+        grabbing.StartGrabbing();
         ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder)), 10000));
         while (grabbing.HasLiveWorker(1)) {
             std::this_thread::sleep_for(5ms);
@@ -238,8 +238,8 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         const RowSpec row = Row("二等座| ,");
         rows.AppendRow(testing::MakeRow(row));
         testing::RecordingObserver seen;
-        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
-        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
+        GrabEngine grabbing(rows, *fresh.client, seen, pacing);
+        grabbing.StartGrabbing();
         // An order placed is paid at once, so the service would take a second one.
         ASSERT_TRUE(seen.WaitForLine(kStartLine));
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -379,13 +379,13 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
     for (int round = 0; round < 5; ++round) {
         std::this_thread::sleep_for(15ms);
         engine->StopGrabbing();
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine->StartGrabbing();
     }
     ASSERT_TRUE(observer.WaitForLogLines(6));
     // Once the stopped workers have ended, each row is left with the one worker of the last
     // start, running or waiting for its predecessor; a further start adds none.
     ASSERT_TRUE(testing::WaitUntilWorkerCount(*engine, 3));
-    engine->StartGrabbing(service.sim.DateFromToday(0));
+    engine->StartGrabbing();
     ASSERT_TRUE(observer.WaitForLogLines(7));
     EXPECT_EQ(engine->LiveWorkerCount(), 3);
     EXPECT_EQ(engine->WorkerRowNumbers(), (std::vector<int>{1, 2, 3}));

@@ -122,7 +122,7 @@ QString Local(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string StationText(const GrabStation& station) {
+std::string StationText(const Station& station) {
     return station.name.empty() && station.code.empty() ? std::string()
                                                         : station.name + "|" + station.code;
 }

@@ -29,11 +29,6 @@ constexpr int kStatusColumn = kGrabRowStatusCell;
 // the passenger and the seat order show their whole text in the tool tip).
 const std::vector<int> kColumnsKeptWhole{0, 3, 5, 6, kStatusColumn};
 
-// "yyyy-MM-dd" of a date.
-std::string DateText(const QDate& date) {
-    return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
-}
-
 }  // namespace
 
 GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, AppState& state)
@@ -44,9 +39,7 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       tryCount_(controls.tryCountLabel),
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
-      returnDate_(DateText(window.CreatedAt().date())),
-      service_(state.client),
-      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this)),
+      engine_(std::make_unique<GrabEngine>(state.grabList, state.client, *this)),
       settingsPanel_(new GrabSettingsPanel(window, controls, state, *engine_, *this)),
       alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
     for (int row = 0; row < state_.grabList.RowCount(); ++row) {
@@ -72,7 +65,7 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         if (menuRowNumber_ > 0) {
-            engine_->RegrabRow(menuRowNumber_, returnDate_);
+            engine_->RegrabRow(menuRowNumber_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -101,8 +94,8 @@ void GrabScreen::OnStartGrabbing() {
         engine_->Session().MarkNotSignedIn();
         AppendLogLine("未登录：继续查询，登录后下单\r\n");
     }
-    if (!settingsPanel_->StartLaterIfChosen(returnDate_)) {
-        engine_->StartGrabbing(returnDate_);
+    if (!settingsPanel_->StartLaterIfChosen()) {
+        engine_->StartGrabbing();
     } else if (settingsPanel_->IsTimedStartArmed()) {
         MoveIdleRows(RowStatus::kWaiting, {RowStatus::kArmed, {}});
         stopButton_->setEnabled(true);

@@ -11,7 +11,6 @@
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
-#include "grab/TicketClientGrabService.h"
 #include "ui/UiThreadQueue.h"
 
 class QAction;
@@ -92,12 +91,10 @@ private:
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
-    std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
     int menuRowNumber_ = 0;  // the row the menu was opened on, from 1
     UiThreadQueue uiQueue_;  // outlives the engine, whose workers post to it
-    TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
     std::unique_ptr<GrabAlerts> alerts_;

@@ -45,7 +45,7 @@ GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControl
       engine_(engine),
       observer_(observer),
       settings_(LoadGrabSettings(state.profileFolder)),
-      timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
+      timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckSession(); }) {
     engine_.Pacing().Set(settings_.pacing);
     BuildControls(*controls.spareFrame);
     RestoreAwaySettings();
@@ -114,7 +114,7 @@ void GrabSettingsPanel::ShowStartTime(const std::string& timeOfDay) {
     startTime_->setDateTime(QDateTime(start.date(), start.time()));
 }
 
-bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
+bool GrabSettingsPanel::StartLaterIfChosen() {
     if (timedStartBox_ == nullptr || !timedStartBox_->isChecked() || startTime_ == nullptr) {
         return false;
     }
@@ -134,8 +134,8 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     observer_.SetStartButtonEnabled(false);
     observer_.AppendLogLine("定时开抢：北京时间" + startText + "开始抢票\r\n");
     SetTimedStartEditable(false);  // the armed time is the one shown
-    timedStart_.Arm(start, [this, returnDate] {
-        engine_.StartGrabbing(returnDate);
+    timedStart_.Arm(start, [this] {
+        engine_.StartGrabbing();
         uiQueue_.Post([this] { SetTimedStartEditable(true); });
     });
     return true;
