@@ -89,7 +89,7 @@ ServiceStatus TicketClient::ConfirmSingleForQueue(const QueueConfirmation& confi
         "&leftTicketStr=" + UrlEncode(page.leftTicketStr, true, true) +
         "&train_location=" + confirmation.trainLocation +
         "&choose_seats=" + confirmation.chooseSeats +
-        "&seatDetailType=" + std::string(SeatDetailType(confirmation.berth)) +
+        "&seatDetailType=" + SeatDetailType(confirmation.berth, confirmation.passengerCount) +
         "&whatsSelect=1&roomType=00&dwAll=N&_json_att=&REPEAT_SUBMIT_TOKEN=" + page.token;
     return AndThen(PostStep("/otn/confirmPassenger/confirmSingleForQueue", body),
                    [](const std::string& reply) { return ReadSubmitStatusReply(reply); });

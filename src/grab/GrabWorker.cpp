@@ -7,6 +7,7 @@
 #include "grab/BookedTrips.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
+#include "grab/GrabRowCells.h"
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
 #include "grab/SessionWatch.h"
@@ -172,14 +173,14 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             return CycleOutcome::kStopped;
         }
         if (result->Placed()) {
-            Conclude({RowStatus::kOrdered, session.orderId});
+            Conclude({RowStatus::kOrdered, session.orderId}, seat);
             if (seatType == kHardSeatCode) {
                 context_.observer.SetStartButtonEnabled(true);
             }
             return CycleOutcome::kConcluded;
         }
         if (result->failure == ServiceErrorKind::kHandCheck) {
-            Conclude({RowStatus::kHandCheck, session.orderId});
+            Conclude({RowStatus::kHandCheck, session.orderId}, seat);
             return CycleOutcome::kConcluded;
         }
         if (result->failure == ServiceErrorKind::kSignedOut) {
@@ -245,7 +246,7 @@ bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line and is done, in row order; a second row of a passenger is an alternative that
 // stops.
-void GrabWorker::Conclude(const RowState& done) {
+void GrabWorker::Conclude(const RowState& done, const SeatWish& seat) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
@@ -255,6 +256,7 @@ void GrabWorker::Conclude(const RowState& done) {
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
+    notice.seat = SeatOrderText({seat});
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
         WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request);

@@ -317,6 +317,44 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     }
 }
 
+// The berth wish of a row goes into seatDetailType for 硬卧, one berth of the kind per
+// passenger; 软卧's order takes none, and a row without a wish sends what it always sent.
+TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
+    struct Case {
+        const char* name;
+        int passengers;
+        const char* seatOrder;
+        const char* seatDetailType;
+    };
+    const std::vector<Case> cases{
+        {"lower, alone", 1, "硬卧|下铺,", "001"}, {"upper, alone", 1, "硬卧|上铺,", "100"},
+        {"middle, two", 2, "硬卧|中铺,", "020"},  {"lower, three", 3, "硬卧|下铺,", "003"},
+        {"no wish", 2, "硬卧| ,", "000"},         {"soft sleeper", 1, "软卧|下铺,", "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedGrabService service;
+        TrainRecord train = testing::SoldOutTrain();
+        train.hardSleeperCount = "有";
+        train.softSleeperCount = "有";
+        service.SetTrain(train);
+        testing::RecordingObserver observer;
+        GrabListModel list;
+        for (int n = 1; n <= c.passengers; ++n) {
+            RowSpec spec = Traveller(n);
+            spec.seatOrder = c.seatOrder;
+            list.AppendRow(MakeRow(spec));
+        }
+        GrabEngine engine(list, service, observer, GrabPacing{});
+        engine.StartGrabbing();
+        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+        const auto confirms = service.CallsOf("ConfirmSingleForQueue");
+        ASSERT_EQ(confirms.size(), 1u);
+        EXPECT_EQ(confirms[0].arguments[5], "");
+        EXPECT_EQ(confirms[0].arguments[6], c.seatDetailType);
+    }
+}
+
 TEST_F(GrabPartyEngineTest, APartyWaitsForSeatsForAll) {
     TrainRecord train = testing::SoldOutTrain();
     train.secondClassCount = "2";

@@ -259,7 +259,7 @@ ServiceStatus ScriptedGrabService::ConfirmSingleForQueue(const QueueConfirmation
         {confirmation.passengers.passengerTicketStr, confirmation.passengers.oldPassengerStr,
          confirmation.page.keyCheckIsChange, confirmation.page.leftTicketStr,
          confirmation.trainLocation, confirmation.chooseSeats,
-         std::string(SeatDetailType(confirmation.berth)), confirmation.page.token});
+         SeatDetailType(confirmation.berth, confirmation.passengerCount), confirmation.page.token});
 }
 
 ServiceResult<std::string> ScriptedGrabService::QueryOrderWaitTime(const std::string& token) {

@@ -291,6 +291,20 @@ TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
     EXPECT_EQ(orders[0].passengerName, "李四");
 }
 
+// A row wishing 下铺 in 硬卧 asks the service for it, and the simulator gives a lower berth.
+TEST_F(SimGrabEngineTest, ALowerBerthWishIsAskedAndGiven) {
+    AddTrain("T109", {{"3", "有"}});
+    Start({Row("硬卧|下铺,", "T109")});
+    ASSERT_TRUE(WaitUntilAllEnded());
+    const auto confirms = service.RequestsTo(testing::kConfirmPath);
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_THAT(confirms[0].body, ::testing::HasSubstr("&seatDetailType=001&"));
+    const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(orders[0].tickets.size(), 1u);
+    EXPECT_THAT(orders[0].tickets[0].seatName, ::testing::EndsWith("号下铺"));
+}
+
 TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
     AddTrain("G101", {{"O", "有"}});
     Start({Row("二等座| ,")});

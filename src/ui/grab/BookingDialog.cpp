@@ -29,6 +29,8 @@ constexpr FontSpec kSystem16Bold{nullptr, 16, true};
 constexpr int kBookingPage = 1;
 constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
 const std::string kStudentPassenger = "3";
+// Shown after a sleeper class whose order takes no berth wish while a berth is chosen.
+const std::string kNoBerthWish = "不能选铺位";
 
 // The seat class of each of the seat class boxes 选择框1 to 选择框8, in box order.
 std::vector<const SeatClass*> BookingSeatClasses() {
@@ -157,6 +159,8 @@ void BookingDialog::BuildForm() {
          {controls_.ticketTypeCombo, controls_.berthCombo, controls_.seatLetterCombo}) {
         combo->setCurrentIndex(-1);
     }
+    // The service takes a berth wish for 硬卧 only; the other sleepers get whatever berth comes.
+    controls_.berthCombo->setToolTip(QStringLiteral("仅限硬卧；软卧、动卧不能选择铺位"));
     FitBookingDialogCaptions(controls_);
 }
 
@@ -168,8 +172,7 @@ void BookingDialog::FillTrain() {
 }
 
 // The request of the dialog's values: the chosen passenger's record, the ticket type of the
-// chosen item, the train, and the ticked classes in tick order, with the chosen seat letter for
-// the classes that have seat letters.
+// chosen item, the train, and the seat wishes.
 GrabRequest BookingDialog::Request() const {
     GrabRequest request;
     request.passenger =
@@ -179,13 +182,43 @@ GrabRequest BookingDialog::Request() const {
     request.to = train_.to;
     request.travelDate = train_.travelDate;
     request.trainCode = train_.trainCode;
+    request.seats = SeatWishes();
+    return request;
+}
+
+// The ticked classes in tick order, with the chosen seat letter for the classes that have seat
+// letters and the chosen berth for the class whose order takes a berth wish.
+std::vector<SeatWish> BookingDialog::SeatWishes() const {
     const std::string seatLetter = Utf8(controls_.seatLetterCombo->currentText());
+    const std::string berth = Utf8(controls_.berthCombo->currentText());
+    std::vector<SeatWish> wishes;
     for (const std::string& seatClass : seatOrder_) {
         const SeatClass* seat = SeatClassNamed(seatClass);
-        const bool lettered = seat != nullptr && !seat->seatLetters.empty();
-        request.seats.push_back({seatClass, lettered ? seatLetter : std::string()});
+        std::string choice;
+        if (seat != nullptr && !seat->seatLetters.empty()) {
+            choice = seatLetter;
+        } else if (seat != nullptr && !seat->berths.empty()) {
+            choice = berth;
+        }
+        wishes.push_back({seatClass, choice});
     }
-    return request;
+    return wishes;
+}
+
+// The seat order as it will be tried, each class with its choice; with a berth chosen, a
+// sleeper whose order takes no berth wish says so.
+void BookingDialog::ShowSeatOrder() {
+    const bool berthChosen = !controls_.berthCombo->currentText().isEmpty();
+    std::vector<SeatWish> shown = SeatWishes();
+    for (SeatWish& wish : shown) {
+        const SeatClass* seat = SeatClassNamed(wish.seatClass);
+        if (berthChosen && seat != nullptr && seat->sleeper && seat->berths.empty()) {
+            wish.choice = kNoBerthWish;
+        }
+    }
+    const QString order = Local(SeatOrderText(shown));
+    controls_.seatOrderLabel->setText(order);
+    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
 }
 
 void BookingDialog::FillPassengers() {
@@ -205,6 +238,9 @@ void BookingDialog::BindEvents() {
         const QString className = Local(std::string(classes[i]->name));
         connect(box, &QCheckBox::clicked, this,
                 [this, box, className] { OnSeatClassClicked(*box, className); });
+    }
+    for (QComboBox* choice : {controls_.berthCombo, controls_.seatLetterCombo}) {
+        connect(choice, &QComboBox::currentIndexChanged, this, &BookingDialog::ShowSeatOrder);
     }
     connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
     connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
@@ -234,13 +270,7 @@ void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className)
     if (box.isChecked()) {
         seatOrder_.push_back(name);
     }
-    std::vector<SeatWish> shown;
-    for (const std::string& seatClass : seatOrder_) {
-        shown.push_back({seatClass, {}});
-    }
-    const QString order = Local(SeatOrderText(shown));
-    controls_.seatOrderLabel->setText(order);
-    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
+    ShowSeatOrder();
 }
 
 QString BookingDialog::ValidationMessage() const {

@@ -37,6 +37,8 @@ private:
     QString ValidationMessage() const;
     bool ChosenPassengerIsStudent() const;
     GrabRequest Request() const;
+    std::vector<SeatWish> SeatWishes() const;
+    void ShowSeatOrder();
 
     MainWindow& window_;
     AppState& state_;
