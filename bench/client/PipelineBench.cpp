@@ -94,7 +94,7 @@ public:
         step(3, [&] {
             const ServiceResult<PassengerTexts> checked =
                 client_->CheckOrderInfo({"O",
-                                         {{"1", p.passenger_name, p.passenger_type,
+                                         {{TicketType::kAdult, p.passenger_name, p.passenger_type,
                                            p.passenger_id_type_code, p.passenger_id_no}},
                                          page.token});
             texts = checked.value_or(PassengerTexts{});

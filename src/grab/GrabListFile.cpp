@@ -54,7 +54,7 @@ QJsonObject RowObject(const GrabListRow& row) {
         seats.append(QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.choice)}});
     }
     QJsonObject object{{"passenger", passenger},
-                       {"ticketType", Text(request.ticketType)},
+                       {"ticketType", Text(std::string(TicketTypeCode(request.ticketType)))},
                        {"from", StationObject(request.from)},
                        {"to", StationObject(request.to)},
                        {"date", Text(request.travelDate)},
@@ -80,6 +80,16 @@ bool ReadText(const QJsonObject& object, const char* key, std::string& text,
     }
     text = value.toString().toStdString();
     return true;
+}
+
+bool ReadTicketType(const QJsonObject& object, TicketType& type) {
+    std::string code;
+    const std::optional<TicketType> read =
+        ReadText(object, "ticketType", code) ? TicketTypeOfCode(code) : std::nullopt;
+    if (read) {
+        type = *read;
+    }
+    return read.has_value();
 }
 
 bool ReadStation(const QJsonValue& value, Station& station) {
@@ -131,7 +141,7 @@ std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
             return std::nullopt;
         }
     }
-    const bool whole = ReadText(object, "ticketType", request.ticketType) &&
+    const bool whole = ReadTicketType(object, request.ticketType) &&
                        ReadStation(object.value(QStringLiteral("from")), request.from) &&
                        ReadStation(object.value(QStringLiteral("to")), request.to) &&
                        ReadText(object, "date", request.travelDate) &&
@@ -158,7 +168,11 @@ std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
     if (!ReadText(object, "done", done, true)) {
         return std::nullopt;
     }
-    return GrabListRow{ReadGrabTask(cells), ReadOldDoneMark(done)};
+    std::optional<GrabRequest> request = ReadGrabTask(cells);
+    if (!request) {
+        return std::nullopt;
+    }
+    return GrabListRow{std::move(*request), ReadOldDoneMark(done)};
 }
 
 struct ReadList {

@@ -9,6 +9,7 @@
 
 #include "client/Records.h"
 #include "client/Station.h"
+#include "client/TicketType.h"
 
 namespace lunvex {
 
@@ -36,7 +37,7 @@ GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate);
 
 struct GrabRequest {
     PassengerRecord passenger;
-    std::string ticketType;  // "1" adult, "2" child, "3" student, "4" disabled soldier
+    TicketType ticketType = TicketType::kAdult;
     Station from;
     Station to;
     std::string travelDate;  // "yyyy-MM-dd"
@@ -44,12 +45,9 @@ struct GrabRequest {
     std::vector<SeatWish> seats;
 
     // The purpose of the trip: a student ticket is queried and ordered as such.
-    bool IsStudent() const { return ticketType == "3"; }
+    bool IsStudent() const { return ticketType == TicketType::kStudent; }
 
     friend bool operator==(const GrabRequest&, const GrabRequest&) = default;
 };
-
-// The ticket type's item as the booking dialog offers it ("成人票(1)"); empty for an unknown type.
-std::string TicketTypeItem(const std::string& ticketType);
 
 }  // namespace lunvex

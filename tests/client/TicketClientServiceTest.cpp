@@ -486,11 +486,11 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     EXPECT_EQ(pageTrainDate.find_first_not_of("0123456789"), std::string::npos) << pageTrainDate;
 
     jarBefore = jar.Text();
-    const ServiceResult<PassengerTexts> texts =
-        client->CheckOrderInfo({"O",
-                                {{"1", passenger.passenger_name, passenger.passenger_type,
-                                  passenger.passenger_id_type_code, passenger.passenger_id_no}},
-                                token});
+    const ServiceResult<PassengerTexts> texts = client->CheckOrderInfo(
+        {"O",
+         {{TicketType::kAdult, passenger.passenger_name, passenger.passenger_type,
+           passenger.passenger_id_type_code, passenger.passenger_id_no}},
+         token});
     ASSERT_TRUE(texts.has_value());
     const std::string& ticketStr = texts->passengerTicketStr;
     const std::string& oldStr = texts->oldPassengerStr;
@@ -600,12 +600,13 @@ protected:
             return attempt;
         }
         const PassengerRecord& p = passengers.front();
-        attempt.texts = client
-                            ->CheckOrderInfo({"O",
-                                              {{"1", p.passenger_name, p.passenger_type,
-                                                p.passenger_id_type_code, p.passenger_id_no}},
-                                              attempt.page.token})
-                            .value_or(PassengerTexts{});
+        attempt.texts =
+            client
+                ->CheckOrderInfo({"O",
+                                  {{TicketType::kAdult, p.passenger_name, p.passenger_type,
+                                    p.passenger_id_type_code, p.passenger_id_no}},
+                                  attempt.page.token})
+                .value_or(PassengerTexts{});
         attempt.queueCount =
             Outcome(client->GetQueueCount({attempt.page.trainDate, train.trainNo, train.trainCode,
                                            "O", from, to, train.leftTicket, attempt.page.token}));
@@ -761,7 +762,9 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
     EXPECT_EQ(Outcome(client->ResultOrderForDcQueue("E1", "t")), message);
     // The order check and the confirmation take the message list when errMsg is missing.
     const PassengerTexts texts{"t", "o"};
-    EXPECT_EQ(Outcome(client->CheckOrderInfo({"O", {{"1", "张三", "1", "1", "1"}}, "t"})), message);
+    EXPECT_EQ(
+        Outcome(client->CheckOrderInfo({"O", {{TicketType::kAdult, "张三", "1", "1", "1"}}, "t"})),
+        message);
     EXPECT_EQ(Outcome(client->ConfirmSingleForQueue({texts, {"t", "l", "", "k"}, "P3", "", {}})),
               message);
     EXPECT_EQ(Outcome(client->GetQueueCount(
@@ -814,8 +817,9 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     expectUnreachable(client->SubmitOrderRequest({"k", date, fromStation, toStation}).error(),
                       "submit");
     expectUnreachable(client->LoadBookingPage().error(), "booking page");
-    expectUnreachable(client->CheckOrderInfo({"O", {{"1", "张三", "1", "1", "1"}}, "t"}).error(),
-                      "check");
+    expectUnreachable(
+        client->CheckOrderInfo({"O", {{TicketType::kAdult, "张三", "1", "1", "1"}}, "t"}).error(),
+        "check");
     expectUnreachable(
         client->GetQueueCount({"1515974400000", "n", "G1", "O", fromStation, toStation, "l", "t"})
             .error(),

@@ -133,8 +133,8 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
     BookingDialog dialog(window, state, train);
     EXPECT_EQ(Text(dialog, "编辑框1"), "G101");
     EXPECT_EQ(Text(dialog, "编辑框2"), "2024-05-01");
-    EXPECT_EQ(Text(dialog, "编辑框3"), "北京南|VNP");
-    EXPECT_EQ(Text(dialog, "编辑框4"), "上海虹桥|AOH");
+    EXPECT_EQ(Text(dialog, "编辑框3"), "北京南");
+    EXPECT_EQ(Text(dialog, "编辑框4"), "上海虹桥");
 
     auto* passengers = Find<QComboBox>(dialog, "组合框1");
     ASSERT_EQ(passengers->count(), 3);
@@ -208,7 +208,7 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
     EXPECT_EQ(GrabRowCells(state.grabList.Row(0)->request), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
     EXPECT_EQ(state.grabList.Row(0)->request.passenger, state.passengerList.Get().at(2));
-    EXPECT_EQ(state.grabList.Row(0)->request.ticketType, "1");
+    EXPECT_EQ(state.grabList.Row(0)->request.ticketType, TicketType::kAdult);
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
 }
 

@@ -143,8 +143,8 @@ TEST(GrabPartySeatsTest, SeatLettersForTheParty) {
 }
 
 TEST(GrabPartyRequestTextsTest, PassengerTextsForOneTwoAndFivePassengers) {
-    const OrderPassenger zhang{"1", "张三", "1", "1", "110101199001011234"};
-    const OrderPassenger li{"3", "Li", "3", "1", "2"};
+    const OrderPassenger zhang{TicketType::kAdult, "张三", "1", "1", "110101199001011234"};
+    const OrderPassenger li{TicketType::kStudent, "Li", "3", "1", "2"};
     const std::string zhangTicket =
         "O%2C0%2C1%2C%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C%2CN";
     const std::string liTicket = "O%2C0%2C3%2CLi%2C1%2C2%2C%2CN";

@@ -54,7 +54,7 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type_name, "学生");
     EXPECT_EQ(request.passenger.passenger_type, "3");
-    EXPECT_EQ(request.ticketType, "3");
+    EXPECT_EQ(request.ticketType, TicketType::kStudent);
     EXPECT_TRUE(request.IsStudent());
     EXPECT_EQ(request.passenger.passenger_id_type_name, "护照");
     EXPECT_EQ(request.passenger.passenger_id_type_code, "B");

@@ -236,8 +236,8 @@ ServiceResult<PassengerTexts> ScriptedGrabService::CheckOrderInfo(const OrderChe
     std::vector<std::string> arguments{check.seatType};
     for (const OrderPassenger& p : check.passengers) {
         texts.oldPassengerStr += p.passengerName;
-        arguments.insert(arguments.end(),
-                         {p.ticketType, p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
+        arguments.insert(arguments.end(), {std::string(TicketTypeCode(p.ticketType)),
+                                           p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
     }
     arguments.push_back(check.token);
     const ScriptedAnswer answer = Call("CheckOrderInfo", std::move(arguments));

@@ -284,8 +284,8 @@ TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
                   .find("\"submitStatus\":true"),
               std::string::npos);
     const Passenger p = AccountPassengers()[0];
-    const ServiceResult<PassengerTexts> checked =
-        client->CheckOrderInfo({"O", {{"1", p.name, p.type, p.idTypeCode, p.idNo}}, second.token});
+    const ServiceResult<PassengerTexts> checked = client->CheckOrderInfo(
+        {"O", {{TicketType::kAdult, p.name, p.type, p.idTypeCode, p.idNo}}, second.token});
     ASSERT_TRUE(checked.has_value());
     // The confirmation wants the page's own check key and ticket text as well.
     const TrainRecord train = QueryTrain("G101");

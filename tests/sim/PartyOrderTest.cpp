@@ -21,7 +21,7 @@ protected:
         page = *loaded;
         std::vector<OrderPassenger> passengers;
         for (const Passenger& p : AccountPassengers()) {
-            passengers.push_back({"1", p.name, p.type, p.idTypeCode, p.idNo});
+            passengers.push_back({TicketType::kAdult, p.name, p.type, p.idTypeCode, p.idNo});
         }
         const ServiceResult<PassengerTexts> checked =
             client->CheckOrderInfo({seatType, passengers, page.token});

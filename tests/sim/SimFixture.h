@@ -56,7 +56,7 @@ inline TrainSpec T109() {
 struct AttemptInput {
     TrainRecord train;
     std::string seatType = "O";
-    std::string ticketType = "1";
+    TicketType ticketType = TicketType::kAdult;
     Passenger passenger = AccountPassengers()[0];
     lunvex::Station from{"北京南", "VNP"};
     lunvex::Station to{"上海虹桥", "AOH"};
@@ -77,8 +77,8 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
     if (client.CheckSession() != SessionState::kSignedIn) {
         return "CheckUser: not signed in";
     }
-    const ServiceStatus submitted =
-        client.SubmitOrderRequest({in.train.secretStr, date, in.from, in.to, in.ticketType == "3"});
+    const ServiceStatus submitted = client.SubmitOrderRequest(
+        {in.train.secretStr, date, in.from, in.to, in.ticketType == TicketType::kStudent});
     if (!submitted) {
         return StepSummary("SubmitOrderRequest", submitted);
     }
