@@ -62,49 +62,65 @@ public:
 
     // A fresh booking key for the next order (not part of the pipeline).
     bool PrepareTrain() {
-        std::string from = "VNP", to = "AOH";
-        return client_->QueryTicketsForGrab(false, date_, from, to, train_, "G1") == "成功";
+        ServiceResult<TrainRecord> train = client_->QueryTicketsForGrab({date_, kFrom, kTo}, "G1");
+        if (train) {
+            train_ = std::move(*train);
+        }
+        return train.has_value();
     }
 
     // Steps 1-8; the time of each is added to `stepTime`. Returns the order number when every
     // step succeeded, "" otherwise.
     std::string PlaceOrder(Clock::duration (&stepTime)[StepCount]) {
         const PassengerRecord& p = passengers_[0];
-        std::string token, left, trainDate, key, ticketStr, oldStr;
+        BookingPageValues page;
+        PassengerTexts texts;
+        std::string orderId;
         bool allDone = true;
         auto step = [&](int i, auto&& call) {
             const auto start = Clock::now();
-            std::string result = call();
+            const bool done = call();
             stepTime[i] += Clock::now() - start;
-            allDone = allDone && (i == 6 ? !result.empty() : result == "成功");
-            return result;
+            allDone = allDone && done;
         };
-        step(0, [&] { return client_->CheckUser(); });
+        step(0, [&] { return client_->CheckSession() == SessionState::kSignedIn; });
         step(1, [&] {
-            return client_->SubmitOrderRequest(train_.secretStr, date_, date_, "ADULT", "北京南",
-                                               "上海虹桥");
+            return client_->SubmitOrderRequest({train_.secretStr, date_, kFrom, kTo}).has_value();
         });
-        step(2, [&] { return client_->LoadBookingPage(token, left, trainDate, key); });
+        step(2, [&] {
+            page = client_->LoadBookingPage().value_or(BookingPageValues{});
+            return !page.leftTicketStr.empty();
+        });
         step(3, [&] {
-            return client_->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
-                                           p.passenger_id_type_code, p.passenger_id_no, ticketStr,
-                                           oldStr, token);
+            const ServiceResult<PassengerTexts> checked =
+                client_->CheckOrderInfo({"O",
+                                         {{TicketType::kAdult, p.passenger_name, p.passenger_type,
+                                           p.passenger_id_type_code, p.passenger_id_no}},
+                                         page.token});
+            texts = checked.value_or(PassengerTexts{});
+            return checked.has_value();
         });
         step(4, [&] {
-            return client_->GetQueueCount(trainDate, train_.trainNo, train_.trainCode, "O", "VNP",
-                                          "AOH", train_.leftTicket, "00", token);
+            return client_
+                ->GetQueueCount({page.trainDate, train_.trainNo, train_.trainCode, "O", kFrom, kTo,
+                                 train_.leftTicket, page.token})
+                .has_value();
         });
         step(5, [&] {
-            return client_->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", key, left,
-                                                  train_.locationCode, "", "000", "00", "N", token);
+            return client_->ConfirmSingleForQueue({texts, page, train_.locationCode, "", {}})
+                .has_value();
         });
-        const std::string orderId =
-            step(6, [&] { return client_->QueryOrderWaitTime("dc", token); });
-        step(7, [&] { return client_->ResultOrderForDcQueue(orderId, token); });
+        step(6, [&] {
+            orderId = client_->QueryOrderWaitTime(page.token).value_or("");
+            return !orderId.empty();
+        });
+        step(7, [&] { return client_->ResultOrderForDcQueue(orderId, page.token).has_value(); });
         return allDone ? orderId : std::string();
     }
 
 private:
+    const Station kFrom{"北京南", "VNP"};
+    const Station kTo{"上海虹桥", "AOH"};
     sim::Simulator sim_;
     CookieJar jar_;
     std::unique_ptr<TicketClient> client_;

@@ -69,10 +69,7 @@ double MeanQueryRoundTripMs(testing::SimulatedService& service, const std::strin
     constexpr int kQueries = 50;
     const auto start = Clock::now();
     for (int i = 0; i < kQueries; ++i) {
-        std::string from = "VNP";
-        std::string to = "AOH";
-        TrainRecord train;
-        service.client->QueryTicketsForGrab(false, date, from, to, train, "G101");
+        service.client->QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
     }
     return Milliseconds(Clock::now() - start) / kQueries;
 }
@@ -88,7 +85,7 @@ void BM_ReactionToReturnedTickets(benchmark::State& state) {
     GrabListModel list;
     list.AppendRow(testing::MakeRow(Row("G101", date)));
     testing::RecordingObserver observer;
-    GrabEngine engine(list, *service.service, observer);
+    GrabEngine engine(list, *service.client, observer);
     std::mt19937 random(1);
     std::uniform_int_distribution<int> phaseMs(0, 199);
     double worstMs = 0;
@@ -96,7 +93,7 @@ void BM_ReactionToReturnedTickets(benchmark::State& state) {
     for (auto _ : state) {
         service.sim.SetSeatCount(date, "G101", "O", "无");
         service.sim.ClearRequestLog();
-        engine.StartGrabbing(service.sim.DateFromToday(0));
+        engine.StartGrabbing();
         WaitFor([&] { return !service.RequestsTo(testing::kQueryPath).empty(); }, 5s);
         std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs(random)));
 
@@ -126,17 +123,15 @@ BENCHMARK(BM_ReactionToReturnedTickets)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
-// The real client, with each worker thread's CPU time read after every query.
-class MeteredGrabService : public TicketClientGrabService {
+// The real client (on the signed-in jar), with each worker thread's CPU time read after every
+// query.
+class MeteredGrabService : public TicketClient {
 public:
-    using TicketClientGrabService::TicketClientGrabService;
+    using TicketClient::TicketClient;
 
-    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                    std::string& fromStation, std::string& toStation,
-                                    TrainRecord& train,
-                                    const std::string& wantedTrainCode) override {
-        std::string answer = TicketClientGrabService::QueryTicketsForGrab(
-            isStudent, date, fromStation, toStation, train, wantedTrainCode);
+    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
+                                                   const std::string& trainCode) override {
+        ServiceResult<TrainRecord> answer = TicketClient::QueryTicketsForGrab(query, trainCode);
         const double cpu = ThreadCpuSeconds();
         std::lock_guard lock(mutex_);
         cpuOfThread_[std::this_thread::get_id()] = cpu;
@@ -223,12 +218,12 @@ void BM_FiftyWorkersForAMinute(benchmark::State& state) {
             }
             list.AppendRow(testing::MakeRow(Row(code, date)));
         }
-        MeteredGrabService metered(*service.client);
+        MeteredGrabService metered(service.sim.BaseUrl(), service.jar);
         testing::RecordingObserver observer;
         auto engine = std::make_unique<GrabEngine>(list, metered, observer);
 
         const auto started = Clock::now();
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine->StartGrabbing();
         while (Clock::now() - started < ScaleRunTime()) {
             PayUnpaidOrders(service.sim);
             std::this_thread::sleep_for(500ms);
@@ -252,7 +247,7 @@ void BM_FiftyWorkersForAMinute(benchmark::State& state) {
         state.counters["log_errors"] = CountLogErrors(observer.LogLines(), orders, date);
         state.counters["jar_intact"] =
             TextBetween(service.jar.Text(), "JSESSIONID=", ";") == sessionBefore &&
-                    service.client->CheckUser() == "成功"
+                    service.client->CheckSession() == SessionState::kSignedIn
                 ? 1
                 : 0;
     }

@@ -26,7 +26,6 @@
 #include "grab/GrabObserver.h"
 #include "grab/GrabRows.h"
 #include "grab/SimulatedService.h"
-#include "grab/TicketClientGrabService.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "util/AllocatorArenas.h"
@@ -125,7 +124,6 @@ int ServeSimulator(std::FILE* toClient, std::FILE* fromClient, SharedFigures& fi
                    {testing::kZhangSan, testing::kLiSi, testing::kWangWu});
     WriteLine(toClient, sim.BaseUrl());
     WriteLine(toClient, sim.CaFile());
-    WriteLine(toClient, sim.DateFromToday(0));
     for (int row = 0; row < kWorkers; ++row) {
         // A day each: rows of one passenger's trip on one day would be alternatives of each
         // other, and all but the first to get its order would stop.
@@ -171,7 +169,6 @@ int Soak(std::chrono::seconds duration, std::FILE* fromSimulator, std::FILE* toS
     const std::string baseUrl = ReadLine(fromSimulator);
     SetTransportOptions(
         {.caFile = ReadLine(fromSimulator), .connectTimeoutMs = 5000, .stallTimeoutMs = 5000});
-    const std::string returnDate = ReadLine(fromSimulator);
     GrabListModel list;
     for (int row = 0; row < kWorkers; ++row) {
         testing::RowSpec spec;
@@ -181,7 +178,6 @@ int Soak(std::chrono::seconds duration, std::FILE* fromSimulator, std::FILE* toS
     }
     CookieJar jar;
     TicketClient client(baseUrl, jar);
-    TicketClientGrabService service(client);
     if (client.FetchCaptcha().empty()) {
         std::fputs("soak: no captcha\n", stderr);
         return 1;
@@ -192,8 +188,8 @@ int Soak(std::chrono::seconds duration, std::FILE* fromSimulator, std::FILE* toS
         return 1;
     }
     CountingObserver observer;
-    GrabEngine engine(list, service, observer);
-    engine.StartGrabbing(returnDate);
+    GrabEngine engine(list, client, observer);
+    engine.StartGrabbing();
 
     const auto start = Clock::now();
     auto minutes = [&] { return std::chrono::duration<double>(Clock::now() - start).count() / 60; };
@@ -203,7 +199,7 @@ int Soak(std::chrono::seconds duration, std::FILE* fromSimulator, std::FILE* toS
         if (engine.LiveWorkerCount() < kWorkers) {
             // A row still grabbing is left as it is.
             for (const GrabListRow& row : list.Rows()) {
-                engine.RegrabRow(row.id, returnDate);
+                engine.RegrabRow(row.id);
             }
         }
         if (Clock::now() >= nextReport) {

@@ -86,11 +86,53 @@ SeatPlan::Taken& SeatPlan::TakenOf(const std::string& train, std::string_view se
     return taken;
 }
 
+std::optional<BerthWish> SeatPlan::ReadBerthWish(std::string_view seatDetailType) {
+    if (seatDetailType.size() != kBerths.size()) {
+        return std::nullopt;
+    }
+    BerthWish wish{};
+    for (std::size_t i = 0; i < wish.size(); ++i) {
+        const char digit = seatDetailType[i];
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        wish[i] = digit - '0';
+    }
+    return wish;
+}
+
+std::vector<SeatPlace> SeatPlan::WishedBerths(const Taken& taken, const BerthWish& wish) {
+    std::vector<SeatPlace> places;
+    for (int berth = 0; berth < static_cast<int>(wish.size()); ++berth) {
+        int wanted = wish[static_cast<std::size_t>(berth)];
+        ForEachPlace(taken.placesPerRow, [&](const SeatPlace& place) {
+            if (wanted > 0 && place.place == berth && taken.IsFree(place)) {
+                places.push_back(place);
+                --wanted;
+            }
+            return wanted == 0;
+        });
+    }
+    return places;
+}
+
+bool SeatPlan::HasBerths(const std::string& train, std::string_view seatType,
+                         const BerthWish& wish) {
+    if (!IsSleeper(seatType)) {
+        return false;
+    }
+    const int asked = wish[0] + wish[1] + wish[2];
+    return static_cast<int>(WishedBerths(TakenOf(train, seatType), wish).size()) == asked;
+}
+
 std::vector<SeatPlace> SeatPlan::Take(const std::string& train, std::string_view seatType,
-                                      std::size_t count, std::string_view chooseSeats) {
+                                      std::size_t count, std::string_view chooseSeats,
+                                      const BerthWish& berths) {
     Taken& taken = TakenOf(train, seatType);
     std::vector<SeatPlace> places;
-    if (!chooseSeats.empty()) {
+    if (AsksBerths(berths) && IsSleeper(seatType)) {
+        places = WishedBerths(taken, berths);
+    } else if (!chooseSeats.empty()) {
         places = AskedSeats(taken, RowLetters(seatType), chooseSeats);
     }
     if (places.size() != count) {

@@ -5,12 +5,18 @@
 // "2A": the same letter one row behind), and the next coach when a coach has too few seats left
 // together.
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lunvex::sim {
+
+// The berths a queue confirmation asks for (its seatDetailType, "001"): how many upper, middle and
+// lower berths; all zero ("000") asks for none.
+using BerthWish = std::array<int, 3>;
 
 struct SeatPlace {
     int coach = 0;  // 1 to SeatPlan::kCoaches
@@ -33,11 +39,19 @@ public:
     // "001B号" for row 1, letter B; "005号下铺" for the lower berth of compartment 5.
     static std::string SeatName(std::string_view seatType, const SeatPlace& place);
 
+    // The wish of a seatDetailType; nothing unless it is three digits.
+    static std::optional<BerthWish> ReadBerthWish(std::string_view seatDetailType);
+    static bool AsksBerths(const BerthWish& wish) { return wish != BerthWish{}; }
+    // Whether the sleeper class `seatType` of `train` has the wished berths free.
+    bool HasBerths(const std::string& train, std::string_view seatType, const BerthWish& wish);
+
     // Seats `count` passengers of one order in class `seatType` of `train` (the travel date and
-    // train code); `chooseSeats` holds a row digit and a letter per passenger, or is empty. Gives
-    // fewer places than asked only when the train has fewer free ones.
+    // train code); `chooseSeats` holds a row digit and a letter per passenger, or is empty, and
+    // `berths` the berths wished in a sleeper (HasBerths). Gives fewer places than asked only
+    // when the train has fewer free ones.
     std::vector<SeatPlace> Take(const std::string& train, std::string_view seatType,
-                                std::size_t count, std::string_view chooseSeats);
+                                std::size_t count, std::string_view chooseSeats,
+                                const BerthWish& berths = {});
     // Frees the places of a cancelled or lapsed order.
     void Give(const std::string& train, std::string_view seatType,
               const std::vector<SeatPlace>& places);
@@ -56,6 +70,8 @@ private:
     Taken& TakenOf(const std::string& train, std::string_view seatType);
     static std::vector<SeatPlace> AskedSeats(const Taken& taken, std::string_view letters,
                                              std::string_view chooseSeats);
+    // The first free places of each wished berth, upper berths first; fewer when they run out.
+    static std::vector<SeatPlace> WishedBerths(const Taken& taken, const BerthWish& wish);
     static std::vector<SeatPlace> SideBySide(const Taken& taken, std::size_t count);
     static std::vector<SeatPlace> OneAfterAnother(const Taken& taken, std::size_t count,
                                                   bool oneCoach);

@@ -148,7 +148,7 @@ private:
     std::optional<std::string> ConfirmRefusal(Session& session, const Train& train,
                                               const FormFields& form) const;
     void PlaceOrder(Session& session, Account& account, Train& train,
-                    const std::string& chooseSeats);
+                    const std::string& chooseSeats, const BerthWish& berths);
     void WaitTime(Exchange& exchange);
     void OrderResult(Exchange& exchange);
 
@@ -162,9 +162,10 @@ private:
     void ReturnSeat(const Order& order);
     std::string NewOrderNumber();
     // Seats the order's passengers (its `passengers`, already in place) together and writes a
-    // ticket for each; `chooseSeats` holds the asked row digits and letters, or is empty.
+    // ticket for each; `chooseSeats` holds the asked row digits and letters, or is empty, and
+    // `berths` the wished berths of a sleeper order.
     void SeatPassengers(Order& order, const std::vector<std::string>& ticketTypes,
-                        const std::string& chooseSeats);
+                        const std::string& chooseSeats, const BerthWish& berths = {});
 
     mutable std::mutex mutex_;
     ServiceClock clock_;

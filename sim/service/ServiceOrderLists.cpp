@@ -335,10 +335,10 @@ std::string Service::NewOrderNumber() {
 }
 
 void Service::SeatPassengers(Order& order, const std::vector<std::string>& ticketTypes,
-                             const std::string& chooseSeats) {
+                             const std::string& chooseSeats, const BerthWish& berths) {
     const OrderInfo& info = order.info;
     order.places = seatPlan_.Take(info.trainDate + "|" + info.trainCode, info.seatType,
-                                  order.passengers.size(), chooseSeats);
+                                  order.passengers.size(), chooseSeats, berths);
     for (std::size_t i = 0; i < order.passengers.size(); ++i) {
         const Passenger& passenger = order.passengers[i];
         OrderTicket ticket{passenger.name, passenger.idNo, ticketTypes[i], "", "无座"};

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::chrono::minutes kBookingKeyLifetime{30};
 constexpr std::size_t kMaxPassengers = 5;
+// The one class whose order may wish for berths.
+constexpr std::string_view kHardSleeperCode = "3";
 
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -296,11 +298,19 @@ void Service::ConfirmQueue(Exchange& exchange) {
                                static_cast<int>(session.checked->tickets.size())) {
         refusal = texts::NoTickets;
     }
+    // A berth wish that ConfirmRefusal let through is three digits.
+    const BerthWish berths =
+        SeatPlan::ReadBerthWish(exchange.form.Get("seatDetailType")).value_or(BerthWish{});
+    if (!refusal && SeatPlan::AsksBerths(berths) &&
+        !seatPlan_.HasBerths(ServiceClock::DateText(train->date) + "|" + train->spec.code,
+                             session.checked->seatType, berths)) {
+        refusal = texts::NoWishedBerth;
+    }
     if (refusal) {
         OrderStepFailed(exchange, *refusal);
         return;
     }
-    PlaceOrder(session, *account, *train, exchange.form.Get("choose_seats"));
+    PlaceOrder(session, *account, *train, exchange.form.Get("choose_seats"), berths);
     Json(exchange,
          Envelope(true, JsonObject().Text("isAsync", "1").Bool("submitStatus", true).Done(), {}));
 }
@@ -325,11 +335,26 @@ std::optional<std::string> Service::ConfirmRefusal(Session& session, const Train
                         session.checked->tickets.size())) {
         return texts::BadSeatChoice;
     }
+    // seatDetailType: "000", or for 硬卧 the count of upper, middle and lower berths wished,
+    // one per passenger.
+    const std::optional<BerthWish> berths = SeatPlan::ReadBerthWish(form.Get("seatDetailType"));
+    if (!berths) {
+        return texts::BadParameters;
+    }
+    if (SeatPlan::AsksBerths(*berths)) {
+        if (session.checked->seatType != kHardSleeperCode) {
+            return texts::NoBerthChoice;
+        }
+        if (static_cast<std::size_t>((*berths)[0] + (*berths)[1] + (*berths)[2]) !=
+            session.checked->tickets.size()) {
+            return texts::BadParameters;
+        }
+    }
     return std::nullopt;
 }
 
 void Service::PlaceOrder(Session& session, Account& account, Train& train,
-                         const std::string& chooseSeats) {
+                         const std::string& chooseSeats, const BerthWish& berths) {
     const CheckedOrder& checked = *session.checked;
     const SysSeconds now = clock_.Now();
     const CheckedTicket& first = checked.tickets.front();
@@ -359,7 +384,7 @@ void Service::PlaceOrder(Session& session, Account& account, Train& train,
         ticketTypes.push_back(ticket.ticketType);
         count = AfterSale(count);
     }
-    SeatPassengers(order, ticketTypes, chooseSeats);
+    SeatPassengers(order, ticketTypes, chooseSeats, berths);
     order.seatTaken = true;
     session.reservation->confirmed = true;
     session.queuedOrder = order.info.sequenceNo;

@@ -33,6 +33,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
         {"passengers", Joined(notice.passengerNames, "、")},
+        {"seatWish", notice.seat},
         {"orderNo", notice.orderId},
         {"deadline", notice.payDeadline.empty() ? "" : notice.payDeadline + "（北京时间）"},
         {"payUrl", payUrl},
@@ -40,11 +41,16 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     return message;
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥"
+// "张三、李四，G101次 2024-04-20 北京南→上海虹桥", and the seat wish ordered on a line of its
+// own when the order had one ("席别：硬卧(下铺)").
 std::string TripLine(const AwayMessage& message) {
     const auto& f = message.fields;
-    return f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " + f.at("from") +
-           "→" + f.at("to");
+    std::string line = f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " +
+                       f.at("from") + "→" + f.at("to");
+    if (const auto wish = f.find("seatWish"); wish != f.end() && !wish->second.empty()) {
+        line += "\n席别：" + wish->second;
+    }
+    return line;
 }
 
 }  // namespace

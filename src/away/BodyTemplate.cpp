@@ -7,9 +7,9 @@ namespace lunvex {
 
 namespace {
 
-constexpr std::array<const char*, 11> kPlaceholders = {"title",   "text",     "train",      "date",
-                                                       "from",    "to",       "passengers", "seats",
-                                                       "orderNo", "deadline", "payUrl"};
+constexpr std::array<const char*, 12> kPlaceholders = {
+    "title",      "text",  "train",    "date",    "from",     "to",
+    "passengers", "seats", "seatWish", "orderNo", "deadline", "payUrl"};
 
 bool IsPlaceholder(std::string_view name) {
     for (const char* known : kPlaceholders) {

@@ -1,21 +1,14 @@
 #include "away/ClientOrderList.h"
 
-#include "client/OrderListReader.h"
-#include "client/ResultTexts.h"
-
 namespace lunvex {
 
-OrderListQuery UnfinishedOrderQuery(TicketClient& client) {
-    return [&client]() -> std::optional<std::vector<OrderRecord>> {
-        std::string reply;
-        const std::string result = client.QueryUnfinishedOrders(&reply);
-        if (result == ResultNoOrders) {
-            return std::vector<OrderRecord>{};  // paid or cancelled: none is left unfinished
+OrderListQuery UnfinishedOrderQuery(TicketService& service) {
+    return [&service]() -> std::optional<std::vector<OrderRecord>> {
+        ServiceResult<UnfinishedOrderList> orders = service.UnfinishedOrders();
+        if (!orders) {
+            return std::nullopt;  // no answer is not "paid or cancelled"
         }
-        if (result != ResultSuccess) {
-            return std::nullopt;
-        }
-        return ReadOrderTickets(reply);
+        return std::move(orders->tickets);
     };
 }
 

@@ -11,8 +11,8 @@ std::string PassengerTicketText(const std::string& seatType,
         if (!text.empty()) {
             text += "_";
         }
-        text += UrlEncode(seatType + ",0," + p.ticketType + "," + p.passengerName + "," +
-                              p.idTypeCode + "," + p.idNo + ",,N",
+        text += UrlEncode(seatType + ",0," + std::string(TicketTypeCode(p.ticketType)) + "," +
+                              p.passengerName + "," + p.idTypeCode + "," + p.idNo + ",,N",
                           true, true);
     }
     return text;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "client/TicketType.h"
+
 namespace lunvex {
 
 struct OrderPassenger {
-    std::string ticketType;  // "1" to "4"
+    TicketType ticketType = TicketType::kAdult;
     std::string passengerName;
     std::string passengerType;
     std::string idTypeCode;

@@ -1,10 +1,15 @@
 #include "client/ReplyReaders.h"
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <optional>
 #include <vector>
 
+#include "client/OrderListReader.h"
 #include "client/ResultTexts.h"
-#include "client/TicketClient.h"
 #include "net/Encoding.h"
 #include "util/TextOps.h"
 
@@ -13,113 +18,52 @@ namespace lunvex {
 namespace {
 
 constexpr std::string_view MessagesMarker = R"(messages":[")";
-constexpr std::string_view ErrMsgMarker = R"(errMsg":")";
-constexpr std::string_view Quote = "\"";
+// The service's words when no user is signed in.
+constexpr std::string_view NotSignedIn = "用户未登录";
 
 constexpr std::string_view ZoneText = " GMT+0800";
 constexpr std::string_view ZoneNameSuffix =
     "+(%C3%A4%C2%B8%C2%AD%C3%A5%C2%9B%C2%BD%C3%A6%C2%A0%C2%87%C3%A5%C2%87%C2%86%C3%A6%C2%97%C2%B6"
     "%C3%A9%C2%97%C2%B4)";
 
-void AppendUtf8(std::string& text, unsigned codePoint) {
-    if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codePoint >> 12));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codePoint >> 18));
-        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-// Four hex digits at `at`, or nothing.
-std::optional<unsigned> HexQuad(std::string_view text, std::size_t at) {
-    if (at + 4 > text.size()) {
+// The reply as a JSON object; nothing when it is not one.
+std::optional<QJsonObject> JsonObjectOf(std::string_view reply) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(reply.data(), static_cast<qsizetype>(reply.size())), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
-    unsigned value = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return value;
+    return document.object();
 }
 
-// Undoes the escape whose backslash is at `at` in `text` and appends it to `out`; returns the
-// position of the escape's last character.
-std::size_t AppendUnescaped(std::string& out, std::string_view text, std::size_t at) {
-    constexpr std::string_view kLetters = "nrtbf";
-    constexpr std::string_view kControls = "\n\r\t\b\f";
-    const char escaped = text[at + 1];
-    if (const std::size_t control = kLetters.find(escaped); control != std::string_view::npos) {
-        out += kControls[control];
-        return at + 1;
-    }
-    if (escaped != 'u') {
-        out += escaped;  // \" \\ \/
-        return at + 1;
-    }
-    const std::optional<unsigned> unit = HexQuad(text, at + 2);
-    if (!unit) {
-        out += "\\u";
-        return at + 1;
-    }
-    std::size_t last = at + 5;
-    unsigned codePoint = *unit;
-    const bool high = codePoint >= 0xD800 && codePoint < 0xDC00;
-    if (high && text.substr(last + 1, 2) == "\\u") {
-        if (const std::optional<unsigned> low = HexQuad(text, last + 3);
-            low && *low >= 0xDC00 && *low < 0xE000) {
-            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
-            last += 6;
-        }
-    }
-    AppendUtf8(out, codePoint >= 0xD800 && codePoint < 0xE000 ? 0xFFFD : codePoint);
-    return last;
+std::string TextOf(const QJsonValue& value) {
+    return value.toString().toStdString();
 }
 
-// The JSON string that starts right after `marker` (whose last character is the opening quote),
-// up to its closing quote, with its escapes undone: a message that quotes a link
-// (<a href=\"…\">) is read whole, not cut at the first escaped quote. "" when the marker or the
-// closing quote is missing.
-std::string JsonStringAfter(std::string_view reply, std::string_view marker) {
-    const std::size_t start = reply.find(marker);
-    if (start == std::string_view::npos) {
+std::string FirstMessageOf(const QJsonObject& reply) {
+    const QJsonArray messages = reply.value(QStringLiteral("messages")).toArray();
+    return messages.isEmpty() ? std::string() : TextOf(messages.first());
+}
+
+QJsonObject DataOf(const QJsonObject& reply) {
+    return reply.value(QStringLiteral("data")).toObject();
+}
+
+std::unexpected<ServiceError> Unrecognised() {
+    return Fail(ServiceErrorKind::kUnrecognised, std::string(ResultUnrecognisedReply));
+}
+
+std::unexpected<ServiceError> Refused(std::string message) {
+    return std::unexpected(RefusalOf(std::move(message)));
+}
+
+// "status" true, or the service's first message.
+ServiceStatus StatusOf(const QJsonObject& reply) {
+    if (reply.value(QStringLiteral("status")).toBool()) {
         return {};
     }
-    std::string text;
-    for (std::size_t i = start + marker.size(); i < reply.size(); ++i) {
-        if (reply[i] == '"') {
-            return text;
-        }
-        if (reply[i] == '\\' && i + 1 < reply.size()) {
-            i = AppendUnescaped(text, reply, i);
-        } else {
-            text += reply[i];
-        }
-    }
-    return {};
-}
-
-std::string SuccessOr(bool success, std::string_view reply, std::string_view messageMarker) {
-    if (success) {
-        return std::string(ResultSuccess);
-    }
-    return JsonStringAfter(reply, messageMarker);
+    return Refused(FirstMessageOf(reply));
 }
 
 }  // namespace
@@ -145,15 +89,23 @@ bool HasServiceMessage(std::string_view reply) {
 }
 
 std::string FirstServiceMessage(std::string_view reply) {
-    return JsonStringAfter(reply, MessagesMarker);
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    return object ? FirstMessageOf(*object) : std::string();
+}
+
+ServiceError RefusalOf(std::string message) {
+    const ServiceErrorKind kind =
+        message == NotSignedIn ? ServiceErrorKind::kSignedOut : ServiceErrorKind::kRefused;
+    return ServiceError{kind, std::move(message)};
 }
 
 std::string PassengerPageToken(std::string_view page) {
     return TextBetween(page, "globalRepeatSubmitToken = '", "'");
 }
 
-std::string SubmitOrderResult(std::string_view reply) {
-    return SuccessOr(ContainsText(reply, R"(status":true)"), reply, MessagesMarker);
+ServiceStatus ReadSubmitOrderReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    return object ? StatusOf(*object) : Unrecognised();
 }
 
 BookingPageValues ReadBookingPage(std::string_view page) {
@@ -162,33 +114,86 @@ BookingPageValues ReadBookingPage(std::string_view page) {
             TextBetween(page, "'key_check_isChange':'", "','")};
 }
 
-std::string SubmitStatusResult(std::string_view reply) {
-    return SuccessOr(ContainsText(reply, R"(submitStatus":true)"), reply, ErrMsgMarker);
-}
-
-std::string QueueCountResult(std::string_view reply) {
-    if (!ContainsText(reply, "true")) {
-        return std::string(ResultQueueCountFailed);
+ServiceResult<BookingPageValues> ReadBookingPageReply(std::string_view page) {
+    BookingPageValues values = ReadBookingPage(page);
+    if (values.leftTicketStr.empty()) {
+        return Fail(ServiceErrorKind::kRefused, std::string(ResultFailure));
     }
-    if (TextBetween(reply, R"(op_2":")", Quote) == "true") {
-        return std::string(ResultQueueTooLong);
+    return values;
+}
+
+ServiceStatus ReadSubmitStatusReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    if (!object) {
+        return Unrecognised();
     }
-    if (TextBetween(reply, R"(ticket":")", ",") == "0") {
-        return std::string(ResultUnknownError);
+    const QJsonObject data = DataOf(*object);
+    if (data.value(QStringLiteral("submitStatus")).toBool()) {
+        return {};
     }
-    return std::string(ResultSuccess);
+    const std::string errMsg = TextOf(data.value(QStringLiteral("errMsg")));
+    return Refused(errMsg.empty() ? FirstMessageOf(*object) : errMsg);
 }
 
-std::string WaitingOrderId(std::string_view reply) {
-    return TextBetween(reply, R"(orderId":")", Quote);
+ServiceStatus ReadQueueCountReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    if (!object) {
+        return Unrecognised();
+    }
+    if (!object->value(QStringLiteral("status")).toBool()) {
+        const std::string message = FirstMessageOf(*object);
+        return Refused(message.empty() ? std::string(ResultQueueCountFailed) : message);
+    }
+    const QJsonObject data = DataOf(*object);
+    if (TextOf(data.value(QStringLiteral("op_2"))) == "true") {
+        return Fail(ServiceErrorKind::kRefused, std::string(ResultQueueTooLong));
+    }
+    // Two counts ("seats,standing") whose first is 0 are refused here; a single count is left
+    // to the confirmation, which the service refuses itself when nothing is left.
+    const std::string tickets = TextOf(data.value(QStringLiteral("ticket")));
+    if (const std::size_t comma = tickets.find(',');
+        comma != std::string::npos && tickets.substr(0, comma) == "0") {
+        return Fail(ServiceErrorKind::kRefused, std::string(ResultUnknownError));
+    }
+    return {};
 }
 
-std::string QueuedOrderResult(std::string_view reply) {
-    return SuccessOr(ContainsText(reply, R"(submitStatus":true)"), reply, MessagesMarker);
+ServiceResult<std::string> ReadOrderWaitReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    if (!object) {
+        return Unrecognised();
+    }
+    if (!object->value(QStringLiteral("status")).toBool(true)) {
+        return Refused(FirstMessageOf(*object));
+    }
+    return TextOf(DataOf(*object).value(QStringLiteral("orderId")));
 }
 
-bool HasUnfinishedOrders(std::string_view reply) {
-    return ContainsText(reply, "orderDBList");
+ServiceStatus ReadQueuedOrderReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    if (!object) {
+        return Unrecognised();
+    }
+    if (DataOf(*object).value(QStringLiteral("submitStatus")).toBool()) {
+        return {};
+    }
+    return Refused(FirstMessageOf(*object));
+}
+
+ServiceResult<UnfinishedOrderList> ReadUnfinishedOrdersReply(const std::string& reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    if (!object) {
+        return Unrecognised();
+    }
+    if (ServiceStatus status = StatusOf(*object); !status) {
+        return std::unexpected(std::move(status.error()));
+    }
+    UnfinishedOrderList list;
+    if (DataOf(*object).contains(QStringLiteral("orderDBList"))) {
+        list.tickets = ReadOrderTickets(reply);
+        list.payment = ReadPaymentDetails(reply);
+    }
+    return list;
 }
 
 bool CancelAccepted(std::string_view reply) {

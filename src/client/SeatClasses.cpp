@@ -14,18 +14,18 @@ using T = TrainRecord;
 
 // 高级动卧 has no count of its own in the query reply: it shares 软座's field.
 const std::array<SeatClass, 12> kSeatClasses{{
-    {"9", "商务座", &T::businessCount, "", {}, true, true},
-    {"M", "一等座", &T::firstClassCount, "ACDF", {}, true, true},
-    {"O", "二等座", &T::secondClassCount, "ABCDF", {}, true, true},
-    {"4", "软卧", &T::softSleeperCount, "", {}, true, true},
-    {"3", "硬卧", &T::hardSleeperCount, "", kHardSleeperBerths, true, true},
-    {"2", "软座", &T::softSeatCount, "", {}, true, true},
-    {"1", "硬座", &T::hardSeatCount, "", {}, true, true},
-    {"", "无座", &T::noSeatCount, "", {}, true, true},
-    {"", "其他", &T::otherCount, "", {}, true, false},
-    {"A", "高级动卧", &T::softSeatCount, "", {}, false, false},
-    {"5", "动卧", &T::softSleeperCount, "", {}, false, false},
-    {"6", "高级软卧", &T::premiumSoftSleeperCount, "", {}, false, false},
+    {"9", "商务座", &T::businessCount, "", {}, false, true, true},
+    {"M", "一等座", &T::firstClassCount, "ACDF", {}, false, true, true},
+    {"O", "二等座", &T::secondClassCount, "ABCDF", {}, false, true, true},
+    {"4", "软卧", &T::softSleeperCount, "", {}, true, true, true},
+    {"3", "硬卧", &T::hardSleeperCount, "", kHardSleeperBerths, true, true, true},
+    {"2", "软座", &T::softSeatCount, "", {}, false, true, true},
+    {"1", "硬座", &T::hardSeatCount, "", {}, false, true, true},
+    {"", "无座", &T::noSeatCount, "", {}, false, true, true},
+    {"", "其他", &T::otherCount, "", {}, false, true, false},
+    {"A", "高级动卧", &T::softSeatCount, "", {}, true, false, false},
+    {"5", "动卧", &T::softSleeperCount, "", {}, true, false, false},
+    {"6", "高级软卧", &T::premiumSoftSleeperCount, "", {}, true, false, false},
 }};
 
 bool IsNumber(std::string_view text) {
@@ -41,6 +41,26 @@ bool EnoughSeats(std::string_view count, std::size_t partySize) {
 }
 
 }  // namespace
+
+std::string_view BerthName(Berth berth) {
+    return kHardSleeperBerths.at(static_cast<std::size_t>(berth));
+}
+
+std::optional<Berth> BerthNamed(std::string_view name) {
+    const auto found = std::find(kHardSleeperBerths.begin(), kHardSleeperBerths.end(), name);
+    if (found == kHardSleeperBerths.end()) {
+        return std::nullopt;
+    }
+    return static_cast<Berth>(found - kHardSleeperBerths.begin());
+}
+
+std::string SeatDetailType(std::optional<Berth> berth, std::size_t passengers) {
+    std::string counts = "000";
+    if (berth && passengers > 0 && passengers <= 9) {
+        counts.at(static_cast<std::size_t>(*berth)) = static_cast<char>('0' + passengers);
+    }
+    return counts;
+}
 
 std::span<const SeatClass> AllSeatClasses() {
     return kSeatClasses;

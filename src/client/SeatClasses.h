@@ -19,10 +19,25 @@ struct SeatClass {
     std::string_view name;
     std::string TrainRecord::*count;  // the remaining-ticket count of this class
     std::string_view seatLetters;     // the letters of a row a passenger may choose ("ACDF")
-    std::span<const std::string_view> berths;  // the berths of a sleeper class, top first
-    bool inGrid;                               // a column of the query grid, in table order
-    bool inBooking;                            // a box of the booking dialog, in table order
+    // The berths a passenger may wish for, top first (Berth's order); empty for a class whose
+    // order takes no berth wish.
+    std::span<const std::string_view> berths;
+    // A class of berths, whether or not its order takes a berth wish.
+    bool sleeper;
+    bool inGrid;     // a column of the query grid, in table order
+    bool inBooking;  // a box of the booking dialog, in table order
 };
+
+// A berth wish, top first.
+enum class Berth { kUpper, kMiddle, kLower };
+
+// The berth's name as the booking dialog offers it and the row shows it ("下铺").
+std::string_view BerthName(Berth berth);
+std::optional<Berth> BerthNamed(std::string_view name);
+// The seatDetailType of a queue confirmation: how many upper, middle and lower berths the order
+// asks for, one digit each: "000" without a wish; for one passenger 上铺 "100", 中铺 "010", 下铺
+// "001"; a party of `passengers` asks the same berth for each ("002").
+std::string SeatDetailType(std::optional<Berth> berth, std::size_t passengers = 1);
 
 // Every class, in the order of the query grid's columns; the classes the grid does not show
 // come last.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "client/ResultTexts.h"
 #include "net/HttpExchange.h"
 
 namespace lunvex {
@@ -21,7 +22,7 @@ enum class ServiceErrorKind {
 
 struct ServiceError {
     ServiceErrorKind kind = ServiceErrorKind::kRefused;
-    std::string message;                               // the service's words, or why
+    std::string message;                              // the service's words, or why
     TransferFailure failure = TransferFailure::None;  // kUnreachable: the transfer's failure
 
     friend bool operator==(const ServiceError&, const ServiceError&) = default;
@@ -37,9 +38,20 @@ inline std::unexpected<ServiceError> Fail(ServiceErrorKind kind, std::string mes
     return std::unexpected(ServiceError{kind, std::move(message)});
 }
 
+// `message` is the client's text for no reply ("无法连接到服务：连接超时").
 inline std::unexpected<ServiceError> Unreachable(TransferFailure failure) {
     return std::unexpected(
-        ServiceError{ServiceErrorKind::kUnreachable, TransferFailureText(failure), failure});
+        ServiceError{ServiceErrorKind::kUnreachable, UnreachableResult(failure), failure});
+}
+
+// `next` applied to the value, or the error passed on: std::expected's and_then, which the
+// standard library of GCC 12 lacks. `next` answers a ServiceResult or a ServiceStatus.
+template <typename T, typename Next>
+auto AndThen(ServiceResult<T> result, Next&& next) -> decltype(next(*result)) {
+    if (!result) {
+        return std::unexpected(std::move(result.error()));
+    }
+    return next(*result);
 }
 
 }  // namespace lunvex

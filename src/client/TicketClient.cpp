@@ -127,11 +127,6 @@ bool TicketClient::Login(const std::string& userName, const std::string& passwor
     return !unreachable();
 }
 
-std::string TicketClient::CheckUser() {
-    return std::string(CheckSession() == SessionState::kSignedIn ? ResultSuccess
-                                                                 : ResultUserCheckFailed);
-}
-
 SessionState TicketClient::CheckSession() {
     const std::string reply = Post("/otn/login/checkUser", "_json_att=", XhrHeaders(baseUrl_));
     if (UserConfirmed(reply)) {

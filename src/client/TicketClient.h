@@ -1,8 +1,9 @@
 #pragma once
 // The program's model of the ticketing service: one operation per endpoint. Every operation
-// sends its request through HttpExchange with the shared cookie jar, decodes the reply and cuts
-// the values it needs out of it by marker search. Result texts are "成功" on success; anything
-// else is a failure text. Safe to call from several threads at once.
+// sends its request through HttpExchange with the shared cookie jar, decodes the reply and hands
+// it to the reader of that reply (ReplyReaders.h). The operations of TicketService answer typed
+// values; the sign-in and the query screen's operations still answer result texts ("成功" on
+// success, anything else a failure text). Safe to call from several threads at once.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "client/Records.h"
 #include "client/SessionState.h"
 #include "client/StationList.h"
+#include "client/TicketService.h"
 #include "net/ClockOffsetEstimator.h"
 #include "net/HttpExchange.h"
 
@@ -22,7 +24,7 @@ namespace lunvex {
 
 class CookieJar;
 
-class TicketClient {
+class TicketClient : public TicketService {
 public:
     // `baseUrl` is the service origin ("https://host[:port]", no trailing slash).
     TicketClient(std::string baseUrl, CookieJar& cookieJar);
@@ -45,10 +47,9 @@ public:
     ByteSet FetchCaptcha(TransferFailure* failure = nullptr);
     bool Login(const std::string& userName, const std::string& password,
                const std::string& randCode, std::string* message = nullptr);
-    std::string CheckUser();
     // The user check's request, read three ways: confirmed, refused (the session is gone), or
     // neither (no readable answer).
-    SessionState CheckSession();
+    SessionState CheckSession() override;
 
     // Passengers and queries
     std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
@@ -58,58 +59,30 @@ public:
                       std::vector<std::string>& matches) const;
     std::string QueryTickets(bool isStudent, const std::string& date, std::string& fromStation,
                              std::string& toStation, std::vector<TrainRecord>& trains);
-    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                    std::string& fromStation, std::string& toStation,
-                                    TrainRecord& train, const std::string& wantedTrainCode);
     static int CollectBetween(const std::string& text, const std::string& left,
                               const std::string& right, std::vector<std::string>& pieces,
                               bool caseSensitive = false, int maxLength = 0,
                               const std::string& prefix = {}, const std::string& suffix = {},
                               bool keepLeft = false, bool keepRight = false, int startPos = 0);
 
-    // Order pipeline. A step whose transfer failed says why in `failure` (when given); the
-    // typed steps of OrderSteps.h read these results.
-    std::string SubmitOrderRequest(const std::string& secretStr, const std::string& trainDate,
-                                   const std::string& backTrainDate,
-                                   const std::string& purposeCodes,
-                                   const std::string& fromStationName,
-                                   const std::string& toStationName,
-                                   TransferFailure* failure = nullptr);
-    std::string LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                std::string& pageTrainDate, std::string& keyCheckIsChange,
-                                TransferFailure* failure = nullptr);
-    std::string CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
-                               const std::string& passengerName, const std::string& passengerType,
-                               const std::string& idTypeCode, const std::string& idNo,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token);
-    // The order check for several passengers (at most 5): their texts joined as the service
-    // takes them. One passenger sends exactly what the form above sends.
-    std::string CheckOrderInfo(const std::string& seatType,
-                               const std::vector<OrderPassenger>& passengers,
-                               std::string& passengerTicketStr, std::string& oldPassengerStr,
-                               const std::string& token, TransferFailure* failure = nullptr);
-    std::string GetQueueCount(const std::string& pageTrainDate, const std::string& trainNo,
-                              const std::string& stationTrainCode, const std::string& seatType,
-                              const std::string& fromStationTelecode,
-                              const std::string& toStationTelecode, const std::string& leftTicket,
-                              const std::string& purposeCodes, const std::string& token,
-                              TransferFailure* failure = nullptr);
-    std::string ConfirmSingleForQueue(
-        const std::string& passengerTicketStr, const std::string& oldPassengerStr,
-        const std::string& randCode, const std::string& purposeCodes,
-        const std::string& keyCheckIsChange, const std::string& leftTicketStr,
-        const std::string& trainLocation, const std::string& chooseSeats,
-        const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-        const std::string& token, TransferFailure* failure = nullptr);
-    std::string QueryOrderWaitTime(const std::string& tourFlag, const std::string& token,
-                                   TransferFailure* failure = nullptr);
-    std::string ResultOrderForDcQueue(const std::string& orderSequenceNo, const std::string& token,
-                                      TransferFailure* failure = nullptr);
+    // TicketService: the grab query, the order pipeline and the unfinished-order list, each
+    // decided by its reply's reader (ReplyReaders.h); a transfer that failed is unreachable.
+    void PrepareWorkerThread() override;
+    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
+                                                   const std::string& trainCode) override;
+    ServiceStatus SubmitOrderRequest(const OrderRequest& request) override;
+    ServiceResult<BookingPageValues> LoadBookingPage() override;
+    // At most 5 passengers; one sends the single form.
+    ServiceResult<PassengerTexts> CheckOrderInfo(const OrderCheck& check) override;
+    ServiceStatus GetQueueCount(const QueueCount& count) override;
+    ServiceStatus ConfirmSingleForQueue(const QueueConfirmation& confirmation) override;
+    ServiceResult<std::string> QueryOrderWaitTime(const std::string& token) override;
+    ServiceStatus ResultOrderForDcQueue(const std::string& orderId,
+                                        const std::string& token) override;
+    ServiceResult<UnfinishedOrderList> UnfinishedOrders() override;
 
-    // Orders. Without a readable reply the unfinished-order query answers, and the completed-
-    // order query returns, the unreachable text with the reason (see ResultTexts.h).
-    std::string QueryUnfinishedOrders(std::string* reply = nullptr);
+    // Orders. Without a readable reply the completed-order query returns the unreachable text
+    // with the reason (see ResultTexts.h).
     std::string CancelOrder(const std::string& sequenceNo);
     std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);
 
@@ -132,10 +105,12 @@ private:
                     TransferFailure* failure = nullptr);
     std::string Exchange(const HttpRequest& request, TransferFailure* failure,
                          std::string* replyUrl = nullptr);
-    // The query's reply, following one move of its path; on a failure the reply is empty and
-    // `failureText` says why.
-    std::string QueryLeftTickets(bool isStudent, const std::string& date, std::string& fromStation,
-                                 std::string& toStation, std::string& failureText);
+    // The query's reply, following one move of its path.
+    ServiceResult<std::string> QueryLeftTickets(bool isStudent, const std::string& date,
+                                                const std::string& fromCode,
+                                                const std::string& toCode);
+    // The reply to a POST of the pipeline, or unreachable.
+    ServiceResult<std::string> PostStep(std::string_view path, const std::string& body);
 
     std::string baseUrl_;
     CookieJar& cookieJar_;

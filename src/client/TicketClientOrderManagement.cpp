@@ -31,18 +31,9 @@ constexpr std::string_view ChinaTimeScript =
 
 }  // namespace
 
-std::string TicketClient::QueryUnfinishedOrders(std::string* reply) {
-    TransferFailure failure = TransferFailure::None;
-    std::string text = Post("/otn/queryOrder/queryMyOrderNoComplete",
-                            "_json_att=", XhrHeaders(baseUrl_), &failure);
-    const bool found = HasUnfinishedOrders(text);
-    if (reply != nullptr) {
-        *reply = std::move(text);
-    }
-    if (failure != TransferFailure::None) {
-        return UnreachableResult(failure);  // no reply is not "no orders"
-    }
-    return std::string(found ? ResultSuccess : ResultNoOrders);
+ServiceResult<UnfinishedOrderList> TicketClient::UnfinishedOrders() {
+    return AndThen(PostStep("/otn/queryOrder/queryMyOrderNoComplete", "_json_att="),
+                   [](const std::string& reply) { return ReadUnfinishedOrdersReply(reply); });
 }
 
 std::string TicketClient::CancelOrder(const std::string& sequenceNo) {

@@ -5,111 +5,113 @@
 #include "client/TicketClient.h"
 #include "net/Encoding.h"
 #include "net/HeaderBlocks.h"
+#include "util/DateTime.h"
 
 namespace lunvex {
 
-std::string TicketClient::SubmitOrderRequest(
-    const std::string& secretStr, const std::string& trainDate, const std::string& backTrainDate,
-    const std::string& purposeCodes, const std::string& fromStationName,
-    const std::string& toStationName, TransferFailure* failure) {
+namespace {
+
+// The purpose of the trip as the order request and the query send it.
+std::string PurposeCodes(bool student) {
+    return student ? "0X00" : "ADULT";
+}
+
+// What the order steps after the request send as purpose_codes.
+constexpr std::string_view kStepPurposeCodes = "00";
+
+}  // namespace
+
+ServiceResult<std::string> TicketClient::PostStep(std::string_view path, const std::string& body) {
+    TransferFailure failure = TransferFailure::None;
+    std::string reply = Post(path, body, XhrHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
+    }
+    return reply;
+}
+
+void TicketClient::PrepareWorkerThread() {
+    PrepareDateText();
+}
+
+ServiceStatus TicketClient::SubmitOrderRequest(const OrderRequest& request) {
     // The form is declared UTF-8: the station names go percent-encoded like every other
-    // non-ASCII value.
+    // non-ASCII value. The return date of a one-way order is the day it is made.
     const std::string body =
-        "secretStr=" + secretStr + "&train_date=" + trainDate +
-        "&back_train_date=" + backTrainDate + "&tour_flag=dc&purpose_codes=" + purposeCodes +
-        "&query_from_station_name=" + UrlEncode(fromStationName, true, true) +
-        "&query_to_station_name=" + UrlEncode(toStationName, true, true) + "&undefined";
-    return SubmitOrderResult(
-        Post("/otn/leftTicket/submitOrderRequest", body, XhrHeaders(baseUrl_), failure));
+        "secretStr=" + request.secretStr + "&train_date=" + request.travelDate +
+        "&back_train_date=" + FormatDateTime(std::nullopt, 1, 1) +
+        "&tour_flag=dc&purpose_codes=" + PurposeCodes(request.student) +
+        "&query_from_station_name=" + UrlEncode(request.from.name, true, true) +
+        "&query_to_station_name=" + UrlEncode(request.to.name, true, true) + "&undefined";
+    return AndThen(PostStep("/otn/leftTicket/submitOrderRequest", body),
+                   [](const std::string& r) { return ReadSubmitOrderReply(r); });
 }
 
-std::string TicketClient::LoadBookingPage(std::string& token, std::string& leftTicketStr,
-                                          std::string& pageTrainDate, std::string& keyCheckIsChange,
-                                          TransferFailure* failure) {
-    BookingPageValues values = ReadBookingPage(
-        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_), failure));
-    token = std::move(values.token);
-    leftTicketStr = std::move(values.leftTicketStr);
-    pageTrainDate = std::move(values.trainDate);
-    keyCheckIsChange = std::move(values.keyCheckIsChange);
-    return std::string(leftTicketStr.empty() ? ResultFailure : ResultSuccess);
+ServiceResult<BookingPageValues> TicketClient::LoadBookingPage() {
+    return AndThen(PostStep("/otn/confirmPassenger/initDc", "_json_att="),
+                   [](const std::string& page) { return ReadBookingPageReply(page); });
 }
 
-std::string TicketClient::CheckOrderInfo(const std::string& seatType, const std::string& ticketType,
-                                         const std::string& passengerName,
-                                         const std::string& passengerType,
-                                         const std::string& idTypeCode, const std::string& idNo,
-                                         std::string& passengerTicketStr,
-                                         std::string& oldPassengerStr, const std::string& token) {
-    const std::vector<OrderPassenger> passengers{
-        OrderPassenger{ticketType, passengerName, passengerType, idTypeCode, idNo}};
-    return CheckOrderInfo(seatType, passengers, passengerTicketStr, oldPassengerStr, token);
-}
-
-std::string TicketClient::CheckOrderInfo(const std::string& seatType,
-                                         const std::vector<OrderPassenger>& passengers,
-                                         std::string& passengerTicketStr,
-                                         std::string& oldPassengerStr, const std::string& token,
-                                         TransferFailure* failure) {
-    passengerTicketStr = PassengerTicketText(seatType, passengers);
-    oldPassengerStr = OldPassengerText(passengers);
+ServiceResult<PassengerTexts> TicketClient::CheckOrderInfo(const OrderCheck& check) {
+    PassengerTexts texts{PassengerTicketText(check.seatType, check.passengers),
+                         OldPassengerText(check.passengers)};
     const std::string body =
         "cancel_flag=2&bed_level_order_num=000000000000000000000000000000&passengerTicketStr=" +
-        passengerTicketStr + "&oldPassengerStr=" + oldPassengerStr +
-        "&tour_flag=dc&randCode=&whatsSelect=1&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return SubmitStatusResult(
-        Post("/otn/confirmPassenger/checkOrderInfo", body, XhrHeaders(baseUrl_), failure));
+        texts.passengerTicketStr + "&oldPassengerStr=" + texts.oldPassengerStr +
+        "&tour_flag=dc&randCode=&whatsSelect=1&_json_att=&REPEAT_SUBMIT_TOKEN=" + check.token;
+    const ServiceStatus checked =
+        AndThen(PostStep("/otn/confirmPassenger/checkOrderInfo", body),
+                [](const std::string& reply) { return ReadSubmitStatusReply(reply); });
+    if (!checked) {
+        return std::unexpected(checked.error());
+    }
+    return texts;
 }
 
-std::string TicketClient::GetQueueCount(
-    const std::string& pageTrainDate, const std::string& trainNo,
-    const std::string& stationTrainCode, const std::string& seatType,
-    const std::string& fromStationTelecode, const std::string& toStationTelecode,
-    const std::string& leftTicket, const std::string& purposeCodes, const std::string& token,
-    TransferFailure* failure) {
+ServiceStatus TicketClient::GetQueueCount(const QueueCount& count) {
     const std::string body =
-        "train_date=" + MillisToDateText(pageTrainDate) + "&train_no=" + trainNo +
-        "&stationTrainCode=" + stationTrainCode + "&seatType=" + seatType +
-        "&fromStationTelecode=" + fromStationTelecode + "&toStationTelecode=" + toStationTelecode +
-        "&leftTicket=" + leftTicket + "&purpose_codes=" + purposeCodes +
-        "&train_location=H2&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return QueueCountResult(
-        Post("/otn/confirmPassenger/getQueueCount", body, XhrHeaders(baseUrl_), failure));
+        "train_date=" + MillisToDateText(count.pageTrainDate) + "&train_no=" + count.trainNo +
+        "&stationTrainCode=" + count.trainCode + "&seatType=" + count.seatType +
+        "&fromStationTelecode=" + count.from.code + "&toStationTelecode=" + count.to.code +
+        "&leftTicket=" + count.leftTicket + "&purpose_codes=" + std::string(kStepPurposeCodes) +
+        "&train_location=H2&_json_att=&REPEAT_SUBMIT_TOKEN=" + count.token;
+    return AndThen(PostStep("/otn/confirmPassenger/getQueueCount", body),
+                   [](const std::string& reply) { return ReadQueueCountReply(reply); });
 }
 
-std::string TicketClient::ConfirmSingleForQueue(
-    const std::string& passengerTicketStr, const std::string& oldPassengerStr,
-    const std::string& randCode, const std::string& purposeCodes,
-    const std::string& keyCheckIsChange, const std::string& leftTicketStr,
-    const std::string& trainLocation, const std::string& chooseSeats,
-    const std::string& seatDetailType, const std::string& roomType, const std::string& dwAll,
-    const std::string& token, TransferFailure* failure) {
+ServiceStatus TicketClient::ConfirmSingleForQueue(const QueueConfirmation& confirmation) {
+    const BookingPageValues& page = confirmation.page;
     const std::string body =
-        "passengerTicketStr=" + passengerTicketStr + "&oldPassengerStr=" + oldPassengerStr +
-        "&randCode=" + randCode + "&purpose_codes=" + purposeCodes +
-        "&key_check_isChange=" + keyCheckIsChange +
-        "&leftTicketStr=" + UrlEncode(leftTicketStr, true, true) +
-        "&train_location=" + trainLocation + "&choose_seats=" + chooseSeats +
-        "&seatDetailType=" + seatDetailType + "&whatsSelect=1&roomType=" + roomType +
-        "&dwAll=" + dwAll + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return SubmitStatusResult(
-        Post("/otn/confirmPassenger/confirmSingleForQueue", body, XhrHeaders(baseUrl_), failure));
+        "passengerTicketStr=" + confirmation.passengers.passengerTicketStr +
+        "&oldPassengerStr=" + confirmation.passengers.oldPassengerStr +
+        "&randCode=&purpose_codes=" + std::string(kStepPurposeCodes) +
+        "&key_check_isChange=" + page.keyCheckIsChange +
+        "&leftTicketStr=" + UrlEncode(page.leftTicketStr, true, true) +
+        "&train_location=" + confirmation.trainLocation +
+        "&choose_seats=" + confirmation.chooseSeats +
+        "&seatDetailType=" + SeatDetailType(confirmation.berth, confirmation.passengerCount) +
+        "&whatsSelect=1&roomType=00&dwAll=N&_json_att=&REPEAT_SUBMIT_TOKEN=" + page.token;
+    return AndThen(PostStep("/otn/confirmPassenger/confirmSingleForQueue", body),
+                   [](const std::string& reply) { return ReadSubmitStatusReply(reply); });
 }
 
-std::string TicketClient::QueryOrderWaitTime(const std::string& tourFlag, const std::string& token,
-                                             TransferFailure* failure) {
+ServiceResult<std::string> TicketClient::QueryOrderWaitTime(const std::string& token) {
     const std::string query = "/otn/confirmPassenger/queryOrderWaitTime?random=" + TimestampText() +
-                              "&tourFlag=" + tourFlag + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return WaitingOrderId(Get(query, XhrHeaders(baseUrl_), failure));
+                              "&tourFlag=dc&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
+    TransferFailure failure = TransferFailure::None;
+    const std::string reply = Get(query, XhrHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
+    }
+    return ReadOrderWaitReply(reply);
 }
 
-std::string TicketClient::ResultOrderForDcQueue(const std::string& orderSequenceNo,
-                                                const std::string& token,
-                                                TransferFailure* failure) {
+ServiceStatus TicketClient::ResultOrderForDcQueue(const std::string& orderId,
+                                                  const std::string& token) {
     const std::string body =
-        "orderSequence_no=" + orderSequenceNo + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
-    return QueuedOrderResult(
-        Post("/otn/confirmPassenger/resultOrderForDcQueue", body, XhrHeaders(baseUrl_), failure));
+        "orderSequence_no=" + orderId + "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token;
+    return AndThen(PostStep("/otn/confirmPassenger/resultOrderForDcQueue", body),
+                   [](const std::string& reply) { return ReadQueuedOrderReply(reply); });
 }
 
 std::string TimestampTextAt(std::int64_t unixMillis, bool secondsOnly) {

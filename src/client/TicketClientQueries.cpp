@@ -64,16 +64,12 @@ std::string TicketClient::QueryPath() const {
     return queryPath_;
 }
 
-std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& date,
-                                           std::string& fromStation, std::string& toStation,
-                                           std::string& failureText) {
-    if (ContainsText(fromStation, "|")) {
-        fromStation = TextAfterLast(fromStation, "|");
-        toStation = TextAfterLast(toStation, "|");
-    }
+ServiceResult<std::string> TicketClient::QueryLeftTickets(bool isStudent, const std::string& date,
+                                                          const std::string& fromCode,
+                                                          const std::string& toCode) {
     const std::string query = "?leftTicketDTO.train_date=" + date +
-                              "&leftTicketDTO.from_station=" + fromStation +
-                              "&leftTicketDTO.to_station=" + toStation +
+                              "&leftTicketDTO.from_station=" + fromCode +
+                              "&leftTicketDTO.to_station=" + toCode +
                               (isStudent ? "&purpose_codes=0X00" : "&purpose_codes=ADULT");
     std::string path = QueryPath();
     for (int move = 0;; ++move) {
@@ -83,20 +79,17 @@ std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& da
             Exchange({.url = baseUrl_ + path + query, .headers = TicketQueryHeaders(baseUrl_)},
                      &failure, &replyUrl);
         if (failure != TransferFailure::None) {
-            failureText = UnreachableResult(failure);
-            return {};
+            return Unreachable(failure);
         }
         if (IsThrottlingAnswer(replyUrl, reply)) {
-            failureText = std::string(ResultQueryThrottled);
-            return {};
+            return Fail(ServiceErrorKind::kThrottled, std::string(ResultQueryThrottled));
         }
         const std::string moved = MovedQueryPath(reply);
         if (moved.empty()) {
             return reply;
         }
         if (move > 0) {
-            failureText = std::string(ResultQueryMovedTwice);
-            return {};
+            return Fail(ServiceErrorKind::kRefused, std::string(ResultQueryMovedTwice));
         }
         {
             std::lock_guard lock(fieldsMutex_);
@@ -109,26 +102,28 @@ std::string TicketClient::QueryLeftTickets(bool isStudent, const std::string& da
 std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
                                        std::string& fromStation, std::string& toStation,
                                        std::vector<TrainRecord>& trains) {
-    std::string failureText;
-    const std::string reply =
-        QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
-    if (!failureText.empty()) {
-        return failureText;
+    if (ContainsText(fromStation, "|")) {
+        fromStation = TextAfterLast(fromStation, "|");
+        toStation = TextAfterLast(toStation, "|");
+    }
+    const ServiceResult<std::string> reply =
+        QueryLeftTickets(isStudent, date, fromStation, toStation);
+    if (!reply) {
+        const ServiceError& error = reply.error();
+        return error.kind == ServiceErrorKind::kUnreachable ? UnreachableResult(error.failure)
+                                                            : error.message;
     }
     // Neither the service's message nor its train list: not a network failure, a reply that
     // is not the service's.
-    const std::string result = ReadTrainList(reply, CurrentStations()->byCode, trains);
+    const std::string result = ReadTrainList(*reply, CurrentStations()->byCode, trains);
     return result.empty() ? std::string(ResultUnrecognisedReply) : result;
 }
 
-std::string TicketClient::QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                              std::string& fromStation, std::string& toStation,
-                                              TrainRecord& train,
-                                              const std::string& wantedTrainCode) {
-    std::string failureText;
-    const std::string reply =
-        QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
-    return failureText.empty() ? ReadWantedTrain(reply, wantedTrainCode, train) : failureText;
+ServiceResult<TrainRecord> TicketClient::QueryTicketsForGrab(const TrainQuery& query,
+                                                             const std::string& trainCode) {
+    return AndThen(
+        QueryLeftTickets(query.student, query.travelDate, query.from.code, query.to.code),
+        [&trainCode](const std::string& reply) { return ReadWantedTrainReply(reply, trainCode); });
 }
 
 }  // namespace lunvex

@@ -148,4 +148,14 @@ std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrain
     return std::string(ResultError);
 }
 
+ServiceResult<TrainRecord> ReadWantedTrainReply(std::string_view reply,
+                                                std::string_view wantedTrainCode) {
+    TrainRecord train;
+    std::string result = ReadWantedTrain(reply, wantedTrainCode, train);
+    if (result == ResultSuccess) {
+        return train;
+    }
+    return std::unexpected(RefusalOf(std::move(result)));
+}
+
 }  // namespace lunvex

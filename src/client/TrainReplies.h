@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "client/ServiceError.h"
 
 namespace lunvex {
 
@@ -33,5 +34,10 @@ std::string ReadTrainList(std::string_view reply, const StationCodeIndex& statio
 // with the record overwritten, station fields holding the codes.
 std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrainCode,
                             TrainRecord& train);
+
+// The same as the grab query's outcome: the record, or the service's refusal (refused with the
+// client's "错误" when the wanted train is not listed).
+ServiceResult<TrainRecord> ReadWantedTrainReply(std::string_view reply,
+                                                std::string_view wantedTrainCode);
 
 }  // namespace lunvex

@@ -9,7 +9,7 @@
 
 namespace lunvex {
 
-GrabEngine::GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
+GrabEngine::GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
                        GrabPacing pacing, UserSession* session)
     : session_(session != nullptr ? *session : ownSession_),
       livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
@@ -43,7 +43,7 @@ GrabEngine::~GrabEngine() {
     handles.clear();  // joins every worker thread
 }
 
-void GrabEngine::StartGrabbing(const std::string& returnDate) {
+void GrabEngine::StartGrabbing() {
     {
         std::lock_guard lock(runMutex_);
         running_ = true;
@@ -56,8 +56,7 @@ void GrabEngine::StartGrabbing(const std::string& returnDate) {
         if (dispatcher_.joinable()) {
             dispatcher_.join();  // an earlier dispatcher ends as soon as its workers are started
         }
-        dispatcher_ = std::jthread(
-            [this, returnDate](std::stop_token stop) { DispatchGrabWorkers(stop, returnDate); });
+        dispatcher_ = std::jthread([this](std::stop_token stop) { DispatchGrabWorkers(stop); });
     }
 }
 
@@ -125,14 +124,14 @@ void GrabEngine::RestoreDoneRow(GrabRowId row) {
     }
 }
 
-void GrabEngine::RegrabRow(GrabRowId row, const std::string& returnDate) {
+void GrabEngine::RegrabRow(GrabRowId row) {
     bookedTrips_.ForgetRow(row);
     context_.list.SetState(row, {});
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
     std::optional<GrabRequest> request = context_.list.Request(row);
     if (request && IsRunning() && !IsRowGrabbing(row)) {
-        StartWorkerForParty(GrabParty{{GrabPartyMember{row, std::move(*request)}}}, returnDate);
+        StartWorkerForParty(GrabParty{{GrabPartyMember{row, std::move(*request)}}});
     }
 }
 
@@ -178,7 +177,7 @@ std::vector<GrabRowId> GrabEngine::GrabbingRows() const {
     return rows;
 }
 
-void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate) {
+void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop) {
     bool startedAny = false;
     {
         std::lock_guard lock(handlesMutex_);
@@ -193,7 +192,7 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop, const std::str
             if (stop.stop_requested()) {
                 break;
             }
-            StartWorkerForParty(std::move(party), returnDate);
+            StartWorkerForParty(std::move(party));
             startedAny = true;
         }
     }
@@ -219,7 +218,7 @@ bool GrabEngine::IsRowGrabbing(GrabRowId row) const {
 }
 
 // A row whose stopped worker has not ended yet makes the new worker wait for it.
-void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnDate) {
+void GrabEngine::StartWorkerForParty(GrabParty party) {
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors;
     std::vector<GrabRowId> partyRows;
     for (const GrabPartyMember& member : party.members) {
@@ -234,8 +233,8 @@ void GrabEngine::StartWorkerForParty(GrabParty party, const std::string& returnD
         ++workerCount_;
     }
     auto lifetime = std::make_shared<WorkerLifetime>();
-    auto worker = std::make_shared<GrabWorker>(context_, std::move(party), returnDate, lifetime,
-                                               std::move(predecessors));
+    auto worker =
+        std::make_shared<GrabWorker>(context_, std::move(party), lifetime, std::move(predecessors));
     const GrabRowId firstRow = partyRows.front();
     handles_.push_back(WorkerHandle{
         firstRow, std::move(partyRows), std::move(lifetime),

@@ -32,7 +32,7 @@ namespace lunvex {
 
 class GrabListModel;
 class GrabObserver;
-class GrabService;
+class TicketService;
 class WorkerLifetime;
 
 class GrabEngine {
@@ -40,7 +40,7 @@ public:
     // The observer must not block: it is called from worker threads and from the UI thread.
     // `session` is the program's sign-in, which must outlive the engine; without one the engine
     // keeps its own, signed in.
-    GrabEngine(GrabListModel& list, GrabService& service, GrabObserver& observer,
+    GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
                GrabPacing pacing = {}, UserSession* session = nullptr);
     GrabEngine(const GrabEngine&) = delete;
     GrabEngine& operator=(const GrabEngine&) = delete;
@@ -48,14 +48,13 @@ public:
     ~GrabEngine();
 
     // The start command: starts the dispatcher, which tells GrabStarted once its workers run.
-    // `returnDate` ("yyyy-MM-dd") goes with every order as its return date.
-    void StartGrabbing(const std::string& returnDate);
+    void StartGrabbing();
     // The stop command: stops the dispatcher and every worker, and tells GrabStopped.
     void StopGrabbing();
     // The user's 重新抢票 for one row: the row is waiting again although its order was placed or
     // handed over. It grabs at the next start, or at once while grabbing runs (unless its
     // worker still runs).
-    void RegrabRow(GrabRowId row, const std::string& returnDate);
+    void RegrabRow(GrabRowId row);
     // The order `orderId` is gone (cancelled, or past its pay deadline: `gone` says which): its
     // rows are no longer done, and the next start grabs them again. False when no row had it.
     bool MarkOrderGone(const std::string& orderId, RowStatus gone);
@@ -92,9 +91,9 @@ private:
         std::jthread thread;
     };
 
-    void DispatchGrabWorkers(const std::stop_token& stop, const std::string& returnDate);
+    void DispatchGrabWorkers(const std::stop_token& stop);
     bool IsRowGrabbing(GrabRowId row) const;
-    void StartWorkerForParty(GrabParty party, const std::string& returnDate);
+    void StartWorkerForParty(GrabParty party);
     const WorkerHandle* LatestHandleForRow(GrabRowId row) const;
     void ReleaseEndedWorkers();
     // A worker ends: when none is left and grabbing runs, grabbing has ended.

@@ -39,7 +39,7 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QJsonObject StationObject(const GrabStation& station) {
+QJsonObject StationObject(const Station& station) {
     return {{"name", Text(station.name)}, {"code", Text(station.code)}};
 }
 
@@ -54,7 +54,7 @@ QJsonObject RowObject(const GrabListRow& row) {
         seats.append(QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.choice)}});
     }
     QJsonObject object{{"passenger", passenger},
-                       {"ticketType", Text(request.ticketType)},
+                       {"ticketType", Text(std::string(TicketTypeCode(request.ticketType)))},
                        {"from", StationObject(request.from)},
                        {"to", StationObject(request.to)},
                        {"date", Text(request.travelDate)},
@@ -82,7 +82,17 @@ bool ReadText(const QJsonObject& object, const char* key, std::string& text,
     return true;
 }
 
-bool ReadStation(const QJsonValue& value, GrabStation& station) {
+bool ReadTicketType(const QJsonObject& object, TicketType& type) {
+    std::string code;
+    const std::optional<TicketType> read =
+        ReadText(object, "ticketType", code) ? TicketTypeOfCode(code) : std::nullopt;
+    if (read) {
+        type = *read;
+    }
+    return read.has_value();
+}
+
+bool ReadStation(const QJsonValue& value, Station& station) {
     const QJsonObject object = value.toObject();
     return value.isObject() && ReadText(object, "name", station.name) &&
            ReadText(object, "code", station.code);
@@ -131,7 +141,7 @@ std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
             return std::nullopt;
         }
     }
-    const bool whole = ReadText(object, "ticketType", request.ticketType) &&
+    const bool whole = ReadTicketType(object, request.ticketType) &&
                        ReadStation(object.value(QStringLiteral("from")), request.from) &&
                        ReadStation(object.value(QStringLiteral("to")), request.to) &&
                        ReadText(object, "date", request.travelDate) &&
@@ -158,7 +168,11 @@ std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
     if (!ReadText(object, "done", done, true)) {
         return std::nullopt;
     }
-    return GrabListRow{{}, ReadGrabTask(cells), ReadOldDoneMark(done)};
+    std::optional<GrabRequest> request = ReadGrabTask(cells);
+    if (!request) {
+        return std::nullopt;
+    }
+    return GrabListRow{{}, std::move(*request), ReadOldDoneMark(done)};
 }
 
 struct ReadList {

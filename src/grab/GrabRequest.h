@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "client/Station.h"
+#include "client/TicketType.h"
 
 namespace lunvex {
-
-struct GrabStation {
-    std::string name;
-    std::string code;  // telegraph code
-
-    friend bool operator==(const GrabStation&, const GrabStation&) = default;
-};
 
 // One acceptable seat class: its name (a class without a seat type code, 无座, is shown but
 // never grabbed) and the seat letter ("1D") or berth chosen for it, empty for none.
@@ -30,8 +25,8 @@ struct SeatWish {
 // The train a request is for, as the query that listed it returned it.
 struct GrabTrain {
     std::string trainCode;
-    GrabStation from;
-    GrabStation to;
+    Station from;
+    Station to;
     std::string travelDate;  // "yyyy-MM-dd", the date the train was queried for
 
     friend bool operator==(const GrabTrain&, const GrabTrain&) = default;
@@ -42,20 +37,17 @@ GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate);
 
 struct GrabRequest {
     PassengerRecord passenger;
-    std::string ticketType;  // "1" adult, "2" child, "3" student, "4" disabled soldier
-    GrabStation from;
-    GrabStation to;
+    TicketType ticketType = TicketType::kAdult;
+    Station from;
+    Station to;
     std::string travelDate;  // "yyyy-MM-dd"
     std::string trainCode;
     std::vector<SeatWish> seats;
 
     // The purpose of the trip: a student ticket is queried and ordered as such.
-    bool IsStudent() const { return ticketType == "3"; }
+    bool IsStudent() const { return ticketType == TicketType::kStudent; }
 
     friend bool operator==(const GrabRequest&, const GrabRequest&) = default;
 };
-
-// The ticket type's item as the booking dialog offers it ("成人票(1)"); empty for an unknown type.
-std::string TicketTypeItem(const std::string& ticketType);
 
 }  // namespace lunvex

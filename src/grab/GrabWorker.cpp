@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "client/ResultTexts.h"
 #include "client/SeatClasses.h"
+#include "client/TicketService.h"
 #include "grab/BookedTrips.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
-#include "grab/GrabService.h"
+#include "grab/GrabRowCells.h"
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
 #include "grab/SessionWatch.h"
@@ -54,20 +54,38 @@ OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
     session.secretStr = train.secretStr;
     session.leftTicket = train.leftTicket;
     session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
+    if (const SeatClass* seat = SeatClassOfCode(seatType);
+        seat != nullptr && !seat->berths.empty()) {
+        session.berth = BerthNamed(seatChoice);
+    }
     for (const GrabPartyMember* member : passengers) {
         session.passengers.push_back(PassengerOf(member->request));
     }
     return session;
 }
 
+// The time by which the placed order must be paid, as the service writes it ("yyyy-MM-dd
+// HH:mm:ss"); empty when the unfinished-order list does not say.
+std::string PayDeadline(TicketService& service, const std::string& orderId) {
+    const ServiceResult<UnfinishedOrderList> orders = service.UnfinishedOrders();
+    if (!orders) {
+        return {};
+    }
+    for (const OrderRecord& ticket : orders->tickets) {
+        if (ticket.sequence_no == orderId) {
+            return ticket.lose_time;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
-GrabWorker::GrabWorker(const GrabWorkerContext& context, GrabParty party, std::string returnDate,
+GrabWorker::GrabWorker(const GrabWorkerContext& context, GrabParty party,
                        std::shared_ptr<WorkerLifetime> lifetime,
                        std::vector<std::shared_ptr<const WorkerLifetime>> predecessors)
     : context_(context),
       party_(std::move(party)),
-      returnDate_(std::move(returnDate)),
       lifetime_(std::move(lifetime)),
       predecessors_(std::move(predecessors)),
       backoff_(context.pacing.orderRetryFirstWait, context.pacing.orderRetryLongestWait) {}
@@ -97,7 +115,6 @@ bool GrabWorker::RunUntilEnd(const std::stop_token& stop) {
 }
 
 bool GrabWorker::Grab(const std::stop_token& stop) {
-    TrainRecord train;
     int tryCount = 0;
     while (!stop.stop_requested()) {
         if (!DropBookedRows()) {
@@ -110,22 +127,19 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         ++tryCount;
         context_.observer.OnGrabEvent(TryCounted{tryCount});
         const GrabRequest& request = party_.members.front().request;
-        std::string fromStation = request.from.code;
-        std::string toStation = request.to.code;
-        const std::string answer =
-            context_.service.QueryTicketsForGrab(request.IsStudent(), request.travelDate,
-                                                 fromStation, toStation, train, request.trainCode);
-        if (answer == ResultQueryThrottled && ReportThrottled()) {
+        ServiceResult<TrainRecord> answer = context_.service.QueryTicketsForGrab(
+            {request.travelDate, request.from, request.to, request.IsStudent()}, request.trainCode);
+        if (!answer && answer.error().kind == ServiceErrorKind::kThrottled && ReportThrottled()) {
             continue;  // nothing to order from: the pause is waited out before the next query
         }
-        if (answer != ResultSuccess) {
+        if (!answer) {
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
             continue;
         }
         context_.throttle.ReportClean(ThrottleGate::Clock::now());
-        const CycleOutcome outcome = TryWantedClasses(train, stop);
+        const CycleOutcome outcome = TryWantedClasses(*answer, stop);
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
         }
@@ -138,7 +152,7 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
 
 GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
                                                       const std::stop_token& stop) {
-    const OrderAttemptContext attemptContext{context_.service, returnDate_, context_.pacing, stop,
+    const OrderAttemptContext attemptContext{context_.service, context_.pacing, stop,
                                              context_.shutdown};
     const GrabRequest& request = party_.members.front().request;
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
@@ -156,18 +170,16 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
         if (!result) {
             return CycleOutcome::kStopped;
         }
-        switch (result->outcome) {
-            case StepOutcome::kHandCheck:
-                Conclude({RowStatus::kHandCheck, session.orderId});
-                return CycleOutcome::kConcluded;
-            case StepOutcome::kDone:
-                Conclude({RowStatus::kOrdered, session.orderId});
-                return CycleOutcome::kConcluded;
-            case StepOutcome::kSignedOut:
-                context_.session.ReportLost();
-                break;
-            default:
-                break;
+        if (result->Placed()) {
+            Conclude({RowStatus::kOrdered, session.orderId}, seat);
+            return CycleOutcome::kConcluded;
+        }
+        if (result->failure == ServiceErrorKind::kHandCheck) {
+            Conclude({RowStatus::kHandCheck, session.orderId}, seat);
+            return CycleOutcome::kConcluded;
+        }
+        if (result->failure == ServiceErrorKind::kSignedOut) {
+            context_.session.ReportLost();
         }
         if (context_.session.IsLost()) {
             ShowSessionLost();  // the attempt met the lost session: not the class's fault
@@ -229,7 +241,7 @@ bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line and is done, in row order; a second row of a passenger is an alternative that
 // stops.
-void GrabWorker::Conclude(const RowState& done) {
+void GrabWorker::Conclude(const RowState& done, const SeatWish& seat) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
@@ -240,6 +252,7 @@ void GrabWorker::Conclude(const RowState& done) {
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
+    notice.seat = SeatOrderText({seat});
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
         concluded.passengers.push_back(member->request);
@@ -257,7 +270,7 @@ void GrabWorker::Conclude(const RowState& done) {
     DropBookedRows();
     // The deadline is asked for once the alternatives know the trip is booked.
     if (placed) {
-        notice.payDeadline = context_.service.PayDeadline(notice.orderId);
+        notice.payDeadline = PayDeadline(context_.service, notice.orderId);
     }
     context_.observer.OnGrabEvent(OrderNoticed{notice});
 }

@@ -24,7 +24,7 @@ namespace lunvex {
 class BookedTrips;
 class GrabListModel;
 class GrabObserver;
-class GrabService;
+class TicketService;
 class SessionWatch;
 class ThrottleGate;
 class WorkerLifetime;
@@ -32,7 +32,7 @@ class WorkerLifetime;
 // What every worker of one engine shares.
 struct GrabWorkerContext {
     GrabListModel& list;  // the rows' requests and states
-    GrabService& service;
+    TicketService& service;
     GrabObserver& observer;
     GrabPacing pacing;
     LivePacing& livePacing;    // the query pauses, read at every pause
@@ -49,7 +49,7 @@ public:
     // `predecessors`, when given, are earlier workers of the party's rows that were stopped but
     // had not ended yet: this worker starts grabbing only after they have ended, and without
     // the rows whose order they placed.
-    GrabWorker(const GrabWorkerContext& context, GrabParty party, std::string returnDate,
+    GrabWorker(const GrabWorkerContext& context, GrabParty party,
                std::shared_ptr<WorkerLifetime> lifetime,
                std::vector<std::shared_ptr<const WorkerLifetime>> predecessors);
 
@@ -63,7 +63,7 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(const RowState& done);
+    void Conclude(const RowState& done, const SeatWish& seat);
     bool WaitOutThrottling(const std::stop_token& stop);
     bool ReportThrottled();
     bool ShowSessionStatus();
@@ -81,7 +81,6 @@ private:
 
     const GrabWorkerContext& context_;
     GrabParty party_;  // the rows still grabbing
-    std::string returnDate_;
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
     std::vector<GrabRowId> shownRows_;      // the rows whose party state was shown last

@@ -5,18 +5,17 @@
 #include <stop_token>
 #include <string>
 
-#include "client/OrderSteps.h"
+#include "client/ServiceError.h"
 #include "grab/GrabPacing.h"
 #include "grab/GrabRequest.h"
 #include "grab/OrderSession.h"
 
 namespace lunvex {
 
-class GrabService;
+class TicketService;
 
 struct OrderAttemptContext {
-    GrabService& service;
-    std::string returnDate;  // "yyyy-MM-dd", sent as the order's return date
+    TicketService& service;
     GrabPacing pacing;
     // Stop grabbing: honoured before every step up to the queue confirmation. Once the order is
     // confirmed into the queue it may exist, so the polls and the result always run to the end.
@@ -27,18 +26,19 @@ struct OrderAttemptContext {
 
 inline constexpr int kOrderNumberPolls = 3;
 
-// How an attempt ended: done (the order is placed), refused, signed out, unreachable, or a hand
-// check (the order may exist); `text` is "成功" or the failure in the log's words: the failing
-// step and the service's reason.
+// How an attempt ended: placed (no failure), or the kind of the failure (refused, signed out,
+// unreachable, a hand check when the order may exist); `text` is "成功" or the failure in the
+// log's words: the failing step and the service's reason.
 struct AttemptResult {
-    StepOutcome outcome = StepOutcome::kDone;
+    std::optional<ServiceErrorKind> failure;
     std::string text;
 
+    bool Placed() const { return !failure; }
     friend bool operator==(const AttemptResult&, const AttemptResult&) = default;
 };
 
 // Nothing when the attempt was abandoned because of a stop (no order can exist then, or the
-// program is ending). A queue confirmation that brings no answer at all counts as possibly
+// program is ending). A queue confirmation that brings no readable answer counts as possibly
 // queued: the order-number polls follow, and end in a hand check when they find no order.
 std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSession& session,
                                           const OrderAttemptContext& context);

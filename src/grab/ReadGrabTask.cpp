@@ -12,7 +12,7 @@ const std::string& CellText(const GrabRow& row, Cell cell) {
     return row[static_cast<size_t>(cell)];
 }
 
-GrabStation StationOfCell(const std::string& cell) {
+Station StationOfCell(const std::string& cell) {
     return {TextBefore(cell, "|"), TextAfterLast(cell, "|")};
 }
 
@@ -30,13 +30,18 @@ std::vector<SeatWish> SeatWishesOfCell(const std::string& cell) {
 
 }  // namespace
 
-GrabRequest ReadGrabTask(const GrabRow& cells) {
+std::optional<GrabRequest> ReadGrabTask(const GrabRow& cells) {
+    const std::optional<TicketType> ticketType =
+        TicketTypeOfCode(TextBetween(CellText(cells, kTicketType), "(", ")"));
+    if (!ticketType) {
+        return std::nullopt;
+    }
     GrabRequest request;
+    request.ticketType = *ticketType;
     const std::string& passenger = CellText(cells, kPassenger);
     request.passenger.passenger_name = TextBefore(passenger, "(");
     request.passenger.passenger_type_name = TextBetween(passenger, "(", "[");
     request.passenger.passenger_type = TextBetween(passenger, "[", "]");
-    request.ticketType = TextBetween(CellText(cells, kTicketType), "(", ")");
     const std::string& identity = CellText(cells, kIdentity);
     request.passenger.passenger_id_type_name = TextBefore(identity, "[");
     request.passenger.passenger_id_type_code = TextBetween(identity, "[", "]");

@@ -1,12 +1,12 @@
 #include "grab/SessionWatch.h"
 
+#include "client/TicketService.h"
 #include "grab/GrabObserver.h"
-#include "grab/GrabService.h"
 #include "grab/StopAwareSleep.h"
 
 namespace lunvex {
 
-SessionWatch::SessionWatch(GrabService& service, GrabObserver& observer, UserSession& session,
+SessionWatch::SessionWatch(TicketService& service, GrabObserver& observer, UserSession& session,
                            std::chrono::milliseconds checkInterval)
     : service_(service), observer_(observer), checkInterval_(checkInterval), session_(session) {}
 

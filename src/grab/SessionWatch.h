@@ -16,11 +16,11 @@
 namespace lunvex {
 
 class GrabObserver;
-class GrabService;
+class TicketService;
 
 class SessionWatch {
 public:
-    SessionWatch(GrabService& service, GrabObserver& observer, UserSession& session,
+    SessionWatch(TicketService& service, GrabObserver& observer, UserSession& session,
                  std::chrono::milliseconds checkInterval);
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
@@ -42,7 +42,7 @@ public:
 private:
     void RunChecker(const std::stop_token& stop);
 
-    GrabService& service_;
+    TicketService& service_;
     GrabObserver& observer_;
     const std::chrono::milliseconds checkInterval_;
     UserSession& session_;

@@ -50,7 +50,7 @@ void Print(const QString& key, const QString& value) {
     std::fflush(stdout);
 }
 
-int Fail(const char* what) {
+int GiveUp(const char* what) {
     std::fprintf(stderr, "restart_driver: %s\n", what);
     return 1;
 }
@@ -122,7 +122,7 @@ private:
 int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKilled) {
     sim::Simulator sim;
     if (!sim.Start()) {
-        return Fail("the simulator did not start");
+        return GiveUp("the simulator did not start");
     }
     TransportOptions transport = GetTransportOptions();
     transport.caFile = sim.CaFile();
@@ -148,28 +148,28 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
 
     Driver driver(*window, *state, sim);
     if (!driver.SignIn(password)) {
-        return Fail("sign-in failed");
+        return GiveUp("sign-in failed");
     }
     if (!driver.Query()) {
-        return Fail("the query found no train");
+        return GiveUp("the query found no train");
     }
     for (int passenger : {0, 1, 2}) {
         driver.Book(passenger);
     }
     if (state->grabList.Rows().size() != 3) {
-        return Fail("the booking dialog added no row");
+        return GiveUp("the booking dialog added no row");
     }
     driver.RemoveWithDeleteKey(1);
     window->Control<QRadioButton>("单选框2")->click();  // 学生票, kept as a preference
     if (!WaitForProfileSaves(std::chrono::seconds(30))) {
-        return Fail("the grab list was not saved");
+        return GiveUp("the grab list was not saved");
     }
     Print(QStringLiteral("saved"), QString::number(state->grabList.Rows().size()));
     if (waitToBeKilled) {
         return app.exec();
     }
     window->close();  // ends the process as lunvex's own close does
-    return Fail("closing the window did not end the process");
+    return GiveUp("closing the window did not end the process");
 }
 
 int Show(bool demo) {
@@ -184,7 +184,7 @@ int Show(bool demo) {
     window->show();
     if (!QTest::qWaitFor([&startUpDone] { return startUpDone; }, 30000) ||
         !WaitForProfileSaves(std::chrono::seconds(30))) {
-        return Fail("start-up did not settle");
+        return GiveUp("start-up did not settle");
     }
     QApplication::processEvents();  // a failed save's log line
     const QAbstractItemModel* list = window->Controls().grabList->model();
@@ -220,5 +220,5 @@ int main(int argc, char* argv[]) {
     if (arguments.value(0) == QLatin1String("show")) {
         return lunvex::Show(demo);
     }
-    return lunvex::Fail("usage: restart_driver [--demo] add <password> close|wait | show");
+    return lunvex::GiveUp("usage: restart_driver [--demo] add <password> close|wait | show");
 }

@@ -104,6 +104,23 @@ TEST(BodyTemplate, ValuesWithTheBodysSyntaxStayValues) {
     }
 }
 
+// The seat wish the order asked for is in the text of each message of the order and in its
+// own field; an order without one has no such line.
+TEST(AwayMessage, CarriesTheSeatWishOfTheOrder) {
+    OrderNotice notice = PlacedNotice("E123456789", "2026-12-15 03:30:00");
+    notice.seat = "硬卧(下铺)";
+    const std::vector<AwayMessage> messages{OrderMessage(notice, {}, "https://pay/"),
+                                            PaymentReminderMessage(notice, "https://pay/"),
+                                            OrderExpiredMessage(notice)};
+    for (const AwayMessage& message : messages) {
+        EXPECT_NE(message.text.find("\n席别：硬卧(下铺)\n"), std::string::npos) << message.text;
+        EXPECT_EQ(message.fields.at("seatWish"), "硬卧(下铺)");
+    }
+    notice.seat.clear();
+    EXPECT_EQ(OrderMessage(notice, {}, "https://pay/").text.find("席别"), std::string::npos);
+    EXPECT_EQ(FillBodyTemplate("{seatWish}", BodyKind::kForm, OrderMessage(notice, {}, "")), "");
+}
+
 TEST(AwayMessage, IsBoundedToAFewKilobytesAtCharacterBoundaries) {
     AwayMessage message{std::string(3000, 'x'), "", {{"passengers", ""}}};
     for (int i = 0; i < 2000; ++i) {

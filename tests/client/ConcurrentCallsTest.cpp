@@ -47,16 +47,14 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
             workers.emplace_back([&, i] {
                 const std::string wanted = "G" + std::to_string(i + 1);
                 for (int round = 0; round < 15; ++round) {
-                    std::string from = "北京南|VNP", to = "上海虹桥|AOH";
-                    TrainRecord train;
-                    if (client.QueryTicketsForGrab(false, date, from, to, train, wanted) !=
-                            "成功" ||
-                        train.trainCode != wanted ||
-                        train.secondClassCount != std::to_string(10 + i) ||
-                        train.locationCode != "P" + std::to_string(i + 1)) {
+                    const ServiceResult<TrainRecord> train = client.QueryTicketsForGrab(
+                        {date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, wanted);
+                    if (!train || train->trainCode != wanted ||
+                        train->secondClassCount != std::to_string(10 + i) ||
+                        train->locationCode != "P" + std::to_string(i + 1)) {
                         ++wrong;
                     }
-                    if (client.CheckUser() != "成功") {
+                    if (client.CheckSession() != SessionState::kSignedIn) {
                         ++wrong;
                     }
                     if (TicketClient::MillisToDateText(millis[i]).rfind(days[i], 0) != 0) {

@@ -166,15 +166,26 @@ protected:
         ASSERT_TRUE(CutFrom(reply, page.token) && CutFrom(reply, page.leftTicketStr) &&
                     CutFrom(reply, page.trainDate) && CutFrom(reply, page.keyCheckIsChange));
         ASSERT_TRUE(CutFrom(reply, PassengerPageToken(reply)));
-        for (const std::string& result :
-             {SubmitOrderResult(reply), SubmitStatusResult(reply), QueuedOrderResult(reply)}) {
-            ASSERT_TRUE(result == "成功" || MessageFrom(reply, result));
+        // A refusal carries the service's words or a text of the client's own.
+        const auto fromReplyOrOwn = [&](const ServiceStatus& status) {
+            return status || MessageFrom(reply, status.error().message) ||
+                   status.error().kind == ServiceErrorKind::kUnrecognised;
+        };
+        for (const ServiceStatus& status :
+             {ReadSubmitOrderReply(reply), ReadSubmitStatusReply(reply),
+              ReadQueuedOrderReply(reply)}) {
+            ASSERT_TRUE(fromReplyOrOwn(status));
         }
-        const std::string queue = QueueCountResult(reply);
-        ASSERT_TRUE(queue == "成功" || queue == "获取队列数量失败" ||
-                    queue == "当前排队人数大于剩余票数!" || queue == "未知错误!");
-        ASSERT_TRUE(CutFrom(reply, WaitingOrderId(reply)));
+        const ServiceStatus queue = ReadQueueCountReply(reply);
+        ASSERT_TRUE(fromReplyOrOwn(queue) || queue.error().message == "获取队列数量失败" ||
+                    queue.error().message == "当前排队人数大于剩余票数!" ||
+                    queue.error().message == "未知错误!");
+        const ServiceResult<std::string> orderId = ReadOrderWaitReply(reply);
+        ASSERT_TRUE(orderId ? MessageFrom(reply, *orderId)
+                            : fromReplyOrOwn(std::unexpected(orderId.error())));
         ASSERT_TRUE(MessageFrom(reply, FirstServiceMessage(reply)));
+        const ServiceResult<UnfinishedOrderList> orders = ReadUnfinishedOrdersReply(reply);
+        ASSERT_TRUE(orders || fromReplyOrOwn(std::unexpected(orders.error())));
     }
 
     void ReadOrders(const std::string& reply) {

@@ -29,8 +29,6 @@ TEST(ReplyReaders, SuccessMarkersAreExactAndCaseSensitive) {
         {"user", UserConfirmed, R"({"data":{"flag":true},"messages":[]})", true},
         {"user", UserConfirmed, R"({"data":{"flag":false},"messages":[]})", false},
         {"user", UserConfirmed, "", false},
-        {"unfinished", HasUnfinishedOrders, R"({"data":{"orderDBList":[{}]}})", true},
-        {"unfinished", HasUnfinishedOrders, R"({"data":{}})", false},
         {"cancel", CancelAccepted, R"({"status":true,"data":{"existError":"N"}})", true},
         {"cancel", CancelAccepted, R"({"status":false,"messages":["x"]})", false},
         {"cancel", CancelAccepted, R"({"data":{"submitStatus":true}})", false},
@@ -40,77 +38,27 @@ TEST(ReplyReaders, SuccessMarkersAreExactAndCaseSensitive) {
     }
 }
 
-struct ResultCase {
-    const char* reader;
-    std::function<std::string(std::string_view)> read;
+struct MessageCase {
     std::string reply;
     std::string expected;
 };
 
-TEST(ReplyReaders, ResultTextsGiveSuccessOrTheServiceMessage) {
-    const ResultCase cases[] = {
-        {"submit", SubmitOrderResult, R"({"status":true,"data":"0"})", "成功"},
-        // The "status" marker is lower case: a reply holding only submitStatus does not match.
-        {"submit", SubmitOrderResult, R"({"data":{"submitStatus":true}})", ""},
-        {"submit", SubmitOrderResult, fixtures::ErrorReply("您还有未处理的订单"),
-         "您还有未处理的订单"},
-        {"submit", SubmitOrderResult, R"({"status":false,"messages":[]})", ""},
-        {"submit", SubmitOrderResult, "", ""},
-        {"check", SubmitStatusResult, R"({"data":{"submitStatus":true}})", "成功"},
-        {"check", SubmitStatusResult, R"({"data":{"submitStatus":false,"errMsg":"出票失败"}})",
-         "出票失败"},
-        {"check", SubmitStatusResult, R"({"status":true,"data":{"submitStatus":false}})", ""},
-        {"check", SubmitStatusResult, "", ""},
-        {"result", QueuedOrderResult, R"({"data":{"submitStatus":true}})", "成功"},
-        {"result", QueuedOrderResult, fixtures::ErrorReply("订单已失效"), "订单已失效"},
-        {"result", QueuedOrderResult, R"({"data":{"submitStatus":false,"errMsg":"x"}})", ""},
-        {"wait", WaitingOrderId, R"({"data":{"waitTime":-1,"orderId":"E123456789"}})",
-         "E123456789"},
-        {"wait", WaitingOrderId, R"({"data":{"waitTime":4,"orderId":null}})", ""},
-        {"wait", WaitingOrderId, "", ""},
-        {"message", FirstServiceMessage, fixtures::ErrorReply("第一条"), "第一条"},
+TEST(ReplyReaders, TheServiceMessageIsTheFirstOfTheJsonList) {
+    const MessageCase cases[] = {
+        {fixtures::ErrorReply("第一条"), "第一条"},
         // A message is a JSON string: escaped quotes do not end it, escapes are undone.
-        {"message", FirstServiceMessage, R"({"messages":["说 \"引号\" 了","second"]})",
-         "说 \"引号\" 了"},
-        {"message", FirstServiceMessage,
-         R"({"messages":["您还有未处理的订单，请您到<a href=\"../view/train_order.html\">[未完成订单]</a>进行处理!"]})",
+        {R"({"messages":["说 \"引号\" 了","second"]})", "说 \"引号\" 了"},
+        {R"({"messages":["您还有未处理的订单，请您到<a href=\"../view/train_order.html\">[未完成订单]</a>进行处理!"]})",
          "您还有未处理的订单，请您到<a "
          "href=\"../view/train_order.html\">[未完成订单]</a>进行处理!"},
-        {"message", FirstServiceMessage,
-         R"({"messages":["\u4f60\u597d\/\\ \ud83d\ude84 \ud800!"]})",
-         "你好/\\ \xF0\x9F\x9A\x84 \xEF\xBF\xBD!"},
-        {"message", FirstServiceMessage, R"({"messages":["\u12G4 cut off)", ""},
-        {"check", SubmitStatusResult,
-         R"({"data":{"submitStatus":false,"errMsg":"请到<a href=\"x\">[未完成订单]</a>处理"}})",
-         "请到<a href=\"x\">[未完成订单]</a>处理"},
-        {"message", FirstServiceMessage, R"({"messages":[]})", ""},
+        {R"({"messages":["\u4f60\u597d\/\\ \ud83d\ude84!"]})", "你好/\\ \xF0\x9F\x9A\x84!"},
+        {R"({"messages":["\u12G4 cut off)", ""},
+        {R"({"messages":[]})", ""},
+        {R"({"status":false})", ""},
+        {"", ""},
     };
-    for (const ResultCase& c : cases) {
-        EXPECT_EQ(c.read(c.reply), c.expected) << c.reader << ": " << c.reply;
-    }
-}
-
-TEST(ReplyReaders, QueueCountChecksTrueThenOp2ThenTheTicketCount) {
-    struct Case {
-        std::string reply;
-        std::string expected;
-    };
-    auto reply = [](const std::string& ticket, const std::string& op2) {
-        return R"({"status":true,"data":{"count":"0","ticket":")" + ticket + R"(","op_2":")" + op2 +
-               R"(","countT":"0","op_1":"false"}})";
-    };
-    const Case cases[] = {
-        {reply("0,25", "false"), "未知错误!"},
-        {reply("12,25", "false"), "成功"},
-        {reply("0", "false"), "成功"},  // the cut runs on to the closing quote
-        {reply("12,25", "true"), "当前排队人数大于剩余票数!"},
-        {reply("0,25", "true"), "当前排队人数大于剩余票数!"},
-        {R"({"status":false,"data":{"ticket":"12,25","op_2":"false"}})", "获取队列数量失败"},
-        {"", "获取队列数量失败"},
-        {R"({"validateMessagesShowId":"true"})", "成功"},  // "true" anywhere passes the first test
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(QueueCountResult(c.reply), c.expected) << c.reply;
+    for (const MessageCase& c : cases) {
+        EXPECT_EQ(FirstServiceMessage(c.reply), c.expected) << c.reply;
     }
 }
 

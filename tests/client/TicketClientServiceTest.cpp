@@ -17,12 +17,15 @@
 #include "net/Encoding.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ServiceOutcome.h"
+#include "util/DateTime.h"
 
 namespace lunvex {
 namespace {
 
 using testing::ExpectedRequest;
 using testing::ExpectRequest;
+using testing::Outcome;
 
 const std::string UserName = "北京旅客";
 const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
@@ -150,10 +153,10 @@ TEST_F(ClientService, LoginWithAWrongPasswordGivesTheServiceMessage) {
 }
 
 TEST_F(ClientService, CheckUserAsksWhetherTheSessionIsSignedIn) {
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     SignIn();
     const std::string jarBefore = jar.Text();
-    EXPECT_EQ(client->CheckUser(), "成功");
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], XhrPost("/otn/login/checkUser", "_json_att=", jarBefore));
@@ -282,8 +285,7 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
     EXPECT_EQ(client->QueryPath(), "/otn/leftTicket/queryT");
 
     // The rest of the session, grab queries included, goes to the new path at once.
-    TrainRecord train;
-    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
+    EXPECT_TRUE(client->QueryTicketsForGrab({date, {"", from}, {"", to}}, "G1").has_value());
     EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryT"}));
@@ -426,22 +428,20 @@ TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
 }
 
 TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
-    std::string from = "VNP";
-    std::string to = "AOH";
-    TrainRecord train;
-    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
-    EXPECT_EQ(train.trainCode, "G1");
-    EXPECT_EQ(train.locationCode, "P3");
-    EXPECT_EQ(train.fromStationName, "VNP");
+    const Station from{"北京南", "VNP"};
+    const Station to{"上海虹桥", "AOH"};
+    ServiceResult<TrainRecord> train = client->QueryTicketsForGrab({date, from, to}, "G1");
+    ASSERT_TRUE(train.has_value());
+    EXPECT_EQ(train->trainCode, "G1");
+    EXPECT_EQ(train->locationCode, "P3");
+    EXPECT_EQ(train->fromStationName, "VNP");
     ExpectRequest(Log().at(0),
                   {"GET", "/otn/leftTicket/query",
                    "leftTicketDTO.train_date=" + date +
                        "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
                        "&purpose_codes=ADULT",
                    testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
-    train.trainCode = "before";
-    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G10"), "错误");
-    EXPECT_EQ(train.trainCode, "before");
+    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, from, to}, "G10")), "错误");
 }
 
 // One whole order, step by step, as the grabbing engine runs it.
@@ -450,18 +450,18 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     std::vector<PassengerRecord> passengers;
     ASSERT_EQ(client->LoadPassengers(passengers), "成功");
     const PassengerRecord& passenger = passengers.at(0);
-    std::string from = "VNP";
-    std::string to = "AOH";
-    TrainRecord train;
-    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), "成功");
-    const std::string back = sim.DateFromToday(0);
+    const Station from{"北京南", "VNP"};
+    const Station to{"上海虹桥", "AOH"};
+    const ServiceResult<TrainRecord> queried = client->QueryTicketsForGrab({date, from, to}, "G1");
+    ASSERT_TRUE(queried.has_value());
+    const TrainRecord& train = *queried;
+    // A one-way order's return date is the day it is made.
+    const std::string back = FormatDateTime(std::nullopt, 1, 1);
     sim.ClearRequestLog();
 
-    ASSERT_EQ(client->CheckUser(), "成功");
+    ASSERT_EQ(client->CheckSession(), SessionState::kSignedIn);
     std::string jarBefore = jar.Text();
-    ASSERT_EQ(
-        client->SubmitOrderRequest(train.secretStr, date, back, "ADULT", "北京南", "上海虹桥"),
-        "成功");
+    ASSERT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr, date, from, to})), "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/leftTicket/submitOrderRequest",
                           "secretStr=" + train.secretStr + "&train_date=" + date +
@@ -472,21 +472,28 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
                               "&undefined",
                           jarBefore));
 
-    std::string token, leftTicketStr, pageTrainDate, keyCheck;
     jarBefore = jar.Text();
-    ASSERT_EQ(client->LoadBookingPage(token, leftTicketStr, pageTrainDate, keyCheck), "成功");
+    const ServiceResult<BookingPageValues> page = client->LoadBookingPage();
+    ASSERT_TRUE(page.has_value());
+    const std::string& token = page->token;
+    const std::string& leftTicketStr = page->leftTicketStr;
+    const std::string& pageTrainDate = page->trainDate;
+    const std::string& keyCheck = page->keyCheckIsChange;
     ExpectRequest(Log().back(), XhrPost("/otn/confirmPassenger/initDc", "_json_att=", jarBefore));
     EXPECT_FALSE(token.empty());
     EXPECT_FALSE(keyCheck.empty());
     ASSERT_FALSE(pageTrainDate.empty());
     EXPECT_EQ(pageTrainDate.find_first_not_of("0123456789"), std::string::npos) << pageTrainDate;
 
-    std::string ticketStr, oldStr;
     jarBefore = jar.Text();
-    ASSERT_EQ(client->CheckOrderInfo("O", "1", passenger.passenger_name, passenger.passenger_type,
-                                     passenger.passenger_id_type_code, passenger.passenger_id_no,
-                                     ticketStr, oldStr, token),
-              "成功");
+    const ServiceResult<PassengerTexts> texts = client->CheckOrderInfo(
+        {"O",
+         {{TicketType::kAdult, passenger.passenger_name, passenger.passenger_type,
+           passenger.passenger_id_type_code, passenger.passenger_id_no}},
+         token});
+    ASSERT_TRUE(texts.has_value());
+    const std::string& ticketStr = texts->passengerTicketStr;
+    const std::string& oldStr = texts->oldPassengerStr;
     // 张三 in UTF-8, every comma encoded, the old passenger text closed by an unencoded "_".
     EXPECT_EQ(ticketStr, "O%2C0%2C1%2C%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C%2CN");
     EXPECT_EQ(oldStr, "%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C1_");
@@ -501,9 +508,14 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
                           jarBefore));
 
     jarBefore = jar.Text();
-    ASSERT_EQ(client->GetQueueCount(pageTrainDate, train.trainNo, train.trainCode, "O",
-                                    train.fromStationCode, train.toStationCode, train.leftTicket,
-                                    "00", token),
+    ASSERT_EQ(Outcome(client->GetQueueCount({pageTrainDate,
+                                             train.trainNo,
+                                             train.trainCode,
+                                             "O",
+                                             {"", train.fromStationCode},
+                                             {"", train.toStationCode},
+                                             train.leftTicket,
+                                             token})),
               "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/confirmPassenger/getQueueCount",
@@ -517,8 +529,7 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
                           jarBefore));
 
     jarBefore = jar.Text();
-    ASSERT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", keyCheck, leftTicketStr,
-                                            train.locationCode, "", "000", "00", "N", token),
+    ASSERT_EQ(Outcome(client->ConfirmSingleForQueue({*texts, *page, train.locationCode, "", {}})),
               "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/confirmPassenger/confirmSingleForQueue",
@@ -534,7 +545,7 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     jarBefore = jar.Text();
     const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    const std::string orderId = client->QueryOrderWaitTime("dc", token);
+    const std::string orderId = client->QueryOrderWaitTime(token).value_or("");
     ASSERT_FALSE(orderId.empty());
     const sim::LoggedRequest wait = Log().back();
     const std::string random = wait.query.substr(7, 13);
@@ -546,7 +557,7 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
                    testing::XhrLines(base), "", jarBefore});
 
     jarBefore = jar.Text();
-    ASSERT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+    ASSERT_EQ(Outcome(client->ResultOrderForDcQueue(orderId, token)), "成功");
     ExpectRequest(Log().back(), XhrPost("/otn/confirmPassenger/resultOrderForDcQueue",
                                         "orderSequence_no=" + orderId +
                                             "&_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
@@ -566,7 +577,8 @@ protected:
     // What the order steps up to the queue count hand on to the later steps.
     struct QueuedAttempt {
         TrainRecord train;
-        std::string token, left, trainDate, key, ticketStr, oldStr;
+        BookingPageValues page;
+        PassengerTexts texts;
         std::string queueCount;  // the queue count's result
     };
 
@@ -576,33 +588,34 @@ protected:
         QueuedAttempt attempt;
         std::vector<PassengerRecord> passengers;
         EXPECT_EQ(client->LoadPassengers(passengers), "成功");
-        std::string from = "VNP", to = "AOH";
-        TrainRecord& train = attempt.train;
-        EXPECT_EQ(client->QueryTicketsForGrab(false, day, from, to, train, trainCode), "成功");
-        EXPECT_EQ(
-            client->SubmitOrderRequest(train.secretStr, day, day, "ADULT", "北京南", "上海虹桥"),
-            "成功");
-        EXPECT_EQ(
-            client->LoadBookingPage(attempt.token, attempt.left, attempt.trainDate, attempt.key),
-            "成功");
+        const Station from{"北京南", "VNP"};
+        const Station to{"上海虹桥", "AOH"};
+        attempt.train =
+            client->QueryTicketsForGrab({day, from, to}, trainCode).value_or(TrainRecord{});
+        const TrainRecord& train = attempt.train;
+        EXPECT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr, day, from, to})), "成功");
+        attempt.page = client->LoadBookingPage().value_or(BookingPageValues{});
         if (passengers.empty()) {
             ADD_FAILURE() << "no passenger loaded";
             return attempt;
         }
         const PassengerRecord& p = passengers.front();
-        EXPECT_EQ(client->CheckOrderInfo("O", "1", p.passenger_name, p.passenger_type,
-                                         p.passenger_id_type_code, p.passenger_id_no,
-                                         attempt.ticketStr, attempt.oldStr, attempt.token),
-                  "成功");
-        attempt.queueCount = client->GetQueueCount(
-            attempt.trainDate, train.trainNo, train.trainCode, "O", train.fromStationCode,
-            train.toStationCode, train.leftTicket, "00", attempt.token);
+        attempt.texts =
+            client
+                ->CheckOrderInfo({"O",
+                                  {{TicketType::kAdult, p.passenger_name, p.passenger_type,
+                                    p.passenger_id_type_code, p.passenger_id_no}},
+                                  attempt.page.token})
+                .value_or(PassengerTexts{});
+        attempt.queueCount =
+            Outcome(client->GetQueueCount({attempt.page.trainDate, train.trainNo, train.trainCode,
+                                           "O", from, to, train.leftTicket, attempt.page.token}));
         return attempt;
     }
 
     std::string Confirm(const QueuedAttempt& a) {
-        return client->ConfirmSingleForQueue(a.ticketStr, a.oldStr, "", "00", a.key, a.left,
-                                             a.train.locationCode, "", "000", "00", "N", a.token);
+        return Outcome(
+            client->ConfirmSingleForQueue({a.texts, a.page, a.train.locationCode, "", {}}));
     }
 
     // Places one order for 张三 on G1 and returns its number.
@@ -610,12 +623,12 @@ protected:
         const QueuedAttempt attempt = RunUntilQueueCount(date, "G1");
         EXPECT_EQ(attempt.queueCount, "成功");
         EXPECT_EQ(Confirm(attempt), "成功");
-        lastToken = attempt.token;
+        lastToken = attempt.page.token;
         std::string orderId;
         for (int poll = 0; poll < 5 && orderId.empty(); ++poll) {
-            orderId = client->QueryOrderWaitTime("dc", attempt.token);
+            orderId = client->QueryOrderWaitTime(attempt.page.token).value_or("");
         }
-        EXPECT_EQ(client->ResultOrderForDcQueue(orderId, attempt.token), "成功");
+        EXPECT_EQ(Outcome(client->ResultOrderForDcQueue(orderId, attempt.page.token)), "成功");
         return orderId;
     }
 
@@ -646,10 +659,10 @@ TEST_F(ClientOrders, WaitTimeGivesNoNumberUntilTheQueueHasOne) {
     const QueuedAttempt attempt = RunUntilQueueCount(date, "G1");
     ASSERT_EQ(attempt.queueCount, "成功");
     ASSERT_EQ(Confirm(attempt), "成功");
-    const std::string& token = attempt.token;
-    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
-    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
-    EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
+    const std::string& token = attempt.page.token;
+    EXPECT_EQ(client->QueryOrderWaitTime(token).value_or(""), "");
+    EXPECT_EQ(client->QueryOrderWaitTime(token).value_or(""), "");
+    EXPECT_FALSE(client->QueryOrderWaitTime(token).value_or("").empty());
 }
 
 TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
@@ -658,20 +671,21 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
     ASSERT_FALSE(orderId.empty());
 
     // A second order while one is unpaid is refused with the service's message.
-    std::string from = "VNP", to = "AOH";
-    TrainRecord train;
-    ASSERT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G101"), "成功");
-    EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, date, "ADULT", "北京南", "上海虹桥")
+    const Station from{"北京南", "VNP"};
+    const Station to{"上海虹桥", "AOH"};
+    const ServiceResult<TrainRecord> train = client->QueryTicketsForGrab({date, from, to}, "G101");
+    ASSERT_TRUE(train.has_value());
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({train->secretStr, date, from, to}))
                   .rfind("您还有未处理的订单", 0),
               0u);
 
     sim.ClearRequestLog();
     std::string jarBefore = jar.Text();
-    std::string reply;
-    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
+    const ServiceResult<UnfinishedOrderList> unfinished = client->UnfinishedOrders();
+    ASSERT_TRUE(unfinished.has_value());
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/queryMyOrderNoComplete", "_json_att=", jarBefore));
-    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    const std::vector<OrderRecord>& tickets = unfinished->tickets;
     ASSERT_FALSE(tickets.empty());
     const OrderRecord& order = tickets.front();
     EXPECT_EQ(order.sequence_no, orderId);
@@ -694,10 +708,10 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
                           "sequence_no=" + orderId + "&cancel_flag=cancel_order", jarBefore));
     EXPECT_EQ(sim.Orders(UserName).at(0).state, "cancelled");
 
-    reply.clear();
-    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无结果");
-    EXPECT_FALSE(reply.empty()) << "the reply is handed back all the same";
-    EXPECT_EQ(client->QueryUnfinishedOrders(), "无结果");
+    // No order left is an empty list, not a failure.
+    const ServiceResult<UnfinishedOrderList> none = client->UnfinishedOrders();
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->tickets.empty());
 }
 
 TEST_F(ClientOrders, CompletedOrdersAreAskedForByDateRange) {
@@ -736,25 +750,27 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
     }
     std::string from = "VNP", to = "AOH";
     std::vector<TrainRecord> trains;
-    TrainRecord train;
     std::vector<PassengerRecord> passengers;
-    std::string ticketStr, oldStr;
+    const Station fromStation{"北京南", "VNP"};
+    const Station toStation{"上海虹桥", "AOH"};
     EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), message);
     EXPECT_TRUE(trains.empty());
-    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"), message);
+    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1")), message);
     EXPECT_EQ(client->LoadPassengers(passengers), message);
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(client->SubmitOrderRequest("key", date, date, "ADULT", "北京南", "上海虹桥"),
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({"key", date, fromStation, toStation})), message);
+    EXPECT_EQ(Outcome(client->ResultOrderForDcQueue("E1", "t")), message);
+    // The order check and the confirmation take the message list when errMsg is missing.
+    const PassengerTexts texts{"t", "o"};
+    EXPECT_EQ(
+        Outcome(client->CheckOrderInfo({"O", {{TicketType::kAdult, "张三", "1", "1", "1"}}, "t"})),
+        message);
+    EXPECT_EQ(Outcome(client->ConfirmSingleForQueue({texts, {"t", "l", "", "k"}, "P3", "", {}})),
               message);
-    EXPECT_EQ(client->ResultOrderForDcQueue("E1", "t"), message);
-    // These read the message after errMsg, which such a reply does not carry.
-    EXPECT_EQ(client->CheckOrderInfo("O", "1", "张三", "1", "1", "1", ticketStr, oldStr, "t"), "");
-    EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", "k", "l", "P3", "", "000",
-                                            "00", "N", "t"),
-              "");
-    EXPECT_EQ(client->GetQueueCount("1515974400000", "n", "G1", "O", "VNP", "AOH", "l", "00", "t"),
-              "获取队列数量失败");
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_EQ(Outcome(client->GetQueueCount(
+                  {"1515974400000", "n", "G1", "O", fromStation, toStation, "l", "t"})),
+              message);
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(client->CancelOrder("E1"), "失败");
 }
 
@@ -774,37 +790,46 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     }
     std::string from = "VNP", to = "AOH";
     std::vector<TrainRecord> trains;
-    TrainRecord train;
     std::vector<PassengerRecord> passengers;
-    std::string message, token = "x", left = "x", trainDate = "x", key = "x", ticketStr, oldStr,
-                         reply = "x";
+    std::string message;
+    const Station fromStation{"北京南", "VNP"};
+    const Station toStation{"上海虹桥", "AOH"};
+    const std::string unreachable = "无法连接到服务：连接中断";
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(client->FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Broken);
     // No reply is not the service's verdict: the sign-in and the queries say so.
     EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
     EXPECT_EQ(message, "无法连接到服务：连接中断");
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(client->LoadPassengers(passengers), "成功");
     EXPECT_TRUE(passengers.empty());
     EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "无法连接到服务：连接中断");
     EXPECT_TRUE(trains.empty());
-    EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, "G1"),
-              "无法连接到服务：连接中断");
-    EXPECT_EQ(client->SubmitOrderRequest("k", date, date, "ADULT", "北京南", "上海虹桥"), "");
-    EXPECT_EQ(client->LoadBookingPage(token, left, trainDate, key), "失败");
-    EXPECT_EQ(token + left + trainDate + key, "");
-    EXPECT_EQ(client->CheckOrderInfo("O", "1", "张三", "1", "1", "1", ticketStr, oldStr, "t"), "");
-    EXPECT_FALSE(ticketStr.empty()) << "written before the request";
-    EXPECT_EQ(client->GetQueueCount("1515974400000", "n", "G1", "O", "VNP", "AOH", "l", "00", "t"),
-              "获取队列数量失败");
-    EXPECT_EQ(client->ConfirmSingleForQueue(ticketStr, oldStr, "", "00", "k", "l", "P3", "", "000",
-                                            "00", "N", "t"),
-              "");
-    EXPECT_EQ(client->QueryOrderWaitTime("dc", "t"), "");
-    EXPECT_EQ(client->ResultOrderForDcQueue("E1", "t"), "");
-    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无法连接到服务：连接中断");
-    EXPECT_EQ(reply, "");
+    // Every operation of the typed service: unreachable, with the transfer's failure.
+    const auto expectUnreachable = [&](const ServiceError& error, const char* operation) {
+        EXPECT_EQ(error.kind, ServiceErrorKind::kUnreachable) << operation;
+        EXPECT_EQ(error.failure, TransferFailure::Broken) << operation;
+        EXPECT_EQ(error.message, unreachable) << operation;
+    };
+    expectUnreachable(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1").error(),
+                      "query");
+    expectUnreachable(client->SubmitOrderRequest({"k", date, fromStation, toStation}).error(),
+                      "submit");
+    expectUnreachable(client->LoadBookingPage().error(), "booking page");
+    expectUnreachable(
+        client->CheckOrderInfo({"O", {{TicketType::kAdult, "张三", "1", "1", "1"}}, "t"}).error(),
+        "check");
+    expectUnreachable(
+        client->GetQueueCount({"1515974400000", "n", "G1", "O", fromStation, toStation, "l", "t"})
+            .error(),
+        "queue count");
+    expectUnreachable(
+        client->ConfirmSingleForQueue({{"t", "o"}, {"t", "l", "", "k"}, "P3", "", {}}).error(),
+        "confirm");
+    expectUnreachable(client->QueryOrderWaitTime("t").error(), "wait");
+    expectUnreachable(client->ResultOrderForDcQueue("E1", "t").error(), "result");
+    expectUnreachable(client->UnfinishedOrders().error(), "unfinished orders");
     EXPECT_EQ(client->CancelOrder("E1"), "失败");
     EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";

@@ -133,8 +133,8 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
     BookingDialog dialog(window, state, train);
     EXPECT_EQ(Text(dialog, "编辑框1"), "G101");
     EXPECT_EQ(Text(dialog, "编辑框2"), "2024-05-01");
-    EXPECT_EQ(Text(dialog, "编辑框3"), "北京南|VNP");
-    EXPECT_EQ(Text(dialog, "编辑框4"), "上海虹桥|AOH");
+    EXPECT_EQ(Text(dialog, "编辑框3"), "北京南");
+    EXPECT_EQ(Text(dialog, "编辑框4"), "上海虹桥");
 
     auto* passengers = Find<QComboBox>(dialog, "组合框1");
     ASSERT_EQ(passengers->count(), 3);
@@ -205,12 +205,11 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "3101**********3456",
                            "硬座 → 二等座",
                            ""};
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request),
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request),
               expected);
     // The request holds the chosen passenger's own record, not a text made of it.
-    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request.passenger,
-              state.passengerList.Get().at(2));
-    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request.ticketType, "1");
+    EXPECT_EQ(state.grabList.Rows().front().request.passenger, state.passengerList.Get().at(2));
+    EXPECT_EQ(state.grabList.Rows().front().request.ticketType, TicketType::kAdult);
     EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
 }
 
@@ -286,25 +285,47 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
     EXPECT_EQ(state.grabList.RowCount(), 3);
 }
 
-TEST_F(BookingDialogTest, SeatLetterGoesWithTheFirstAndSecondClassPiecesOnly) {
+// The seat letter goes with 一等座 and 二等座, the berth with 硬卧; the label shows the order as
+// it will be tried, following the boxes.
+TEST_F(BookingDialogTest, SeatLetterGoesWithFirstAndSecondClassAndTheBerthWithHardSleeper) {
     BookingDialog dialog(window, state, train);
     dialog.show();
     Choose(dialog, "组合框1", 2);
     Choose(dialog, "组合框2", 0);
-    Choose(dialog, "组合框3", 2);  // the berth stays unread
-    Choose(dialog, "组合框4", 3);
     for (const char* box : {"选择框5", "选择框3", "选择框2", "选择框7"}) {
         Click(dialog, box);
     }
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("透明标签13"))->text(),
-              QStringLiteral("硬卧 → 二等座 → 一等座 → 硬座"));
+    EXPECT_EQ(SeatOrder(dialog), QStringLiteral("硬卧 → 二等座 → 一等座 → 硬座"));
+    Choose(dialog, "组合框3", 2);
+    Choose(dialog, "组合框4", 3);
+    EXPECT_EQ(SeatOrder(dialog), QStringLiteral("硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request)[7],
-              "硬卧 → 二等座(1D) → 一等座(1D) → 硬座");
-    EXPECT_EQ(
-        state.grabList.Rows().at(static_cast<std::size_t>(0)).request.seats,
-        (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7],
+              "硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座");
+    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+              (std::vector<SeatWish>{
+                  {"硬卧", "下铺"}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
+}
+
+// 软卧's order takes no berth wish: with a berth chosen the label says so, and the row asks for
+// none, while 硬卧 of the same row keeps its berth.
+TEST_F(BookingDialogTest, ASleeperThatTakesNoBerthWishSaysSo) {
+    BookingDialog dialog(window, state, train);
+    dialog.show();
+    Choose(dialog, "组合框1", 0);
+    Choose(dialog, "组合框2", 0);
+    Click(dialog, "选择框4");
+    EXPECT_EQ(SeatOrder(dialog), QStringLiteral("软卧"));
+    Choose(dialog, "组合框3", 0);
+    EXPECT_EQ(SeatOrder(dialog), QStringLiteral("软卧(不能选铺位)"));
+    Click(dialog, "选择框5");
+    EXPECT_EQ(SeatOrder(dialog), QStringLiteral("软卧(不能选铺位) → 硬卧(上铺)"));
+    Click(dialog, "超级按钮2");
+    ASSERT_EQ(state.grabList.RowCount(), 1);
+    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+              (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "上铺"}}));
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "软卧 → 硬卧(上铺)");
 }
 
 // A train that lacks its code, date or a station is refused whole, whichever part is missing.
@@ -359,9 +380,9 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
         Click(dialog, "超级按钮2");
     }
     ASSERT_EQ(state.grabList.RowCount(), 2);
-    EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(0)).request,
+    EXPECT_EQ(state.grabList.Rows().front().request,
               state.grabList.Rows().at(static_cast<std::size_t>(1)).request);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().at(static_cast<std::size_t>(0)).request)[7],
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7],
               "无座");
     EXPECT_EQ(watcher.Count(), 0);
 }

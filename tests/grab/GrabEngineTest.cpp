@@ -86,7 +86,7 @@ protected:
     // flight and stops grabbing while they are; the test releases them.
     void StopWhileHeld(const char* operation, int held = 1) {
         service.Hold(operation);
-        Engine().StartGrabbing("2024-04-20");
+        Engine().StartGrabbing();
         ASSERT_TRUE(service.WaitForHeld(held));
         Engine().StopGrabbing();
     }
@@ -114,7 +114,7 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
                {&TrainRecord::hardSeatCount, "--"},
                {&TrainRecord::secondClassCount, "有"}});
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
@@ -125,7 +125,7 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
 TEST_F(GrabEngineTest, AnEmptyCountIsTakenAsAvailable) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, ""}});
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
 }
@@ -135,9 +135,9 @@ TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
     spec.seatOrder = "硬卧| ,二等座| ,";
     AddRow(spec);
     SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
-    service.QueueAnswers("CheckOrderInfo", {"席位已售完"});
+    service.QueueAnswers("CheckOrderInfo", {testing::Refused("席位已售完")});
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"3", "O"}));
@@ -152,9 +152,9 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerRea
     spec.seatOrder = "硬卧| ,二等座| ,";
     AddRow(spec);
     SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
-    service.QueueAnswers("CheckUser", {"未登录", "未登录", "未登录"});
+    service.QueueAnswers("CheckUser", {testing::NoReply(), testing::NoReply(), testing::NoReply()});
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
@@ -169,9 +169,9 @@ TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignI
     RowSpec spec;
     AddRow(spec);
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
+    service.QueueAnswers("SubmitOrderRequest", {testing::SignedOut()});
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "登录失效"));
     const int queries = service.CountOf("QueryTicketsForGrab");
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", queries + 5));
@@ -189,8 +189,9 @@ TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignI
 }
 
 struct HandCheckCase {
+    const char* name;
     const char* step;
-    const char* answer;
+    testing::ScriptedAnswer answer;
 };
 
 class GrabEngineHandCheckTest : public GrabEngineTest,
@@ -203,7 +204,7 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     SetCounts({{&TrainRecord::secondClassCount, "有"}, {&TrainRecord::hardSeatCount, "有"}});
     service.SetAnswer(GetParam().step, GetParam().answer);
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_THAT(observer.LogLines(),
@@ -212,19 +213,23 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, GrabEngineHandCheckTest,
-                         ::testing::Values(HandCheckCase{"QueryOrderWaitTime", ""},
-                                           HandCheckCase{"ResultOrderForDcQueue", "出票失败"},
-                                           HandCheckCase{"SubmitOrderRequest", "请手动确认"}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GrabEngineHandCheckTest,
+    ::testing::Values(HandCheckCase{"NoOrderNumber", "QueryOrderWaitTime", testing::Answered("")},
+                      HandCheckCase{"NoOrderResult", "ResultOrderForDcQueue",
+                                    testing::Refused("出票失败")},
+                      HandCheckCase{"AStepThatSaysTheOrderMayExist", "SubmitOrderRequest",
+                                    Fail(ServiceErrorKind::kHandCheck, "请确认")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     pacing = GrabPacing{};
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.SetAnswer("QueryOrderWaitTime", "");
+    service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
 
     const auto start = std::chrono::steady_clock::now();
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded(10s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 6s);
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
@@ -244,7 +249,7 @@ TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
         AddRow(spec);
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
     std::multiset<std::string> flags;
@@ -260,9 +265,9 @@ TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
 
 TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
     AddRow(RowSpec{});
-    service.SetAnswer("QueryTicketsForGrab", "错误");
+    service.SetAnswer("QueryTicketsForGrab", testing::Refused("错误"));
     const auto start = std::chrono::steady_clock::now();
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForTryCount(3));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * pacing.failedQueryPause);
     Engine().StopGrabbing();
@@ -281,8 +286,8 @@ TEST_F(GrabEngineTest, AtTheRealPaceAFailedQueryWaitsFiveSecondsUnlessStopped) {
     pacing = GrabPacing{};
     const auto pause = 5s;
     AddRow(RowSpec{});
-    service.SetAnswer("QueryTicketsForGrab", "错误");
-    Engine().StartGrabbing("2024-04-20");
+    service.SetAnswer("QueryTicketsForGrab", testing::Refused("错误"));
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 2, 30000));
     std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTicketsForGrab");
     EXPECT_GE(queries[1].at - queries[0].at, pause);
@@ -299,7 +304,7 @@ TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
     spec.seatOrder = "无座| ,";
     AddRow(spec);
     SetCounts({{&TrainRecord::noSeatCount, "有"}, {&TrainRecord::secondClassCount, "有"}});
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForTryCount(5));
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
@@ -308,7 +313,7 @@ TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
 
 // Nothing to grab: grabbing ends at once without beginning, and says why.
 TEST_F(GrabEngineTest, EmptyListEndsAtOnceForNothingToGrabAndStartsNoWorker) {
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitUntilNotRunning());
     EXPECT_EQ(observer.CountOf<GrabStarted>(), 0);
     ASSERT_EQ(observer.CountOf<GrabEnded>(), 1);
@@ -334,7 +339,7 @@ TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
             rowsAtStartLine = Engine().WorkerRows();
         }
     });
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLogLines(1));
     ASSERT_TRUE(service.WaitForHeld(3));
 
@@ -379,7 +384,7 @@ TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
         spec.train = train;
         AddRow(spec);
     }
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
     // Whether the stop finds a worker in its pause or just before it, no worker may wait the
     // pause out.
@@ -404,9 +409,9 @@ TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
 TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
     pacing.cyclePause = 10s;
     AddRow(RowSpec{});
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 1));
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(2));
     EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{Added(1)});
     EXPECT_EQ(Engine().LiveWorkerCount(), 1);
@@ -416,7 +421,7 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_NO_FATAL_FAILURE(StopWhileHeld("CheckUser"));
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(2));
     EXPECT_EQ(Engine().WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(1)}));
     // The new worker's thread runs; it stands behind the old one, still held in its session
@@ -439,7 +444,7 @@ TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_NO_FATAL_FAILURE(StopWhileHeld("QueryOrderWaitTime"));
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLogLines(2));
 
     service.ReleaseHeld();
@@ -461,17 +466,17 @@ TEST_F(GrabEngineTest, RepeatedStartAndStopNeverLetsTwoWorkersGrabOneRow) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pauseUs(0, 3000);
     for (int round = 0; round < 40; ++round) {
-        Engine().StartGrabbing("2024-04-20");
+        Engine().StartGrabbing();
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         Engine().StopGrabbing();
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
     }
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (Engine().LiveWorkerCount() != 5 || Engine().WorkerRows().size() != 5) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(5ms);
-        Engine().StartGrabbing("2024-04-20");  // releases ended workers from the list
+        Engine().StartGrabbing();  // releases ended workers from the list
     }
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
@@ -483,8 +488,8 @@ TEST_F(GrabEngineTest, ClosingTheProgramEndsWorkersWaitingForTheirOrderNumber) {
     pacing = GrabPacing{};
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.SetAnswer("QueryOrderWaitTime", "");
-    Engine().StartGrabbing("2024-04-20");
+    service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryOrderWaitTime", 1));
 
     const auto closing = std::chrono::steady_clock::now();
@@ -498,23 +503,23 @@ TEST_F(GrabEngineTest, ClosingTheProgramEndsWorkersWaitingForTheirOrderNumber) {
 TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
     EXPECT_EQ(list.State(Added(1)), (RowState{RowStatus::kOrdered, "E123456789"}));
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLine(kNothingToGrabLine));  // nothing to grab: ended at once
     EXPECT_EQ(Engine().LiveWorkerCount(), 0);
     EXPECT_TRUE(Engine().WorkerRows().empty());
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 
-    Engine().RegrabRow(Added(1), "2024-04-20");
+    Engine().RegrabRow(Added(1));
     EXPECT_EQ(list.State(Added(1)), RowState{});
     EXPECT_TRUE(Engine().WorkerRows().empty()) << "grabbing is not running";
     EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
 
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
     ASSERT_TRUE(observer.WaitForLogLines(7));
     const std::vector<std::string> lines = observer.LogLines();
@@ -536,10 +541,10 @@ TEST_F(GrabEngineTest, ARegrabbedRowGrabsAtOnceWhileGrabbingRuns) {
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_TRUE(list.SetState(Added(1), {RowStatus::kGrabbing, {}}));
     ASSERT_TRUE(list.SetState(Added(1), {RowStatus::kOrdered, "E1"}));
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLine(kStartLine));
     EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{Added(2)});
-    Engine().RegrabRow(Added(1), "2024-04-20");
+    Engine().RegrabRow(Added(1));
     EXPECT_EQ(Engine().WorkerRows(), (std::vector<GrabRowId>{Added(2), Added(1)}));
     ASSERT_TRUE(observer.WaitForLine(SuccessLine(RowSpec{})));
     Engine().StopGrabbing();
@@ -559,7 +564,7 @@ TEST_F(GrabEngineTest, ADoneRowReadBackIsSkippedAndItsAlternativesStop) {
     otherDay.date = "2024-05-02";
     AddRow(otherDay);
     Engine().RestoreDoneRow(Added(1));
-    Engine().StartGrabbing("2024-04-20");
+    Engine().StartGrabbing();
 
     ASSERT_TRUE(observer.WaitForRowStatus(Added(2), "已停止：乘车人当日已有车票(第1行)"));
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
@@ -573,11 +578,11 @@ TEST_F(GrabEngineTest, ADoneRowReadBackIsSkippedAndItsAlternativesStop) {
 TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {
     AddRow(RowSpec{});
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
-    service.SetAnswer("CheckOrderInfo", "学生票的乘车人必须是学生");
-    Engine().StartGrabbing("2024-04-20");
+    service.SetAnswer("CheckOrderInfo", testing::Refused("学生票的乘车人必须是学生"));
+    Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("CheckOrderInfo", 5));
     for (const char* answer : {"系统繁忙", "请到<a href=\"../x\">[未完成订单]</a>处理"}) {
-        service.SetAnswer("CheckOrderInfo", answer);
+        service.SetAnswer("CheckOrderInfo", testing::Refused(answer));
         const int seen = service.CountOf("CheckOrderInfo");
         ASSERT_TRUE(service.WaitForCount("CheckOrderInfo", seen + 5));
     }

@@ -65,8 +65,8 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     GrabScreen& page = *window.findChild<GrabScreen*>();
     testing::RecordingObserver observer;
     observer.SetLogHook([&page](const std::string& line) { page.AppendLog(line); });
-    auto engine = std::make_unique<GrabEngine>(list, *service.service, observer);
-    engine->StartGrabbing(service.sim.DateFromToday(0));
+    auto engine = std::make_unique<GrabEngine>(list, *service.client, observer);
+    engine->StartGrabbing();
 
     std::mt19937 random(20240501);
     const auto end = std::chrono::steady_clock::now() + kRunTime;
@@ -78,6 +78,15 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         QTest::qWait(1000);
     }
     EXPECT_GE(engine->LiveWorkerCount(), kSoldOutRows);
+    // The workers came through the faults: once they end, an order follows. (While they last a
+    // full attempt rarely meets seven clean replies in a row: a reply that is cut, malformed or
+    // not the service's fails its step.)
+    service.sim.ClearFaults();
+    const auto orderDeadline = std::chrono::steady_clock::now() + 30s;
+    while (service.sim.Orders(testing::SimulatedService::kUserName).empty() &&
+           std::chrono::steady_clock::now() < orderDeadline) {
+        QTest::qWait(100);
+    }
 
     const auto stopped = std::chrono::steady_clock::now();
     engine->StopGrabbing();
@@ -155,7 +164,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     }
 
     service.sim.ClearFaults();
-    EXPECT_EQ(service.client->CheckUser(), "成功") << "the sign-in survived";
+    EXPECT_EQ(service.client->CheckSession(), SessionState::kSignedIn) << "the sign-in survived";
 }
 
 }  // namespace

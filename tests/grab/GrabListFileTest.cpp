@@ -113,8 +113,8 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     ASSERT_EQ(old.rows.size(), 2U);
     const GrabRequest& request = old.rows[0].request;
     EXPECT_EQ(request.trainCode, "G101");
-    EXPECT_EQ(request.from, (GrabStation{"北京南", "VNP"}));
-    EXPECT_EQ(request.to, (GrabStation{"上海虹桥", "AOH"}));
+    EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
+    EXPECT_EQ(request.to, (Station{"上海虹桥", "AOH"}));
     EXPECT_EQ(request.travelDate, "2024-05-01");
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type, "3");
@@ -122,7 +122,7 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(request.passenger.passenger_id_type_name, "护照");
     EXPECT_EQ(request.passenger.passenger_id_type_code, "B");
     EXPECT_EQ(request.passenger.passenger_id_no, "E1234567");
-    EXPECT_EQ(request.ticketType, "3");
+    EXPECT_EQ(request.ticketType, TicketType::kStudent);
     EXPECT_EQ(request.seats, (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}));
     EXPECT_EQ(old.rows[0].state, (RowState{RowStatus::kOrdered, "E123456789"}));
     EXPECT_EQ(old.rows[1].state.status, RowStatus::kHandCheck);
@@ -153,6 +153,8 @@ TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
         QByteArray(whole).replace("\"train\"", "\"state\": 7, \"train\""),             // not a text
         QByteArray(whole).replace("\"train\"", "\"state\": \"grabbing\", \"train\""),  // not kept
         QByteArray(whole).replace("\"ticketType\"", "\"ticket\""),  // a field missing
+        QByteArray(whole).replace("\"ticketType\": \"1\"",
+                                  "\"ticketType\": \"7\""),  // no such type
     };
     int asideCount = 0;
     for (const QByteArray& text : cases) {

@@ -145,8 +145,8 @@ TEST(GrabPartySeatsTest, SeatLettersForTheParty) {
 }
 
 TEST(GrabPartyRequestTextsTest, PassengerTextsForOneTwoAndFivePassengers) {
-    const OrderPassenger zhang{"1", "张三", "1", "1", "110101199001011234"};
-    const OrderPassenger li{"3", "Li", "3", "1", "2"};
+    const OrderPassenger zhang{TicketType::kAdult, "张三", "1", "1", "110101199001011234"};
+    const OrderPassenger li{TicketType::kStudent, "Li", "3", "1", "2"};
     const std::string zhangTicket =
         "O%2C0%2C1%2C%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C%2CN";
     const std::string liTicket = "O%2C0%2C3%2CLi%2C1%2C2%2C%2CN";
@@ -187,7 +187,7 @@ protected:
             added.push_back(list.AppendRow(MakeRow(row)));
         }
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
-        engine->StartGrabbing("2024-04-20");
+        engine->StartGrabbing();
     }
     bool WaitUntilAllEnded() { return testing::WaitUntilAllEnded(*engine, observer); }
     // The `number`-th row started, from 1.
@@ -262,7 +262,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     EXPECT_EQ(checks[0].arguments, passengers);
     const auto confirms = service.CallsOf("ConfirmSingleForQueue");
     ASSERT_EQ(confirms.size(), 1u);
-    EXPECT_EQ(confirms[0].arguments[7], "1D1F1A");
+    EXPECT_EQ(confirms[0].arguments[5], "1D1F1A");
     // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
@@ -305,7 +305,7 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
-        engine.StartGrabbing("2024-04-20");
+        engine.StartGrabbing();
         ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
 
         const auto checks = service.CallsOf("CheckOrderInfo");
@@ -317,8 +317,46 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         }
         const auto confirms = service.CallsOf("ConfirmSingleForQueue");
         ASSERT_EQ(confirms.size(), 1u);
-        EXPECT_EQ(confirms[0].arguments[7], c.chooseSeats);
-        EXPECT_EQ(confirms[0].arguments[8], "000");
+        EXPECT_EQ(confirms[0].arguments[5], c.chooseSeats);
+        EXPECT_EQ(confirms[0].arguments[6], "000");
+    }
+}
+
+// The berth wish of a row goes into seatDetailType for 硬卧, one berth of the kind per
+// passenger; 软卧's order takes none, and a row without a wish sends what it always sent.
+TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
+    struct Case {
+        const char* name;
+        int passengers;
+        const char* seatOrder;
+        const char* seatDetailType;
+    };
+    const std::vector<Case> cases{
+        {"lower, alone", 1, "硬卧|下铺,", "001"}, {"upper, alone", 1, "硬卧|上铺,", "100"},
+        {"middle, two", 2, "硬卧|中铺,", "020"},  {"lower, three", 3, "硬卧|下铺,", "003"},
+        {"no wish", 2, "硬卧| ,", "000"},         {"soft sleeper", 1, "软卧|下铺,", "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedGrabService service;
+        TrainRecord train = testing::SoldOutTrain();
+        train.hardSleeperCount = "有";
+        train.softSleeperCount = "有";
+        service.SetTrain(train);
+        testing::RecordingObserver observer;
+        GrabListModel list;
+        for (int n = 1; n <= c.passengers; ++n) {
+            RowSpec spec = Traveller(n);
+            spec.seatOrder = c.seatOrder;
+            list.AppendRow(MakeRow(spec));
+        }
+        GrabEngine engine(list, service, observer, GrabPacing{});
+        engine.StartGrabbing();
+        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+        const auto confirms = service.CallsOf("ConfirmSingleForQueue");
+        ASSERT_EQ(confirms.size(), 1u);
+        EXPECT_EQ(confirms[0].arguments[5], "");
+        EXPECT_EQ(confirms[0].arguments[6], c.seatDetailType);
     }
 }
 
@@ -377,8 +415,8 @@ TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
     pacing.failedQueryPause = 100ms;
     pacing.cyclePause = 20ms;
     pacing.orderPollPause = 20ms;
-    GrabEngine engine(list, *service.service, observer, pacing);
-    engine.StartGrabbing(service.sim.DateFromToday(0));
+    GrabEngine engine(list, *service.client, observer, pacing);
+    engine.StartGrabbing();
     ASSERT_TRUE(observer.WaitForRowStatus(Added(4), "抢票中"));
     service.sim.SetSeatCount(day, "G101", "O", "有");
 

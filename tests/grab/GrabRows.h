@@ -43,7 +43,7 @@ inline GrabRow MakeCells(const RowSpec& spec) {
 
 // The row's request.
 inline GrabRequest MakeRow(const RowSpec& spec) {
-    return ReadGrabTask(MakeCells(spec));
+    return ReadGrabTask(MakeCells(spec)).value();
 }
 
 }  // namespace lunvex::testing

@@ -48,13 +48,13 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     const GrabRequest request = MakeRow(spec);
 
     EXPECT_EQ(request.trainCode, "K1234");
-    EXPECT_EQ(request.from, (GrabStation{"北京南", "VNP"}));
-    EXPECT_EQ(request.to, (GrabStation{"上海", "AOH"}));
+    EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
+    EXPECT_EQ(request.to, (Station{"上海", "AOH"}));
     EXPECT_EQ(request.travelDate, "2024-05-01");
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type_name, "学生");
     EXPECT_EQ(request.passenger.passenger_type, "3");
-    EXPECT_EQ(request.ticketType, "3");
+    EXPECT_EQ(request.ticketType, TicketType::kStudent);
     EXPECT_TRUE(request.IsStudent());
     EXPECT_EQ(request.passenger.passenger_id_type_name, "护照");
     EXPECT_EQ(request.passenger.passenger_id_type_code, "B");
@@ -97,7 +97,7 @@ TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {
     RowSpec spec;
     spec.from = "北京南";
     const GrabRequest request = MakeRow(spec);
-    EXPECT_EQ(request.from, GrabStation{});
+    EXPECT_EQ(request.from, Station{});
 }
 
 TEST(GrabListModelTest, GivesTheRowsRequestOrNothing) {

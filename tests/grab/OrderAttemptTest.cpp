@@ -1,4 +1,4 @@
-// The order pipeline of one attempt: result texts, the values passed along, the order-number
+// The order pipeline of one attempt: its outcomes, the values passed along, the order-number
 // polls, and how a stop or the program's end cuts an attempt short.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ protected:
     OrderAttemptContext Context(std::stop_token stop = {}, std::stop_token shutdown = {}) {
         GrabPacing pacing;
         pacing.orderPollPause = 50ms;
-        return OrderAttemptContext{service, "2024-04-20", pacing, stop, shutdown};
+        return OrderAttemptContext{service, pacing, stop, shutdown};
     }
     std::vector<std::string> Operations() const {
         std::vector<std::string> operations;
@@ -71,10 +71,11 @@ protected:
 };
 
 struct FailureCase {
+    const char* name;
     const char* step;
-    const char* answer;
+    testing::ScriptedAnswer answer;
     const char* result;
-    StepOutcome outcome = StepOutcome::kRefused;
+    ServiceErrorKind kind = ServiceErrorKind::kRefused;
 };
 
 class OrderAttemptFailureTest : public OrderAttemptTest,
@@ -87,7 +88,7 @@ TEST_P(OrderAttemptFailureTest, FirstFailingStepDecidesAndEndsTheAttempt) {
 
     EXPECT_EQ(task.Run(Context()), failure.result);
     ASSERT_TRUE(task.result.has_value());
-    EXPECT_EQ(task.result->outcome, failure.outcome);
+    EXPECT_EQ(task.result->failure, failure.kind);
 
     const auto failing = std::find(kPipeline.begin(), kPipeline.end(), failure.step);
     std::vector<std::string> expected(kPipeline.begin(), failing + 1);
@@ -97,27 +98,36 @@ TEST_P(OrderAttemptFailureTest, FirstFailingStepDecidesAndEndsTheAttempt) {
     EXPECT_EQ(Operations(), expected);
 }
 
+using testing::Refused;
+using testing::SignedOut;
+
 INSTANTIATE_TEST_SUITE_P(
     Steps, OrderAttemptFailureTest,
     ::testing::Values(
-        FailureCase{"CheckUser", "用户未登录", "核查用户失败"},
-        FailureCase{"SubmitOrderRequest", "车票信息已过期",
+        FailureCase{"NoAnswerToTheUserCheck", "CheckUser", testing::NoReply(), "核查用户失败"},
+        FailureCase{"UserCheckSignedOut", "CheckUser", SignedOut(), "核查用户失败",
+                    ServiceErrorKind::kSignedOut},
+        FailureCase{"RequestRefused", "SubmitOrderRequest", Refused("车票信息已过期"),
                     "提交订单请求失败!失败原因:车票信息已过期"},
-        FailureCase{"SubmitOrderRequest", "", "提交订单请求失败!失败原因:"},
-        FailureCase{"LoadBookingPage", "失败", "初始化信息失败!"},
-        FailureCase{"CheckOrderInfo", "席位已售完", "检查订单信息失败!失败原因:席位已售完"},
-        FailureCase{"GetQueueCount", "获取队列数量失败",
+        FailureCase{"RequestRefusedWithoutWords", "SubmitOrderRequest", Refused(),
+                    "提交订单请求失败!失败原因:"},
+        FailureCase{"BookingPageRefused", "LoadBookingPage", Refused("失败"), "初始化信息失败!"},
+        FailureCase{"OrderCheckRefused", "CheckOrderInfo", Refused("席位已售完"),
+                    "检查订单信息失败!失败原因:席位已售完"},
+        FailureCase{"QueueCountRefused", "GetQueueCount", Refused("获取队列数量失败"),
                     "获取队列数量失败!失败原因:获取队列数量失败"},
-        FailureCase{"ConfirmSingleForQueue", "排队人数过多",
+        FailureCase{"ConfirmationRefused", "ConfirmSingleForQueue", Refused("排队人数过多"),
                     "确认进入队列失败!失败原因:排队人数过多"},
-        FailureCase{"SubmitOrderRequest", "用户未登录", "提交订单请求失败!失败原因:用户未登录",
-                    StepOutcome::kSignedOut},
-        FailureCase{"CheckOrderInfo", "请手动处理", "检查订单信息失败!失败原因:请手动处理",
-                    StepOutcome::kHandCheck},
-        FailureCase{"QueryOrderWaitTime", "", "确认订单等待时间失败,请手动查看购票结果!",
-                    StepOutcome::kHandCheck},
-        FailureCase{"ResultOrderForDcQueue", "出票失败",
-                    "获取单程队列订单结果失败,请手动查看购票结果!", StepOutcome::kHandCheck}));
+        FailureCase{"RequestSignedOut", "SubmitOrderRequest", SignedOut(),
+                    "提交订单请求失败!失败原因:用户未登录", ServiceErrorKind::kSignedOut},
+        // The service's words do not make a hand check; only a step whose order may exist does.
+        FailureCase{"ARefusalAskingToLookByHandIsARefusal", "CheckOrderInfo", Refused("请手动处理"),
+                    "检查订单信息失败!失败原因:请手动处理"},
+        FailureCase{"NoOrderNumber", "QueryOrderWaitTime", testing::Answered(""),
+                    "确认订单等待时间失败,请手动查看购票结果!", ServiceErrorKind::kHandCheck},
+        FailureCase{"NoOrderResult", "ResultOrderForDcQueue", Refused("出票失败"),
+                    "获取单程队列订单结果失败,请手动查看购票结果!", ServiceErrorKind::kHandCheck}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
     SeatAttempt task = AttemptForSeat("3");
@@ -126,38 +136,38 @@ TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
 
     using Args = std::vector<std::string>;
     EXPECT_EQ(service.CallsOf("SubmitOrderRequest")[0].arguments,
-              (Args{"secret-G101", "2024-05-01", "2024-04-20", "ADULT", "北京南", "上海虹桥"}));
+              (Args{"secret-G101", "2024-05-01", "adult", "北京南", "上海虹桥"}));
     EXPECT_EQ(service.CallsOf("CheckOrderInfo")[0].arguments,
               (Args{"3", "1", "张三", "1", "1", "110101199001011234", "token-1"}));
-    EXPECT_EQ(service.CallsOf("GetQueueCount")[0].arguments,
-              (Args{"1515974400000", "24000G101", "G101", "3", "VNP", "AOH", "left-G101", "00",
-                    "token-1"}));
+    EXPECT_EQ(
+        service.CallsOf("GetQueueCount")[0].arguments,
+        (Args{"1515974400000", "24000G101", "G101", "3", "VNP", "AOH", "left-G101", "token-1"}));
     EXPECT_EQ(service.CallsOf("ConfirmSingleForQueue")[0].arguments,
-              (Args{"pts-3", "ops-张三", "", "00", "key-check", "page-left", "Q6", "", "000", "00",
-                    "N", "token-1"}));
-    EXPECT_EQ(service.CallsOf("QueryOrderWaitTime")[0].arguments, (Args{"dc", "token-1"}));
+              (Args{"pts-3", "ops-张三", "key-check", "page-left", "Q6", "", "000", "token-1"}));
+    EXPECT_EQ(service.CallsOf("QueryOrderWaitTime")[0].arguments, (Args{"token-1"}));
     EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments,
               (Args{"E123456789", "token-1"}));
     EXPECT_EQ(task.session.orderId, "E123456789");
-    EXPECT_EQ(task.session.passengerTicketStr, "pts-3");
+    EXPECT_EQ(task.session.passengerTexts.passengerTicketStr, "pts-3");
 }
 
 TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
-    const std::vector<std::pair<std::string, std::string>> cases{{"成人票(1)", "ADULT"},
-                                                                 {"儿童票(2)", "ADULT"},
-                                                                 {"学生票(3)", "0X00"},
-                                                                 {"残军票(4)", "ADULT"}};
+    const std::vector<std::pair<std::string, std::string>> cases{{"成人票(1)", "adult"},
+                                                                 {"儿童票(2)", "adult"},
+                                                                 {"学生票(3)", "student"},
+                                                                 {"残军票(4)", "adult"}};
     for (const auto& [ticketType, purpose] : cases) {
         ScriptedGrabService fresh;
         SeatAttempt task = AttemptForSeat("O", ticketType);
-        OrderAttemptContext context{fresh, "2024-04-20", GrabPacing{}, {}, {}};
+        OrderAttemptContext context{fresh, GrabPacing{}, {}, {}};
         ASSERT_EQ(task.Run(context), "成功");
-        EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[3], purpose) << ticketType;
+        EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[2], purpose) << ticketType;
     }
 }
 
 TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAnswer) {
-    service.QueueAnswers("QueryOrderWaitTime", {"", "", "E000000042"});
+    service.QueueAnswers("QueryOrderWaitTime", {testing::Answered(""), testing::Answered(""),
+                                                testing::Answered("E000000042")});
     SeatAttempt task = AttemptForSeat("O");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(task.Run(Context()), "成功");
@@ -167,7 +177,7 @@ TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAns
 }
 
 TEST_F(OrderAttemptTest, ThreeEmptyPollsWaitAfterTheLastOneToo) {
-    service.SetAnswer("QueryOrderWaitTime", "");
+    service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
     SeatAttempt task = AttemptForSeat("O");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(task.Run(Context()), "确认订单等待时间失败,请手动查看购票结果!");
@@ -180,12 +190,12 @@ TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
         {"E000000007", "成功"}, {"", "确认订单等待时间失败,请手动查看购票结果!"}};
     for (const auto& [orderNumber, result] : cases) {
         ScriptedGrabService fresh;
-        fresh.SetAnswer("ConfirmSingleForQueue", "");
-        fresh.SetAnswer("QueryOrderWaitTime", orderNumber);
+        fresh.SetAnswer("ConfirmSingleForQueue", testing::NoReply());
+        fresh.SetAnswer("QueryOrderWaitTime", testing::Answered(orderNumber));
         SeatAttempt task = AttemptForSeat("O");
         GrabPacing pacing;
         pacing.orderPollPause = 1ms;
-        EXPECT_EQ(task.Run({fresh, "2024-04-20", pacing, {}, {}}), result);
+        EXPECT_EQ(task.Run({fresh, pacing, {}, {}}), result);
         EXPECT_EQ(fresh.CountOf("ConfirmSingleForQueue"), 1);
         EXPECT_EQ(fresh.CountOf("QueryOrderWaitTime"), orderNumber.empty() ? 3 : 1);
     }
@@ -233,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, OrderAttemptStopTest,
                                            StopCase{"QueryOrderWaitTime", "成功", 8}));
 
 TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
-    service.SetAnswer("QueryOrderWaitTime", "");
+    service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
     service.Hold("QueryOrderWaitTime");
     std::stop_source stop;
     SeatAttempt task = AttemptForSeat("O");
@@ -247,11 +257,11 @@ TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
 }
 
 TEST_F(OrderAttemptTest, ProgramEndCutsThePollPauseShort) {
-    service.SetAnswer("QueryOrderWaitTime", "");
+    service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
     std::stop_source shutdown;
     SeatAttempt task = AttemptForSeat("O");
     GrabPacing slow;  // the real 2000 ms pause
-    OrderAttemptContext context{service, "2024-04-20", slow, {}, shutdown.get_token()};
+    OrderAttemptContext context{service, slow, {}, shutdown.get_token()};
     auto attempt = std::async(std::launch::async, [&] { return task.Run(context); });
     ASSERT_TRUE(service.WaitForCount("QueryOrderWaitTime", 1));
     const auto start = std::chrono::steady_clock::now();

@@ -78,16 +78,13 @@ TEST(OrderBackoffTest, WaitsDoubleToTheLongestAndStartAgainAfterAReset) {
 // Records when each query of the scripted service came.
 class TimedQueryService : public testing::ScriptedGrabService {
 public:
-    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                    std::string& fromStation, std::string& toStation,
-                                    TrainRecord& train,
-                                    const std::string& wantedTrainCode) override {
+    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
+                                                   const std::string& trainCode) override {
         {
             std::lock_guard lock(mutex_);
             times_.push_back(steady_clock::now());
         }
-        return ScriptedGrabService::QueryTicketsForGrab(isStudent, date, fromStation, toStation,
-                                                        train, wantedTrainCode);
+        return ScriptedGrabService::QueryTicketsForGrab(query, trainCode);
     }
     std::vector<milliseconds> Gaps() const {
         std::lock_guard lock(mutex_);
@@ -122,7 +119,7 @@ protected:
 // pacing's own test above; here a loaded machine may lengthen any pause, never shorten one.
 TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
     engine->Pacing().Set({.queryPause = 20ms, .spreadPercent = 50});
-    engine->StartGrabbing("2024-04-20");
+    engine->StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 201, 60000));
     engine->StopGrabbing();
     std::vector<milliseconds> gaps = service.Gaps();
@@ -137,7 +134,7 @@ TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
 // three queries then take at least two pauses of the new one.
 TEST_F(EnginePacingTest, ANewPaceReachesARunningWorkerAtItsNextPause) {
     engine->Pacing().Set({.queryPause = 10ms});
-    engine->StartGrabbing("2024-04-20");
+    engine->StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 5));
     engine->Pacing().Set({.queryPause = 400ms});
     const auto changedAt = steady_clock::now();

@@ -132,7 +132,7 @@ TEST_P(RowStateEngineTest, TheRowShowsEachStateItMovesTo) {
 }
 
 void Start(GrabEngine& engine) {
-    engine.StartGrabbing("2024-04-20");
+    engine.StartGrabbing();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         EngineCase{"hand check",
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
-                       s.SetAnswer("QueryOrderWaitTime", "");
+                       s.SetAnswer("QueryOrderWaitTime", testing::Answered(""));
                        Start(e);
                    },
                    {"抢票中", "请手动查看"},
                    true},
         EngineCase{"refused, then stopped",
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
-                       s.SetAnswer("CheckOrderInfo", "席位已售完");
+                       s.SetAnswer("CheckOrderInfo", testing::Refused("席位已售完"));
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("CheckOrderInfo", 3));
                    },
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         EngineCase{"session lost",
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
-                       s.QueueAnswers("SubmitOrderRequest", {"用户未登录"});
+                       s.QueueAnswers("SubmitOrderRequest", {testing::SignedOut()});
                        Start(e);
                        ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
                    },
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_FALSE(e.MarkOrderGone("E000", RowStatus::kCancelled));
                 ASSERT_TRUE(e.MarkOrderGone("E123456789", RowStatus::kCancelled));
                 EXPECT_EQ(l.State(r), (RowState{RowStatus::kCancelled, "E123456789"}));
-                s.SetAnswer("QueryOrderWaitTime", "E2");
+                s.SetAnswer("QueryOrderWaitTime", testing::Answered("E2"));
                 Start(e);
             },
             {"抢票中", "已下单：E123456789", "已取消：E123456789", "抢票中", "已下单：E2"},
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(s.WaitForCount("ResultOrderForDcQueue", 1));
                        ASSERT_TRUE(testing::PollUntil(  // ended by itself
                            [&e] { return !e.IsRunning() && e.LiveWorkerCount() == 0; }, 5s));
-                       e.RegrabRow(r, "2024-04-20");
+                       e.RegrabRow(r);
                        EXPECT_EQ(e.LiveWorkerCount(), 0);
                        Start(e);
                    },
@@ -236,7 +236,7 @@ TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {
     train.secondClassCount = "有";
     service.SetTrain(train);
     GrabEngine engine(list, service, observer);
-    engine.StartGrabbing("2024-04-20");
+    engine.StartGrabbing();
     ASSERT_TRUE(testing::WaitUntilAllEnded(engine, observer));
     EXPECT_EQ(observer.RowStatuses(second),
               (std::vector<std::string>{"同行：第1行", "已下单：E123456789"}));

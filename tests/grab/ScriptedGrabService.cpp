@@ -58,7 +58,7 @@ ScriptedGrabService::ScriptedGrabService() : train_(SoldOutTrain()) {
     for (const char* operation :
          {"QueryTicketsForGrab", "CheckUser", "SubmitOrderRequest", "LoadBookingPage",
           "CheckOrderInfo", "GetQueueCount", "ConfirmSingleForQueue", "ResultOrderForDcQueue"}) {
-        answers_[operation] = "成功";
+        answers_[operation] = Answered();
     }
     answers_["QueryOrderWaitTime"] = "E123456789";
 }
@@ -68,13 +68,13 @@ void ScriptedGrabService::SetTrain(const TrainRecord& train) {
     train_ = train;
 }
 
-void ScriptedGrabService::SetAnswer(const std::string& operation, const std::string& answer) {
+void ScriptedGrabService::SetAnswer(const std::string& operation, ScriptedAnswer answer) {
     std::lock_guard lock(mutex_);
-    answers_[operation] = answer;
+    answers_[operation] = std::move(answer);
 }
 
 void ScriptedGrabService::QueueAnswers(const std::string& operation,
-                                       const std::vector<std::string>& answers) {
+                                       const std::vector<ScriptedAnswer>& answers) {
     std::lock_guard lock(mutex_);
     auto& queue = queued_[operation];
     queue.insert(queue.end(), answers.begin(), answers.end());
@@ -151,8 +151,8 @@ void ScriptedGrabService::SetCallDelay(std::chrono::microseconds delay) {
     callDelay_ = delay;
 }
 
-std::string ScriptedGrabService::Call(const std::string& operation,
-                                      std::vector<std::string> arguments) {
+ScriptedAnswer ScriptedGrabService::Call(const std::string& operation,
+                                         std::vector<std::string> arguments) {
     std::unique_lock lock(mutex_);
     const std::string train = trainOfThread_[ThreadSerial()];
     calls_.push_back(
@@ -177,91 +177,102 @@ std::string ScriptedGrabService::Call(const std::string& operation,
     --inFlight_[train];
     auto& queue = queued_[operation];
     if (!queue.empty()) {
-        std::string answer = queue.front();
+        ScriptedAnswer answer = queue.front();
         queue.erase(queue.begin());
         return answer;
     }
     return answers_[operation];
 }
 
-std::string ScriptedGrabService::QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                                     std::string& fromStation,
-                                                     std::string& toStation, TrainRecord& train,
-                                                     const std::string& wantedTrainCode) {
+ServiceStatus ScriptedGrabService::Status(const std::string& operation,
+                                          std::vector<std::string> arguments) {
+    const ScriptedAnswer answer = Call(operation, std::move(arguments));
+    return answer ? ServiceStatus() : std::unexpected(answer.error());
+}
+
+ServiceResult<TrainRecord> ScriptedGrabService::QueryTicketsForGrab(const TrainQuery& query,
+                                                                    const std::string& trainCode) {
     {
         std::lock_guard lock(mutex_);
-        trainOfThread_[ThreadSerial()] = wantedTrainCode;
+        trainOfThread_[ThreadSerial()] = trainCode;
     }
-    const std::string answer =
-        Call("QueryTicketsForGrab",
-             {isStudent ? "student" : "adult", date, fromStation, toStation, wantedTrainCode});
-    if (answer == "成功") {
-        std::lock_guard lock(mutex_);
-        train = train_;
-        train.trainCode = wantedTrainCode;
+    const ScriptedAnswer answer =
+        Call("QueryTicketsForGrab", {query.student ? "student" : "adult", query.travelDate,
+                                     query.from.code, query.to.code, trainCode});
+    if (!answer) {
+        return std::unexpected(answer.error());
     }
-    return answer;
+    std::lock_guard lock(mutex_);
+    TrainRecord train = train_;
+    train.trainCode = trainCode;
+    return train;
 }
 
 SessionState ScriptedGrabService::CheckSession() {
-    return Call("CheckUser", {}) == "成功" ? SessionState::kSignedIn : SessionState::kUnknown;
-}
-
-StepResult ScriptedGrabService::SubmitOrderRequest(const OrderRequestInput& input) {
-    return ReadStepResult(Call("SubmitOrderRequest",
-                               {input.secretStr, input.trainDate, input.backTrainDate,
-                                input.purposeCodes, input.fromStationName, input.toStationName}));
-}
-
-BookingPageReply ScriptedGrabService::LoadBookingPage() {
-    BookingPageReply reply;
-    reply.page = {"token-1", "page-left", "1515974400000", "key-check"};
-    reply.result = ReadStepResult(Call("LoadBookingPage", {}));
-    return reply;
-}
-
-OrderCheckReply ScriptedGrabService::CheckOrderInfo(const OrderCheckInput& input) {
-    OrderCheckReply reply;
-    reply.passengerTicketStr = "pts-" + input.seatType;
-    reply.oldPassengerStr = "ops-";
-    std::vector<std::string> arguments{input.seatType};
-    for (const OrderPassenger& p : input.passengers) {
-        reply.oldPassengerStr += p.passengerName;
-        arguments.insert(arguments.end(),
-                         {p.ticketType, p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
+    const ScriptedAnswer answer = Call("CheckUser", {});
+    if (answer) {
+        return SessionState::kSignedIn;
     }
-    arguments.push_back(input.token);
-    reply.result = ReadStepResult(Call("CheckOrderInfo", std::move(arguments)));
-    return reply;
+    return answer.error().kind == ServiceErrorKind::kSignedOut ? SessionState::kSignedOut
+                                                               : SessionState::kUnknown;
 }
 
-StepResult ScriptedGrabService::GetQueueCount(const QueueCountInput& input) {
-    return ReadStepResult(
-        Call("GetQueueCount", {input.pageTrainDate, input.trainNo, input.stationTrainCode,
-                               input.seatType, input.fromStationTelecode, input.toStationTelecode,
-                               input.leftTicket, input.purposeCodes, input.token}));
+ServiceStatus ScriptedGrabService::SubmitOrderRequest(const OrderRequest& request) {
+    return Status("SubmitOrderRequest",
+                  {request.secretStr, request.travelDate, request.student ? "student" : "adult",
+                   request.from.name, request.to.name});
 }
 
-StepResult ScriptedGrabService::ConfirmSingleForQueue(const QueueConfirmInput& input) {
-    return ReadStepResult(
-        Call("ConfirmSingleForQueue",
-             {input.passengerTicketStr, input.oldPassengerStr, input.randCode, input.purposeCodes,
-              input.keyCheckIsChange, input.leftTicketStr, input.trainLocation, input.chooseSeats,
-              input.seatDetailType, input.roomType, input.dwAll, input.token}));
-}
-
-OrderNumberReply ScriptedGrabService::QueryOrderWaitTime(const std::string& token) {
-    OrderNumberReply reply;
-    reply.orderId = Call("QueryOrderWaitTime", {"dc", token});
-    if (reply.orderId.empty()) {
-        reply.result = {StepOutcome::kRefused, {}};
+ServiceResult<BookingPageValues> ScriptedGrabService::LoadBookingPage() {
+    const ScriptedAnswer answer = Call("LoadBookingPage", {});
+    if (!answer) {
+        return std::unexpected(answer.error());
     }
-    return reply;
+    return BookingPageValues{"token-1", "page-left", "1515974400000", "key-check"};
 }
 
-StepResult ScriptedGrabService::ResultOrderForDcQueue(const std::string& orderId,
-                                                      const std::string& token) {
-    return ReadStepResult(Call("ResultOrderForDcQueue", {orderId, token}));
+ServiceResult<PassengerTexts> ScriptedGrabService::CheckOrderInfo(const OrderCheck& check) {
+    PassengerTexts texts{"pts-" + check.seatType, "ops-"};
+    std::vector<std::string> arguments{check.seatType};
+    for (const OrderPassenger& p : check.passengers) {
+        texts.oldPassengerStr += p.passengerName;
+        arguments.insert(arguments.end(), {std::string(TicketTypeCode(p.ticketType)),
+                                           p.passengerName, p.passengerType, p.idTypeCode, p.idNo});
+    }
+    arguments.push_back(check.token);
+    const ScriptedAnswer answer = Call("CheckOrderInfo", std::move(arguments));
+    if (!answer) {
+        return std::unexpected(answer.error());
+    }
+    return texts;
+}
+
+ServiceStatus ScriptedGrabService::GetQueueCount(const QueueCount& count) {
+    return Status("GetQueueCount",
+                  {count.pageTrainDate, count.trainNo, count.trainCode, count.seatType,
+                   count.from.code, count.to.code, count.leftTicket, count.token});
+}
+
+ServiceStatus ScriptedGrabService::ConfirmSingleForQueue(const QueueConfirmation& confirmation) {
+    return Status(
+        "ConfirmSingleForQueue",
+        {confirmation.passengers.passengerTicketStr, confirmation.passengers.oldPassengerStr,
+         confirmation.page.keyCheckIsChange, confirmation.page.leftTicketStr,
+         confirmation.trainLocation, confirmation.chooseSeats,
+         SeatDetailType(confirmation.berth, confirmation.passengerCount), confirmation.page.token});
+}
+
+ServiceResult<std::string> ScriptedGrabService::QueryOrderWaitTime(const std::string& token) {
+    return Call("QueryOrderWaitTime", {token});
+}
+
+ServiceStatus ScriptedGrabService::ResultOrderForDcQueue(const std::string& orderId,
+                                                         const std::string& token) {
+    return Status("ResultOrderForDcQueue", {orderId, token});
+}
+
+ServiceResult<UnfinishedOrderList> ScriptedGrabService::UnfinishedOrders() {
+    return UnfinishedOrderList{};
 }
 
 }  // namespace lunvex::testing

@@ -1,6 +1,6 @@
 #pragma once
-// A GrabService for engine tests: records every call with its arguments, answers from a table
-// that tests change, and can hold a call in flight until the test lets it go.
+// A TicketService for engine tests: records every call with its arguments, answers typed outcomes
+// from a table that tests change, and can hold a call in flight until the test lets it go.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "grab/GrabService.h"
+#include "client/TicketService.h"
 
 namespace lunvex::testing {
 
@@ -22,16 +22,37 @@ struct ServiceCall {
     std::chrono::steady_clock::time_point at;  // when the call came in
 };
 
-class ScriptedGrabService : public GrabService {
+// A scripted answer: done (with the order number for "QueryOrderWaitTime"), or a ServiceError.
+using ScriptedAnswer = ServiceResult<std::string>;
+
+inline ScriptedAnswer Answered(std::string value = {}) {
+    return value;
+}
+inline ScriptedAnswer Refused(std::string message = {}) {
+    return Fail(ServiceErrorKind::kRefused, std::move(message));
+}
+inline ScriptedAnswer SignedOut() {
+    return Fail(ServiceErrorKind::kSignedOut, "用户未登录");
+}
+inline ScriptedAnswer NoReply() {
+    return Unreachable(TransferFailure::TimedOut);
+}
+inline ScriptedAnswer Throttled() {
+    return Fail(ServiceErrorKind::kThrottled);
+}
+
+class ScriptedGrabService : public TicketService {
 public:
     ScriptedGrabService();
 
     // The train every successful query hands back, and the query's answer.
     void SetTrain(const TrainRecord& train);
-    // `operation` answers `answer` from now on ("QueryOrderWaitTime" answers the order number).
-    void SetAnswer(const std::string& operation, const std::string& answer);
+    // `operation` answers `answer` from now on; every operation is done until told otherwise
+    // ("QueryOrderWaitTime" answers the order number "E123456789"; "CheckUser" done is a
+    // confirmed session, signed out a refused one, anything else no answer).
+    void SetAnswer(const std::string& operation, ScriptedAnswer answer);
     // Answers for the next calls of `operation`, one per call, before falling back to the table.
-    void QueueAnswers(const std::string& operation, const std::vector<std::string>& answers);
+    void QueueAnswers(const std::string& operation, const std::vector<ScriptedAnswer>& answers);
     // Calls of `operation` wait inside the service until ReleaseHeld(); WaitForHeld(n) waits
     // until n calls are waiting (false after 5 s).
     void Hold(const std::string& operation);
@@ -51,38 +72,45 @@ public:
     // Every call takes at least this long from now on.
     void SetCallDelay(std::chrono::microseconds delay);
 
-    std::string QueryTicketsForGrab(bool isStudent, const std::string& date,
-                                    std::string& fromStation, std::string& toStation,
-                                    TrainRecord& train,
-                                    const std::string& wantedTrainCode) override;
-    // Recorded as "CheckUser"; its answer "成功" is a confirmed session, anything else no answer.
+    // Recorded with "student" or "adult", the date, both codes and the train.
+    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
+                                                   const std::string& trainCode) override;
+    // Recorded as "CheckUser".
     SessionState CheckSession() override;
     // Not recorded as a call: PreparedThreads() lists the threads it ran on.
     void PrepareWorkerThread() override;
     std::vector<int> PreparedThreads() const;
     // Waits until `count` worker threads were readied (false after `timeoutMs`).
     bool WaitForPreparedThreads(std::size_t count, int timeoutMs = 15000) const;
-    // Each step is recorded under the name of the client's operation with the arguments that
-    // operation takes, and answers the client's result text, read as the client reads it.
-    StepResult SubmitOrderRequest(const OrderRequestInput& input) override;
-    BookingPageReply LoadBookingPage() override;
+    // Each step is recorded under its name with the values it was given, as text.
+    // Recorded with the secret, the date, "student" or "adult" and both station names.
+    ServiceStatus SubmitOrderRequest(const OrderRequest& request) override;
+    ServiceResult<BookingPageValues> LoadBookingPage() override;
     // Recorded with the seat type, each passenger's five values and the token.
-    OrderCheckReply CheckOrderInfo(const OrderCheckInput& input) override;
-    StepResult GetQueueCount(const QueueCountInput& input) override;
-    StepResult ConfirmSingleForQueue(const QueueConfirmInput& input) override;
-    // Recorded with "dc" and the token; answers the order number.
-    OrderNumberReply QueryOrderWaitTime(const std::string& token) override;
-    StepResult ResultOrderForDcQueue(const std::string& orderId, const std::string& token) override;
+    ServiceResult<PassengerTexts> CheckOrderInfo(const OrderCheck& check) override;
+    // Recorded with the page's date, the train number and code, the seat type, both codes, the
+    // query's ticket key and the token.
+    ServiceStatus GetQueueCount(const QueueCount& count) override;
+    // Recorded with both passenger texts, the check key, the page's ticket key, the train's
+    // location, the seat letters, the seatDetailType and the token.
+    ServiceStatus ConfirmSingleForQueue(const QueueConfirmation& confirmation) override;
+    // Recorded with the token; answers the order number.
+    ServiceResult<std::string> QueryOrderWaitTime(const std::string& token) override;
+    ServiceStatus ResultOrderForDcQueue(const std::string& orderId,
+                                        const std::string& token) override;
+    // Not recorded: no unfinished order.
+    ServiceResult<UnfinishedOrderList> UnfinishedOrders() override;
 
 private:
     // Records the call, waits while the operation is held, and returns its answer.
-    std::string Call(const std::string& operation, std::vector<std::string> arguments);
+    ScriptedAnswer Call(const std::string& operation, std::vector<std::string> arguments);
+    ServiceStatus Status(const std::string& operation, std::vector<std::string> arguments);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     TrainRecord train_;
-    std::map<std::string, std::string> answers_;
-    std::map<std::string, std::vector<std::string>> queued_;
+    std::map<std::string, ScriptedAnswer> answers_;
+    std::map<std::string, std::vector<ScriptedAnswer>> queued_;
     std::vector<ServiceCall> calls_;
     std::vector<int> preparedThreads_;
     std::vector<std::string> held_;

@@ -62,8 +62,8 @@ protected:
         for (const RowSpec& row : rows) {
             added.push_back(list.AppendRow(testing::MakeRow(row)));
         }
-        engine = std::make_unique<GrabEngine>(list, *service.service, observer, pacing);
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine = std::make_unique<GrabEngine>(list, *service.client, observer, pacing);
+        engine->StartGrabbing();
     }
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = 10s) {
         return testing::WaitUntilAllEnded(*engine, observer, limit);
@@ -218,8 +218,8 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         const RowSpec row = Row("二等座| ,");
         rows.AppendRow(testing::MakeRow(row));
         testing::RecordingObserver seen;
-        GrabEngine grabbing(rows, *fresh.service, seen, pacing);
-        grabbing.StartGrabbing(fresh.sim.DateFromToday(0));
+        GrabEngine grabbing(rows, *fresh.client, seen, pacing);
+        grabbing.StartGrabbing();
         // An order placed is paid at once, so the service would take a second one.
         ASSERT_TRUE(seen.WaitForLine(kStartLine));
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -269,6 +269,20 @@ TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].ticketType, "3");
     EXPECT_EQ(orders[0].passengerName, "李四");
+}
+
+// A row wishing 下铺 in 硬卧 asks the service for it, and the simulator gives a lower berth.
+TEST_F(SimGrabEngineTest, ALowerBerthWishIsAskedAndGiven) {
+    AddTrain("T109", {{"3", "有"}});
+    Start({Row("硬卧|下铺,", "T109")});
+    ASSERT_TRUE(WaitUntilAllEnded());
+    const auto confirms = service.RequestsTo(testing::kConfirmPath);
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_THAT(confirms[0].body, ::testing::HasSubstr("&seatDetailType=001&"));
+    const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(orders[0].tickets.size(), 1u);
+    EXPECT_THAT(orders[0].tickets[0].seatName, ::testing::EndsWith("号下铺"));
 }
 
 TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
@@ -359,7 +373,7 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
     for (int round = 0; round < 5; ++round) {
         std::this_thread::sleep_for(15ms);
         engine->StopGrabbing();
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine->StartGrabbing();
     }
     // Once the last start has dispatched its workers (three rows grab, none of them stopped)
     // and the stopped workers have ended, each row is left with the one worker of the last
@@ -368,7 +382,7 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
         [&] { return engine->GrabbingRows().size() == 3 && engine->LiveWorkerCount() == 3; }, 15s));
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(1));
     const int starts = observer.CountOf<GrabStarted>();
-    engine->StartGrabbing(service.sim.DateFromToday(0));
+    engine->StartGrabbing();
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(starts + 1));
     EXPECT_EQ(engine->LiveWorkerCount(), 3);
     EXPECT_EQ(engine->WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));

@@ -39,7 +39,7 @@ protected:
         testing::RowSpec row;
         row.date = date;
         list.AppendRow(testing::MakeRow(row));
-        engine = std::make_unique<GrabEngine>(list, *service.service, observer);  // defaults
+        engine = std::make_unique<GrabEngine>(list, *service.client, observer);  // defaults
     }
     std::size_t CountOf(const char* path) const { return service.RequestsTo(path).size(); }
     bool WaitForCount(const char* path, std::size_t count, milliseconds limit) const {
@@ -70,7 +70,7 @@ TEST_F(SimPacingTest, AQueueRefusingForThirtySecondsGetsAHandfulOfAttempts) {
                           .message = "排队人数现已超过余票数，请您选择其他席别或车次！"});
     MakeEngine();
     service.sim.ClearRequestLog();
-    engine->StartGrabbing(service.sim.DateFromToday(0));
+    engine->StartGrabbing();
     std::this_thread::sleep_for(30s);
     const std::size_t attempts = CountOf(testing::kQueueCountPath);
     const std::size_t queries = CountOf(testing::kQueryPath);
@@ -112,12 +112,12 @@ TEST_P(SimTimedStartTest, TheFirstQueryArrivesJustAfterTheSetServiceTime) {
     MakeEngine();
     ClockOffsetEstimator& serviceClock = service.client->ServiceClock();
     serviceClock.Clear();
-    TimedStart timedStart(serviceClock, [this] { service.client->CheckUser(); });
+    TimedStart timedStart(serviceClock, [this] { service.client->CheckSession(); });
     service.sim.ClearRequestLog();
 
     const WallClock::time_point serviceStart = ceil<seconds>(WallClock::now() + offset) + 9s;
     const std::string returnDate = service.sim.DateFromToday(0);
-    timedStart.Arm(serviceStart, [&] { engine->StartGrabbing(returnDate); });
+    timedStart.Arm(serviceStart, [&] { engine->StartGrabbing(); });
     ASSERT_TRUE(timedStart.IsArmed());
     ASSERT_TRUE(WaitForCount(testing::kQueryPath, 1, 15s));
     EXPECT_FALSE(timedStart.IsArmed());

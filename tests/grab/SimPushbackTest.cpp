@@ -54,8 +54,8 @@ protected:
             row.date = date;
             added.push_back(list->AppendRow(testing::MakeRow(row)));
         }
-        engine = std::make_unique<GrabEngine>(*list, *service.service, observer, pacing);
-        engine->StartGrabbing(service.sim.DateFromToday(0));
+        engine = std::make_unique<GrabEngine>(*list, *service.client, observer, pacing);
+        engine->StartGrabbing();
     }
     // Waits until every worker has ended, or `limit` has passed (false then).
     bool WaitUntilAllEnded(std::chrono::milliseconds limit) {
@@ -163,10 +163,9 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
 TEST_F(SimPushbackTest, StockSoldOutBehindTheCacheBacksTheClassOff) {
     AddTrain("G101", "有");
     service.sim.SetStockLag(10min);
-    TrainRecord cached;
-    std::string from = "VNP";
-    std::string to = "AOH";
-    ASSERT_EQ(service.client->QueryTicketsForGrab(false, date, from, to, cached, "G101"), "成功");
+    ASSERT_TRUE(
+        service.client->QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101")
+            .has_value());
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G101", "O", "无"));
     pacing.orderRetryFirstWait = 1h;
     pacing.orderRetryLongestWait = 1h;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "client/TicketClient.h"
-#include "grab/TicketClientGrabService.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
@@ -30,7 +29,6 @@ public:
             {.caFile = sim.CaFile(), .connectTimeoutMs = timeoutMs, .stallTimeoutMs = timeoutMs});
         sim.AddAccount(kUserName, "pw-grabber", {kZhangSan, kLiSi, kWangWu});
         client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
-        service = std::make_unique<TicketClientGrabService>(*client);
     }
 
     // Starts the simulator (done by the constructor) and signs the account in.
@@ -74,7 +72,6 @@ public:
     sim::Simulator sim;
     CookieJar jar;
     std::unique_ptr<TicketClient> client;
-    std::unique_ptr<TicketClientGrabService> service;
 
 private:
     bool started_ = false;

@@ -27,14 +27,12 @@ TEST_F(SimulatorTest, ConcurrentOrdersNeverSellMoreThanTheSeats) {
                              sim.CorrectCaptchaAnswer(buyerJar.Text()))) {
                 return;
             }
-            TrainRecord train;
-            std::string from = "VNP";
-            std::string to = "AOH";
             std::string placedOrderId;
             std::string pageToken;
-            if (buyer.QueryTicketsForGrab(false, date, from, to, train, "G101") == "成功" &&
-                PlaceOrder(buyer, sim, date, {.train = train, .seatType = "M"}, 3, placedOrderId,
-                           pageToken) == "成功") {
+            const ServiceResult<TrainRecord> train =
+                buyer.QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
+            if (train && PlaceOrder(buyer, date, {.train = *train, .seatType = "M"}, 3,
+                                    placedOrderId, pageToken) == "成功") {
                 ++placed;
             }
         });

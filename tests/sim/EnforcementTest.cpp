@@ -14,24 +14,17 @@ namespace {
 
 class Enforcement : public SimulatorTest {
 protected:
-    struct Page {
-        std::string token;
-        std::string leftTicketStr;
-        std::string trainDate;
-        std::string keyCheck;
-    };
+    using Page = BookingPageValues;
 
     // Order request and booking page for the train.
     Page Reserve(const TrainRecord& train, const std::string& from = "北京南",
                  const std::string& to = "上海虹桥") {
-        EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                             from, to),
-                  "成功");
-        Page page;
         EXPECT_EQ(
-            client->LoadBookingPage(page.token, page.leftTicketStr, page.trainDate, page.keyCheck),
+            Outcome(client->SubmitOrderRequest({train.secretStr, date, {from, ""}, {to, ""}})),
             "成功");
-        return page;
+        const ServiceResult<Page> page = client->LoadBookingPage();
+        EXPECT_TRUE(page.has_value());
+        return page.value_or(Page{});
     }
 
     std::string SubmitBody(const std::string& secretStr, const std::string& trainDate,
@@ -80,7 +73,7 @@ TEST_F(Enforcement, EveryAccountEndpointWantsASignedInSession) {
         EXPECT_EQ(FirstServiceMessage(reply), texts::NotSignedIn) << c.path << ": " << reply;
         EXPECT_EQ(reply.find("\"status\":true"), std::string::npos) << c.path;
     }
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     // The booking page sends a session without a user to the sign-in page.
     const std::string page = Exchange("/otn/confirmPassenger/initDc", "_json_att=");
     EXPECT_NE(page.find("中国铁路客户服务中心-登录"), std::string::npos);
@@ -98,10 +91,10 @@ TEST_F(Enforcement, SignedInStateLivesOnlyInTheSession) {
     }
     CookieJar other(withoutSession);
     TicketClient stranger(sim.BaseUrl(), other);
-    EXPECT_EQ(stranger.CheckUser(), "核查用户失败");
+    EXPECT_NE(stranger.CheckSession(), SessionState::kSignedIn);
     CookieJar copy(cookies);
     TicketClient twin(sim.BaseUrl(), copy);
-    EXPECT_EQ(twin.CheckUser(), "成功");
+    EXPECT_EQ(twin.CheckSession(), SessionState::kSignedIn);
 }
 
 // A session is gone after its idle time (every request keeps it alive) or when a test ends it;
@@ -115,10 +108,10 @@ TEST_F(Enforcement, ASessionEndsWhenIdleOrEndedAndTheUserCheckSaysSo) {
     EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
     sim.AdvanceClock(minutes(30));
     EXPECT_EQ(client->CheckSession(), SessionState::kSignedOut);
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
-    EXPECT_EQ(client->SubmitOrderRequest(QueryTrain("G101").secretStr, date, sim.DateFromToday(0),
-                                         "ADULT", "北京南", "上海虹桥"),
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
+                  {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
               texts::NotSignedIn);
 
     sim.SetSessionIdleLimit(minutes(5));
@@ -252,11 +245,11 @@ TEST_F(Enforcement, BookingKeysMustBeFreshAndMatchTheRequest) {
         EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.what << ": " << reply;
     }
     sim.AdvanceClock(std::chrono::minutes(31));
-    EXPECT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                         "北京南", "上海虹桥"),
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
+                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
               texts::StaleBookingKey);
-    EXPECT_EQ(client->SubmitOrderRequest(QueryTrain("G101").secretStr, date, sim.DateFromToday(0),
-                                         "ADULT", "北京南", "上海虹桥"),
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
+                  {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
               "成功");
 }
 
@@ -269,18 +262,17 @@ TEST_F(Enforcement, TrainsNotOnSaleHaveNoKey) {
     const TrainRecord train = QueryTrain("G9");
     EXPECT_EQ(train.canBuy, "N");
     EXPECT_EQ(train.secretStr, "");
-    EXPECT_NE(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                         "北京南", "上海虹桥"),
+    EXPECT_NE(Outcome(client->SubmitOrderRequest(
+                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
               "成功");
 }
 
 TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
     SignIn();
     const Page first = Reserve(QueryTrain("G101"));
-    Page second;
-    ASSERT_EQ(client->LoadBookingPage(second.token, second.leftTicketStr, second.trainDate,
-                                      second.keyCheck),
-              "成功");
+    const ServiceResult<Page> loaded = client->LoadBookingPage();
+    ASSERT_TRUE(loaded.has_value());
+    const Page& second = *loaded;
     ASSERT_NE(first.token, second.token);
     const std::string ticket = "O,0,1,张三,1,110101199001011234,,N";
     const std::string old = "张三,1,110101199001011234,1";
@@ -291,26 +283,24 @@ TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
     EXPECT_NE(Exchange("/otn/confirmPassenger/checkOrderInfo", CheckBody(ticket, old, second.token))
                   .find("\"submitStatus\":true"),
               std::string::npos);
-    std::string ticketText;
-    std::string oldText;
     const Passenger p = AccountPassengers()[0];
-    ASSERT_EQ(client->CheckOrderInfo("O", "1", p.name, p.type, p.idTypeCode, p.idNo, ticketText,
-                                     oldText, second.token),
-              "成功");
+    const ServiceResult<PassengerTexts> checked = client->CheckOrderInfo(
+        {"O", {{TicketType::kAdult, p.name, p.type, p.idTypeCode, p.idNo}}, second.token});
+    ASSERT_TRUE(checked.has_value());
     // The confirmation wants the page's own check key and ticket text as well.
     const TrainRecord train = QueryTrain("G101");
-    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", first.keyCheck,
-                                            second.leftTicketStr, train.locationCode, "", "000",
-                                            "00", "N", second.token),
-              texts::StalePage);
-    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", second.keyCheck,
-                                            second.leftTicketStr, "Q9", "", "000", "00", "N",
-                                            second.token),
+    Page staleKey = second;
+    staleKey.keyCheckIsChange = first.keyCheckIsChange;
+    EXPECT_EQ(
+        Outcome(client->ConfirmSingleForQueue({*checked, staleKey, train.locationCode, "", {}})),
+        texts::StalePage);
+    EXPECT_EQ(Outcome(client->ConfirmSingleForQueue({*checked, second, "Q9", "", {}})),
               texts::BadParameters);
-    EXPECT_EQ(client->ConfirmSingleForQueue(ticketText, oldText, "", "00", second.keyCheck,
-                                            second.leftTicketStr, train.locationCode, "", "000",
-                                            "00", "N", first.token),
-              texts::StalePage);
+    Page staleToken = second;
+    staleToken.token = first.token;
+    EXPECT_EQ(
+        Outcome(client->ConfirmSingleForQueue({*checked, staleToken, train.locationCode, "", {}})),
+        texts::StalePage);
     EXPECT_TRUE(sim.Orders(UserName).empty());
 }
 
@@ -375,8 +365,8 @@ TEST_F(Enforcement, ClassesWithoutTicketsAreNotSold) {
               std::string("ConfirmSingleForQueue: ") + texts::NoTickets);
     EXPECT_EQ(Attempt({.train = QueryTrain("T109", "BJP", "SHH"),
                        .seatType = "1",
-                       .fromName = "北京",
-                       .toName = "上海"}),
+                       .from = {"北京", "BJP"},
+                       .to = {"上海", "SHH"}}),
               "GetQueueCount: 未知错误!");
     EXPECT_TRUE(sim.Orders(UserName).empty());
     EXPECT_EQ(sim.SeatCount(date, "G101", "O"), "无");
@@ -412,15 +402,15 @@ TEST_F(Enforcement, QueueCountChecksTheTrainAndItsDate) {
     for (const Case& c : cases) {
         const std::string reply = Exchange("/otn/confirmPassenger/getQueueCount", c.body);
         EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.body << ": " << reply;
-        EXPECT_EQ(QueueCountResult(reply) == "成功", c.message.empty()) << reply;
+        EXPECT_EQ(ReadQueueCountReply(reply).has_value(), c.message.empty()) << reply;
     }
 }
 
 TEST_F(Enforcement, OneUnpaidOrderAtATime) {
     SignIn();
     ASSERT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
-    const std::string answer = client->SubmitOrderRequest(
-        QueryTrain("G101").secretStr, date, sim.DateFromToday(0), "ADULT", "北京南", "上海虹桥");
+    const std::string answer = Outcome(client->SubmitOrderRequest(
+        {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}}));
     EXPECT_NE(answer.find("您还有未处理的订单"), std::string::npos) << answer;
     ASSERT_TRUE(sim.PayOrder(orderId));
     orderId.clear();
@@ -440,7 +430,7 @@ TEST_F(Enforcement, OrdersCanBeCancelledOnlyByTheirAccount) {
     EXPECT_EQ(other.CancelOrder(mine), "失败");
     EXPECT_EQ(other.CancelOrder("E000000000"), "失败");
     EXPECT_EQ(other.CancelOrder(""), "失败");
-    EXPECT_EQ(other.QueryUnfinishedOrders(), "无结果");
+    EXPECT_TRUE(other.UnfinishedOrders().value_or(UnfinishedOrderList{}).tickets.empty());
     EXPECT_EQ(sim.Orders(UserName)[0].state, "unpaid");
     EXPECT_EQ(client->CancelOrder(mine), "成功");
 }

@@ -100,7 +100,7 @@ TEST_F(Faults, ReplySlowerThanTheTimeOutFailsTheTransfer) {
     EXPECT_LT(slow.elapsed.count(), 1500);
     // The client's own stall time-out gives up the same way.
     SetTransportOptions({.caFile = sim.CaFile(), .connectTimeoutMs = 2000, .stallTimeoutMs = 1000});
-    EXPECT_EQ(client->CheckUser(), "核查用户失败");
+    EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
 }
 
 TEST_F(Faults, FaultsHitTheirPathAndCountOfRequestsOnly) {
@@ -116,21 +116,19 @@ TEST_F(Faults, FaultsHitTheirPathAndCountOfRequestsOnly) {
     // A fault that replaces the reply leaves the service's state alone.
     SignIn();
     sim.SetFault("/otn/leftTicket/submitOrderRequest", {.kind = FaultKind::EmptyBody});
-    EXPECT_EQ(client->SubmitOrderRequest(QueryTrain("G101").secretStr, date, sim.DateFromToday(0),
-                                         "ADULT", "北京南", "上海虹桥"),
-              "");
-    std::string pageToken;
-    std::string leftTicketStr;
-    std::string pageDate;
-    std::string keyCheck;
-    EXPECT_EQ(client->LoadBookingPage(pageToken, leftTicketStr, pageDate, keyCheck), "失败");
+    const ServiceStatus submitted = client->SubmitOrderRequest(
+        {QueryTrain("G101").secretStr, date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}});
+    ASSERT_FALSE(submitted.has_value());
+    EXPECT_EQ(submitted.error().kind, ServiceErrorKind::kUnrecognised);
+    EXPECT_FALSE(client->LoadBookingPage().has_value());
 }
 
 TEST_F(Faults, LostReplyComesAfterTheOrderIsMade) {
     SignIn();
     const std::string confirm = "/otn/confirmPassenger/confirmSingleForQueue";
     sim.SetFault(confirm, {.kind = FaultKind::ReplyLost});
-    EXPECT_EQ(Attempt({.train = QueryTrain("G101")}), "ConfirmSingleForQueue: ");  // no answer
+    const std::string attempt = Attempt({.train = QueryTrain("G101")});
+    EXPECT_TRUE(attempt.starts_with("ConfirmSingleForQueue: ")) << attempt;  // no answer
     // The confirmation was served: the order stands although its answer never came.
     const std::vector<OrderInfo> orders = sim.Orders(UserName);
     ASSERT_EQ(orders.size(), 1u);
@@ -141,7 +139,7 @@ TEST_F(Faults, LostReplyComesAfterTheOrderIsMade) {
     }
     EXPECT_EQ(confirmations, 1u);
     EXPECT_EQ(orders[0].state, "unpaid");
-    EXPECT_FALSE(client->QueryOrderWaitTime("dc", token).empty());
+    EXPECT_FALSE(client->QueryOrderWaitTime(token).value_or("").empty());
 }
 
 TEST_F(Faults, OneInNHitsEveryNthRequestFromTheFirst) {

@@ -7,45 +7,43 @@
 namespace lunvex::sim::testing {
 namespace {
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 class PartyOrder : public SimulatorTest {
 protected:
     // The order steps up to the queue count for the account's three passengers.
     void CheckThree(const std::string& seatType) {
         SignIn();
         const TrainRecord train = QueryTrain("G101");
-        ASSERT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                             "北京南", "上海虹桥"),
+        ASSERT_EQ(Outcome(client->SubmitOrderRequest(
+                      {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
                   "成功");
-        ASSERT_EQ(client->LoadBookingPage(token, leftTicketStr, pageDate, keyCheck), "成功");
+        const ServiceResult<BookingPageValues> loaded = client->LoadBookingPage();
+        ASSERT_TRUE(loaded.has_value());
+        page = *loaded;
         std::vector<OrderPassenger> passengers;
         for (const Passenger& p : AccountPassengers()) {
-            passengers.push_back({"1", p.name, p.type, p.idTypeCode, p.idNo});
+            passengers.push_back({TicketType::kAdult, p.name, p.type, p.idTypeCode, p.idNo});
         }
-        ASSERT_EQ(client->CheckOrderInfo(seatType, passengers, ticketText, oldText, token), "成功");
-        ASSERT_EQ(client->GetQueueCount(pageDate, train.trainNo, train.trainCode, seatType,
-                                        train.fromStationCode, train.toStationCode,
-                                        train.leftTicket, "00", token),
+        const ServiceResult<PassengerTexts> checked =
+            client->CheckOrderInfo({seatType, passengers, page.token});
+        ASSERT_TRUE(checked.has_value()) << Outcome(checked);
+        texts = *checked;
+        ASSERT_EQ(Outcome(client->GetQueueCount({page.trainDate,
+                                                 train.trainNo,
+                                                 train.trainCode,
+                                                 seatType,
+                                                 {"", train.fromStationCode},
+                                                 {"", train.toStationCode},
+                                                 train.leftTicket,
+                                                 page.token})),
                   "成功");
         location = train.locationCode;
     }
     std::string Confirm(const std::string& chooseSeats) {
-        return client->ConfirmSingleForQueue(ticketText, oldText, "", "00", keyCheck, leftTicketStr,
-                                             location, chooseSeats, "000", "00", "N", token);
+        return Outcome(client->ConfirmSingleForQueue({texts, page, location, chooseSeats, {}}));
     }
 
-    std::string leftTicketStr;
-    std::string pageDate;
-    std::string keyCheck;
-    std::string ticketText;
-    std::string oldText;
+    BookingPageValues page;
+    PassengerTexts texts;
     std::string location;
 };
 
@@ -84,13 +82,12 @@ TEST_F(PartyOrder, OrderListsShowATicketPerPassengerAndCancelReturnsEverySeat) {
     ASSERT_EQ(sim.SeatCount(date, "G101", "O"), "17");
     const std::string sequenceNo = sim.Orders(UserName)[0].sequenceNo;
 
-    std::string reply;
-    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
-    EXPECT_EQ(Occurrences(reply, "\"passenger_name\":"), 3u) << reply;
-    for (const Passenger& p : AccountPassengers()) {
-        EXPECT_TRUE(ContainsText(reply, "\"passenger_id_no\":\"" + p.idNo + "\"")) << p.name;
+    const std::vector<OrderRecord> tickets = Unfinished().tickets;
+    ASSERT_EQ(tickets.size(), 3u);
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        EXPECT_EQ(tickets[i].passenger_name, AccountPassengers()[i].name);
+        EXPECT_EQ(tickets[i].ticket_totalnum, "3");
     }
-    EXPECT_TRUE(ContainsText(reply, "\"ticket_totalnum\":3")) << reply;
 
     EXPECT_EQ(client->CancelOrder(sequenceNo), "成功");
     EXPECT_EQ(sim.Orders(UserName)[0].state, "cancelled");

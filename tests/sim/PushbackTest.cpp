@@ -116,10 +116,7 @@ TEST_F(Pushback, TheClientTellsThrottlingFromOtherFailures) {
         {"redirected",
          [&] {
              sim.SetQueryLimit({.limit = 1, .window = std::chrono::minutes(1)});
-             TrainRecord first;
-             std::string from = "VNP";
-             std::string to = "AOH";
-             client->QueryTicketsForGrab(false, date, from, to, first, "G101");
+             QueryTrain("G101");
          },
          "查询过于频繁"},
         {"too frequent",
@@ -135,13 +132,10 @@ TEST_F(Pushback, TheClientTellsThrottlingFromOtherFailures) {
         sim.SetQueryLimit({});
         sim.ClearFaults();
         c.arrange();
-        TrainRecord train;
-        std::string from = "VNP";
-        std::string to = "AOH";
-        const std::string result =
-            client->QueryTicketsForGrab(false, date, from, to, train, "G101");
-        EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(train.trainCode.empty(), c.result != "成功") << c.what;
+        const ServiceResult<TrainRecord> train =
+            client->QueryTicketsForGrab({date, {"", "VNP"}, {"", "AOH"}}, "G101");
+        EXPECT_EQ(Outcome(train), c.result) << c.what;
+        EXPECT_EQ(train && train->trainCode == "G101", c.result == "成功") << c.what;
     }
 }
 

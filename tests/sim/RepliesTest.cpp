@@ -33,7 +33,7 @@ TEST_F(SimulatorTest, CaptchaIsAPictureOfEightCellsAndSignsIn) {
     EXPECT_TRUE(client->Login(UserName, Password, Simulator::CaptchaAnswerFor(cells), &message))
         << message;
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
-    EXPECT_EQ(client->CheckUser(), "成功");
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
 }
 
 TEST_F(SimulatorTest, SignInCookiesAreSetAsTheServiceSetsThem) {
@@ -203,8 +203,8 @@ TEST_F(SimulatorTest, BookingPageValuesStandBetweenTheMarkers) {
     EXPECT_NE(FindText(plain, "ticketInfoForPassengerForm=null;"), -1);
 
     const TrainRecord train = QueryTrain("G101");
-    ASSERT_EQ(client->SubmitOrderRequest(train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                         "北京南", "上海虹桥"),
+    ASSERT_EQ(Outcome(client->SubmitOrderRequest(
+                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
               "成功");
     const std::string page = Exchange("/otn/confirmPassenger/initDc", "_json_att=");
     EXPECT_EQ(TextBetween(page, "globalRepeatSubmitToken = '", "';").size(), 32u);
@@ -221,10 +221,10 @@ TEST_F(SimulatorTest, OrderPipelineGivesTheOrderNumberAfterTheQueue) {
     const TrainRecord train = QueryTrain("G101");
     EXPECT_EQ(Attempt({.train = train}, 2), "QueryOrderWaitTime: no order number");
     ASSERT_TRUE(orderId.empty());
-    orderId = client->QueryOrderWaitTime("dc", token);
+    orderId = client->QueryOrderWaitTime(token).value_or("");
     ASSERT_EQ(orderId.size(), 10u);
     EXPECT_EQ(orderId[0], 'E');
-    EXPECT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+    EXPECT_EQ(Outcome(client->ResultOrderForDcQueue(orderId, token)), "成功");
 
     const std::vector<OrderInfo> orders = sim.Orders(UserName);
     ASSERT_EQ(orders.size(), 1u);
@@ -246,27 +246,25 @@ TEST_F(SimulatorTest, QueueHandsOutTheNumberOfAPaidOrderButNotOfACancelledOne) {
     sim.SetWaitPollsBeforeOrderId(1);
     EXPECT_EQ(Attempt({.train = QueryTrain("G101")}, 1), "QueryOrderWaitTime: no order number");
     ASSERT_TRUE(sim.PayOrder(sim.Orders(UserName)[0].sequenceNo));
-    orderId = client->QueryOrderWaitTime("dc", token);
+    orderId = client->QueryOrderWaitTime(token).value_or("");
     EXPECT_EQ(orderId, sim.Orders(UserName)[0].sequenceNo);
-    EXPECT_EQ(client->ResultOrderForDcQueue(orderId, token), "成功");
+    EXPECT_EQ(Outcome(client->ResultOrderForDcQueue(orderId, token)), "成功");
 
     orderId.clear();
     EXPECT_EQ(Attempt({.train = QueryTrain("G101")}, 1), "QueryOrderWaitTime: no order number");
     ASSERT_EQ(client->CancelOrder(sim.Orders(UserName)[1].sequenceNo), "成功");
-    EXPECT_EQ(client->QueryOrderWaitTime("dc", token), "");
+    EXPECT_EQ(client->QueryOrderWaitTime(token).value_or(""), "");
 }
 
 TEST_F(SimulatorTest, UnfinishedOrderReadsAsAnOrderRecord) {
     SignIn();
-    std::string reply;
-    EXPECT_EQ(client->QueryUnfinishedOrders(&reply), "无结果");
+    EXPECT_TRUE(Unfinished().tickets.empty());
     ASSERT_EQ(Attempt({.train = QueryTrain("T109", "BJP", "SHH"),
                        .seatType = "3",
-                       .fromName = "北京",
-                       .toName = "上海"}),
+                       .from = {"北京", "BJP"},
+                       .to = {"上海", "SHH"}}),
               "成功");
-    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
-    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    const std::vector<OrderRecord> tickets = Unfinished().tickets;
     ASSERT_FALSE(tickets.empty());
     const OrderRecord& order = tickets.front();
     EXPECT_EQ(order.sequence_no, orderId);
@@ -309,12 +307,11 @@ TEST_F(SimulatorTest, UnfinishedOrderPageListsTheUnpaidOrdersOfTheSignedInAccoun
     spec.fellowPassengers = {AccountPassengers()[1]};
     spec.trainDate = date;
     const std::string number = sim.AddUnpaidOrder(UserName, spec);
-    std::string reply;
-    ASSERT_EQ(client->QueryUnfinishedOrders(&reply), "成功");
-    const PaymentDetails details = ReadPaymentDetails(reply);
+    const UnfinishedOrderList unfinished = Unfinished();
+    const PaymentDetails details = unfinished.payment;
     EXPECT_EQ(details.sequenceNo, number);
     EXPECT_EQ(details.deadline, sim.Orders(UserName)[0].loseTime);
-    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    const std::vector<OrderRecord>& tickets = unfinished.tickets;
     ASSERT_EQ(tickets.size(), 2u);
     const double fare = std::stod(tickets[0].str_ticket_price_page);
     EXPECT_DOUBLE_EQ(std::stod(details.amount), 2 * fare);
@@ -336,7 +333,7 @@ TEST_F(SimulatorTest, CancelledOrderGivesItsTicketBack) {
     EXPECT_EQ(client->CancelOrder(orderId), "成功");
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "12");
     EXPECT_EQ(sim.Orders(UserName)[0].state, "cancelled");
-    EXPECT_EQ(client->QueryUnfinishedOrders(), "无结果");
+    EXPECT_TRUE(Unfinished().tickets.empty());
     EXPECT_EQ(client->CancelOrder(orderId), "失败");
 }
 
@@ -357,9 +354,9 @@ TEST_F(SimulatorTest, UnpaidOrderLapsesAfterThirtyMinutes) {
     SignIn();
     ASSERT_EQ(Attempt({.train = QueryTrain("G101"), .seatType = "M"}), "成功");
     sim.AdvanceClock(std::chrono::minutes(29));
-    EXPECT_EQ(client->QueryUnfinishedOrders(), "成功");
+    EXPECT_FALSE(Unfinished().tickets.empty());
     sim.AdvanceClock(std::chrono::minutes(1));
-    EXPECT_EQ(client->QueryUnfinishedOrders(), "无结果");
+    EXPECT_TRUE(Unfinished().tickets.empty());
     EXPECT_EQ(sim.Orders(UserName)[0].state, "expired");
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "12");
 }

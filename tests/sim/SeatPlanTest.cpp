@@ -171,3 +171,38 @@ TEST(SeatPlan, GivenBackSeatsAreSoldAgain) {
 
 }  // namespace
 }  // namespace lunvex::sim
+
+namespace lunvex::sim {
+namespace {
+
+TEST(SeatPlan, AWishedBerthIsGivenWhileOneIsFree) {
+    SeatPlan plan;
+    const BerthWish lower{0, 0, 1};
+    EXPECT_EQ(SeatPlan::ReadBerthWish("001"), lower);
+    EXPECT_EQ(SeatPlan::ReadBerthWish("000"), BerthWish{});
+    EXPECT_EQ(SeatPlan::ReadBerthWish("01"), std::nullopt);
+    EXPECT_EQ(SeatPlan::ReadBerthWish("0a1"), std::nullopt);
+    EXPECT_FALSE(plan.HasBerths(kTrain, "O", lower)) << "a seat class has no berths";
+
+    // Every lower berth taken but the last compartment's: that one is given, then none is left.
+    for (int coach = 1; coach <= SeatPlan::kCoaches; ++coach) {
+        for (int row = 1; row <= SeatPlan::kRows; ++row) {
+            if (coach != SeatPlan::kCoaches || row != SeatPlan::kRows) {
+                plan.Occupy(kTrain, "3", SeatPlace{coach, row, 2});
+            }
+        }
+    }
+    ASSERT_TRUE(plan.HasBerths(kTrain, "3", lower));
+    const std::vector<SeatPlace> given = plan.Take(kTrain, "3", 1, "", lower);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(Where("3", given[0]), "16车020号下铺");
+    EXPECT_FALSE(plan.HasBerths(kTrain, "3", lower));
+    EXPECT_TRUE(plan.HasBerths(kTrain, "3", BerthWish{2, 0, 0})) << "upper berths are all free";
+    const std::vector<SeatPlace> uppers = plan.Take(kTrain, "3", 2, "", BerthWish{2, 0, 0});
+    ASSERT_EQ(uppers.size(), 2u);
+    EXPECT_EQ(Where("3", uppers[0]), "01车001号上铺");
+    EXPECT_EQ(Where("3", uppers[1]), "01车002号上铺");
+}
+
+}  // namespace
+}  // namespace lunvex::sim

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "net/HeaderBlocks.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ServiceOutcome.h"
 
 namespace lunvex::sim::testing {
 
@@ -54,58 +56,66 @@ inline TrainSpec T109() {
 struct AttemptInput {
     TrainRecord train;
     std::string seatType = "O";
-    std::string ticketType = "1";
+    TicketType ticketType = TicketType::kAdult;
     Passenger passenger = AccountPassengers()[0];
-    std::string fromName = "北京南";
-    std::string toName = "上海虹桥";
+    lunvex::Station from{"北京南", "VNP"};
+    lunvex::Station to{"上海虹桥", "AOH"};
+    std::optional<Berth> berth = std::nullopt;
 };
 
-// The order steps in the engine's order; "成功" or "<step>: <answer>".
-inline std::string PlaceOrder(TicketClient& client, Simulator& sim, const std::string& date,
-                              const AttemptInput& in, int polls, std::string& orderId,
-                              std::string& token) {
-    std::string result;
-    if ((result = client.CheckUser()) != "成功") {
-        return "CheckUser: " + result;
+using lunvex::testing::Outcome;
+
+// "成功", or the failing step and the service's words ("<step>: <message>").
+template <typename T>
+std::string StepSummary(const char* step, const ServiceResult<T>& result) {
+    return result ? std::string("成功") : std::string(step) + ": " + result.error().message;
+}
+
+// The order steps in the engine's order; "成功" or "<step>: <message>".
+inline std::string PlaceOrder(TicketClient& client, const std::string& date, const AttemptInput& in,
+                              int polls, std::string& orderId, std::string& token) {
+    if (client.CheckSession() != SessionState::kSignedIn) {
+        return "CheckUser: not signed in";
     }
-    result = client.SubmitOrderRequest(in.train.secretStr, date, sim.DateFromToday(0), "ADULT",
-                                       in.fromName, in.toName);
-    if (result != "成功") {
-        return "SubmitOrderRequest: " + result;
+    const ServiceStatus submitted = client.SubmitOrderRequest(
+        {in.train.secretStr, date, in.from, in.to, in.ticketType == TicketType::kStudent});
+    if (!submitted) {
+        return StepSummary("SubmitOrderRequest", submitted);
     }
-    std::string leftTicketStr;
-    std::string pageDate;
-    std::string keyCheck;
-    if ((result = client.LoadBookingPage(token, leftTicketStr, pageDate, keyCheck)) != "成功") {
-        return "LoadBookingPage: " + result;
+    const ServiceResult<BookingPageValues> page = client.LoadBookingPage();
+    if (!page) {
+        return StepSummary("LoadBookingPage", page);
     }
-    std::string ticketText;
-    std::string oldText;
+    token = page->token;
     const Passenger& p = in.passenger;
-    result = client.CheckOrderInfo(in.seatType, in.ticketType, p.name, p.type, p.idTypeCode, p.idNo,
-                                   ticketText, oldText, token);
-    if (result != "成功") {
-        return "CheckOrderInfo: " + result;
+    const ServiceResult<PassengerTexts> texts = client.CheckOrderInfo(
+        {in.seatType, {{in.ticketType, p.name, p.type, p.idTypeCode, p.idNo}}, token});
+    if (!texts) {
+        return StepSummary("CheckOrderInfo", texts);
     }
-    result = client.GetQueueCount(pageDate, in.train.trainNo, in.train.trainCode, in.seatType,
-                                  in.train.fromStationCode, in.train.toStationCode,
-                                  in.train.leftTicket, "00", token);
-    if (result != "成功") {
-        return "GetQueueCount: " + result;
+    const ServiceStatus counted = client.GetQueueCount({page->trainDate,
+                                                        in.train.trainNo,
+                                                        in.train.trainCode,
+                                                        in.seatType,
+                                                        {in.from.name, in.train.fromStationCode},
+                                                        {in.to.name, in.train.toStationCode},
+                                                        in.train.leftTicket,
+                                                        token});
+    if (!counted) {
+        return StepSummary("GetQueueCount", counted);
     }
-    result = client.ConfirmSingleForQueue(ticketText, oldText, "", "00", keyCheck, leftTicketStr,
-                                          in.train.locationCode, "", "000", "00", "N", token);
-    if (result != "成功") {
-        return "ConfirmSingleForQueue: " + result;
+    const ServiceStatus confirmed =
+        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "", in.berth});
+    if (!confirmed) {
+        return StepSummary("ConfirmSingleForQueue", confirmed);
     }
     for (int poll = 0; poll < polls && orderId.empty(); ++poll) {
-        orderId = client.QueryOrderWaitTime("dc", token);
+        orderId = client.QueryOrderWaitTime(token).value_or("");
     }
     if (orderId.empty()) {
         return "QueryOrderWaitTime: no order number";
     }
-    result = client.ResultOrderForDcQueue(orderId, token);
-    return result == "成功" ? result : "ResultOrderForDcQueue: " + result;
+    return StepSummary("ResultOrderForDcQueue", client.ResultOrderForDcQueue(orderId, token));
 }
 
 class SimulatorTest : public ::testing::Test {
@@ -129,11 +139,19 @@ protected:
             << message;
     }
 
-    TrainRecord QueryTrain(const std::string& code, std::string from = "VNP",
-                           std::string to = "AOH") {
-        TrainRecord train;
-        EXPECT_EQ(client->QueryTicketsForGrab(false, date, from, to, train, code), "成功");
-        return train;
+    TrainRecord QueryTrain(const std::string& code, const std::string& from = "VNP",
+                           const std::string& to = "AOH") {
+        const ServiceResult<TrainRecord> train =
+            client->QueryTicketsForGrab({date, {"", from}, {"", to}}, code);
+        EXPECT_TRUE(train.has_value()) << (train ? "" : train.error().message);
+        return train.value_or(TrainRecord{});
+    }
+
+    // The unfinished-order list; an empty one when the service gives none.
+    UnfinishedOrderList Unfinished() {
+        ServiceResult<UnfinishedOrderList> list = client->UnfinishedOrders();
+        EXPECT_TRUE(list.has_value()) << (list ? "" : list.error().message);
+        return list.value_or(UnfinishedOrderList{});
     }
 
     // A raw form post or GET with the client's XHR header block and the shared jar.
@@ -148,7 +166,7 @@ protected:
 
     // The order steps in the engine's order; "成功" or "<step>: <answer>".
     std::string Attempt(const AttemptInput& in, int polls = 3) {
-        return PlaceOrder(*client, sim, date, in, polls, orderId, token);
+        return PlaceOrder(*client, date, in, polls, orderId, token);
     }
 
     Simulator sim;

@@ -27,8 +27,6 @@ using K = ControlKind;
 
 constexpr FontSpec kSystem16Bold{nullptr, 16, true};
 constexpr int kBookingPage = 1;
-constexpr int kStudentTicket = 2;  // 学生票(3) in 组合框2
-const std::string kStudentPassenger = "3";
 
 // The seat class of each of the seat class boxes 选择框1 to 选择框8, in box order.
 std::vector<const SeatClass*> BookingSeatClasses() {
@@ -62,17 +60,8 @@ std::vector<ControlSpec> PassengerFrame() {
         {"透明标签5", K::TransparentLabel, frame, 23, 19, 56, 24, "乘客："},
         {"组合框1", K::ComboBox, frame, 73, 20, 130, 20},  // wide enough for a passenger's item
         {"透明标签8", K::TransparentLabel, frame, 209, 19, 40, 24, "票种："},
-        {"组合框2",
-         K::ComboBox,
-         frame,
-         255,
-         20,
-         96,
-         20,
-         "",
-         {},
-         0,
-         {{"成人票(1)"}, {"儿童票(2)"}, {"学生票(3)"}, {"残军票(4)"}}},
+        {"组合框2", K::ComboBox, frame, 255, 20, 96,
+         20},  // the ticket types' items, filled from their table
         {"透明标签6", K::TransparentLabel, frame, 13, 56, 56, 24, "证件类型："},
         {"编辑框5", K::EditBox, frame, 73, 60, 118, 19, "", {}, kDisabled},
         {"透明标签7", K::TransparentLabel, frame, 196, 55, 56, 24, "证件号码："},
@@ -122,11 +111,6 @@ QString Local(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string StationText(const GrabStation& station) {
-    return station.name.empty() && station.code.empty() ? std::string()
-                                                        : station.name + "|" + station.code;
-}
-
 QString PassengerItem(const PassengerRecord& passenger) {
     return Local(passenger.passenger_name + "(" + passenger.passenger_type_name + "[" +
                  passenger.passenger_type + "])");
@@ -152,40 +136,30 @@ void BookingDialog::BuildForm() {
     builder.Build(PassengerFrame());
     builder.Build(Buttons());
     controls_ = BookingDialogControls::FromForm(*this);
+    for (const TicketType type : AllTicketTypes()) {
+        controls_.ticketTypeCombo->addItem(Local(TicketTypeItem(type)));
+    }
     // Combo boxes start with nothing chosen.
     for (QComboBox* combo :
          {controls_.ticketTypeCombo, controls_.berthCombo, controls_.seatLetterCombo}) {
         combo->setCurrentIndex(-1);
     }
+    // The service takes a berth wish for 硬卧 only; the other sleepers get whatever berth comes.
+    controls_.berthCombo->setToolTip(QStringLiteral("仅限硬卧；软卧、动卧不能选择铺位"));
     FitBookingDialogCaptions(controls_);
 }
 
 void BookingDialog::FillTrain() {
     controls_.trainCodeEdit->setText(Local(train_.trainCode));
-    controls_.fromStationEdit->setText(Local(StationText(train_.from)));
-    controls_.toStationEdit->setText(Local(StationText(train_.to)));
+    controls_.fromStationEdit->setText(Local(train_.from.name));
+    controls_.toStationEdit->setText(Local(train_.to.name));
     controls_.travelDateEdit->setText(Local(train_.travelDate));
 }
 
-// The request of the dialog's values: the chosen passenger's record, the ticket type of the
-// chosen item, the train, and the ticked classes in tick order, with the chosen seat letter for
-// the classes that have seat letters.
-GrabRequest BookingDialog::Request() const {
-    GrabRequest request;
-    request.passenger =
-        passengers_.at(static_cast<size_t>(controls_.passengerCombo->currentIndex()));
-    request.ticketType = std::to_string(controls_.ticketTypeCombo->currentIndex() + 1);
-    request.from = train_.from;
-    request.to = train_.to;
-    request.travelDate = train_.travelDate;
-    request.trainCode = train_.trainCode;
-    const std::string seatLetter = Utf8(controls_.seatLetterCombo->currentText());
-    for (const std::string& seatClass : seatOrder_) {
-        const SeatClass* seat = SeatClassNamed(seatClass);
-        const bool lettered = seat != nullptr && !seat->seatLetters.empty();
-        request.seats.push_back({seatClass, lettered ? seatLetter : std::string()});
-    }
-    return request;
+void BookingDialog::ShowSeatOrder() {
+    const QString order = Local(choices_.ShownSeatOrder());
+    controls_.seatOrderLabel->setText(order);
+    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
 }
 
 void BookingDialog::FillPassengers() {
@@ -199,13 +173,29 @@ void BookingDialog::FillPassengers() {
 void BookingDialog::BindEvents() {
     connect(controls_.passengerCombo, &QComboBox::currentIndexChanged, this,
             &BookingDialog::OnPassengerChosen);
+    connect(controls_.ticketTypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const std::span<const TicketType> types = AllTicketTypes();
+        choices_.ticketType = index >= 0 && index < static_cast<int>(types.size())
+                                  ? std::optional(types[static_cast<size_t>(index)])
+                                  : std::nullopt;
+    });
     const std::vector<const SeatClass*> classes = BookingSeatClasses();
     for (size_t i = 0; i < classes.size() && i < controls_.seatClassBoxes.size(); ++i) {
         QCheckBox* box = controls_.seatClassBoxes[i];
-        const QString className = Local(std::string(classes[i]->name));
-        connect(box, &QCheckBox::clicked, this,
-                [this, box, className] { OnSeatClassClicked(*box, className); });
+        const SeatClass* seat = classes[i];
+        connect(box, &QCheckBox::clicked, this, [this, seat](bool ticked) {
+            choices_.Tick(*seat, ticked);
+            ShowSeatOrder();
+        });
     }
+    connect(controls_.berthCombo, &QComboBox::currentIndexChanged, this, [this] {
+        choices_.berth = BerthNamed(Utf8(controls_.berthCombo->currentText()));
+        ShowSeatOrder();
+    });
+    connect(controls_.seatLetterCombo, &QComboBox::currentIndexChanged, this, [this] {
+        choices_.seatLetter = Utf8(controls_.seatLetterCombo->currentText());
+        ShowSeatOrder();
+    });
     connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
     connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
     // Enter is 确认 wherever the focus is, with its checks and messages; Escape is 返回 (reject).
@@ -219,64 +209,22 @@ void BookingDialog::BindEvents() {
 // name each show their own document.
 void BookingDialog::OnPassengerChosen(int index) {
     if (index < 0 || index >= static_cast<int>(passengers_.size())) {
+        choices_.passenger.reset();
         return;
     }
     const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
+    choices_.passenger = passenger;
     ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
                                                    passenger.passenger_id_type_code + "]"));
     ShowTextFromStart(*controls_.idNumberEdit, Local(passenger.passenger_id_no));
 }
 
-// Ticking appends the class at the end, unticking removes it, ticking again moves it to the end.
-void BookingDialog::OnSeatClassClicked(QCheckBox& box, const QString& className) {
-    const std::string name = Utf8(className);
-    std::erase(seatOrder_, name);
-    if (box.isChecked()) {
-        seatOrder_.push_back(name);
-    }
-    std::vector<SeatWish> shown;
-    for (const std::string& seatClass : seatOrder_) {
-        shown.push_back({seatClass, {}});
-    }
-    const QString order = Local(SeatOrderText(shown));
-    controls_.seatOrderLabel->setText(order);
-    controls_.seatOrderLabel->setToolTip(order);  // many classes may run past the label
-}
-
-QString BookingDialog::ValidationMessage() const {
-    if (controls_.trainCodeEdit->text().isEmpty() || controls_.travelDateEdit->text().isEmpty() ||
-        controls_.fromStationEdit->text().isEmpty() || controls_.toStationEdit->text().isEmpty()) {
-        return QStringLiteral("列车信息不完整,请重新确认！");
-    }
-    if (controls_.passengerCombo->currentText().isEmpty() ||
-        controls_.idTypeEdit->text().isEmpty() || controls_.idNumberEdit->text().isEmpty()) {
-        return QStringLiteral("乘车人信息不完整,请重新确认！");
-    }
-    if (controls_.ticketTypeCombo->currentText().isEmpty()) {
-        return QStringLiteral("请选择车票类型！");
-    }
-    if (seatOrder_.empty()) {
-        return QStringLiteral("请选择座位类型！");
-    }
-    if (controls_.ticketTypeCombo->currentIndex() == kStudentTicket &&
-        !ChosenPassengerIsStudent()) {
-        return QStringLiteral("该乘客不是学生，不能购买学生票");  // the service refuses it
-    }
-    return {};
-}
-
-bool BookingDialog::ChosenPassengerIsStudent() const {
-    const int index = controls_.passengerCombo->currentIndex();
-    return index >= 0 && index < static_cast<int>(passengers_.size()) &&
-           passengers_[static_cast<size_t>(index)].passenger_type == kStudentPassenger;
-}
-
 void BookingDialog::OnConfirm() {
-    if (const QString message = ValidationMessage(); !message.isEmpty()) {
-        ShowMessage(this, message);
+    if (const std::optional<std::string> problem = choices_.Problem(train_)) {
+        ShowMessage(this, Local(*problem));
         return;
     }
-    state_.grabList.AppendRow(Request());
+    state_.grabList.AppendRow(choices_.Request(train_));
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The booking dialog: turns a train of the query's result into one row of the grab list. The user
-// picks a passenger, a ticket type and the acceptable seat classes in order of preference; "确认"
-// appends the row and turns the main window to the booking page.
+// picks a passenger, a ticket type and the acceptable seat classes in order of preference, and a
+// berth or a seat letter; each box writes its choice into the dialog's BookingChoices, from which
+// "确认" checks and appends the row and turns the main window to the booking page.
 
 #include <QDialog>
 #include <string>
@@ -9,9 +10,8 @@
 
 #include "client/Records.h"
 #include "grab/GrabRequest.h"
+#include "ui/grab/BookingChoices.h"
 #include "ui/grab/BookingDialogControls.h"
-
-class QCheckBox;
 
 namespace lunvex {
 
@@ -26,7 +26,6 @@ public:
 
 public slots:
     void OnPassengerChosen(int index);
-    void OnSeatClassClicked(QCheckBox& box, const QString& className);
     void OnConfirm();
 
 private:
@@ -34,16 +33,14 @@ private:
     void FillTrain();
     void FillPassengers();
     void BindEvents();
-    QString ValidationMessage() const;
-    bool ChosenPassengerIsStudent() const;
-    GrabRequest Request() const;
+    void ShowSeatOrder();
 
     MainWindow& window_;
     AppState& state_;
     // The passengers behind the items of 组合框1, item i being passengers_[i].
     std::vector<PassengerRecord> passengers_;
     GrabTrain train_;
-    std::vector<std::string> seatOrder_;  // the ticked classes, in tick order
+    BookingChoices choices_;
     BookingDialogControls controls_;
 };
 

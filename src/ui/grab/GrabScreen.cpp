@@ -19,7 +19,6 @@
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabLogLines.h"
 #include "ui/grab/GrabSettingsPanel.h"
-#include "util/DateTime.h"
 
 namespace lunvex {
 
@@ -35,11 +34,6 @@ const std::vector<int> kColumnsKeptWhole{
 // The rows the columns are fitted to: enough to see what the cells hold, whatever the length.
 constexpr int kFittedRows = 50;
 
-// "yyyy-MM-dd" of a date.
-std::string DateText(const QDate& date) {
-    return FormatDateTime(MakeDateTime(date.year(), date.month(), date.day()), 1, 1);
-}
-
 }  // namespace
 
 GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, AppState& state)
@@ -50,10 +44,8 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       tryCount_(controls.tryCountLabel),
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
-      returnDate_(DateText(window.CreatedAt().date())),
       listModel_(new GrabListTableModel(state.grabList, this)),
-      service_(state.client),
-      engine_(std::make_unique<GrabEngine>(state.grabList, service_, *this, GrabPacing{},
+      engine_(std::make_unique<GrabEngine>(state.grabList, state.client, *this, GrabPacing{},
                                            &state.session)),
       settingsPanel_(new GrabSettingsPanel(
           window, controls, state, *engine_,
@@ -85,7 +77,7 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         if (menuRow_.IsValid()) {
-            engine_->RegrabRow(menuRow_, returnDate_);
+            engine_->RegrabRow(menuRow_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -113,8 +105,8 @@ void GrabScreen::OnStartGrabbing() {
     if (!state_.session.IsSignedIn()) {
         AppendLog("未登录：继续查询，登录后下单\r\n");
     }
-    if (!settingsPanel_->StartLaterIfChosen(returnDate_)) {
-        engine_->StartGrabbing(returnDate_);
+    if (!settingsPanel_->StartLaterIfChosen()) {
+        engine_->StartGrabbing();
     } else if (settingsPanel_->IsTimedStartArmed()) {
         MoveIdleRows(RowStatus::kWaiting, {RowStatus::kArmed, {}});
     }

@@ -12,7 +12,6 @@
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
-#include "grab/TicketClientGrabService.h"
 
 class QAction;
 class QLabel;
@@ -96,7 +95,6 @@ private:
     QLabel* tryCount_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
-    std::string returnDate_;  // the day the window opened, sent as every order's return date
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
     GrabRowId menuRow_;        // the row the menu was opened on
@@ -104,7 +102,6 @@ private:
     std::atomic<int> latestTryCount_{0};
     std::atomic<bool> tryCountQueued_{false};  // a try count is on its way to the UI thread
     GrabListTableModel* listModel_ = nullptr;  // a child
-    TicketClientGrabService service_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
     std::unique_ptr<GrabAlerts> alerts_;

@@ -44,7 +44,7 @@ GrabSettingsPanel::GrabSettingsPanel(MainWindow& window, const MainWindowControl
       engine_(engine),
       hooks_(std::move(hooks)),
       settings_(LoadGrabSettings(state.profileFolder)),
-      timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckUser(); }) {
+      timedStart_(state.client.ServiceClock(), [&state] { state.client.CheckSession(); }) {
     engine_.Pacing().Set(settings_.pacing);
     BuildControls(*controls.spareFrame);
     RestoreAwaySettings();
@@ -113,7 +113,7 @@ void GrabSettingsPanel::ShowStartTime(const std::string& timeOfDay) {
     startTime_->setDateTime(QDateTime(start.date(), start.time()));
 }
 
-bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
+bool GrabSettingsPanel::StartLaterIfChosen() {
     if (timedStartBox_ == nullptr || !timedStartBox_->isChecked() || startTime_ == nullptr) {
         return false;
     }
@@ -132,8 +132,8 @@ bool GrabSettingsPanel::StartLaterIfChosen(const std::string& returnDate) {
     }
     hooks_.log("定时开抢：北京时间" + startText + "开始抢票\r\n");
     SetTimedStartEditable(false);  // the armed time is the one shown
-    timedStart_.Arm(start, [this, returnDate] {
-        engine_.StartGrabbing(returnDate);
+    timedStart_.Arm(start, [this] {
+        engine_.StartGrabbing();
         QMetaObject::invokeMethod(this, &GrabSettingsPanel::OnTimedStartFired,
                                   Qt::QueuedConnection);
     });

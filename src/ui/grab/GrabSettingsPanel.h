@@ -40,7 +40,7 @@ public:
 
     // With the timed start chosen, arms it (grabbing starts at the set service time) and returns
     // true; otherwise false, and the caller starts at once.
-    bool StartLaterIfChosen(const std::string& returnDate);
+    bool StartLaterIfChosen();
     void CancelTimedStart();
     // Whether a timed start waits for its moment.
     bool IsTimedStartArmed() const;

@@ -11,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
-#include "client/OrderListReader.h"
 #include "client/PaymentDetails.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
@@ -28,24 +27,21 @@
 namespace lunvex {
 
 struct UnfinishedOrdersResult {
-    std::string status;  // "成功" when the reply lists orders, otherwise the client's failure text
-    std::string reply;
+    ServiceResult<UnfinishedOrderList> orders;
 };
 
 namespace {
 
 constexpr int kUnfinishedOrdersPage = 2;
 constexpr int kCountdownIntervalMs = 1000;
-const char* const kNoResult = "无结果";
 
 int CurrentRow(const QTreeWidget& list) {
     QTreeWidgetItem* item = list.currentItem();
     return item == nullptr ? -1 : list.indexOfTopLevelItem(item);
 }
 
-// The tickets of the reply's first order, one per passenger.
-std::vector<OrderRecord> TicketsOfFirstOrder(const std::string& reply) {
-    std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+// The tickets of the list's first order, one per passenger.
+std::vector<OrderRecord> TicketsOfFirstOrder(std::vector<OrderRecord> tickets) {
     if (!tickets.empty()) {
         const std::string first = tickets.front().sequence_no;
         std::erase_if(tickets,
@@ -102,27 +98,27 @@ void UnfinishedOrdersScreen::OnPageChanged() {
         ShowLoadResult(load->result());
     });
     load->setFuture(QtConcurrent::run(&loadThreads_, [&client = state_.client] {
-        UnfinishedOrdersResult result;
-        result.status = client.QueryUnfinishedOrders(&result.reply);
-        return result;
+        return UnfinishedOrdersResult{client.UnfinishedOrders()};
     }));
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.
 void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result) {
     ForgetOrder();
-    if (result.status == kNoResult) {
+    if (!result.orders) {
+        // No answer says why; a refusal in the service's words, or an unreadable reply, finds
+        // nothing to show.
+        const ServiceError& error = result.orders.error();
+        orderFrame_->setTitle(error.kind == ServiceErrorKind::kUnreachable
+                                  ? QString::fromStdString(UnreachableResult(error.failure))
+                                  : QStringLiteral("未查询到订单信息"));
+        return;
+    }
+    if (result.orders->tickets.empty()) {
         orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
         return;
     }
-    if (IsUnreachableResult(result.status)) {
-        orderFrame_->setTitle(QString::fromStdString(result.status));
-        return;
-    }
-    if (result.status != ResultSuccess) {
-        return;
-    }
-    const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.reply);
+    const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.orders->tickets);
     orderFrame_->setTitle(QStringLiteral("当前未完成订单列表"));
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
@@ -138,7 +134,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     if (countdownTimer_->interval() != kCountdownIntervalMs) {
         countdownTimer_->setInterval(kCountdownIntervalMs);
     }
-    payment_->ShowOrder(ReadPaymentDetails(result.reply));
+    payment_->ShowOrder(result.orders->payment);
     if (!countdownTimer_->isActive()) {
         countdownTimer_->start();
     }

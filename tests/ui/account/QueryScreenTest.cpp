@@ -379,7 +379,7 @@ TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow)
     EXPECT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
     EXPECT_EQ(openedOnRow, 2);
     EXPECT_TRUE(modal);
-    EXPECT_EQ(train, (QStringList{"T109", QString::fromStdString(date_), "北京|BJP", "上海|SHH"}));
+    EXPECT_EQ(train, (QStringList{"T109", QString::fromStdString(date_), "北京", "上海"}));
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 
     // The header row is no train: nothing opens.

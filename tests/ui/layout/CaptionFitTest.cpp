@@ -494,7 +494,7 @@ TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
     for (std::size_t i = 0; i < states.size(); ++i) {
         GrabRequest request;
         request.passenger = passengers[i % passengers.size()];
-        request.ticketType = "1";
+        request.ticketType = TicketType::kAdult;
         request.from = {"乌鲁木齐南", "WMR"};
         request.to = {"呼和浩特东", "NDC"};
         request.travelDate = "2024-05-01";
