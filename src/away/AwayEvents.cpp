@@ -1,5 +1,7 @@
 #include "away/AwayEvents.h"
 
+#include "grab/GrabRowCells.h"
+
 namespace lunvex {
 
 namespace {
@@ -33,7 +35,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
         {"passengers", Joined(notice.passengerNames, "、")},
-        {"seatWish", notice.seat},
+        {"seatWish", notice.seat.seatClass.empty() ? "" : SeatOrderText({notice.seat})},
         {"orderNo", notice.orderId},
         {"deadline", notice.payDeadline.empty() ? "" : notice.payDeadline + "（北京时间）"},
         {"payUrl", payUrl},

@@ -10,6 +10,7 @@
 #include "grab/GrabRequest.h"
 #include "grab/GrabRowId.h"
 #include "grab/OrderNotice.h"
+#include "grab/OrderStep.h"
 #include "grab/ThrottleGate.h"
 
 namespace lunvex {
@@ -31,10 +32,12 @@ struct TryCounted {
 struct ThrottlePaused {
     ThrottleGate::Pause pause;
 };
-// The service refused an order attempt for the party `request` leads, for `reason` (the
-// service's words, markup taken off); told once per worker and reason.
+// The service refused an order attempt for the party `request` leads at `step`, for `reason`
+// (the service's words, markup taken off; empty when it gave none); told once per worker, step
+// and reason.
 struct OrderRefused {
     GrabRequest request;
+    OrderStep step = OrderStep::kNone;
     std::string reason;
 };
 // A row stopped: its passenger's trip is booked by the row `bookedBy`.

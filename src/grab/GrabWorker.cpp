@@ -7,7 +7,6 @@
 #include "grab/BookedTrips.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
-#include "grab/GrabRowCells.h"
 #include "grab/OrderAttempt.h"
 #include "grab/SeatChoice.h"
 #include "grab/SessionWatch.h"
@@ -104,7 +103,7 @@ void GrabWorker::Run(std::stop_token stop) {
 
 bool GrabWorker::RunUntilEnd(const std::stop_token& stop) {
     if (!predecessors_.empty()) {
-        ShowState({RowStatus::kWaiting, "等待"});
+        ShowState({RowStatus::kWaitingForWorker, {}});
     }
     for (const auto& predecessor : predecessors_) {
         if (!predecessor->WaitForEnd(context_.shutdown)) {
@@ -186,7 +185,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             return CycleOutcome::kNoOrder;
         }
         backoff_.RecordFailure(request.trainCode, seatType, OrderBackoff::Clock::now());
-        ReportRefusal(request, WithoutMarkup(result->text));
+        ReportRefusal(request, result->step, WithoutMarkup(result->message));
     }
     return CycleOutcome::kNoOrder;
 }
@@ -202,7 +201,7 @@ bool GrabWorker::WaitOutThrottling(const std::stop_token& stop) {
     if (pause->number != shownPause_) {
         shownPause_ = pause->number;
         // The party's state shows again after the pause, since it differs from this one.
-        ShowPartyState({RowStatus::kRefused, ThrottleGate::PauseText(*pause)});
+        ShowPartyState({RowStatus::kThrottled, {}, {}, OrderStep::kNone, pause->Seconds()});
     }
     return context_.throttle.WaitWhilePaused(stop);
 }
@@ -219,10 +218,11 @@ bool GrabWorker::ReportThrottled() {
 
 // The service refused the order attempt: its reason goes to the party's rows' status, and to the
 // log the first time this worker meets it, so a refusal repeated on every cycle is not silent.
-void GrabWorker::ReportRefusal(const GrabRequest& request, const std::string& reason) {
-    ShowPartyState({RowStatus::kRefused, reason});
-    if (loggedRefusals_.insert(reason).second) {
-        context_.observer.OnGrabEvent(OrderRefused{request, reason});
+void GrabWorker::ReportRefusal(const GrabRequest& request, OrderStep step,
+                               const std::string& reason) {
+    ShowPartyState({RowStatus::kRefused, reason, {}, step, 0});
+    if (loggedRefusals_.emplace(step, reason).second) {
+        context_.observer.OnGrabEvent(OrderRefused{request, step, reason});
     }
 }
 
@@ -252,7 +252,7 @@ void GrabWorker::Conclude(const RowState& done, const SeatWish& seat) {
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
-    notice.seat = SeatOrderText({seat});
+    notice.seat = seat;
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
         concluded.passengers.push_back(member->request);

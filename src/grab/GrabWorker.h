@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -77,14 +78,14 @@ private:
     void SetRowState(GrabRowId row, const RowState& state);
     bool MayAttempt(const GrabRequest& request, const TrainRecord& train,
                     const std::string& seatType, std::size_t partySize);
-    void ReportRefusal(const GrabRequest& request, const std::string& reason);
+    void ReportRefusal(const GrabRequest& request, OrderStep step, const std::string& reason);
 
     const GrabWorkerContext& context_;
     GrabParty party_;  // the rows still grabbing
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
     std::vector<GrabRowId> shownRows_;      // the rows whose party state was shown last
-    std::set<std::string> loggedRefusals_;  // each reason is logged once
+    std::set<std::pair<OrderStep, std::string>> loggedRefusals_;  // each is logged once
     RowState shownState_;                   // the party's state shown last
     int shownPause_ = 0;                    // the number of the throttling pause shown last
     OrderBackoff backoff_;

@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 
-#include "client/ResultTexts.h"
 #include "client/TicketService.h"
 #include "grab/StopAwareSleep.h"
 
@@ -12,13 +11,13 @@ namespace lunvex {
 namespace {
 
 AttemptResult Placed() {
-    return {std::nullopt, std::string(ResultSuccess)};
+    return {};
 }
 
-// The step's outcome with the failure in the log's words: `prefix` and the service's reason.
+// The step's outcome: placed so far, or the failure's kind with the step and the service's words.
 template <typename T>
-AttemptResult Checked(const ServiceResult<T>& step, const std::string& prefix) {
-    return step ? Placed() : AttemptResult{step.error().kind, prefix + step.error().message};
+AttemptResult Checked(const ServiceResult<T>& result, OrderStep step) {
+    return result ? Placed() : AttemptResult{result.error().kind, step, result.error().message};
 }
 
 AttemptResult CheckedSession(SessionState state) {
@@ -26,9 +25,9 @@ AttemptResult CheckedSession(SessionState state) {
         case SessionState::kSignedIn:
             return Placed();
         case SessionState::kSignedOut:
-            return {ServiceErrorKind::kSignedOut, std::string(ResultUserCheckFailed)};
+            return {ServiceErrorKind::kSignedOut, OrderStep::kUserCheck, {}};
         default:
-            return {ServiceErrorKind::kRefused, std::string(ResultUserCheckFailed)};
+            return {ServiceErrorKind::kRefused, OrderStep::kUserCheck, {}};
     }
 }
 
@@ -42,12 +41,12 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderS
             return Checked(
                 service.SubmitOrderRequest({session.secretStr, request.travelDate, request.from,
                                             request.to, request.IsStudent()}),
-                "提交订单请求失败!失败原因:");
+                OrderStep::kSubmitOrder);
         },
         [&] {
             ServiceResult<BookingPageValues> page = service.LoadBookingPage();
             if (!page) {
-                return AttemptResult{page.error().kind, "初始化信息失败!"};
+                return AttemptResult{page.error().kind, OrderStep::kBookingPage, {}};
             }
             session.page = std::move(*page);
             return Placed();
@@ -58,14 +57,14 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderS
             if (texts) {
                 session.passengerTexts = std::move(*texts);
             }
-            return Checked(texts, "检查订单信息失败!失败原因:");
+            return Checked(texts, OrderStep::kOrderCheck);
         },
         [&] {
             return Checked(
                 service.GetQueueCount({session.page.trainDate, session.trainNo, request.trainCode,
                                        session.seatType, request.from, request.to,
                                        session.leftTicket, session.page.token}),
-                "获取队列数量失败!失败原因:");
+                OrderStep::kQueueCount);
         },
         [&] {
             const ServiceStatus step = service.ConfirmSingleForQueue(
@@ -76,7 +75,7 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderS
             // confirmation.
             const bool noAnswer = !step && (step.error().kind == ServiceErrorKind::kUnreachable ||
                                             step.error().kind == ServiceErrorKind::kUnrecognised);
-            return noAnswer ? Placed() : Checked(step, "确认进入队列失败!失败原因:");
+            return noAnswer ? Placed() : Checked(step, OrderStep::kQueueConfirm);
         },
     };
     for (const auto& step : steps) {
@@ -117,12 +116,10 @@ std::optional<AttemptResult> OrderAttempt(const GrabRequest& request, OrderSessi
         return std::nullopt;
     }
     if (session.orderId.empty()) {
-        return AttemptResult{ServiceErrorKind::kHandCheck,
-                             "确认订单等待时间失败,请手动查看购票结果!"};
+        return AttemptResult{ServiceErrorKind::kHandCheck, OrderStep::kOrderWait, {}};
     }
     if (!context.service.ResultOrderForDcQueue(session.orderId, session.page.token)) {
-        return AttemptResult{ServiceErrorKind::kHandCheck,
-                             "获取单程队列订单结果失败,请手动查看购票结果!"};
+        return AttemptResult{ServiceErrorKind::kHandCheck, OrderStep::kOrderResult, {}};
     }
     return Placed();
 }

@@ -9,6 +9,7 @@
 #include "grab/GrabPacing.h"
 #include "grab/GrabRequest.h"
 #include "grab/OrderSession.h"
+#include "grab/OrderStep.h"
 
 namespace lunvex {
 
@@ -27,11 +28,12 @@ struct OrderAttemptContext {
 inline constexpr int kOrderNumberPolls = 3;
 
 // How an attempt ended: placed (no failure), or the kind of the failure (refused, signed out,
-// unreachable, a hand check when the order may exist); `text` is "成功" or the failure in the
-// log's words: the failing step and the service's reason.
+// unreachable, a hand check when the order may exist), the step that failed and the service's
+// words for it (empty when it gave none).
 struct AttemptResult {
     std::optional<ServiceErrorKind> failure;
-    std::string text;
+    OrderStep step = OrderStep::kNone;
+    std::string message;
 
     bool Placed() const { return !failure; }
     friend bool operator==(const AttemptResult&, const AttemptResult&) = default;

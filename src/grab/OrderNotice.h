@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "grab/GrabRequest.h"
 #include "grab/GrabRowId.h"
 
 namespace lunvex {
@@ -15,7 +16,7 @@ struct OrderNotice {
     std::string travelDate;  // "yyyy-MM-dd"
     std::string fromStationName;
     std::string toStationName;
-    std::string seat;             // the seat wish ordered, as the row shows it ("硬卧(下铺)")
+    SeatWish seat;                // the seat wish ordered; no class when unknown
     std::string orderId;          // the order number; empty when none came
     std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
     std::vector<GrabRowId> rows;  // the grab-list rows this order made done

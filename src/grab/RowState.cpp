@@ -11,8 +11,9 @@ namespace {
 using S = RowStatus;
 
 bool IsActive(RowStatus status) {
-    return status == S::kGrabbing || status == S::kInParty || status == S::kRefused ||
-           status == S::kNotSignedIn || status == S::kSessionLost;
+    return status == S::kWaitingForWorker || status == S::kGrabbing || status == S::kInParty ||
+           status == S::kRefused || status == S::kThrottled || status == S::kNotSignedIn ||
+           status == S::kSessionLost;
 }
 
 bool IsOneOf(RowStatus status, std::initializer_list<RowStatus> statuses) {
@@ -24,12 +25,14 @@ bool IsOneOf(RowStatus status, std::initializer_list<RowStatus> statuses) {
     return false;
 }
 
-constexpr std::array<std::pair<RowStatus, const char*>, 12> kWords{{
+constexpr std::array<std::pair<RowStatus, const char*>, 14> kWords{{
     {S::kWaiting, "waiting"},
     {S::kArmed, "armed"},
+    {S::kWaitingForWorker, "waitingForWorker"},
     {S::kGrabbing, "grabbing"},
     {S::kInParty, "inParty"},
     {S::kRefused, "refused"},
+    {S::kThrottled, "throttled"},
     {S::kNotSignedIn, "notSignedIn"},
     {S::kSessionLost, "sessionLost"},
     {S::kOrdered, "ordered"},
@@ -63,7 +66,8 @@ bool CanMoveRow(RowStatus from, RowStatus to) {
             return IsOneOf(to, {S::kWaiting, S::kCancelled, S::kExpired});
         case S::kHandCheck:
             return IsOneOf(to, {S::kWaiting, S::kCancelled, S::kExpired});
-        default:  // grabbing, in a party, refused, not signed in, session lost
+        default:  // a worker's: waiting for the row's last one, grabbing, in a party, refused,
+                  // throttled, not signed in, session lost
             return IsActive(to) || IsOneOf(to, {S::kOrdered, S::kHandCheck, S::kStopped});
     }
 }
@@ -79,15 +83,19 @@ std::string NumberText(GrabRowId row, const RowNumberOf& rowNumberOf) {
 std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf) {
     switch (state.status) {
         case S::kWaiting:
-            return state.detail;
+            return {};
         case S::kArmed:
             return "等待定时开始";
+        case S::kWaitingForWorker:
+            return "等待";
         case S::kGrabbing:
             return "抢票中";
         case S::kInParty:
             return "同行：第" + NumberText(state.otherRow, rowNumberOf) + "行";
         case S::kRefused:
-            return state.detail;
+            return OrderStepFailureText(state.failedStep, state.detail);
+        case S::kThrottled:
+            return ThrottlePauseText(state.pauseSeconds);
         case S::kNotSignedIn:
             return "未登录";
         case S::kSessionLost:
@@ -108,6 +116,34 @@ std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf) 
             return "已超时：" + state.detail;
     }
     return {};
+}
+
+std::string OrderStepFailureText(OrderStep step, const std::string& message) {
+    switch (step) {
+        case OrderStep::kNone:
+            return message;
+        case OrderStep::kUserCheck:
+            return "核查用户失败";
+        case OrderStep::kSubmitOrder:
+            return "提交订单请求失败!失败原因:" + message;
+        case OrderStep::kBookingPage:
+            return "初始化信息失败!";
+        case OrderStep::kOrderCheck:
+            return "检查订单信息失败!失败原因:" + message;
+        case OrderStep::kQueueCount:
+            return "获取队列数量失败!失败原因:" + message;
+        case OrderStep::kQueueConfirm:
+            return "确认进入队列失败!失败原因:" + message;
+        case OrderStep::kOrderWait:
+            return "确认订单等待时间失败,请手动查看购票结果!";
+        case OrderStep::kOrderResult:
+            return "获取单程队列订单结果失败,请手动查看购票结果!";
+    }
+    return message;
+}
+
+std::string ThrottlePauseText(int seconds) {
+    return "查询过于频繁，" + std::to_string(seconds) + "秒后继续";
 }
 
 std::string RowStatusWord(RowStatus status) {

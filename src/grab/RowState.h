@@ -7,15 +7,18 @@
 #include <string>
 
 #include "grab/GrabRowId.h"
+#include "grab/OrderStep.h"
 
 namespace lunvex {
 
 enum class RowStatus {
-    kWaiting,      // grabs at the next start
-    kArmed,        // grabs at the timed start
-    kGrabbing,     // its worker queries and orders
-    kInParty,      // grabbed with the row `otherRow`, which leads (同行：第N行)
-    kRefused,      // the service refused the last attempt: `detail` is its reason
+    kWaiting,           // grabs at the next start
+    kArmed,             // grabs at the timed start
+    kWaitingForWorker,  // its new worker waits for the row's stopped one to end
+    kGrabbing,          // its worker queries and orders
+    kInParty,           // grabbed with the row `otherRow`, which leads (同行：第N行)
+    kRefused,      // the service refused the last attempt at `failedStep`: `detail` is its words
+    kThrottled,    // the service throttles the account: querying waits `pauseSeconds`
     kNotSignedIn,  // grabbing without a sign-in: queries, orders nothing
     kSessionLost,  // the session went: queries, orders nothing until the next sign-in
     kOrdered,      // done: order `detail` placed
@@ -28,8 +31,10 @@ enum class RowStatus {
 
 struct RowState {
     RowStatus status = RowStatus::kWaiting;
-    std::string detail;
+    std::string detail;    // an order number, or the service's words; never a sentence of ours
     GrabRowId otherRow{};  // kInParty: the leading row; kStopped: the row that booked the trip
+    OrderStep failedStep = OrderStep::kNone;  // kRefused
+    int pauseSeconds = 0;                     // kThrottled
 
     // Done rows are never grabbed again by a start; only 重新抢票 makes them waiting.
     bool IsDone() const { return status == RowStatus::kOrdered || status == RowStatus::kHandCheck; }
@@ -52,6 +57,11 @@ using RowNumberOf = std::function<int(GrabRowId)>;
 
 // The 状态 cell's text; `rowNumberOf` numbers the row a party or a booked trip names.
 std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf = {});
+// A refused step in the user's words, with the service's `message` where the step has one
+// ("提交订单请求失败!失败原因:<message>").
+std::string OrderStepFailureText(OrderStep step, const std::string& message);
+// "查询过于频繁，N秒后继续".
+std::string ThrottlePauseText(int seconds);
 
 // The word each status is saved under ("ordered", …), and back; nothing for an unknown word.
 std::string RowStatusWord(RowStatus status);

@@ -51,9 +51,8 @@ bool ThrottleGate::WaitWhilePaused(const std::stop_token& stop) const {
     }
 }
 
-std::string ThrottleGate::PauseText(const Pause& pause) {
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(pause.length).count();
-    return "查询过于频繁，" + std::to_string(seconds) + "秒后继续";
+int ThrottleGate::Pause::Seconds() const {
+    return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(length).count());
 }
 
 }  // namespace lunvex

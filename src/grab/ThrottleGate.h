@@ -21,6 +21,9 @@ public:
         int number = 0;  // 1 for the first pause, counting on
         std::chrono::milliseconds length{0};
         Clock::time_point until;
+
+        // The pause's whole seconds, rounded up.
+        int Seconds() const;
     };
 
     // A first pause of zero turns the gate off: nothing ever pauses.
@@ -34,9 +37,6 @@ public:
     std::optional<Pause> Running(Clock::time_point now) const;
     // Waits until no pause runs; false when `stop` was requested first.
     bool WaitWhilePaused(const std::stop_token& stop) const;
-
-    // "查询过于频繁，N秒后继续", N the pause's whole seconds, rounded up.
-    static std::string PauseText(const Pause& pause);
 
 private:
     const std::chrono::milliseconds firstPause_;

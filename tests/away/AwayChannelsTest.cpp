@@ -108,7 +108,7 @@ TEST(BodyTemplate, ValuesWithTheBodysSyntaxStayValues) {
 // own field; an order without one has no such line.
 TEST(AwayMessage, CarriesTheSeatWishOfTheOrder) {
     OrderNotice notice = PlacedNotice("E123456789", "2026-12-15 03:30:00");
-    notice.seat = "硬卧(下铺)";
+    notice.seat = {"硬卧", "下铺"};
     const std::vector<AwayMessage> messages{OrderMessage(notice, {}, "https://pay/"),
                                             PaymentReminderMessage(notice, "https://pay/"),
                                             OrderExpiredMessage(notice)};
@@ -116,7 +116,7 @@ TEST(AwayMessage, CarriesTheSeatWishOfTheOrder) {
         EXPECT_NE(message.text.find("\n席别：硬卧(下铺)\n"), std::string::npos) << message.text;
         EXPECT_EQ(message.fields.at("seatWish"), "硬卧(下铺)");
     }
-    notice.seat.clear();
+    notice.seat = {};
     EXPECT_EQ(OrderMessage(notice, {}, "https://pay/").text.find("席别"), std::string::npos);
     EXPECT_EQ(FillBodyTemplate("{seatWish}", BodyKind::kForm, OrderMessage(notice, {}, "")), "");
 }

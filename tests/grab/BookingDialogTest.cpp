@@ -205,8 +205,7 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "3101**********3456",
                            "硬座 → 二等座",
                            ""};
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request),
-              expected);
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
     EXPECT_EQ(state.grabList.Rows().front().request.passenger, state.passengerList.Get().at(2));
     EXPECT_EQ(state.grabList.Rows().front().request.ticketType, TicketType::kAdult);
@@ -382,8 +381,7 @@ TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
     ASSERT_EQ(state.grabList.RowCount(), 2);
     EXPECT_EQ(state.grabList.Rows().front().request,
               state.grabList.Rows().at(static_cast<std::size_t>(1)).request);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7],
-              "无座");
+    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
     EXPECT_EQ(watcher.Count(), 0);
 }
 

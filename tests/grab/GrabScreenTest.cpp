@@ -187,13 +187,14 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
     std::thread([&] {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
-        Screen().OnGrabEvent(OrderRefused{request, "系统繁忙"});
+        Screen().OnGrabEvent(OrderRefused{request, OrderStep::kQueueConfirm, "系统繁忙"});
         Screen().OnGrabEvent(OrderConcluded{true, {request}});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
     EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");
     EXPECT_EQ(Log(), kWelcomeLine +
-                         "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因：系统繁忙\r\n"
+                         "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因："
+                         "确认进入队列失败!失败原因:系统繁忙\r\n"
                          "购票成功!日期：2024-05-01,车次：G101,购票人：张三\r\n");
 }
 

@@ -9,6 +9,7 @@
 #include "ScriptedGrabService.h"
 #include "grab/OrderAttempt.h"
 #include "grab/ReadGrabTask.h"
+#include "grab/RowState.h"
 
 namespace lunvex {
 namespace {
@@ -26,10 +27,14 @@ struct SeatAttempt {
     OrderSession session;
     std::optional<AttemptResult> result;
 
-    // The attempt's text, or nothing when it was abandoned.
+    // "placed", or the attempt's failure as the user reads it, or nothing when it was abandoned.
     std::optional<std::string> Run(const OrderAttemptContext& context) {
         result = OrderAttempt(task, session, context);
-        return result ? std::optional<std::string>(result->text) : std::nullopt;
+        if (!result) {
+            return std::nullopt;
+        }
+        return result->Placed() ? std::string("placed")
+                                : OrderStepFailureText(result->step, result->message);
     }
 };
 
@@ -131,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
     SeatAttempt task = AttemptForSeat("3");
-    ASSERT_EQ(task.Run(Context()), "成功");
+    ASSERT_EQ(task.Run(Context()), "placed");
     EXPECT_EQ(Operations(), kPipeline);
 
     using Args = std::vector<std::string>;
@@ -160,7 +165,7 @@ TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
         ScriptedGrabService fresh;
         SeatAttempt task = AttemptForSeat("O", ticketType);
         OrderAttemptContext context{fresh, GrabPacing{}, {}, {}};
-        ASSERT_EQ(task.Run(context), "成功");
+        ASSERT_EQ(task.Run(context), "placed");
         EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[2], purpose) << ticketType;
     }
 }
@@ -170,7 +175,7 @@ TEST_F(OrderAttemptTest, PollsUntilAnOrderNumberComesWithAPauseAfterEachEmptyAns
                                                 testing::Answered("E000000042")});
     SeatAttempt task = AttemptForSeat("O");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(task.Run(Context()), "成功");
+    EXPECT_EQ(task.Run(Context()), "placed");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
     EXPECT_EQ(service.CountOf("QueryOrderWaitTime"), 3);
     EXPECT_EQ(service.CallsOf("ResultOrderForDcQueue")[0].arguments[0], "E000000042");
@@ -187,7 +192,7 @@ TEST_F(OrderAttemptTest, ThreeEmptyPollsWaitAfterTheLastOneToo) {
 
 TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"E000000007", "成功"}, {"", "确认订单等待时间失败,请手动查看购票结果!"}};
+        {"E000000007", "placed"}, {"", "确认订单等待时间失败,请手动查看购票结果!"}};
     for (const auto& [orderNumber, result] : cases) {
         ScriptedGrabService fresh;
         fresh.SetAnswer("ConfirmSingleForQueue", testing::NoReply());
@@ -239,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, OrderAttemptStopTest,
                          ::testing::Values(StopCase{"CheckUser", std::nullopt, 1},
                                            StopCase{"CheckOrderInfo", std::nullopt, 4},
                                            StopCase{"GetQueueCount", std::nullopt, 5},
-                                           StopCase{"ConfirmSingleForQueue", "成功", 8},
-                                           StopCase{"QueryOrderWaitTime", "成功", 8}));
+                                           StopCase{"ConfirmSingleForQueue", "placed", 8},
+                                           StopCase{"QueryOrderWaitTime", "placed", 8}));
 
 TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
     service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));

@@ -2,6 +2,8 @@
 // on it ends with a stop.
 #include "grab/ThrottleGate.h"
 
+#include "grab/RowState.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,8 +55,9 @@ TEST(ThrottleGate, PauseGrowsWhileThrottledAndShrinksAfterCleanReplies) {
             EXPECT_FALSE(gate.Running(now + pause->length));
         }
     }
-    EXPECT_EQ(ThrottleGate::PauseText({1, milliseconds(59001), {}}), "查询过于频繁，60秒后继续");
-    EXPECT_EQ(ThrottleGate::PauseText({1, seconds(60), {}}), "查询过于频繁，60秒后继续");
+    EXPECT_EQ((ThrottleGate::Pause{1, milliseconds(59001), {}}.Seconds()), 60);
+    EXPECT_EQ((ThrottleGate::Pause{1, seconds(60), {}}.Seconds()), 60);
+    EXPECT_EQ(ThrottlePauseText(60), "查询过于频繁，60秒后继续");
 }
 
 TEST(ThrottleGate, OffWithAZeroPause) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "away/AwayNotifier.h"
+#include "grab/GrabRowCells.h"
 
 namespace lunvex {
 
@@ -64,8 +65,8 @@ QString GrabAlerts::Summary(const OrderNotice& notice) {
 
 QString GrabAlerts::Body(const OrderNotice& notice) {
     QString body = Trip(notice);
-    if (!notice.seat.empty()) {
-        body += QStringLiteral("\n席别：") + Text(notice.seat);
+    if (!notice.seat.seatClass.empty()) {
+        body += QStringLiteral("\n席别：") + Text(SeatOrderText({notice.seat}));
     }
     if (!notice.placed) {
         return body + QStringLiteral("\n下单结果未能确认，请到未完成订单中查看");

@@ -1,6 +1,7 @@
 #include "ui/grab/GrabLogLines.h"
 
 #include "away/AwayEvents.h"
+#include "grab/RowState.h"
 
 namespace lunvex {
 
@@ -22,10 +23,11 @@ struct LineMaker {
     }
     std::vector<std::string> operator()(const TryCounted&) const { return {}; }
     std::vector<std::string> operator()(const ThrottlePaused& e) const {
-        return {ThrottleGate::PauseText(e.pause) + "\r\n"};
+        return {ThrottlePauseText(e.pause.Seconds()) + "\r\n"};
     }
     std::vector<std::string> operator()(const OrderRefused& e) const {
-        return {RequestLine("下单失败!日期：", e.request, ",原因：" + e.reason)};
+        return {RequestLine("下单失败!日期：", e.request,
+                            ",原因：" + OrderStepFailureText(e.step, e.reason))};
     }
     std::vector<std::string> operator()(const TripBookedElsewhere& e) const {
         return {RequestLine("停止抢票!日期：", e.request, ",原因：该乘车人当日已有车票")};
