@@ -61,7 +61,7 @@ testing::RowSpec Row(const std::string& train, const std::string& date) {
     testing::RowSpec row;
     row.train = train;
     row.date = date;
-    row.seatOrder = "二等座| ,";
+    row.seats = {{"二等座", ""}};
     return row;
 }
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <utility>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/Records.h"
@@ -84,10 +84,10 @@ private:
     GrabParty party_;  // the rows still grabbing
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
-    std::vector<GrabRowId> shownRows_;      // the rows whose party state was shown last
+    std::vector<GrabRowId> shownRows_;  // the rows whose party state was shown last
     std::set<std::pair<OrderStep, std::string>> loggedRefusals_;  // each is logged once
-    RowState shownState_;                   // the party's state shown last
-    int shownPause_ = 0;                    // the number of the throttling pause shown last
+    RowState shownState_;                                         // the party's state shown last
+    int shownPause_ = 0;  // the number of the throttling pause shown last
     OrderBackoff backoff_;
 };
 

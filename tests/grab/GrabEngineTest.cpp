@@ -108,7 +108,7 @@ protected:
 
 TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
     RowSpec spec;
-    spec.seatOrder = "硬卧| ,硬座| ,二等座| ,";
+    spec.seats = {{"硬卧", ""}, {"硬座", ""}, {"二等座", ""}};
     AddRow(spec);
     SetCounts({{&TrainRecord::hardSleeperCount, "无"},
                {&TrainRecord::hardSeatCount, "--"},
@@ -132,7 +132,7 @@ TEST_F(GrabEngineTest, AnEmptyCountIsTakenAsAvailable) {
 
 TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
     RowSpec spec;
-    spec.seatOrder = "硬卧| ,二等座| ,";
+    spec.seats = {{"硬卧", ""}, {"二等座", ""}};
     AddRow(spec);
     SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
     service.QueueAnswers("CheckOrderInfo", {testing::Refused("席位已售完")});
@@ -149,7 +149,7 @@ TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
 // The three refusals share one reason: one line.
 TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerReason) {
     RowSpec spec;
-    spec.seatOrder = "硬卧| ,二等座| ,";
+    spec.seats = {{"硬卧", ""}, {"二等座", ""}};
     AddRow(spec);
     SetCounts({{&TrainRecord::hardSleeperCount, "5"}, {&TrainRecord::secondClassCount, "有"}});
     service.QueueAnswers("CheckUser", {testing::NoReply(), testing::NoReply(), testing::NoReply()});
@@ -199,7 +199,7 @@ class GrabEngineHandCheckTest : public GrabEngineTest,
 
 TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsLine) {
     RowSpec spec;
-    spec.seatOrder = "二等座| ,硬座| ,";
+    spec.seats = {{"二等座", ""}, {"硬座", ""}};
     AddRow(spec);
     SetCounts({{&TrainRecord::secondClassCount, "有"}, {&TrainRecord::hardSeatCount, "有"}});
     service.SetAnswer(GetParam().step, GetParam().answer);
@@ -237,15 +237,16 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
 }
 
 TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
-    const std::vector<std::pair<const char*, const char*>> cases{
-        {"学生票(3)", "student"}, {"成人票(1)", "adult"}, {"儿童票(2)", "adult"}};
+    const std::vector<std::pair<TicketType, const char*>> cases{{TicketType::kStudent, "student"},
+                                                                {TicketType::kAdult, "adult"},
+                                                                {TicketType::kChild, "adult"}};
     // Different passengers and seat orders, so that each row is a party of its own.
-    const std::vector<const char*> seatOrders{"二等座| ,", "一等座| ,二等座| ,",
-                                              "商务座| ,二等座| ,"};
+    const std::vector<std::vector<SeatWish>> seatOrders{
+        {{"二等座", ""}}, {{"一等座", ""}, {"二等座", ""}}, {{"商务座", ""}, {"二等座", ""}}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         RowSpec spec = testing::ForAccountPassenger(RowSpec{}, static_cast<int>(i));
         spec.ticketType = cases[i].first;
-        spec.seatOrder = seatOrders[i];
+        spec.seats = seatOrders[i];
         AddRow(spec);
     }
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
@@ -301,7 +302,7 @@ TEST_F(GrabEngineTest, AtTheRealPaceAFailedQueryWaitsFiveSecondsUnlessStopped) {
 
 TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
     RowSpec spec;
-    spec.seatOrder = "无座| ,";
+    spec.seats = {{"无座", ""}};
     AddRow(spec);
     SetCounts({{&TrainRecord::noSeatCount, "有"}, {&TrainRecord::secondClassCount, "有"}});
     Engine().StartGrabbing();
@@ -536,7 +537,7 @@ TEST_F(GrabEngineTest, ARegrabbedRowGrabsAtOnceWhileGrabbingRuns) {
     RowSpec soldOut;  // keeps grabbing running: its class never has tickets
     soldOut.train = "G7";
     soldOut.date = "2024-05-02";
-    soldOut.seatOrder = "硬座| ,";
+    soldOut.seats = {{"硬座", ""}};
     AddRow(soldOut);
     SetCounts({{&TrainRecord::secondClassCount, "有"}});
     ASSERT_TRUE(list.SetState(Added(1), {RowStatus::kGrabbing, {}}));

@@ -54,7 +54,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         testing::RowSpec spec;
         spec.train = code;
         spec.date = date;
-        spec.seatOrder = "硬座| ,二等座| ,";
+        spec.seats = {{"硬座", ""}, {"二等座", ""}};
         list.AppendRow(testing::MakeRow(spec));
     }
     testing::SetLostReplies(service.sim, kLostReply);

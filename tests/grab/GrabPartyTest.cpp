@@ -33,8 +33,8 @@ using testing::kStopLine;
 
 // Passenger `n` of a made-up family, each with an own ID number.
 RowSpec Traveller(int n, RowSpec spec = {}) {
-    spec.passenger = "乘客" + std::to_string(n) + "(成人[1])";
-    spec.identity = "二代身份证[1](11010119900101000" + std::to_string(n) + ")";
+    spec.passenger =
+        testing::Passenger("乘客" + std::to_string(n), "11010119900101000" + std::to_string(n));
     return spec;
 }
 
@@ -60,10 +60,10 @@ TEST(GrabPartyFormingTest, RowsThatTravelTogetherShareAPartyOfAtMostFivePassenge
         std::vector<std::vector<int>> parties;
     };
     RowSpec student = Traveller(2);
-    student.ticketType = "学生票(3)";
+    student.ticketType = TicketType::kStudent;
     RowSpec child = Traveller(2);
-    child.ticketType = "儿童票(2)";
-    const auto with = [](RowSpec spec, std::string RowSpec::*field, const char* value) {
+    child.ticketType = TicketType::kChild;
+    const auto with = [](RowSpec spec, auto RowSpec::*field, auto value) {
         spec.*field = value;
         return spec;
     };
@@ -77,24 +77,30 @@ TEST(GrabPartyFormingTest, RowsThatTravelTogetherShareAPartyOfAtMostFivePassenge
           Traveller(6)},
          {{1, 2, 3, 4, 5, 6}, {7}}},
         {"other date",
-         {Traveller(1), with(Traveller(2), &RowSpec::date, "2024-05-02")},
+         {Traveller(1), with(Traveller(2), &RowSpec::date, std::string("2024-05-02"))},
          {{1}, {2}}},
-        {"other train", {Traveller(1), with(Traveller(2), &RowSpec::train, "G103")}, {{1}, {2}}},
+        {"other train",
+         {Traveller(1), with(Traveller(2), &RowSpec::train, std::string("G103"))},
+         {{1}, {2}}},
         {"other from",
-         {Traveller(1), with(Traveller(2), &RowSpec::from, "北京西|BXP")},
+         {Traveller(1), with(Traveller(2), &RowSpec::from, Station{"北京西", "BXP"})},
          {{1}, {2}}},
-        {"other to", {Traveller(1), with(Traveller(2), &RowSpec::to, "上海|SHH")}, {{1}, {2}}},
+        {"other to",
+         {Traveller(1), with(Traveller(2), &RowSpec::to, Station{"上海", "SHH"})},
+         {{1}, {2}}},
         {"student ticket", {Traveller(1), student}, {{1}, {2}}},
         {"child ticket is an adult purpose", {Traveller(1), child}, {{1, 2}}},
         {"other seat order",
-         {Traveller(1), with(Traveller(2), &RowSpec::seatOrder, "一等座| ,二等座| ,")},
+         {Traveller(1), with(Traveller(2), &RowSpec::seats,
+                             std::vector<SeatWish>{{"一等座", ""}, {"二等座", ""}})},
          {{1}, {2}}},
         {"seat letters do not split a party",
-         {Traveller(1), with(Traveller(2), &RowSpec::seatOrder, "二等座|1D,")},
+         {Traveller(1),
+          with(Traveller(2), &RowSpec::seats, std::vector<SeatWish>{{"二等座", "1D"}})},
          {{1, 2}}},
         {"interleaved kinds keep row order",
-         {Traveller(1), with(Traveller(2), &RowSpec::train, "G103"), Traveller(3),
-          with(Traveller(4), &RowSpec::train, "G103")},
+         {Traveller(1), with(Traveller(2), &RowSpec::train, std::string("G103")), Traveller(3),
+          with(Traveller(4), &RowSpec::train, std::string("G103"))},
          {{1, 3}, {2, 4}}},
     };
     for (const Case& c : cases) {
@@ -234,9 +240,9 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
 
 TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     RowSpec first = Traveller(1);
-    first.seatOrder = "硬卧| ,二等座|1D,";
+    first.seats = {{"硬卧", ""}, {"二等座", "1D"}};
     RowSpec third = Traveller(3, first);
-    third.ticketType = "儿童票(2)";
+    third.ticketType = TicketType::kChild;
     Start({first, Traveller(2, first), Traveller(1, first), third});
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -281,17 +287,17 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
 TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     struct Case {
         int passengers;
-        const char* seatOrder;
+        SeatWish seat;
         const char* chooseSeats;
     };
     const std::vector<Case> cases{
-        {1, "二等座| ,", ""},      {1, "二等座|1C,", "1C"},
-        {2, "二等座| ,", ""},      {2, "二等座|1C,", "1C1D"},
-        {5, "二等座| ,", ""},      {5, "二等座|1C,", "1C1D1F1A1B"},
-        {2, "一等座|1C,", "1C1D"}, {5, "一等座|1C,", "1C1D1F1A2C"},
+        {1, {"二等座", ""}, ""},       {1, {"二等座", "1C"}, "1C"},
+        {2, {"二等座", ""}, ""},       {2, {"二等座", "1C"}, "1C1D"},
+        {5, {"二等座", ""}, ""},       {5, {"二等座", "1C"}, "1C1D1F1A1B"},
+        {2, {"一等座", "1C"}, "1C1D"}, {5, {"一等座", "1C"}, "1C1D1F1A2C"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.passengers) + " " + c.seatOrder);
+        SCOPED_TRACE(std::to_string(c.passengers) + " " + SeatOrderText({c.seat}));
         testing::ScriptedGrabService service;
         TrainRecord train = testing::SoldOutTrain();
         train.secondClassCount = "有";
@@ -301,7 +307,7 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         testing::RecordingObserver observer(list);
         for (int n = 1; n <= c.passengers; ++n) {
             RowSpec spec = Traveller(n);
-            spec.seatOrder = c.seatOrder;
+            spec.seats = {c.seat};
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
@@ -328,13 +334,13 @@ TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
     struct Case {
         const char* name;
         int passengers;
-        const char* seatOrder;
+        SeatWish seat;
         const char* seatDetailType;
     };
     const std::vector<Case> cases{
-        {"lower, alone", 1, "硬卧|下铺,", "001"}, {"upper, alone", 1, "硬卧|上铺,", "100"},
-        {"middle, two", 2, "硬卧|中铺,", "020"},  {"lower, three", 3, "硬卧|下铺,", "003"},
-        {"no wish", 2, "硬卧| ,", "000"},         {"soft sleeper", 1, "软卧|下铺,", "000"},
+        {"lower, alone", 1, {"硬卧", "下铺"}, "001"}, {"upper, alone", 1, {"硬卧", "上铺"}, "100"},
+        {"middle, two", 2, {"硬卧", "中铺"}, "020"},  {"lower, three", 3, {"硬卧", "下铺"}, "003"},
+        {"no wish", 2, {"硬卧", ""}, "000"},          {"soft sleeper", 1, {"软卧", "下铺"}, "000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +353,7 @@ TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
         GrabListModel list;
         for (int n = 1; n <= c.passengers; ++n) {
             RowSpec spec = Traveller(n);
-            spec.seatOrder = c.seatOrder;
+            spec.seats = {c.seat};
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});

@@ -1,49 +1,65 @@
 #pragma once
-// Grab-list rows for tests: written as the list shows them (the older saved form) and read into
-// requests the way an older list is read.
+// Grab-list rows for tests, built as typed requests: the booking dialog's usual row (张三, an
+// adult ticket, G101 from 北京南 to 上海虹桥, 二等座), changed where a test cares.
 
 #include <array>
 #include <string>
-#include <utility>
+#include <vector>
 
+#include "client/Records.h"
+#include "client/Station.h"
+#include "client/TicketType.h"
 #include "grab/GrabListModel.h"
-#include "grab/GrabRowCells.h"
-#include "grab/ReadGrabTask.h"
+#include "grab/GrabRequest.h"
 
 namespace lunvex::testing {
 
-struct RowSpec {
-    std::string train = "G101";
-    std::string from = "北京南|VNP";
-    std::string to = "上海虹桥|AOH";
-    std::string date = "2024-05-01";
-    std::string passenger = "张三(成人[1])";
-    std::string ticketType = "成人票(1)";
-    std::string identity = "二代身份证[1](110101199001011234)";
-    std::string seatOrder = "二等座| ,";
-};
-
-// The simulated account's passengers (0 张三, 1 李四, 2 王五) as the booking dialog writes them.
-inline RowSpec ForAccountPassenger(RowSpec spec, int passenger) {
-    static const std::array<std::pair<const char*, const char*>, 3> kPassengers{{
-        {"张三(成人[1])", "二代身份证[1](110101199001011234)"},
-        {"李四(学生[3])", "二代身份证[1](110101200501012345)"},
-        {"王五(成人[1])", "二代身份证[1](110101199001015678)"},
-    }};
-    spec.passenger = kPassengers.at(static_cast<std::size_t>(passenger)).first;
-    spec.identity = kPassengers.at(static_cast<std::size_t>(passenger)).second;
-    return spec;
+// A passenger as the account lists them, with a second-generation ID card (type "1").
+inline PassengerRecord Passenger(const std::string& name, const std::string& idNo,
+                                 const std::string& typeCode = "1",
+                                 const std::string& typeName = "成人") {
+    PassengerRecord passenger;
+    passenger.passenger_name = name;
+    passenger.passenger_type = typeCode;
+    passenger.passenger_type_name = typeName;
+    passenger.passenger_id_type_code = "1";
+    passenger.passenger_id_type_name = "二代身份证";
+    passenger.passenger_id_no = idNo;
+    return passenger;
 }
 
-// The row's cells as the list shows them.
-inline GrabRow MakeCells(const RowSpec& spec) {
-    return {spec.train,      spec.from,     spec.to,        spec.date, spec.passenger,
-            spec.ticketType, spec.identity, spec.seatOrder, ""};
+struct RowSpec {
+    std::string train = "G101";
+    Station from{"北京南", "VNP"};
+    Station to{"上海虹桥", "AOH"};
+    std::string date = "2024-05-01";
+    PassengerRecord passenger = Passenger("张三", "110101199001011234");
+    TicketType ticketType = TicketType::kAdult;
+    std::vector<SeatWish> seats{{"二等座", ""}};
+};
+
+// The simulated account's passengers: 0 张三, 1 李四 (a student), 2 王五.
+inline RowSpec ForAccountPassenger(RowSpec spec, int passenger) {
+    static const std::array<PassengerRecord, 3> kPassengers{
+        Passenger("张三", "110101199001011234"),
+        Passenger("李四", "110101200501012345", "3", "学生"),
+        Passenger("王五", "110101199001015678"),
+    };
+    spec.passenger = kPassengers.at(static_cast<std::size_t>(passenger));
+    return spec;
 }
 
 // The row's request.
 inline GrabRequest MakeRow(const RowSpec& spec) {
-    return ReadGrabTask(MakeCells(spec)).value();
+    GrabRequest request;
+    request.passenger = spec.passenger;
+    request.ticketType = spec.ticketType;
+    request.from = spec.from;
+    request.to = spec.to;
+    request.travelDate = spec.date;
+    request.trainCode = spec.train;
+    request.seats = spec.seats;
+    return request;
 }
 
 }  // namespace lunvex::testing

@@ -88,7 +88,7 @@ TEST_F(GrabScreenTest, ListViewShowsTheGrabList) {
     Window();
     testing::RowSpec second;
     second.train = "D2";
-    second.seatOrder = "硬卧| ,二等座| ,";
+    second.seats = {{"硬卧", ""}, {"二等座", ""}};
     state.grabList.AppendRow(testing::MakeRow(second));  // on the UI thread
     ASSERT_TRUE(ProcessEventsUntil([&] { return ShownRows() == 2; }));
 

@@ -12,6 +12,24 @@ namespace {
 using testing::MakeRow;
 using testing::RowSpec;
 
+// A row as an older list kept it, cell by cell; read by the old-file reader alone.
+struct OldCells {
+    std::string train = "G101";
+    std::string from = "北京南|VNP";
+    std::string to = "上海虹桥|AOH";
+    std::string date = "2024-05-01";
+    std::string passenger = "张三(成人[1])";
+    std::string ticketType = "成人票(1)";
+    std::string identity = "二代身份证[1](110101199001011234)";
+    std::string seatOrder = "二等座| ,";
+};
+
+GrabRequest ReadOld(const OldCells& c) {
+    return ReadGrabTask({c.train, c.from, c.to, c.date, c.passenger, c.ticketType, c.identity,
+                         c.seatOrder, ""})
+        .value();
+}
+
 struct SeatOrderCase {
     const char* seatOrder;
     std::vector<SeatWish> seats;
@@ -22,9 +40,9 @@ class SeatOrderCellTest : public ::testing::TestWithParam<SeatOrderCase> {};
 // An older list's seat order cell: every piece's class and choice, in tick order; a class
 // without a seat type code is kept (the list shows it) and never grabbed.
 TEST_P(SeatOrderCellTest, KeepsTickOrderAndEveryClass) {
-    RowSpec spec;
-    spec.seatOrder = GetParam().seatOrder;
-    EXPECT_EQ(MakeRow(spec).seats, GetParam().seats);
+    OldCells cells;
+    cells.seatOrder = GetParam().seatOrder;
+    EXPECT_EQ(ReadOld(cells).seats, GetParam().seats);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatOrderCase{"", {}}, SeatOrderCase{",,二等座| ,", {{"二等座", ""}}}));
 
 TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
-    RowSpec spec;
+    OldCells spec;
     spec.train = "K1234";
     spec.from = "北京南|VNP";
     spec.to = "上海|虹桥|AOH";
@@ -45,7 +63,7 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     spec.passenger = "李四(学生[3])";
     spec.ticketType = "学生票(3)";
     spec.identity = "护照[B](E12345678901234567890123456789)";
-    const GrabRequest request = MakeRow(spec);
+    const GrabRequest request = ReadOld(spec);
 
     EXPECT_EQ(request.trainCode, "K1234");
     EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
@@ -65,7 +83,7 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
 // request keeps it whole, and the seat wishes read as a list.
 TEST(GrabRowCellsTest, CellsAreDrawnFromTheRequestAndItsState) {
     RowSpec spec = testing::ForAccountPassenger(RowSpec{}, 1);
-    spec.seatOrder = "硬卧| ,二等座|1B,一等座| ,";
+    spec.seats = {{"硬卧", ""}, {"二等座", "1B"}, {"一等座", ""}};
     const GrabRequest request = MakeRow(spec);
     const GrabRow cells = GrabRowCells(request, {RowStatus::kOrdered, "E123456789"});
     const GrabRow expected{"G101",
@@ -94,9 +112,9 @@ TEST(GrabRowCellsTest, SeatOrderReadsAsAList) {
 }
 
 TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {
-    RowSpec spec;
+    OldCells spec;
     spec.from = "北京南";
-    const GrabRequest request = MakeRow(spec);
+    const GrabRequest request = ReadOld(spec);
     EXPECT_EQ(request.from, Station{});
 }
 

@@ -39,7 +39,7 @@ struct SeatAttempt {
 };
 
 SeatAttempt AttemptForSeat(const std::string& seatType,
-                           const std::string& ticketType = "成人票(1)") {
+                           TicketType ticketType = TicketType::kAdult) {
     testing::RowSpec spec;
     spec.ticketType = ticketType;
     SeatAttempt attempt;
@@ -157,16 +157,18 @@ TEST_F(OrderAttemptTest, SuccessPassesEveryValueAlong) {
 }
 
 TEST_F(OrderAttemptTest, PurposeCodeFollowsTheTicketType) {
-    const std::vector<std::pair<std::string, std::string>> cases{{"成人票(1)", "adult"},
-                                                                 {"儿童票(2)", "adult"},
-                                                                 {"学生票(3)", "student"},
-                                                                 {"残军票(4)", "adult"}};
+    const std::vector<std::pair<TicketType, std::string>> cases{
+        {TicketType::kAdult, "adult"},
+        {TicketType::kChild, "adult"},
+        {TicketType::kStudent, "student"},
+        {TicketType::kDisabledSoldier, "adult"}};
     for (const auto& [ticketType, purpose] : cases) {
         ScriptedGrabService fresh;
         SeatAttempt task = AttemptForSeat("O", ticketType);
         OrderAttemptContext context{fresh, GrabPacing{}, {}, {}};
         ASSERT_EQ(task.Run(context), "placed");
-        EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[2], purpose) << ticketType;
+        EXPECT_EQ(fresh.CallsOf("SubmitOrderRequest")[0].arguments[2], purpose)
+            << TicketTypeItem(ticketType);
     }
 }
 

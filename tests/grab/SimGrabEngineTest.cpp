@@ -51,11 +51,11 @@ protected:
     }
     // The `number`-th row started, from 1.
     GrabRowId Added(int number) const { return added.at(static_cast<std::size_t>(number) - 1); }
-    RowSpec Row(const std::string& seatOrder, const std::string& train = "G101") const {
+    RowSpec Row(std::vector<SeatWish> seats, const std::string& train = "G101") const {
         RowSpec spec;
         spec.train = train;
         spec.date = date;
-        spec.seatOrder = seatOrder;
+        spec.seats = std::move(seats);
         return spec;
     }
     void Start(const std::vector<RowSpec>& rows) {
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
     AddTrain("G101", {{"3", "无"}, {"1", "--"}, {"O", "有"}});
-    const RowSpec row = Row("硬卧| ,硬座| ,二等座| ,");
+    const RowSpec row = Row({{"硬卧", ""}, {"硬座", ""}, {"二等座", ""}});
     Start({row});
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -130,7 +130,7 @@ TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
 TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
     pacing.sessionCheckInterval = 100ms;
     AddTrain("G101", {{"O", "无"}});
-    Start({Row("二等座| ,")});
+    Start({Row({{"二等座", ""}})});
     ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "抢票中"));
     ASSERT_TRUE(service.sim.EndSession(service.jar.Text()));
     ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "登录失效"));
@@ -156,7 +156,7 @@ TEST_F(SimGrabEngineTest, ALostSessionStopsOrderingUntilTheUserSignsInAgain) {
 
 TEST_F(SimGrabEngineTest, AnEmptyCountGetsAnAttempt) {
     AddTrain("G101", {{"O", ""}, {"M", "无"}});
-    Start({Row("一等座| ,二等座| ,")});
+    Start({Row({{"一等座", ""}, {"二等座", ""}})});
     ASSERT_TRUE(WaitForRequests(testing::kCheckOrderPath, 1));
     engine->StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
@@ -168,7 +168,7 @@ TEST_F(SimGrabEngineTest, AFailedOrderCheckIsFollowedByTheNextClassWithoutANewQu
     AddTrain("G101", {{"3", "5"}, {"O", "有"}});
     service.sim.SetFault(testing::kCheckOrderPath,
                          {.kind = sim::FaultKind::MessagesError, .times = 1});
-    const RowSpec row = Row("硬卧| ,二等座| ,");
+    const RowSpec row = Row({{"硬卧", ""}, {"二等座", ""}});
     Start({row});
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -181,7 +181,7 @@ TEST_F(SimGrabEngineTest, AFailedOrderCheckIsFollowedByTheNextClassWithoutANewQu
 TEST_F(SimGrabEngineTest, ThreeEmptyPollsEndTheWorkerWithTheHandCheckLine) {
     AddTrain("G101", {{"O", "有"}});
     service.sim.SetWaitPollsBeforeOrderId(3);
-    const RowSpec row = Row("二等座| ,");
+    const RowSpec row = Row({{"二等座", ""}});
     Start({row});
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -215,7 +215,7 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{"O", "有"}}});
         fresh.sim.SetFault(testing::kConfirmPath, {.kind = lost.fault, .times = 1});
         GrabListModel rows;
-        const RowSpec row = Row("二等座| ,");
+        const RowSpec row = Row({{"二等座", ""}});
         rows.AppendRow(testing::MakeRow(row));
         testing::RecordingObserver seen;
         GrabEngine grabbing(rows, *fresh.client, seen, pacing);
@@ -254,10 +254,9 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
 
 TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
     AddTrain("G101", {{"O", "有"}});
-    RowSpec row = Row("二等座| ,");
-    row.passenger = "李四(学生[3])";
-    row.ticketType = "学生票(3)";
-    row.identity = "二代身份证[1](110101200501012345)";
+    RowSpec row = Row({{"二等座", ""}});
+    row = testing::ForAccountPassenger(row, 1);
+    row.ticketType = TicketType::kStudent;
     Start({row});
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -274,7 +273,7 @@ TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
 // A row wishing 下铺 in 硬卧 asks the service for it, and the simulator gives a lower berth.
 TEST_F(SimGrabEngineTest, ALowerBerthWishIsAskedAndGiven) {
     AddTrain("T109", {{"3", "有"}});
-    Start({Row("硬卧|下铺,", "T109")});
+    Start({Row({{"硬卧", "下铺"}}, "T109")});
     ASSERT_TRUE(WaitUntilAllEnded());
     const auto confirms = service.RequestsTo(testing::kConfirmPath);
     ASSERT_EQ(confirms.size(), 1u);
@@ -287,7 +286,7 @@ TEST_F(SimGrabEngineTest, ALowerBerthWishIsAskedAndGiven) {
 
 TEST_F(SimGrabEngineTest, AdultTicketsUseTheAdultPurpose) {
     AddTrain("G101", {{"O", "有"}});
-    Start({Row("二等座| ,")});
+    Start({Row({{"二等座", ""}})});
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_THAT(service.RequestsTo(testing::kQueryPath).at(0).query,
                 ::testing::EndsWith("&purpose_codes=ADULT"));
@@ -309,7 +308,7 @@ TEST_F(SimGrabEngineTest, EmptyListSendsNothing) {
 TEST_F(SimGrabEngineTest, ThreeRowsQueryForThreeWorkersAfterTheStartLine) {
     std::vector<RowSpec> rows;
     for (int day = 3; day <= 5; ++day) {
-        RowSpec row = Row("二等座| ,", "G10" + std::to_string(day));
+        RowSpec row = Row({{"二等座", ""}}, "G10" + std::to_string(day));
         row.date = service.sim.DateFromToday(day);
         service.sim.AddTrain(row.date, "VNP", "AOH", {.code = row.train, .seats = {{"O", "无"}}});
         rows.push_back(row);
@@ -331,7 +330,7 @@ TEST_F(SimGrabEngineTest, AfterStopNoRequestFollowsTheStepsInFlight) {
     std::vector<RowSpec> rows;
     for (const char* code : {"G1", "G2", "G3"}) {
         AddTrain(code, {{"O", "有"}});
-        rows.push_back(Row("二等座| ,", code));
+        rows.push_back(Row({{"二等座", ""}}, code));
     }
     // Slow enough that the stop comes while every check is still being answered, with room
     // for a test thread that runs late on a busy machine.
@@ -365,8 +364,8 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
     for (const char* code : {"G1", "G2", "G3"}) {
         AddTrain(code, {{"O", "无"}});
         // One passenger each: rows of one passenger's trip would be alternatives of each other.
-        rows.push_back(
-            testing::ForAccountPassenger(Row("二等座| ,", code), static_cast<int>(rows.size())));
+        rows.push_back(testing::ForAccountPassenger(Row({{"二等座", ""}}, code),
+                                                    static_cast<int>(rows.size())));
     }
     service.sim.SetFault(testing::kQueryPath, {.kind = sim::FaultKind::Latency, .delayMs = 30});
     Start(rows);
