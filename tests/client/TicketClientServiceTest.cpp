@@ -18,6 +18,7 @@
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
+#include "support/SimulatedClient.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -49,26 +50,20 @@ sim::TrainSpec Train(const std::string& code, const std::string& location) {
             .seats = {{"O", "有"}, {"M", "12"}, {"9", "无"}}};
 }
 
-class ClientService : public ::testing::Test {
+class ClientService : public testing::SimulatedClient {
 protected:
+    ClientService() : SimulatedClient({UserName, Password, AccountPassengers()}, 3) {}
+
     void SetUp() override {
-        ASSERT_TRUE(sim.Start());
-        SetTransportOptions(
-            {.caFile = sim.CaFile(), .connectTimeoutMs = 5000, .stallTimeoutMs = 5000});
-        client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
+        SimulatedClient::SetUp();
         base = sim.BaseUrl();
-        sim.AddAccount(UserName, Password, AccountPassengers());
-        date = sim.DateFromToday(3);
         sim.AddTrain(date, "VNP", "AOH", Train("G101", "P2"));
         sim.AddTrain(date, "VNP", "AOH", Train("G1", "P3"));
     }
 
+    // Signs in, then forgets the sign-in's requests.
     void SignIn() {
-        ASSERT_FALSE(client->FetchCaptcha().empty());
-        const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
-        ASSERT_FALSE(answer.empty());
-        std::string message;
-        ASSERT_TRUE(client->Login(UserName, Password, answer, &message)) << message;
+        SignInAccount();
         sim.ClearRequestLog();
     }
 
@@ -79,11 +74,7 @@ protected:
         return {"POST", path, "", testing::XhrLines(base), body, cookies};
     }
 
-    sim::Simulator sim;
-    CookieJar jar;
-    std::unique_ptr<TicketClient> client;
     std::string base;
-    std::string date;
 };
 
 TEST_F(ClientService, FetchCaptchaOpensTheSignInPageThenFetchesThePicture) {

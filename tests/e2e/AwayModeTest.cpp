@@ -105,24 +105,6 @@ protected:
         EXPECT_FALSE(mail_.NextMail().empty());
     }
 
-    // Signs in, queries and books G101 in 二等座 for the account's one passenger.
-    void BookG101() {
-        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
-        for (int cell : RightCells()) {
-            ClickCell(cell);
-        }
-        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click(Controls().confirmSignInButton);
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-        Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
-        Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
-        Click(Controls().queryButton);
-        auto* grid = Controls().resultGrid;
-        ASSERT_EQ(grid->rowCount(), 2);
-        BookGridRow(1);
-        ASSERT_EQ(testing::ShownRowCount(*Controls().grabList), 1);
-    }
-
     // Every profile file's bytes, by path.
     std::map<QString, QByteArray> ProfileFiles() const {
         std::map<QString, QByteArray> files;
@@ -148,7 +130,7 @@ protected:
 TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecretsInTheProfile) {
     ASSERT_GT(mail_.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
     ASSERT_NO_FATAL_FAILURE(SetUpChannels());
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     Click(Controls().startGrabButton);
 
     // The UI thread keeps running: the order's notice reaches away mode through it.
@@ -233,7 +215,7 @@ protected:
         settings.webhook.enabled = true;
         settings.webhook.url = webhook_.Url();
         state_->away->SetSettings(settings);
-        EXPECT_NO_FATAL_FAILURE(BookG101());
+        EXPECT_NO_FATAL_FAILURE(SignInQueryAndBook());
         Click(Controls().startGrabButton);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return webhook_.WaitForArrivals(0).size() >= 1; }, 30000));
@@ -333,7 +315,7 @@ TEST_F(AwayRetryTest, AHeldAndFailingWebhookDelaysNoOrderAndDeliversOnce) {
     state_->away->SetSettings(settings);
     webhook_.HoldNext();
     webhook_.AnswerFirst({500, 500});
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     Click(Controls().startGrabButton);
 
     // The order is done and shown while its message still waits at the webhook.
@@ -363,7 +345,7 @@ TEST_F(AwayRetryTest, AWebhookThatNeverTakesTheMessageIsGivenUpWithOneLogLine) {
     settings.webhook.url = webhook_.Url();
     state_->away->SetSettings(settings);
     webhook_.AnswerFirst({503, 503, 503, 503});  // the first try and both retries
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     Click(Controls().startGrabButton);
     const auto log = [this] { return Controls().grabLog->RawText(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return log().contains("通知未能送达"); }, 30000))

@@ -115,30 +115,6 @@ protected:
                         {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
     }
 
-    // Ticks the right captcha cells and confirms; returns once the passengers are shown.
-    void ConfirmSignIn() {
-        for (int cell : RightCells()) {
-            ClickCell(cell);
-        }
-        QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click(Controls().confirmSignInButton);
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-    }
-
-    // Signs in, queries and books G101 in 二等座 for 张三.
-    void BookG101() {
-        StartSignIn(QStringLiteral("traveller"), QStringLiteral("pw-traveller"));
-        ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
-        Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
-        Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
-        Click(Controls().queryButton);
-        auto* grid = Controls().resultGrid;
-        ASSERT_EQ(grid->rowCount(), 2);
-        BookGridRow(1);
-        ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1)
-            << watcher_.Texts().join(' ').toStdString();
-    }
-
     QTreeView* GrabList() const { return Controls().grabList; }
     QString Log() const { return Controls().grabLog->RawText(); }
     QString SuccessLine() const {
@@ -151,7 +127,7 @@ protected:
 };
 
 TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDeadline) {
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     Click(Controls().startGrabButton);
     ASSERT_TRUE(notifications_->WaitForCalls(1)) << Log().toStdString();
     EXPECT_TRUE(Log().contains(SuccessLine())) << Log().toStdString();
@@ -184,7 +160,7 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
 }
 
 TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPlaced) {
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     ASSERT_TRUE(sim_.EndSession(state_->cookieJar.Text()));
     Click(Controls().startGrabButton);
 

@@ -43,18 +43,6 @@ protected:
                         {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"}});
     }
 
-    // Signs in, queries and books G101 in 二等座 for 张三 (an adult) with the ticket type of
-    // 组合框2's item `ticketType`; a dialog the check keeps open is closed with 返回.
-    void BookG101(int ticketType = 0) {
-        ASSERT_NO_FATAL_FAILURE(
-            SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 1));
-        ASSERT_NO_FATAL_FAILURE(
-            QueryTrainsBetween(QStringLiteral("北京南|VNP"), QStringLiteral("上海虹桥|AOH")));
-        ASSERT_EQ(Controls().resultGrid->rowCount(), 2);
-        BookGridRow(1, ticketType);
-        ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
-    }
-
     QTreeView* GrabList() const { return Controls().grabList; }
     GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
     QString Log() const { return GrabLog(); }
@@ -109,7 +97,7 @@ protected:
 // The service refuses a student ticket for anyone but a student on every attempt: the dialog
 // refuses it first.
 TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
-    ASSERT_NO_FATAL_FAILURE(BookG101(2));
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook(2, false));
     EXPECT_EQ(watcher_.Texts(), QStringList{"该乘客不是学生，不能购买学生票"});
     EXPECT_EQ(testing::ShownRowCount(*GrabList()), 0);
     EXPECT_EQ(state_->grabList.RowCount(), 0);
@@ -119,7 +107,7 @@ TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
 // Its order cancelled on 未完成订单: the row says so and the next start grabs it again, one new
 // order. 重新抢票 while grabbing is stopped: the row waits, and grabs at the next start only.
 TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAsks) {
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
     const testing::ShownRow row(*GrabList(), 0);
     Click(Controls().startGrabButton);
@@ -166,7 +154,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
 
 // An unpaid order made elsewhere: the service refuses every new order until it is settled.
 TEST_F(GrabRowDoneTest, ARefusalRepeatedByTheServiceIsLoggedOnceAndShownInTheRow) {
-    ASSERT_NO_FATAL_FAILURE(BookG101());
+    ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
     sim::CompletedOrderSpec unpaid;
     unpaid.passenger = {.name = "张三", .sexCode = "M", .idNo = "110101199001011234"};

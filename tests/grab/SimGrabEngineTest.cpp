@@ -6,11 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "EngineWaits.h"
-#include "GrabRows.h"
-#include "RecordingObserver.h"
-#include "SimulatedService.h"
-#include "grab/GrabEngine.h"
+#include "SimEngineFixture.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -27,52 +23,8 @@ using testing::kNothingToGrabLine;
 using testing::kStartLine;
 using testing::kStopLine;
 
-class SimGrabEngineTest : public ::testing::Test {
+class SimGrabEngineTest : public testing::SimEngineFixture {
 protected:
-    SimGrabEngineTest() {
-        pacing.failedQueryPause = 100ms;
-        pacing.cyclePause = 20ms;
-        pacing.orderPollPause = 20ms;
-        date = service.sim.DateFromToday(3);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(service.SignIn());
-        service.sim.ClearRequestLog();
-    }
-    ~SimGrabEngineTest() override { engine.reset(); }
-
-    void AddTrain(const std::string& code, std::map<std::string, std::string> seats) {
-        service.sim.AddTrain(date, "VNP", "AOH",
-                             {.code = code,
-                              .departTime = "06:44",
-                              .arriveTime = "12:38",
-                              .duration = "05:54",
-                              .seats = std::move(seats)});
-    }
-    // The `number`-th row started, from 1.
-    GrabRowId Added(int number) const { return added.at(static_cast<std::size_t>(number) - 1); }
-    RowSpec Row(std::vector<SeatWish> seats, const std::string& train = "G101") const {
-        RowSpec spec;
-        spec.train = train;
-        spec.date = date;
-        spec.seats = std::move(seats);
-        return spec;
-    }
-    void Start(const std::vector<RowSpec>& rows) {
-        for (const RowSpec& row : rows) {
-            added.push_back(list.AppendRow(testing::MakeRow(row)));
-        }
-        engine = std::make_unique<GrabEngine>(list, *service.client, observer, pacing);
-        engine->StartGrabbing();
-    }
-    bool WaitUntilAllEnded(std::chrono::milliseconds limit = 10s) {
-        return testing::WaitUntilAllEnded(*engine, observer, limit);
-    }
-    // Waits until `path` was requested `count` times.
-    bool WaitForRequests(const std::string& path, std::size_t count,
-                         std::chrono::milliseconds limit = 10s) const {
-        return service.WaitForRequests(path, "", count, limit);
-    }
     // The seat codes of the order checks, read from their passenger ticket texts.
     std::vector<std::string> CheckedSeats() const {
         std::vector<std::string> seats;
@@ -84,14 +36,6 @@ protected:
     static std::string Line(const char* opening, const RowSpec& row) {
         return opening + row.date + ",车次：" + row.train + ",购票人：张三\r\n";
     }
-
-    testing::SimulatedService service;
-    std::string date;
-    GrabPacing pacing;
-    GrabListModel list;
-    std::vector<GrabRowId> added;
-    testing::RecordingObserver observer{list};
-    std::unique_ptr<GrabEngine> engine;
 };
 
 TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {

@@ -12,10 +12,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "GrabRows.h"
-#include "RecordingObserver.h"
-#include "SimulatedService.h"
-#include "grab/GrabEngine.h"
+#include "SimEngineFixture.h"
 
 namespace lunvex {
 namespace {
@@ -25,57 +22,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kErrorPagePath = "/otn/view/error.html";
 
-class SimPushbackTest : public ::testing::Test {
+class SimPushbackTest : public testing::SimEngineFixture {
 protected:
-    SimPushbackTest() {
-        pacing.failedQueryPause = 100ms;
-        pacing.cyclePause = 20ms;
-        pacing.orderPollPause = 20ms;
-        date = service.sim.DateFromToday(3);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(service.SignIn());
-        service.sim.ClearRequestLog();
-    }
-    ~SimPushbackTest() override { engine.reset(); }
-
-    void AddTrain(const std::string& code, const std::string& secondClass) {
-        service.sim.AddTrain(date, "VNP", "AOH",
-                             {.code = code,
-                              .departTime = "06:44",
-                              .arriveTime = "12:38",
-                              .duration = "05:54",
-                              .seats = {{"O", secondClass}}});
-    }
-    void Start(const std::vector<std::string>& trains) {
+    // One row of 张三's for each train, wishing 二等座.
+    void StartTrains(const std::vector<std::string>& trains) {
+        std::vector<testing::RowSpec> rows;
         for (const std::string& train : trains) {
-            testing::RowSpec row;
-            row.train = train;
-            row.date = date;
-            added.push_back(list->AppendRow(testing::MakeRow(row)));
+            rows.push_back(Row({{"二等座", ""}}, train));
         }
-        engine = std::make_unique<GrabEngine>(*list, *service.client, observer, pacing);
-        engine->StartGrabbing();
+        Start(rows);
     }
-    // Waits until every worker has ended, or `limit` has passed (false then).
-    bool WaitUntilAllEnded(std::chrono::milliseconds limit) {
-        return testing::PollUntil(
-            [this] {
-                return engine->LiveWorkerCount() == 0 && observer.WaitForLine("抢票开始！\r\n", 0);
-            },
-            limit);
-    }
-    bool WaitForRequests(const std::string& path, std::size_t count) const {
-        return service.WaitForRequests(path, "", count, 20s);
-    }
-
-    testing::SimulatedService service;
-    std::string date;
-    GrabPacing pacing;
-    std::unique_ptr<GrabListModel> list = std::make_unique<GrabListModel>();
-    std::vector<GrabRowId> added;  // in the order started
-    testing::RecordingObserver observer{*list};
-    std::unique_ptr<GrabEngine> engine;
 };
 
 std::vector<std::string> TenTrains() {
@@ -91,13 +47,13 @@ std::vector<std::string> TenTrains() {
 TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     const std::vector<std::string> trains = TenTrains();
     for (const std::string& train : trains) {
-        AddTrain(train, "无");
+        AddTrain(train, {{"O", "无"}});
     }
     service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 2s});
     pacing.throttleFirstPause = 3s;
     pacing.throttleLongestPause = 6s;
     const auto started = Clock::now();
-    Start(trains);
+    StartTrains(trains);
     ASSERT_TRUE(observer.WaitForLine("查询过于频繁，3秒后继续\r\n", 20000));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
     ASSERT_TRUE(WaitUntilAllEnded(30s));
@@ -137,15 +93,15 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     service.sim.SetQueryLimit({});
     service.sim.ClearRequestLog();
     for (const std::string& train : trains) {
-        AddTrain(train, "无");
+        AddTrain(train, {{"O", "无"}});
     }
     service.sim.SetQueryLimit({.limit = 15, .window = 1s, .firstBan = 500ms, .longestBan = 2s});
     pacing.throttleFirstPause = 0ms;
     for (const GrabRowId row : added) {
-        list->RemoveRow(row);
+        list.RemoveRow(row);
     }
     added.clear();
-    Start(trains);
+    StartTrains(trains);
     ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
     WaitUntilAllEnded(std::chrono::duration_cast<std::chrono::milliseconds>(pausedRunTime));
@@ -161,7 +117,7 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
 // The query shows seats from the service's cache, but they are gone: the order meets "余票不足！",
 // the row says so, and the class waits out its back-off instead of being tried again at once.
 TEST_F(SimPushbackTest, StockSoldOutBehindTheCacheBacksTheClassOff) {
-    AddTrain("G101", "有");
+    AddTrain("G101", {{"O", "有"}});
     service.sim.SetStockLag(10min);
     ASSERT_TRUE(
         service.client->QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101")
@@ -169,7 +125,7 @@ TEST_F(SimPushbackTest, StockSoldOutBehindTheCacheBacksTheClassOff) {
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G101", "O", "无"));
     pacing.orderRetryFirstWait = 1h;
     pacing.orderRetryLongestWait = 1h;
-    Start({"G101"});
+    StartTrains({"G101"});
     const std::string refusal = "确认进入队列失败!失败原因:余票不足！";
     ASSERT_TRUE(observer.WaitForRowStatus(added.at(0), refusal, 20000));
     const std::size_t queriesAtRefusal = service.RequestsTo(testing::kQueryPath).size();

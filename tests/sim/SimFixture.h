@@ -15,6 +15,7 @@
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
+#include "support/SimulatedClient.h"
 
 namespace lunvex::sim::testing {
 
@@ -118,26 +119,17 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
     return StepSummary("ResultOrderForDcQueue", client.ResultOrderForDcQueue(orderId, token));
 }
 
-class SimulatorTest : public ::testing::Test {
+class SimulatorTest : public lunvex::testing::SimulatedClient {
 protected:
+    SimulatorTest() : SimulatedClient({UserName, Password, AccountPassengers()}, 2) {}
+
     void SetUp() override {
-        ASSERT_TRUE(sim.Start());
-        SetTransportOptions(
-            {.caFile = sim.CaFile(), .connectTimeoutMs = 5000, .stallTimeoutMs = 5000});
-        client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
-        sim.AddAccount(UserName, Password, AccountPassengers());
-        date = sim.DateFromToday(2);
+        SimulatedClient::SetUp();
         sim.AddTrain(date, "VNP", "AOH", G101());
         sim.AddTrain(date, "BJP", "SHH", T109());
     }
 
-    void SignIn() {
-        ASSERT_FALSE(client->FetchCaptcha().empty());
-        std::string message;
-        ASSERT_TRUE(
-            client->Login(UserName, Password, sim.CorrectCaptchaAnswer(jar.Text()), &message))
-            << message;
-    }
+    void SignIn() { SignInAccount(); }
 
     TrainRecord QueryTrain(const std::string& code, const std::string& from = "VNP",
                            const std::string& to = "AOH") {
@@ -169,10 +161,6 @@ protected:
         return PlaceOrder(*client, date, in, polls, orderId, token);
     }
 
-    Simulator sim;
-    CookieJar jar;
-    std::unique_ptr<TicketClient> client;
-    std::string date;
     std::string orderId;
     std::string token;
 };

@@ -92,10 +92,9 @@ protected:
 
     std::vector<int> RightCells() const { return sim_.CaptchaCells(state_->cookieJar.Text()); }
 
-    // The end-to-end sign-in: the account and password, the right captcha cells, 确定, and the
-    // passenger list loaded with `passengers` rows.
-    void SignInAs(const QString& account, const QString& password, int passengers) {
-        StartSignIn(account, password);
+    // With the captcha panel open: ticks the right cells and confirms; returns once the
+    // passengers are shown.
+    void ConfirmSignIn() {
         const std::vector<int> cells = RightCells();
         ASSERT_FALSE(cells.empty());
         for (int cell : cells) {
@@ -104,7 +103,31 @@ protected:
         QSignalSpy shown(window_->findChild<LoginScreen*>(), &LoginScreen::passengersShown);
         Click(Controls().confirmSignInButton);
         ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+    }
+
+    // The end-to-end sign-in: the account and password, the right captcha cells, 确定, and the
+    // passenger list loaded with `passengers` rows.
+    void SignInAs(const QString& account, const QString& password, int passengers) {
+        StartSignIn(account, password);
+        ASSERT_NO_FATAL_FAILURE(ConfirmSignIn());
         ASSERT_EQ(Controls().passengerList->topLevelItemCount(), passengers);
+    }
+
+    // The walk of the grab tests: signs in the traveller ("traveller", "pw-traveller", one
+    // passenger), queries 北京南 → 上海虹桥 and books the grid's first train in its first seat
+    // class with 组合框2's item `ticketType`; with `expectRow`, returns once the row is listed.
+    void SignInQueryAndBook(int ticketType = 0, bool expectRow = true) {
+        ASSERT_NO_FATAL_FAILURE(
+            SignInAs(QStringLiteral("traveller"), QStringLiteral("pw-traveller"), 1));
+        ASSERT_NO_FATAL_FAILURE(
+            QueryTrainsBetween(QStringLiteral("北京南|VNP"), QStringLiteral("上海虹桥|AOH")));
+        ASSERT_EQ(Controls().resultGrid->rowCount(), 2);
+        BookGridRow(1, ticketType);
+        ASSERT_TRUE(watcher_.DialogNames().contains("BookingDialog"));
+        if (expectRow) {
+            ASSERT_EQ(ShownRowCount(*Controls().grabList), 1)
+                << watcher_.Texts().join(' ').toStdString();
+        }
     }
 
     // The end-to-end query between two stations ("北京|BJP"): at least one train row comes.
