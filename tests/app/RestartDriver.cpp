@@ -33,6 +33,7 @@
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/BookingDialogSteps.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/ClickableLabel.h"
@@ -61,24 +62,22 @@ public:
         : window_(window), state_(state), sim_(sim) {}
 
     bool SignIn(const QString& password) {
-        window_.Control<QLineEdit>("编辑框1")->setText(QStringLiteral("traveller"));
-        window_.Control<QLineEdit>("编辑框2")->setText(password);
-        Click("超级按钮1");
-        static const char* const cells[] = {"透明标签7",  "透明标签8",  "透明标签9",  "透明标签10",
-                                            "透明标签11", "透明标签12", "透明标签13", "透明标签14"};
+        window_.Controls().accountEdit->setText(QStringLiteral("traveller"));
+        window_.Controls().passwordEdit->setText(password);
+        Click(window_.Controls().signInButton);
         for (int cell : sim_.CaptchaCells(state_.cookieJar.Text())) {
-            QTest::mouseClick(window_.Control<ClickableLabel>(cells[cell - 1]), Qt::LeftButton);
+            Click(window_.Controls().captchaCells.at(static_cast<std::size_t>(cell - 1)));
         }
         QSignalSpy shown(window_.findChild<LoginScreen*>(), &LoginScreen::passengersShown);
-        Click("超级按钮3");
+        Click(window_.Controls().confirmSignInButton);
         return shown.count() > 0 || shown.wait(10000);
     }
 
     bool Query() {
-        window_.Control<QLineEdit>("编辑框3")->setText(QStringLiteral("北京南|VNP"));
-        window_.Control<QLineEdit>("编辑框4")->setText(QStringLiteral("上海虹桥|AOH"));
-        Click("超级按钮4");
-        return window_.Control<QTableWidget>("高级表格1")->rowCount() == 2;
+        window_.Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
+        window_.Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
+        Click(window_.Controls().queryButton);
+        return window_.Controls().resultGrid->rowCount() == 2;
     }
 
     // Books G101 in 二等座 for the account's passenger `passenger` through the booking dialog.
@@ -88,16 +87,14 @@ public:
             if (std::exchange(*scheduled, true)) {
                 return;
             }
-            const auto find = [&dialog](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(passenger);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            QTimer::singleShot(0, &dialog,
-                               [find] { qobject_cast<QPushButton*>(find("超级按钮2"))->click(); });
+            const BookingDialogControls* booking = testing::BookingControls(dialog);
+            if (booking == nullptr) {
+                return;
+            }
+            testing::ChooseBooking(*booking, passenger, 0, {"二等座"});
+            QTimer::singleShot(0, &dialog, [booking] { booking->confirmButton->click(); });
         });
-        auto* grid = window_.Control<QTableWidget>("高级表格1");
+        auto* grid = window_.Controls().resultGrid;
         const QRect cell = grid->visualItemRect(grid->item(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -111,7 +108,7 @@ public:
     }
 
 private:
-    void Click(const char* name) { QTest::mouseClick(window_.Control(name), Qt::LeftButton); }
+    void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
     MainWindow& window_;
     AppState& state_;
@@ -137,7 +134,7 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
     MainWindow* window = OpenMainWindow(*state);
     EndProcessWhenClosed(*window);
     window->show();
-    auto* travelDate = window->Control<QDateTimeEdit>("日期框1");
+    auto* travelDate = window->Controls().travelDateEdit;
     travelDate->setDate(travelDate->date().addDays(3));
     sim.AddTrain(travelDate->date().toString(Qt::ISODate).toStdString(), "VNP", "AOH",
                  {.code = "G101",
@@ -160,7 +157,7 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
         return GiveUp("the booking dialog added no row");
     }
     driver.RemoveWithDeleteKey(1);
-    window->Control<QRadioButton>("单选框2")->click();  // 学生票, kept as a preference
+    window->Controls().studentRadio->click();  // 学生票, kept as a preference
     if (!WaitForProfileSaves(std::chrono::seconds(30))) {
         return GiveUp("the grab list was not saved");
     }
@@ -195,15 +192,14 @@ int Show(bool demo) {
         }
         Print(QStringLiteral("row"), cells.join(QLatin1Char('\t')));
     }
-    Print(QStringLiteral("account"), window->Control<QLineEdit>("编辑框1")->text());
-    Print(QStringLiteral("from"), window->Control<QLineEdit>("编辑框3")->text());
-    Print(QStringLiteral("to"), window->Control<QLineEdit>("编辑框4")->text());
-    Print(QStringLiteral("student"),
-          window->Control<QRadioButton>("单选框2")->isChecked() ? "yes" : "no");
+    Print(QStringLiteral("account"), window->Controls().accountEdit->text());
+    Print(QStringLiteral("from"), window->Controls().fromStationEdit->text());
+    Print(QStringLiteral("to"), window->Controls().toStationEdit->text());
+    Print(QStringLiteral("student"), window->Controls().studentRadio->isChecked() ? "yes" : "no");
     for (const QString& text : watcher.Texts()) {
         Print(QStringLiteral("message"), text);
     }
-    Print(QStringLiteral("log"), window->Control<LogEdit>("编辑框5")->RawText());
+    Print(QStringLiteral("log"), window->Controls().grabLog->RawText());
     return 0;
 }
 

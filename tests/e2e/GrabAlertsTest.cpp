@@ -173,8 +173,9 @@ TEST_F(GrabAlertsTest, ASessionEndedDuringTheGrabIsSignedInAgainAndTheOrderIsPla
     EXPECT_EQ(lost.summary, "登录失效");
     EXPECT_TRUE(lost.body.contains("张三 G101 " + date_)) << lost.body.toStdString();
     EXPECT_TRUE(Log().contains("登录失效!")) << Log().toStdString();
-    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
-        EXPECT_TRUE(Find(name)->isEnabled()) << name;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Controls().accountEdit, Controls().passwordEdit, Controls().signInButton}) {
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
     // Querying goes on; ordering does not.
     const std::size_t queries = Requests(kQueryPath).size();

@@ -37,14 +37,10 @@ protected:
 
     void BookFirstTrain() {
         watcher_.SetDialogHandler([](QDialog& dialog) {
-            const auto find = [&](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(1);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-            qobject_cast<QCheckBox*>(find("选择框5"))->click();
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+            const BookingDialogControls* booking = testing::BookingControls(dialog);
+            ASSERT_NE(booking, nullptr);
+            testing::ChooseBooking(*booking, 1, 0, {"硬卧", "二等座"});
+            booking->confirmButton->click();
         });
         auto* grid = Controls().resultGrid;
         const QRect cell = grid->visualItemRect(grid->item(1, 0));

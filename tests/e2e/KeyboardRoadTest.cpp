@@ -55,13 +55,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window_.get(); }));
     }
 
-    // Presses Tab until the focus reaches `name`, at most a window's worth of stops.
-    void TabTo(const char* name) {
-        QWidget* wanted = Find(name);
+    // Presses Tab until the focus reaches `wanted`, at most a window's worth of stops.
+    void TabTo(QWidget* wanted) {
         for (int stop = 0; stop < 30 && QApplication::focusWidget() != wanted; ++stop) {
             Press(Qt::Key_Tab);
         }
-        ASSERT_EQ(QApplication::focusWidget(), wanted) << name;
+        ASSERT_EQ(QApplication::focusWidget(), wanted) << wanted->objectName().toStdString();
     }
 };
 
@@ -91,7 +90,7 @@ TEST_F(KeyboardRoadTest, FromSignInToAGrabListRowWithoutTheMouse) {
     ASSERT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
 
     // Stations by their keys, each taken from its list with Enter; Enter in the box queries.
-    ASSERT_NO_FATAL_FAILURE(TabTo("编辑框3"));
+    ASSERT_NO_FATAL_FAILURE(TabTo(Controls().fromStationEdit));
     ASSERT_NO_FATAL_FAILURE(Type("bjn"));
     ASSERT_NO_FATAL_FAILURE(ChooseCandidate());
     EXPECT_EQ(Controls().fromStationEdit->text(), "北京南|VNP");
@@ -108,18 +107,15 @@ TEST_F(KeyboardRoadTest, FromSignInToAGrabListRowWithoutTheMouse) {
 
     // The train row by the arrow keys; Enter opens the booking, completed with its controls.
     watcher_.SetDialogHandler([](QDialog& dialog) {
-        const auto find = [&](const char* name) {
-            return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-        };
-        qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-        qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-        qobject_cast<QCheckBox*>(find("选择框3"))->click();
-        qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+        const BookingDialogControls* booking = testing::BookingControls(dialog);
+        ASSERT_NE(booking, nullptr);
+        testing::ChooseBooking(*booking, 0, 0, {"二等座"});
+        booking->confirmButton->click();
         if (dialog.isVisible()) {
             dialog.reject();  // refused: the grab list stays empty and the test says so
         }
     });
-    ASSERT_NO_FATAL_FAILURE(TabTo("高级表格1"));
+    ASSERT_NO_FATAL_FAILURE(TabTo(Controls().resultGrid));
     for (int step = 0; step < 3 && grid->currentRow() < 1; ++step) {
         ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_Down));
     }

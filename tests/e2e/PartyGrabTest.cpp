@@ -48,14 +48,12 @@ protected:
     // account's passenger number `passenger`.
     void Book(const QString& trainCode, int passenger) {
         watcher_.SetDialogHandler([passenger](QDialog& dialog) {
-            const auto find = [&](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(passenger);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框4"))->setCurrentIndex(3);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+            const BookingDialogControls* booking = testing::BookingControls(dialog);
+            ASSERT_NE(booking, nullptr);
+            testing::ChooseBooking(*booking, passenger, 0, {});
+            booking->seatLetterCombo->setCurrentIndex(3);  // 1D
+            testing::SeatClassBox(*booking, QStringLiteral("二等座"))->click();
+            booking->confirmButton->click();
         });
         auto* grid = Controls().resultGrid;
         int row = 0;

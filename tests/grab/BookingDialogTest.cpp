@@ -209,7 +209,7 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
     // The request holds the chosen passenger's own record, not a text made of it.
     EXPECT_EQ(state.grabList.Rows().front().request.passenger, state.passengerList.Get().at(2));
     EXPECT_EQ(state.grabList.Rows().front().request.ticketType, TicketType::kAdult);
-    EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 1);
+    EXPECT_EQ(window.Controls().pages->currentIndex(), 1);
 }
 
 // Enter is 确认 wherever the focus is, even on 返回: a complete entry becomes a row, an incomplete
@@ -361,7 +361,7 @@ TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     EXPECT_EQ(state.grabList.RowCount(), 0);
-    EXPECT_EQ(window.Control<QTabWidget>("高级选择夹1")->currentIndex(), 0);
+    EXPECT_EQ(window.Controls().pages->currentIndex(), 0);
 
     BookingDialog next(window, state, train);
     EXPECT_EQ(SeatOrder(next), "");

@@ -24,6 +24,7 @@
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowControls.h"
 #include "ui/grab/GrabScreen.h"
 
 namespace lunvex {
@@ -139,8 +140,8 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     // Every line reached the page, none twice (the page's order may interleave workers
     // differently, each worker's own lines stay in order).
     QApplication::processEvents();
-    QStringList pageLines = window.Control<LogEdit>("编辑框5")->RawText().split(
-        QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList pageLines =
+        window.Controls().grabLog->RawText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(pageLines.isEmpty());
     pageLines.removeFirst();  // the welcome line
     QStringList engineLines;

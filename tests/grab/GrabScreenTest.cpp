@@ -31,6 +31,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabScreen.h"
+#include "ui/grab/GrabSettingsPanel.h"
 #include "util/ProfileSaver.h"
 
 namespace lunvex {
@@ -419,10 +420,11 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
 TEST_F(ClosingWhileGrabbing, AnArmedTimedStartAsksFirst) {
     state.grabList.AppendRow(testing::MakeRow({}));
     Window().show();
-    Window().Control<QCheckBox>("选择框1")->setChecked(true);
+    const GrabSettingsControls settings = Screen().SettingsPanel().Controls();
+    settings.timedStartBox->setChecked(true);
     const QDateTime start =
         QDateTime::currentDateTimeUtc().addSecs(3600).toTimeZone(QTimeZone(8 * 3600));
-    Window().Control<QDateTimeEdit>("日期框5")->setDateTime(QDateTime(start.date(), start.time()));
+    settings.startTimeEdit->setDateTime(QDateTime(start.date(), start.time()));
     StartButton().click();
     ASSERT_TRUE(Screen().IsGrabbingOrArmed());
 

@@ -26,6 +26,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabScreen.h"
+#include "ui/grab/GrabSettingsPanel.h"
 #include "ui/grab/PacingDialog.h"
 
 namespace lunvex {
@@ -49,13 +50,16 @@ protected:
     GrabEngine& Engine() { return Window().findChild<GrabScreen*>()->Engine(); }
     QPushButton& StartButton() { return *Window().Controls().startGrabButton; }
     QPushButton& StopButton() { return *Window().Controls().stopGrabButton; }
+    GrabSettingsControls Settings() {
+        return Window().findChild<GrabScreen*>()->SettingsPanel().Controls();
+    }
     template <typename T>
     T& Control(const char* name) {
         T* control = Window().Control<T>(name);
         EXPECT_NE(control, nullptr) << name;
         return *control;
     }
-    QString Log() { return Control<LogEdit>("编辑框5").RawText(); }
+    QString Log() { return Window().Controls().grabLog->RawText(); }
 
     // Opens the pacing dialog, lets `fill` set it, and closes it with 确定 or 取消.
     void UsePacingDialog(const std::function<void(PacingDialog&)>& fill, bool confirm) {
@@ -65,7 +69,7 @@ protected:
             fill(*dialog);
             dialog->findChild<QPushButton*>(confirm ? "超级按钮1" : "超级按钮2")->click();
         });
-        Control<QPushButton>("超级按钮10").click();
+        Settings().pacingButton->click();
     }
     static void SetField(PacingDialog& dialog, const char* name, int value) {
         dialog.findChild<QSpinBox*>(name)->setValue(value);
@@ -75,7 +79,7 @@ protected:
         const QDateTime start = QDateTime::currentDateTimeUtc()
                                     .addMSecs(fromNow.count())
                                     .toTimeZone(QTimeZone(8 * 3600));
-        Control<QDateTimeEdit>("日期框5").setDateTime(QDateTime(start.date(), start.time()));
+        Settings().startTimeEdit->setDateTime(QDateTime(start.date(), start.time()));
     }
     template <typename Done>
     static bool ProcessEventsUntil(Done done, int ms = 5000) {
@@ -156,11 +160,11 @@ TEST_F(GrabSettingsPanelTest, ThePaceSetInTheDialogReachesTheEngineAndOutlivesAR
     UsePacingDialog([](PacingDialog& dialog) { SetField(dialog, "编辑框1", 5); }, false);
     EXPECT_EQ(Engine().Pacing().Get(), set);  // 取消 changes nothing
     SetStartTime(3h);
-    const QString startTime = Control<QDateTimeEdit>("日期框5").time().toString("HH:mm:ss");
+    const QString startTime = Settings().startTimeEdit->time().toString("HH:mm:ss");
 
     window.reset();  // the program ends and starts again
     EXPECT_EQ(Engine().Pacing().Get(), set);
-    EXPECT_EQ(Control<QDateTimeEdit>("日期框5").time().toString("HH:mm:ss"), startTime);
+    EXPECT_EQ(Settings().startTimeEdit->time().toString("HH:mm:ss"), startTime);
     UsePacingDialog(
         [](PacingDialog& dialog) {
             EXPECT_EQ(dialog.findChild<QSpinBox*>("编辑框1")->value(), 350);
@@ -172,7 +176,7 @@ TEST_F(GrabSettingsPanelTest, ThePaceSetInTheDialogReachesTheEngineAndOutlivesAR
 
 TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     const GrabRowId row = state.grabList.AppendRow(testing::MakeRow({}));
-    Control<QCheckBox>("选择框1").setChecked(true);
+    Settings().timedStartBox->setChecked(true);
 
     SetStartTime(-1min);
     StartButton().click();
@@ -183,7 +187,7 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     StartButton().click();
     EXPECT_TRUE(ProcessEventsUntil([&] { return Log().contains("定时开抢：北京时间"); }, 5000));
     EXPECT_FALSE(StartButton().isEnabled());
-    EXPECT_FALSE(Control<QDateTimeEdit>("日期框5").isEnabled());  // armed with the time shown
+    EXPECT_FALSE(Settings().startTimeEdit->isEnabled());  // armed with the time shown
     // The rows wait for the armed start; 停止抢票 can cancel it.
     EXPECT_EQ(state.grabList.State(row), (RowState{RowStatus::kArmed, {}}));
     const QAbstractItemView& grabList = *Window().Controls().grabList;
@@ -193,14 +197,14 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     EXPECT_TRUE(StopButton().isEnabled());
     StopButton().click();
     EXPECT_TRUE(StartButton().isEnabled());
-    EXPECT_TRUE(Control<QDateTimeEdit>("日期框5").isEnabled());
+    EXPECT_TRUE(Settings().startTimeEdit->isEnabled());
     EXPECT_EQ(state.grabList.State(row), RowState{});
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return testing::ShownCell(grabList, 0, 8).isEmpty(); }, 5000));
 
     // Whole seconds only: the start is set 2 to 3 s ahead.
     SetStartTime(3s);
-    const QDateTime shown = Control<QDateTimeEdit>("日期框5").dateTime();
+    const QDateTime shown = Settings().startTimeEdit->dateTime();
     const QTime wholeSeconds(shown.time().hour(), shown.time().minute(), shown.time().second());
     const qint64 startMillis =
         QDateTime(shown.date(), wholeSeconds, QTimeZone(8 * 3600)).toMSecsSinceEpoch();
@@ -212,8 +216,8 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
     EXPECT_LE(QDateTime::currentMSecsSinceEpoch(), startMillis + 1000);
     EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{row});
     // Fired once: the box is free and unticked again, so the next start is at once.
-    EXPECT_TRUE(ProcessEventsUntil([&] { return Control<QCheckBox>("选择框1").isEnabled(); }));
-    EXPECT_FALSE(Control<QCheckBox>("选择框1").isChecked());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Settings().timedStartBox->isEnabled(); }));
+    EXPECT_FALSE(Settings().timedStartBox->isChecked());
     EXPECT_FALSE(StartButton().isEnabled());
     EXPECT_TRUE(StopButton().isEnabled());
     StopButton().click();
@@ -226,7 +230,7 @@ TEST_F(GrabSettingsPanelTest, TimedStartWaitsForItsTimeAndStopCancelsIt) {
 
 TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
     Window();
-    EXPECT_EQ(Control<QLabel>("透明标签21").text(), "本机与北京时间的时差：未知");
+    EXPECT_EQ(Settings().clockOffsetLabel->text(), "本机与北京时间的时差：未知");
     // Two replies of a service 0.8 s behind, written just before and just after its second
     // changed.
     const auto at = [](milliseconds serviceMoment) {
@@ -243,7 +247,7 @@ TEST_F(GrabSettingsPanelTest, TheLabelShowsTheClockOffsetOnceRepliesHaveDates) {
     state.client.ServiceClock().AddSample(at(1800000000000ms - 2ms));
     state.client.ServiceClock().AddSample(at(1800000001000ms + 2ms));
     EXPECT_TRUE(ProcessEventsUntil([&] {
-        return Control<QLabel>("透明标签21").text() == "本机比北京时间约快0.8秒（±0.01秒）";
+        return Settings().clockOffsetLabel->text() == "本机比北京时间约快0.8秒（±0.01秒）";
     }));
 }
 

@@ -24,6 +24,9 @@ public:
     // Shows the train and offers the passengers when created; exec() shows it modally.
     BookingDialog(MainWindow& window, AppState& state, GrabTrain train);
 
+    // The dialog's controls by role.
+    const BookingDialogControls& Controls() const { return controls_; }
+
 public slots:
     void OnPassengerChosen(int index);
     void OnConfirm();

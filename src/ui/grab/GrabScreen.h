@@ -40,6 +40,7 @@ public:
 
     GrabEngine& Engine() { return *engine_; }
     GrabListTableModel& ListModel() { return *listModel_; }
+    GrabSettingsPanel& SettingsPanel() { return *settingsPanel_; }
     // Whether closing now would end something: a worker that has not ended, or an armed timed
     // start.
     bool IsGrabbingOrArmed() const;

@@ -113,6 +113,10 @@ void GrabSettingsPanel::ShowStartTime(const std::string& timeOfDay) {
     startTime_->setDateTime(QDateTime(start.date(), start.time()));
 }
 
+GrabSettingsControls GrabSettingsPanel::Controls() const {
+    return {settingsButton_, awayButton_, timedStartBox_, startTime_, clockOffset_};
+}
+
 bool GrabSettingsPanel::StartLaterIfChosen() {
     if (timedStartBox_ == nullptr || !timedStartBox_->isChecked() || startTime_ == nullptr) {
         return false;

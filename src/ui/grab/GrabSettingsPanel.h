@@ -24,6 +24,15 @@ class MainWindow;
 struct AppState;
 struct MainWindowControls;
 
+// The panel's controls by role; the away button only in a program with away mode.
+struct GrabSettingsControls {
+    QPushButton* pacingButton = nullptr;     // 超级按钮10, 抢票设置
+    QPushButton* awayButton = nullptr;       // 通知设置按钮
+    QCheckBox* timedStartBox = nullptr;      // 选择框1, 定时开抢
+    QDateTimeEdit* startTimeEdit = nullptr;  // 日期框5
+    QLabel* clockOffsetLabel = nullptr;      // 透明标签21
+};
+
 class GrabSettingsPanel : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +53,7 @@ public:
     void CancelTimedStart();
     // Whether a timed start waits for its moment.
     bool IsTimedStartArmed() const;
+    GrabSettingsControls Controls() const;
 
 public slots:
     void OnOpenPacingDialog();

@@ -42,10 +42,15 @@ protected:
 
     LoginScreen* Screen() const { return window_->findChild<LoginScreen*>(); }
 
+    // The account box, the password box and the sign-in button.
+    std::vector<QWidget*> AccountPanelControls() const {
+        return {Controls().accountEdit, Controls().passwordEdit, Controls().signInButton};
+    }
+
     QStringList CellCaptions() {
         QStringList captions;
-        for (int i = 7; i <= 14; ++i) {
-            captions << Find<QLabel>(("透明标签" + std::to_string(i)).c_str())->text();
+        for (const ClickableLabel* cell : Controls().captchaCells) {
+            captions << cell->text();
         }
         return captions;
     }
@@ -58,7 +63,7 @@ protected:
         ASSERT_EQ(CellCaptions(), QStringList(8, QString()));
     }
 
-    QImage Picture() { return Find<QLabel>("图片框1")->pixmap().toImage(); }
+    QImage Picture() { return Controls().captchaPicture->pixmap().toImage(); }
 };
 
 TEST_F(LoginScreenTest, EmptyAccountOrPasswordIsRefusedBeforeAnyRequest) {
@@ -74,7 +79,7 @@ TEST_F(LoginScreenTest, EmptyAccountOrPasswordIsRefusedBeforeAnyRequest) {
         EXPECT_EQ(watcher_.Seen()[0].title, QString("信息："));
         EXPECT_EQ(watcher_.Seen()[0].buttonCount, 1);
         EXPECT_TRUE(watcher_.Seen()[0].applicationModal);
-        EXPECT_TRUE(Find("外形框1")->isHidden());
+        EXPECT_TRUE(Controls().captchaPanel->isHidden());
     }
     EXPECT_TRUE(sim_.RequestLog().empty());
 }
@@ -88,7 +93,7 @@ TEST_F(LoginScreenTest, SignInShowsAFreshCaptchaWithoutTicksAndKeepsTheWindowAli
     EXPECT_GE(elapsed.elapsed(), LoginScreen::kSignInPauseMs);
     EXPECT_GE(titleTicks.count(), 1);  // the clock ticked during the pause
     EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_FALSE(Find("外形框1")->isHidden());
+    EXPECT_FALSE(Controls().captchaPanel->isHidden());
     EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
     EXPECT_FALSE(Picture().isNull());
     EXPECT_EQ(Requests("/otn/login/init").size(), 1u);
@@ -125,11 +130,11 @@ TEST_F(LoginScreenTest, CellsToggleAndTheAnswerListsTicksInCellOrder) {
     // Only the left button ticks a cell.
     UntickAll();
     ClickCell(1);
-    QTest::mouseClick(Find("透明标签8"), Qt::RightButton);
+    QTest::mouseClick(Controls().captchaCells[1], Qt::RightButton);
     EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40"));
     // The ticks are the kept points, not the cells' captions: a tick drawn on cell 2 from
     // elsewhere neither answers nor stops a click from ticking it.
-    Find<QLabel>("透明标签8")->setText("√");
+    Controls().captchaCells[1]->setText("√");
     EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40"));
     ClickCell(2);
     EXPECT_EQ(Screen()->CaptchaAnswer(), QString("38.5,40,110.5,35"));
@@ -138,10 +143,10 @@ TEST_F(LoginScreenTest, CellsToggleAndTheAnswerListsTicksInCellOrder) {
 
 TEST_F(LoginScreenTest, ConfirmWithoutATickSendsNothing) {
     StartSignIn(kUser, kPassword);
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
     EXPECT_EQ(watcher_.Texts(), QStringList{"请选择验证码！"});
     EXPECT_TRUE(Requests("/otn/passcodeNew/checkRandCodeAnsyn").empty());
-    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+    EXPECT_TRUE(Controls().signInButton->isEnabled());
 }
 
 TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSeconds) {
@@ -149,12 +154,12 @@ TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSe
     const QImage firstPicture = Picture();
     for (int cell : WrongCells())
         ClickCell(cell);
-    auto* confirm = Find<QPushButton>("超级按钮3");
+    auto* confirm = Controls().confirmSignInButton;
     bool enabledDuringPause = true;
     QTimer::singleShot(1500, [&] { enabledDuringPause = confirm->isEnabled(); });
     QElapsedTimer elapsed;
     elapsed.start();
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
     EXPECT_GE(elapsed.elapsed(), LoginScreen::kRefreshPauseMs);
     EXPECT_EQ(watcher_.Texts(), QStringList{"验证码错误!请重新输入"});
     EXPECT_FALSE(enabledDuringPause);
@@ -165,8 +170,8 @@ TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSe
     EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 2u);
     EXPECT_NE(Picture(), firstPicture);
     EXPECT_TRUE(Requests("/otn/login/loginAysnSuggest").empty());
-    EXPECT_FALSE(Find("外形框1")->isHidden());
-    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+    EXPECT_FALSE(Controls().captchaPanel->isHidden());
+    EXPECT_TRUE(Controls().signInButton->isEnabled());
 }
 
 TEST_F(LoginScreenTest, CheckWithoutAReplySaysTheServiceCannotBeReached) {
@@ -174,20 +179,20 @@ TEST_F(LoginScreenTest, CheckWithoutAReplySaysTheServiceCannotBeReached) {
     for (int cell : RightCells())
         ClickCell(cell);
     sim_.SetFault("/otn/passcodeNew/checkRandCodeAnsyn", {.kind = sim::FaultKind::ConnectionReset});
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
     EXPECT_EQ(watcher_.Texts(), QStringList{"无法连接到服务：连接中断"});
     EXPECT_TRUE(Requests("/otn/login/loginAysnSuggest").empty());
-    EXPECT_FALSE(Find("外形框1")->isHidden());
-    EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+    EXPECT_FALSE(Controls().captchaPanel->isHidden());
+    EXPECT_TRUE(Controls().signInButton->isEnabled());
 }
 
 TEST_F(LoginScreenTest, RefreshClearsTheTicksAndFetchesANewPicture) {
     StartSignIn(kUser, kPassword);
     ClickCell(2);
-    auto* confirm = Find<QPushButton>("超级按钮3");
+    auto* confirm = Controls().confirmSignInButton;
     bool enabledDuringPause = true;
     QTimer::singleShot(1500, [&] { enabledDuringPause = confirm->isEnabled(); });
-    Click("超级按钮2");
+    Click(Controls().refreshCaptchaButton);
     EXPECT_FALSE(enabledDuringPause);
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
@@ -207,31 +212,34 @@ TEST_F(LoginScreenTest, RefusedSignInShowsTheServicesMessageAndAFreshCaptcha) {
     StartSignIn(refused[0].account, refused[0].password);
     std::size_t pictures = 1;
     for (const Attempt& attempt : refused) {
-        Find<QLineEdit>("编辑框1")->setText(attempt.account);
-        Find<QLineEdit>("编辑框2")->setText(attempt.password);
+        Controls().accountEdit->setText(attempt.account);
+        Controls().passwordEdit->setText(attempt.password);
         const QImage picture = Picture();
         for (int cell : RightCells())
             ClickCell(cell);
         watcher_.Clear();
-        Click("超级按钮3");
+        Click(Controls().confirmSignInButton);
         EXPECT_EQ(watcher_.Texts(), QStringList{attempt.message});
         EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
         EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), ++pictures);
         EXPECT_NE(Picture(), picture);
-        EXPECT_FALSE(Find("外形框1")->isHidden());
-        for (const char* name : {"编辑框1", "编辑框2", "超级按钮1", "超级按钮3"}) {
-            EXPECT_TRUE(Find(name)->isEnabled()) << name;
+        EXPECT_FALSE(Controls().captchaPanel->isHidden());
+        for (QWidget* control : {static_cast<QWidget*>(Controls().accountEdit),
+                                 static_cast<QWidget*>(Controls().passwordEdit),
+                                 static_cast<QWidget*>(Controls().signInButton),
+                                 static_cast<QWidget*>(Controls().confirmSignInButton)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
     }
 
-    Find<QLineEdit>("编辑框1")->setText(kUser);
-    Find<QLineEdit>("编辑框2")->setText(kPassword);
+    Controls().accountEdit->setText(kUser);
+    Controls().passwordEdit->setText(kPassword);
     for (int cell : RightCells())
         ClickCell(cell);
     watcher_.Clear();
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
     EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_TRUE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(Controls().captchaPanel->isHidden());
     EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
 }
 
@@ -241,18 +249,18 @@ TEST_F(LoginScreenTest, CaptchaPanelClosesWithEscapeOrItsCloseButton) {
     for (const bool byEscape : {true, false}) {
         SCOPED_TRACE(byEscape ? "Escape" : "close button");
         StartSignIn(kUser, kPassword);
-        ASSERT_FALSE(Find("外形框1")->isHidden());
+        ASSERT_FALSE(Controls().captchaPanel->isHidden());
         if (byEscape) {
-            QTest::keyClick(Find("编辑框1"), Qt::Key_Escape);
+            QTest::keyClick(Controls().accountEdit, Qt::Key_Escape);
         } else {
-            auto* close =
-                Find("外形框1")->findChild<QToolButton*>(QStringLiteral("captchaCloseButton"));
+            auto* close = Controls().captchaPanel->findChild<QToolButton*>(
+                QStringLiteral("captchaCloseButton"));
             ASSERT_NE(close, nullptr);
             ASSERT_TRUE(close->isVisible());
             QTest::mouseClick(close, Qt::LeftButton);
         }
-        EXPECT_TRUE(Find("外形框1")->isHidden());
-        EXPECT_TRUE(Find("超级按钮1")->isEnabled());
+        EXPECT_TRUE(Controls().captchaPanel->isHidden());
+        EXPECT_TRUE(Controls().signInButton->isEnabled());
     }
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 }
@@ -262,22 +270,22 @@ TEST_F(LoginScreenTest, CaptchaPanelClosesWithEscapeOrItsCloseButton) {
 TEST_F(LoginScreenTest, EnterKeySignsInAndConfirms) {
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    Find<QLineEdit>("编辑框1")->setText(kUser);
-    Find<QLineEdit>("编辑框2")->setText(kPassword);
+    Controls().accountEdit->setText(kUser);
+    Controls().passwordEdit->setText(kPassword);
     std::size_t pictures = 0;
-    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
-        SCOPED_TRACE(name);
-        Find(name)->setFocus();
-        QTest::keyClick(Find(name), Qt::Key_Return);
+    for (QWidget* control : AccountPanelControls()) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
         EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), ++pictures);
-        EXPECT_FALSE(Find("外形框1")->isHidden());
+        EXPECT_FALSE(Controls().captchaPanel->isHidden());
     }
     for (int cell : RightCells())
         ClickCell(cell);
-    ASSERT_TRUE(Find("外形框1")->hasFocus());
-    QTest::keyClick(Find("外形框1"), Qt::Key_Enter);
+    ASSERT_TRUE(Controls().captchaPanel->hasFocus());
+    QTest::keyClick(Controls().captchaPanel, Qt::Key_Enter);
     EXPECT_EQ(Requests("/otn/login/loginAysnSuggest").size(), 1u);
-    EXPECT_TRUE(Find("外形框1")->isHidden());
+    EXPECT_TRUE(Controls().captchaPanel->isHidden());
     EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 }
@@ -289,12 +297,12 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
     for (auto it = cells.rbegin(); it != cells.rend(); ++it)
         ClickCell(*it);  // any click order
     QSignalSpy shown(Screen(), &LoginScreen::passengersShown);
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
 
     EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_TRUE(Find("外形框1")->isHidden());
-    for (const char* name : {"编辑框1", "编辑框2", "超级按钮1"}) {
-        EXPECT_FALSE(Find(name)->isEnabled()) << name;
+    EXPECT_TRUE(Controls().captchaPanel->isHidden());
+    for (QWidget* control : AccountPanelControls()) {
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
     EXPECT_TRUE(sim_.IsSignedIn(state_->cookieJar.Text()));
     const auto checks = Requests("/otn/passcodeNew/checkRandCodeAnsyn");
@@ -304,7 +312,7 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
               "randCode=" + sim::Simulator::CaptchaAnswerFor(cells) + "&rand=sjrand");
 
     ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-    auto* list = Find<QTreeWidget>("超级列表框1");
+    auto* list = Controls().passengerList;
     ASSERT_EQ(list->topLevelItemCount(), 2);
     const std::vector<QStringList> rows{
         {"1", "张三", "男", "成人(1)", "二代身份证[1]", "1101**********1234", "13800000000"},
@@ -336,11 +344,11 @@ TEST_F(LoginScreenTest, AccountWithoutPassengersLeavesTheListEmpty) {
     for (int cell : RightCells())
         ClickCell(cell);
     QSignalSpy shown(Screen(), &LoginScreen::passengersShown);
-    Click("超级按钮3");
+    Click(Controls().confirmSignInButton);
     ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
-    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->topLevelItemCount(), 0);
-    EXPECT_EQ(Find<QTreeWidget>("超级列表框1")->currentItem(), nullptr);
-    EXPECT_FALSE(Find("超级按钮1")->isEnabled());
+    EXPECT_EQ(Controls().passengerList->topLevelItemCount(), 0);
+    EXPECT_EQ(Controls().passengerList->currentItem(), nullptr);
+    EXPECT_FALSE(Controls().signInButton->isEnabled());
 }
 
 }  // namespace

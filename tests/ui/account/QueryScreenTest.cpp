@@ -39,8 +39,8 @@ class QueryScreenTest : public SimulatedWindow {
 protected:
     void SetUp() override {
         SimulatedWindow::SetUp();
-        grid_ = Find<QTableWidget>("高级表格1");
-        auto* travel = Find<QDateTimeEdit>("日期框1");
+        grid_ = Controls().resultGrid;
+        auto* travel = Controls().travelDateEdit;
         travel->setDate(travel->date().addDays(kDaysAhead));
         date_ = travel->date().toString("yyyy-MM-dd").toStdString();
         sim_.AddTrain(date_, "VNP", "AOH",
@@ -52,12 +52,12 @@ protected:
     }
 
     void Query(const QString& from, const QString& to) {
-        Find<QLineEdit>("编辑框3")->setText(from);
-        Find<QLineEdit>("编辑框4")->setText(to);
-        Click("超级按钮4");
+        Controls().fromStationEdit->setText(from);
+        Controls().toStationEdit->setText(to);
+        Click(Controls().queryButton);
     }
 
-    QString Status() { return Find<QGroupBox>("分组框2")->title(); }
+    QString Status() { return Controls().resultFrame->title(); }
 
     QStringList Row(int r) const {
         QStringList cells;
@@ -109,7 +109,7 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
     bool buttonEnabledDuringQuery = true;
     QTimer::singleShot(600, [&] {
         statusDuringQuery = Status();
-        buttonEnabledDuringQuery = Find("超级按钮4")->isEnabled();
+        buttonEnabledDuringQuery = Controls().queryButton->isEnabled();
     });
     Query("北京|BJP", "上海|SHH");
 
@@ -117,7 +117,7 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
     EXPECT_EQ(statusDuringQuery, QString("余票查询中！请稍候....."));
     EXPECT_FALSE(buttonEnabledDuringQuery);
     EXPECT_GE(titleTicks.count(), 1);  // the window kept living during the request
-    EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+    EXPECT_TRUE(Controls().queryButton->isEnabled());
     EXPECT_EQ(Status(),
               QString::fromStdString("出发日期:" + date_) + "  北京->上海(共查询到2趟列车)");
     ASSERT_EQ(grid_->rowCount(), 3);
@@ -164,11 +164,11 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
     EXPECT_EQ(queries[0].query, "leftTicketDTO.train_date=" + date_ +
                                     "&leftTicketDTO.from_station=BJP"
                                     "&leftTicketDTO.to_station=SHH&purpose_codes=ADULT");
-    EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString("北京|BJP"));  // boxes keep their texts
+    EXPECT_EQ(Controls().fromStationEdit->text(), QString("北京|BJP"));  // boxes keep their texts
 }
 
 TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
-    auto* travel = Find<QDateTimeEdit>("日期框1");
+    auto* travel = Controls().travelDateEdit;
     travel->setDateTime(window_->CreatedAt().addDays(-1));
     Query("北京|BJP", "上海|SHH");
     EXPECT_EQ(watcher_.Texts(), QStringList{"出发时间不能早于今天！"});
@@ -205,7 +205,7 @@ TEST_F(QueryScreenTest, AnEmptyStationBoxIsRefused) {
         watcher_.Clear();
         Query(c.from, c.to);
         EXPECT_EQ(watcher_.Texts(), QStringList{"请选择站点"});
-        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+        EXPECT_TRUE(Controls().queryButton->isEnabled());
     }
     EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
 }
@@ -230,19 +230,19 @@ TEST_F(QueryScreenTest, StationsThatNameNoStationOrTheSameOneAreRefused) {
         watcher_.Clear();
         Query(c.from, c.to);
         EXPECT_EQ(watcher_.Texts(), QStringList{c.message});
-        EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString(c.from));
-        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+        EXPECT_EQ(Controls().fromStationEdit->text(), QString(c.from));
+        EXPECT_TRUE(Controls().queryButton->isEnabled());
     }
     EXPECT_TRUE(Requests("/otn/leftTicket/query").empty());
-    EXPECT_FALSE(Find<QComboBox>("组合框1")->view()->isVisible());
+    EXPECT_FALSE(Controls().fromStationCombo->view()->isVisible());
 }
 
 // A station's own name becomes its choice text; a telegraph code is sent as typed.
 TEST_F(QueryScreenTest, StationNamesAndCodesNameTheirStations) {
     Query("北京", "上海");
     EXPECT_TRUE(watcher_.Texts().isEmpty());
-    EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString("北京|BJP"));
-    EXPECT_EQ(Find<QLineEdit>("编辑框4")->text(), QString("上海|SHH"));
+    EXPECT_EQ(Controls().fromStationEdit->text(), QString("北京|BJP"));
+    EXPECT_EQ(Controls().toStationEdit->text(), QString("上海|SHH"));
     EXPECT_EQ(Status(),
               QString::fromStdString("出发日期:" + date_) + "  北京->上海(共查询到2趟列车)");
     EXPECT_EQ(grid_->rowCount(), 3);
@@ -283,7 +283,7 @@ TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
     const QDate travelDate = QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd");
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.what);
-        Find<QDateTimeEdit>("日期框1")->setDate(travelDate);
+        Controls().travelDateEdit->setDate(travelDate);
         watcher_.Clear();
         Query("北京|BJP", "上海|SHH");
         ASSERT_EQ(grid_->rowCount(), 3);
@@ -291,7 +291,7 @@ TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
         if (f.fault) {
             sim_.SetFault("/otn/leftTicket/query", *f.fault);
         }
-        Find<QDateTimeEdit>("日期框1")->setDate(QDate::currentDate().addDays(f.daysAhead));
+        Controls().travelDateEdit->setDate(QDate::currentDate().addDays(f.daysAhead));
         Query("北京|BJP", "上海|SHH");
         ASSERT_EQ(watcher_.Count(), 1);
         if (f.message != nullptr) {
@@ -301,11 +301,11 @@ TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
         EXPECT_EQ(Status(), QString("查询结果"));
         ASSERT_EQ(grid_->rowCount(), 1);
         EXPECT_EQ(Row(0), kHeader);
-        EXPECT_TRUE(Find("超级按钮4")->isEnabled());
+        EXPECT_TRUE(Controls().queryButton->isEnabled());
     }
 
     // A successful query with no train replaces every row.
-    Find<QDateTimeEdit>("日期框1")->setDate(travelDate);
+    Controls().travelDateEdit->setDate(travelDate);
     Query("北京|BJP", "上海|SHH");
     ASSERT_EQ(grid_->rowCount(), 3);
     watcher_.Clear();
@@ -319,14 +319,14 @@ TEST_F(QueryScreenTest, EveryQueryReplacesTheRowsAndAFailureEmptiesThem) {
 
 TEST_F(QueryScreenTest, TicketKindChoosesTheQueryPurpose) {
     struct Case {
-        const char* radio;
+        QRadioButton* radio;
         const char* purpose;
     };
-    for (const Case& c :
-         {Case{"单选框2", "purpose_codes=0X00"}, Case{"单选框1", "purpose_codes=ADULT"}}) {
-        SCOPED_TRACE(c.radio);
+    for (const Case& c : {Case{Controls().studentRadio, "purpose_codes=0X00"},
+                          Case{Controls().adultRadio, "purpose_codes=ADULT"}}) {
+        SCOPED_TRACE(c.radio->text().toStdString());
         sim_.ClearRequestLog();
-        Find<QRadioButton>(c.radio)->click();
+        c.radio->click();
         Query("北京|BJP", "上海|SHH");
         const auto queries = Requests("/otn/leftTicket/query");
         ASSERT_EQ(queries.size(), 1u);
@@ -362,7 +362,7 @@ TEST_F(BookingOpenTest, DoubleClickBeforeSignInAsksForIt) {
 TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow) {
     Query("北京|BJP", "上海|SHH");
     state_->session.SignIn();  // what a successful sign-in leaves behind
-    auto* travel = Find<QDateTimeEdit>("日期框1");
+    auto* travel = Controls().travelDateEdit;
     travel->setDate(travel->date().addDays(1));
     int openedOnRow = -1;
     bool modal = false;
@@ -370,8 +370,11 @@ TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow)
     watcher_.SetDialogHandler([&](QDialog& dialog) {
         openedOnRow = grid_->currentRow();
         modal = dialog.isModal();
-        for (const char* name : {"编辑框1", "编辑框2", "编辑框3", "编辑框4"}) {
-            train << dialog.findChild<QLineEdit*>(QString::fromUtf8(name))->text();
+        const BookingDialogControls* booking = testing::BookingControls(dialog);
+        ASSERT_NE(booking, nullptr);
+        for (const QLineEdit* box : {booking->trainCodeEdit, booking->travelDateEdit,
+                                     booking->fromStationEdit, booking->toStationEdit}) {
+            train << box->text();
         }
         dialog.reject();
     });
@@ -392,14 +395,15 @@ TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {
     SetServiceMomentSource([] { return QDateTime(QDate(2026, 3, 1), QTime(17, 20, 5), Qt::UTC); });
     MainWindow window(*state_);
     SetServiceMomentSource({});
-    for (const char* name : {"日期框1", "日期框2", "日期框3", "日期框4"}) {
-        EXPECT_EQ(window.Control<QDateTimeEdit>(name)->dateTime(),
-                  QDateTime(QDate(2026, 3, 2), QTime(1, 20, 5)))
-            << name;
+    const MainWindowControls& c = window.Controls();
+    for (const QDateTimeEdit* date :
+         {c.travelDateEdit, c.createdAtEdit, c.completedStartDateEdit, c.completedEndDateEdit}) {
+        EXPECT_EQ(date->dateTime(), QDateTime(QDate(2026, 3, 2), QTime(1, 20, 5)))
+            << date->objectName().toStdString();
     }
     // With the real clock, the default travel date is the simulator's (the service's) today.
     MainWindow now(*state_);
-    EXPECT_EQ(now.Control<QDateTimeEdit>("日期框1")->date().toString("yyyy-MM-dd").toStdString(),
+    EXPECT_EQ(now.Controls().travelDateEdit->date().toString("yyyy-MM-dd").toStdString(),
               sim_.DateFromToday(0));
 }
 

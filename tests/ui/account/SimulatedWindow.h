@@ -30,6 +30,7 @@
 
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/BookingDialogSteps.h"
 #include "support/ListCells.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
@@ -78,9 +79,8 @@ protected:
 
     // Clicks captcha cell 1 to 8.
     void ClickCell(int cell) {
-        static const char* const names[] = {"透明标签7",  "透明标签8",  "透明标签9",  "透明标签10",
-                                            "透明标签11", "透明标签12", "透明标签13", "透明标签14"};
-        QTest::mouseClick(Find<ClickableLabel>(names[cell - 1]), Qt::LeftButton);
+        QTest::mouseClick(Controls().captchaCells.at(static_cast<std::size_t>(cell - 1)),
+                          Qt::LeftButton);
     }
 
     // Types the account and password and presses the sign-in button (returns after its pause).
@@ -150,16 +150,13 @@ protected:
             if (std::exchange(*scheduled, true)) {
                 return;
             }
-            const auto find = [&dialog](const char* name) {
-                return dialog.findChild<QWidget*>(QString::fromUtf8(name));
-            };
-            qobject_cast<QComboBox*>(find("组合框1"))->setCurrentIndex(0);
-            qobject_cast<QComboBox*>(find("组合框2"))->setCurrentIndex(ticketType);
-            qobject_cast<QCheckBox*>(find("选择框3"))->click();
-            QTimer::singleShot(0, &dialog, [&dialog, find] {
-                qobject_cast<QPushButton*>(find("超级按钮2"))->click();
+            const BookingDialogControls* booking = BookingControls(dialog);
+            ASSERT_NE(booking, nullptr);
+            ChooseBooking(*booking, 0, ticketType, {"二等座"});
+            QTimer::singleShot(0, &dialog, [&dialog, booking] {
+                booking->confirmButton->click();
                 if (dialog.isVisible()) {
-                    qobject_cast<QPushButton*>(find("超级按钮1"))->click();
+                    booking->backButton->click();
                 }
             });
         });

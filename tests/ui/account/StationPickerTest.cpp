@@ -17,12 +17,15 @@ namespace lunvex {
 namespace {
 
 struct Picker {
-    const char* edit;
-    const char* combo;
+    const char* name;
+    QLineEdit* MainWindowControls::*edit;
+    QComboBox* MainWindowControls::*combo;
 };
 
-const Picker kDeparture{"编辑框3", "组合框1"};
-const Picker kArrival{"编辑框4", "组合框2"};
+const Picker kDeparture{"Departure", &MainWindowControls::fromStationEdit,
+                        &MainWindowControls::fromStationCombo};
+const Picker kArrival{"Arrival", &MainWindowControls::toStationEdit,
+                      &MainWindowControls::toStationCombo};
 
 class StationPickerTest : public ::testing::TestWithParam<Picker> {
 protected:
@@ -30,8 +33,8 @@ protected:
         window_ = std::make_unique<MainWindow>(state_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        edit_ = window_->Control<QLineEdit>(GetParam().edit);
-        combo_ = window_->Control<QComboBox>(GetParam().combo);
+        edit_ = window_->Controls().*GetParam().edit;
+        combo_ = window_->Controls().*GetParam().combo;
     }
     void TearDown() override { combo_->hidePopup(); }
 
@@ -153,10 +156,7 @@ TEST_P(StationPickerTest, TypingGoesOnIntoTheBoxWhileTheListIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPickers, StationPickerTest, ::testing::Values(kDeparture, kArrival),
-                         [](const auto& picker) {
-                             return std::string(picker.param.combo == kDeparture.combo ? "Departure"
-                                                                                       : "Arrival");
-                         });
+                         [](const auto& picker) { return std::string(picker.param.name); });
 
 TEST(StationLookupKey, LowersAsciiLettersOnlyAndSpotsChineseCharacters) {
     EXPECT_EQ(StationPickerScreen::LookupKey("BeiJing北京|BJP"), QString("beijing北京|bjp"));

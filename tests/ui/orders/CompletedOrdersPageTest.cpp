@@ -13,8 +13,8 @@ const char* const kCompletedPath = "/otn/queryOrder/queryMyOrder";
 class CompletedOrdersPage : public OrderPages {
 protected:
     void SetDates(const QDate& start, const QDate& end) {
-        Find<QDateTimeEdit>("日期框3")->setDate(start);
-        Find<QDateTimeEdit>("日期框4")->setDate(end);
+        Controls().completedStartDateEdit->setDate(start);
+        Controls().completedEndDateEdit->setDate(end);
     }
 
     QDate ServiceDate(int daysFromToday) const {
@@ -31,12 +31,12 @@ protected:
         return sim_.AddCompletedOrder(kUserName, order);
     }
 
-    void Query() { Click("超级按钮9"); }
+    void Query() { Click(Controls().queryOrdersButton); }
 };
 
 TEST_F(CompletedOrdersPage, FrameCaptionNamesTheCompletedOrders) {
-    EXPECT_EQ(Caption("分组框9"), "已完成订单列表");
-    EXPECT_EQ(Caption("分组框6"), "当前未完成订单列表");
+    EXPECT_EQ(CompletedCaption(), "已完成订单列表");
+    EXPECT_EQ(UnfinishedCaption(), "当前未完成订单列表");
 }
 
 TEST_F(CompletedOrdersPage, SendsThePageDatesWithLeadingZeros) {
@@ -103,7 +103,7 @@ TEST_F(CompletedOrdersPage, ShowsOneRowPerTicketOfTheReply) {
         }
     }
     EXPECT_TRUE(ColumnsFitTheList(*CompletedList()));
-    EXPECT_EQ(Caption("分组框9"), "已完成订单列表");
+    EXPECT_EQ(CompletedCaption(), "已完成订单列表");
     EXPECT_EQ(watcher_.Count(), 0);
 }
 
@@ -118,12 +118,12 @@ TEST_F(CompletedOrdersPage, ARangeWithoutOrdersEmptiesTheList) {
     Query();
     EXPECT_EQ(Requests(kCompletedPath).size(), 2u);
     EXPECT_EQ(CompletedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(Caption("分组框9"), "未查询到订单信息");
+    EXPECT_EQ(CompletedCaption(), "未查询到订单信息");
 
     SetDates(ServiceDate(-25), ServiceDate(-15));
     Query();
     EXPECT_EQ(CompletedList()->topLevelItemCount(), 1);
-    EXPECT_EQ(Caption("分组框9"), "已完成订单列表");
+    EXPECT_EQ(CompletedCaption(), "已完成订单列表");
     EXPECT_EQ(watcher_.Count(), 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(CompletedOrdersPage, NoReplyIsNotNoOrders) {
     SetDates(ServiceDate(-30), ServiceDate(0));
     Query();
     EXPECT_EQ(CompletedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(Caption("分组框9"), "无法连接到服务：连接中断");
+    EXPECT_EQ(CompletedCaption(), "无法连接到服务：连接中断");
 }
 
 TEST_F(CompletedOrdersPage, AnEndDateBeforeTheStartIsRefusedWithAMessage) {
@@ -157,7 +157,7 @@ TEST_F(CompletedOrdersPage, BeforeSignInTheQueryIsSentAndNothingShown) {
     Query();
     EXPECT_EQ(Requests(kCompletedPath).size(), 1u);
     EXPECT_EQ(CompletedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(Caption("分组框9"), "未查询到订单信息");
+    EXPECT_EQ(CompletedCaption(), "未查询到订单信息");
     // The page's messages are modal and shown within the click, which has returned with the
     // reply shown: any message would have been seen and closed by now.
     EXPECT_EQ(watcher_.Count(), 0);

@@ -50,11 +50,12 @@ protected:
         screen_->SetClock([this] { return now_; });
     }
 
-    QTimer* Countdown() const { return window_->findChild<QTimer*>(QStringLiteral("时钟2")); }
-    QTreeWidget* UnfinishedList() const { return Find<QTreeWidget>("超级列表框3"); }
-    QTreeWidget* CompletedList() const { return Find<QTreeWidget>("超级列表框4"); }
-    QString Caption(const char* frame) const { return Find<QGroupBox>(frame)->title(); }
-    QString CountdownLabel() const { return Find<QLabel>("标签1")->text(); }
+    QTimer* Countdown() const { return Controls().paymentCountdownTimer; }
+    QTreeWidget* UnfinishedList() const { return Controls().unfinishedOrderList; }
+    QTreeWidget* CompletedList() const { return Controls().completedOrderList; }
+    QString UnfinishedCaption() const { return Controls().unfinishedOrderFrame->title(); }
+    QString CompletedCaption() const { return Controls().completedOrderFrame->title(); }
+    QString CountdownLabel() const { return Controls().paymentCountdownLabel->text(); }
 
     void SignIn() {
         ASSERT_FALSE(state_->client.FetchCaptcha().empty());
@@ -93,7 +94,7 @@ protected:
             [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     }
 
-    void TurnToPage(int page) { Find<QTabWidget>("高级选择夹1")->setCurrentIndex(page); }
+    void TurnToPage(int page) { Controls().pages->setCurrentIndex(page); }
 
     // Waits until every started load has finished and its result has been shown.
     void WaitForLoads() {

@@ -29,8 +29,8 @@ protected:
     QString Line(const char* name) const {
         auto* label = window_->findChild<QLabel*>(QString::fromLatin1(name));
         EXPECT_NE(label, nullptr) << name;
-        return label == nullptr || !label->isVisibleTo(Find<QWidget>("分组框7")) ? QString()
-                                                                                 : label->text();
+        return label == nullptr || !label->isVisibleTo(Controls().paymentPanel) ? QString()
+                                                                                : label->text();
     }
     QPushButton* OpenButton() const {
         return window_->findChild<QPushButton*>(QStringLiteral("paymentOpenPage"));
@@ -38,7 +38,7 @@ protected:
     QImage QrPicture() const {
         auto* code = window_->findChild<QLabel*>(QStringLiteral("paymentQrCode"));
         EXPECT_NE(code, nullptr);
-        EXPECT_EQ(code->parentWidget(), Find<QWidget>("分组框8"));
+        EXPECT_EQ(code->parentWidget(), Controls().paymentQrFrame);
         return code == nullptr ? QImage() : code->pixmap().toImage();
     }
     std::string PageUrl() const { return sim_.BaseUrl() + "/otn/queryOrder/initNoComplete"; }
@@ -64,8 +64,8 @@ TEST_F(PaymentPanelPage, ShowsTheOrderAndOpensItsPageOnTheService) {
     const double fare = UnfinishedList()->topLevelItem(0)->text(8).toDouble();
     sim_.ClearRequestLog();
 
-    Click("超级按钮8");
-    EXPECT_TRUE(Find<QWidget>("分组框7")->isVisible());
+    Click(Controls().payOrderButton);
+    EXPECT_TRUE(Controls().paymentPanel->isVisible());
     EXPECT_EQ(Line("paymentOrderNumber").toStdString(), "订单号：" + sequenceNo);
     EXPECT_EQ(Line("paymentAmount").toStdString(), "金额：" + Yuan(2 * fare) + "元");
     EXPECT_EQ(Line("paymentDeadline").toStdString(),
@@ -92,9 +92,9 @@ TEST_F(PaymentPanelPage, PaymentMethodsAreChosenOnTheServicesPage) {
     SignIn();
     AddUnpaidOrder();
     ShowUnfinishedOrders();
-    Click("超级按钮8");
-    for (const char* name : {"单选框3", "单选框4", "单选框5"}) {
-        auto* box = Find<QRadioButton>(name);
+    Click(Controls().payOrderButton);
+    for (QRadioButton* box : Controls().paymentMethodBoxes) {
+        const std::string name = box->text().toStdString();
         EXPECT_TRUE(box->isVisible()) << name;
         EXPECT_FALSE(box->isEnabled()) << name;
         EXPECT_EQ(box->toolTip(), "此处不选支付方式：支付方式在12306的支付页面上选择") << name;
@@ -103,14 +103,14 @@ TEST_F(PaymentPanelPage, PaymentMethodsAreChosenOnTheServicesPage) {
     }
     EXPECT_TRUE(Line("paymentHint").startsWith("支付方式在12306的支付页面上选择。"));
     auto* hint = window_->findChild<QLabel*>(QStringLiteral("paymentHint"));
-    EXPECT_TRUE(Find<QWidget>("分组框7")->rect().contains(hint->geometry()));
+    EXPECT_TRUE(Controls().paymentPanel->rect().contains(hint->geometry()));
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));  // the whole text shows
 }
 
 TEST_F(PaymentPanelPage, WithoutAnOrderThereIsNothingToOpen) {
     TurnToPage(2);
     WaitForLoads();
-    Click("超级按钮8");
+    Click(Controls().payOrderButton);
     EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
     EXPECT_EQ(Line("paymentAmount"), "");
     EXPECT_EQ(Line("paymentDeadline"), "");
@@ -125,13 +125,13 @@ TEST_F(PaymentPanelPage, ACancelledOrderLeavesThePanel) {
     SignIn();
     AddUnpaidOrder();
     ShowUnfinishedOrders();
-    Click("超级按钮8");
+    Click(Controls().payOrderButton);
     ASSERT_TRUE(OpenButton()->isEnabled());
     ASSERT_FALSE(QrPicture().isNull());
 
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
     AgreeToQuestions();
-    Click("超级按钮7");
+    Click(Controls().cancelOrderButton);
     ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(Line("paymentOrderNumber"), "没有待支付的订单");
     EXPECT_FALSE(OpenButton()->isEnabled());
@@ -142,7 +142,7 @@ TEST_F(PaymentPanelPage, ABrowserThatWillNotOpenLeavesTheAddressToCopy) {
     SignIn();
     AddUnpaidOrder();
     ShowUnfinishedOrders();
-    Click("超级按钮8");
+    Click(Controls().payOrderButton);
     browserOpens_ = false;
     Click("paymentOpenPage");
     ASSERT_TRUE(watcher_.WaitForCount(1));

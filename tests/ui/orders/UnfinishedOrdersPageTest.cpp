@@ -19,7 +19,7 @@ TEST_F(UnfinishedOrdersPage, BeforeSignInNothingIsFound) {
     TurnToPage(2);
     WaitForLoads();
     EXPECT_EQ(Requests(kOrdersPath).size(), 1u);
-    EXPECT_EQ(Caption("分组框6"), "未查询到订单信息");
+    EXPECT_EQ(UnfinishedCaption(), "未查询到订单信息");
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
     EXPECT_FALSE(Countdown()->isActive());
     EXPECT_EQ(CountdownLabel(), "0分0秒");
@@ -30,7 +30,7 @@ TEST_F(UnfinishedOrdersPage, NoReplyIsNotNoOrders) {
     sim_.SetFault(kOrdersPath, {.kind = sim::FaultKind::ConnectionReset});
     TurnToPage(2);
     WaitForLoads();
-    EXPECT_EQ(Caption("分组框6"), "无法连接到服务：连接中断");
+    EXPECT_EQ(UnfinishedCaption(), "无法连接到服务：连接中断");
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
 }
 
@@ -51,7 +51,7 @@ TEST_F(UnfinishedOrdersPage, OtherPagesLoadNothing) {
 TEST_F(UnfinishedOrdersPage, ShowsThePlacedOrderInTenCells) {
     TurnToPage(2);
     WaitForLoads();
-    ASSERT_EQ(Caption("分组框6"), "未查询到订单信息");
+    ASSERT_EQ(UnfinishedCaption(), "未查询到订单信息");
 
     SignIn();
     const std::string sequenceNo = AddUnpaidOrder();
@@ -59,7 +59,7 @@ TEST_F(UnfinishedOrdersPage, ShowsThePlacedOrderInTenCells) {
     ASSERT_TRUE(placed.has_value());
     ShowUnfinishedOrders();
 
-    EXPECT_EQ(Caption("分组框6"), "当前未完成订单列表");
+    EXPECT_EQ(UnfinishedCaption(), "当前未完成订单列表");
     ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
     const QStringList cells = OrderRowTexts(*UnfinishedList(), 0);
     ASSERT_EQ(cells.size(), 10);
@@ -128,7 +128,7 @@ TEST_F(UnfinishedOrdersPage, AnOrderOfSeveralPassengersShowsOneRowPerTicket) {
     // Cancelling from any row cancels the whole order, once the user agrees.
     AgreeToQuestions();
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(2));
-    Click("超级按钮7");
+    Click(Controls().cancelOrderButton);
     ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(OrderInService(sequenceNo)->state, "cancelled");
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
@@ -151,7 +151,7 @@ TEST_F(UnfinishedOrdersPage, TurningAwayAndBackReloads) {
     ASSERT_TRUE(sim_.PayOrder(sequenceNo));
     ShowUnfinishedOrders();
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(Caption("分组框6"), "未查询到订单信息");
+    EXPECT_EQ(UnfinishedCaption(), "未查询到订单信息");
 }
 
 // Loads overlap when the user turns pages quickly; each result replaces the one before, so the
@@ -217,7 +217,7 @@ TEST_F(PaymentCountdownPage, CountsDownFromTheDeadline) {
     TickFast();
     EXPECT_TRUE(WaitForLabel("29分29秒")) << CountdownLabel().toStdString();
     // The deadline it counts to, on the service's clock and saying so.
-    EXPECT_EQ(Find<QLabel>("标签1")->toolTip().toStdString(),
+    EXPECT_EQ(Controls().paymentCountdownLabel->toolTip().toStdString(),
               "支付截止：" + deadline + " 北京时间");
     now_ += 1000;
     EXPECT_TRUE(WaitForLabel("29分28秒")) << CountdownLabel().toStdString();
@@ -262,7 +262,7 @@ TEST_F(CancelOrderPage, NoRowSelectedSendsNothing) {
     ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
     ASSERT_EQ(UnfinishedList()->currentItem(), nullptr);
 
-    Click("超级按钮7");
+    Click(Controls().cancelOrderButton);
     ASSERT_TRUE(watcher_.WaitForCount(1));
     EXPECT_EQ(watcher_.Texts(), QStringList{"请选择欲取消的订单！"});
     EXPECT_EQ(watcher_.Seen()[0].title, "信息：");
@@ -280,7 +280,9 @@ TEST_F(CancelOrderPage, ASuccessfulCancelEmptiesTheListAndStopsTheCountdown) {
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
     AgreeToQuestions();
 
-    Click("超级按钮7");  // returns once the question, the cancel and its message are done
+    Click(
+        Controls()
+            .cancelOrderButton);  // returns once the question, the cancel and its message are done
     ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(watcher_.Texts()[1], QString::fromStdString("订单：" + sequenceNo + " 取消成功"));
     ASSERT_EQ(Requests(kCancelPath).size(), 1u);
@@ -300,7 +302,7 @@ TEST_F(CancelOrderPage, AFailedCancelKeepsTheRow) {
     UnfinishedList()->setCurrentItem(UnfinishedList()->topLevelItem(0));
     AgreeToQuestions();
 
-    Click("超级按钮7");
+    Click(Controls().cancelOrderButton);
     ASSERT_EQ(watcher_.Count(), 2);
     EXPECT_EQ(watcher_.Texts()[1],
               QString::fromStdString("订单：" + sequenceNo + " 取消失败，请重试"));
@@ -311,14 +313,14 @@ TEST_F(CancelOrderPage, AFailedCancelKeepsTheRow) {
 }
 
 TEST_F(CancelOrderPage, PayButtonShowsThePanelOnly) {
-    auto* panel = Find<QGroupBox>("分组框7");
+    auto* panel = Controls().paymentPanel;
     ASSERT_FALSE(panel->isVisible());
     TurnToPage(2);
     WaitForLoads();
     sim_.ClearRequestLog();
-    Click("超级按钮8");
+    Click(Controls().payOrderButton);
     EXPECT_TRUE(panel->isVisible());
-    Click("超级按钮8");
+    Click(Controls().payOrderButton);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(sim_.RequestLog().empty());
     EXPECT_EQ(watcher_.Count(), 0);

@@ -1,0 +1,42 @@
+#pragma once
+// The booking dialog as a test fills it in: its controls by role, taken from the dialog a
+// watcher was handed, and its seat class boxes by the class they stand for.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+
+#include "ui/grab/BookingDialog.h"
+
+namespace lunvex::testing {
+
+// The booking dialog's controls; null when `dialog` is another dialog.
+inline const BookingDialogControls* BookingControls(QDialog& dialog) {
+    const auto* booking = qobject_cast<BookingDialog*>(&dialog);
+    return booking == nullptr ? nullptr : &booking->Controls();
+}
+
+// The seat class box of `seatClass` ("二等座"), or null.
+inline QCheckBox* SeatClassBox(const BookingDialogControls& controls, const QString& seatClass) {
+    for (QCheckBox* box : controls.seatClassBoxes) {
+        if (box->text() == seatClass) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// Chooses the passenger item and the ticket type item (组合框2: 0 成人票 … 2 学生票) and ticks
+// the seat classes in order.
+inline void ChooseBooking(const BookingDialogControls& controls, int passenger, int ticketType,
+                          std::initializer_list<const char*> seatClasses) {
+    controls.passengerCombo->setCurrentIndex(passenger);
+    controls.ticketTypeCombo->setCurrentIndex(ticketType);
+    for (const char* seatClass : seatClasses) {
+        SeatClassBox(controls, QString::fromUtf8(seatClass))->click();
+    }
+}
+
+}  // namespace lunvex::testing
