@@ -159,18 +159,21 @@ TEST(GrabPartyRequestTextsTest, PassengerTextsForOneTwoAndFivePassengers) {
     const std::string zhangOld = "%E5%BC%A0%E4%B8%89%2C1%2C110101199001011234%2C1_";
     const std::string liOld = "Li%2C1%2C2%2C3_";
     struct Case {
+        const char* name;
         std::vector<OrderPassenger> passengers;
         std::string ticketText;
         std::string oldText;
     };
     const std::vector<Case> cases{
-        {{zhang}, zhangTicket, zhangOld},
-        {{zhang, li}, zhangTicket + "_" + liTicket, zhangOld + liOld},
-        {{li, zhang, li, zhang, li},
+        {"one adult", {zhang}, zhangTicket, zhangOld},
+        {"an adult and a student", {zhang, li}, zhangTicket + "_" + liTicket, zhangOld + liOld},
+        {"five, in the party's order",
+         {li, zhang, li, zhang, li},
          liTicket + "_" + zhangTicket + "_" + liTicket + "_" + zhangTicket + "_" + liTicket,
          liOld + zhangOld + liOld + zhangOld + liOld},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(PassengerTicketText("O", c.passengers), c.ticketText);
         EXPECT_EQ(OldPassengerText(c.passengers), c.oldText);
     }

@@ -31,6 +31,7 @@ GrabRequest ReadOld(const OldCells& c) {
 }
 
 struct SeatOrderCase {
+    const char* name;
     const char* seatOrder;
     std::vector<SeatWish> seats;
 };
@@ -47,12 +48,17 @@ TEST_P(SeatOrderCellTest, KeepsTickOrderAndEveryClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SeatOrderCellTest,
-    ::testing::Values(SeatOrderCase{"无座| ,", {{"无座", ""}}},
-                      SeatOrderCase{"商务座| ,硬座| ,", {{"商务座", ""}, {"硬座", ""}}},
-                      SeatOrderCase{"硬卧| ,二等座|1D,无座| ,",
-                                    {{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}},
-                      SeatOrderCase{"高级动卧|x,动卧|,", {{"高级动卧", "x"}, {"动卧", ""}}},
-                      SeatOrderCase{"", {}}, SeatOrderCase{",,二等座| ,", {{"二等座", ""}}}));
+    ::testing::Values(
+        SeatOrderCase{"OneClass", "无座| ,", {{"无座", ""}}},
+        SeatOrderCase{"TwoClassesInTickOrder", "商务座| ,硬座| ,", {{"商务座", ""}, {"硬座", ""}}},
+        SeatOrderCase{"ASeatLetterStaysWithItsClass",
+                      "硬卧| ,二等座|1D,无座| ,",
+                      {{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}},
+        SeatOrderCase{
+            "ClassesWithoutACodeAreKept", "高级动卧|x,动卧|,", {{"高级动卧", "x"}, {"动卧", ""}}},
+        SeatOrderCase{"AnEmptyCellWishesNothing", "", {}},
+        SeatOrderCase{"EmptyPiecesAreSkipped", ",,二等座| ,", {{"二等座", ""}}}),
+    [](const auto& seatOrder) { return std::string(seatOrder.param.name); });
 
 TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     OldCells spec;
@@ -107,6 +113,7 @@ TEST(GrabRowCellsTest, SeatOrderReadsAsAList) {
         {{{"硬卧", "下铺"}, {"硬座", ""}, {"无座", ""}}, "硬卧(下铺) → 硬座 → 无座"},
     };
     for (const auto& [seats, text] : cases) {
+        SCOPED_TRACE(text);
         EXPECT_EQ(SeatOrderText(seats), text);
     }
 }

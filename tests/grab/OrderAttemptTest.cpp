@@ -196,6 +196,7 @@ TEST_F(OrderAttemptTest, AConfirmationWithoutAnswerIsSettledByThePolls) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"E000000007", "placed"}, {"", "确认订单等待时间失败,请手动查看购票结果!"}};
     for (const auto& [orderNumber, result] : cases) {
+        SCOPED_TRACE(orderNumber.empty() ? "no order number comes" : "an order number comes");
         ScriptedGrabService fresh;
         fresh.SetAnswer("ConfirmSingleForQueue", testing::NoReply());
         fresh.SetAnswer("QueryOrderWaitTime", testing::Answered(orderNumber));
@@ -247,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, OrderAttemptStopTest,
                                            StopCase{"CheckOrderInfo", std::nullopt, 4},
                                            StopCase{"GetQueueCount", std::nullopt, 5},
                                            StopCase{"ConfirmSingleForQueue", "placed", 8},
-                                           StopCase{"QueryOrderWaitTime", "placed", 8}));
+                                           StopCase{"QueryOrderWaitTime", "placed", 8}),
+                         [](const auto& held) { return std::string(held.param.heldStep); });
 
 TEST_F(OrderAttemptTest, StopDuringThePollPausesStillPollsThreeTimes) {
     service.SetAnswer("QueryOrderWaitTime", testing::Answered(""));

@@ -154,6 +154,7 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
                                                   {sim::FaultKind::EmptyBody, 0}};
     for (const LostConfirmationCase& lost : cases) {
         const int kind = static_cast<int>(lost.fault);
+        SCOPED_TRACE("fault kind " + std::to_string(kind));
         testing::SimulatedService fresh;
         ASSERT_TRUE(fresh.SignIn());
         fresh.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{"O", "有"}}});

@@ -43,14 +43,7 @@ protected:
     }
     std::size_t CountOf(const char* path) const { return service.RequestsTo(path).size(); }
     bool WaitForCount(const char* path, std::size_t count, milliseconds limit) const {
-        const auto deadline = steady_clock::now() + limit;
-        while (CountOf(path) < count) {
-            if (steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return testing::PollUntil([&] { return CountOf(path) >= count; }, limit);
     }
 
     testing::SimulatedService service;
@@ -97,6 +90,7 @@ TEST_F(SimPacingTest, AQueueRefusingForThirtySecondsGetsAHandfulOfAttempts) {
 }
 
 struct OffsetCase {
+    const char* name;
     milliseconds offset;
     const char* shown;
 };
@@ -142,9 +136,11 @@ TEST_P(SimTimedStartTest, TheFirstQueryArrivesJustAfterTheSetServiceTime) {
         << ClockOffsetText(estimate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, SimTimedStartTest,
-                         ::testing::Values(OffsetCase{3040ms, "本机比北京时间约慢3.0秒（±"},
-                                           OffsetCase{-3260ms, "本机比北京时间约快3.3秒（±"}));
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, SimTimedStartTest,
+    ::testing::Values(OffsetCase{"LocalClockBehind", 3040ms, "本机比北京时间约慢3.0秒（±"},
+                      OffsetCase{"LocalClockAhead", -3260ms, "本机比北京时间约快3.3秒（±"}),
+    [](const auto& offset) { return std::string(offset.param.name); });
 
 }  // namespace
 }  // namespace lunvex

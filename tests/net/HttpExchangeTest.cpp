@@ -17,6 +17,7 @@
 #include "net/Encoding.h"
 #include "net/HeaderBlocks.h"
 #include "net/LoopbackServer.h"
+#include "support/PollUntil.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -244,10 +245,10 @@ TEST_F(HttpExchangeTest, SecureRequestIsNotRedirectedToPlainHttp) {
     ASSERT_GT(plainPort, 0);
     std::thread listener([&plain] { plain.listen_after_bind(); });
     // Nothing ever reaches this server now, so wait until it runs: a stop that comes before the
-    // listening starts is lost, and the join below would wait for ever.
-    while (!plain.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // listening starts is lost, and the join below would wait for ever. (Should it never run,
+    // the test fails here and the program ends with the listener thread still joinable.)
+    ASSERT_TRUE(
+        testing::PollUntil([&plain] { return plain.is_running(); }, std::chrono::seconds(10)));
     const std::string plainUrl = "http://127.0.0.1:" + std::to_string(plainPort) + "/";
     server_.On("/downgrade", [&plainUrl](const httplib::Request&, httplib::Response& response) {
         response.set_redirect(plainUrl, 307);
