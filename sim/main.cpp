@@ -284,6 +284,10 @@ int main(int argc, char** argv) {
         std::printf("Demo account: %s  password: %s\n", simulator.DemoUserName().c_str(),
                     simulator.DemoPassword().c_str());
     }
+    std::printf(
+        "QR sign-in: scan with GET %s/sim/qr/scan, confirm with GET %s/sim/qr/confirm"
+        " (?uuid=…&user=…; default: the latest code and the demo account)\n",
+        simulator.BaseUrl().c_str(), simulator.BaseUrl().c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -156,6 +156,8 @@ public:
         QueryLimit queryLimit{};  // limit 0: none
         // The counts a query shows lag the real stock by up to this (0: none).
         std::chrono::milliseconds stockLag{0};
+        // How long a QR sign-in code lives (service time).
+        std::chrono::seconds qrCodeLifetime{std::chrono::minutes(2)};
     };
 
     // The scenario names Options::scenario takes.
@@ -196,6 +198,18 @@ public:
     void SetSessionIdleLimit(std::chrono::seconds limit);
     // Replaces Options::paymentTime for orders placed from now on.
     void SetPaymentTime(std::chrono::seconds paymentTime);
+    // The QR sign-in (/passport/web/create-qr64, checkqr, auth/uamtk, /otn/uamauthclient). A
+    // code lives `qrCodeLifetime` (service time); the phone app's steps are these calls, or for
+    // the standalone simulator GET /sim/qr/scan?uuid=… and /sim/qr/confirm?uuid=…&user=… (no
+    // uuid: the latest code; no user: the demo account). False: the code is unknown, used,
+    // lapsed or not in the state the step needs, or the account is unknown.
+    std::string LatestQrCode() const;  // empty: none issued
+    bool ScanQrCode(const std::string& uuid);
+    bool ConfirmQrCode(const std::string& uuid, const std::string& userName);
+    // Every code is scanned `scanAfter` after it was issued and confirmed for `userName`
+    // `confirmAfter` after it was issued (the demo's phone).
+    void ConfirmQrCodesAutomatically(const std::string& userName, std::chrono::seconds scanAfter,
+                                     std::chrono::seconds confirmAfter);
     // The picture points of the given cells joined by commas ("38.5,40,182,115").
     static std::string CaptchaAnswerFor(const std::vector<int>& cells);
 

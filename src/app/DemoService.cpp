@@ -64,6 +64,10 @@ bool DemoService::Start() {
     // The demo service's clock runs a little behind, as a real server's may, so that the grab
     // page has an offset to show and the timed start one to correct.
     simulator_->SetClockOffset(std::chrono::milliseconds(-800));
+    // The demo's phone: a QR sign-in code is scanned a few seconds after it shows and confirmed
+    // a few seconds later, so every state of the panel can be seen.
+    simulator_->ConfirmQrCodesAutomatically(simulator_->DemoUserName(), std::chrono::seconds(4),
+                                            std::chrono::seconds(8));
     const bool started = simulator_->Start();
     // The server holds the key in memory from now on; it need not stay on disk.
     std::error_code ignored;

@@ -22,6 +22,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
+#include "ui/account/QrSignInPanel.h"
 
 namespace lunvex {
 
@@ -77,7 +78,10 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
       passengerList_(controls.passengerList),
       pages_(controls.pages),
       fromStation_(controls.fromStationEdit),
-      cells_(controls.captchaCells) {
+      cells_(controls.captchaCells),
+      qrPanel_(new QrSignInPanel(window, controls, state, this)) {
+    // The QR road ends where the captcha road ends.
+    connect(qrPanel_, &QrSignInPanel::signedIn, this, &LoginScreen::OnSignedIn);
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
     connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
@@ -135,6 +139,7 @@ void LoginScreen::OnSignIn() {
         return;
     }
     ClearCaptcha();
+    qrPanel_->Close();
     captchaPanel_->show();
     captchaPanel_->raise();
     captchaPanel_->setFocus();
@@ -251,6 +256,7 @@ void LoginScreen::OnSignedIn() {
     account_->setEnabled(false);
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
+    qrPanel_->SetAvailable(false);
     StartPassengerLoader();
     emit signedIn();
     PumpPendingInput();
@@ -261,6 +267,7 @@ void LoginScreen::OnSessionLost() {
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);
+    qrPanel_->SetAvailable(true);
 }
 
 // The loader talks to the service on its own thread; the UI thread, which alone touches the

@@ -1,6 +1,7 @@
 #pragma once
-// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, and
-// the passenger loader that fills the passenger list after a successful sign-in.
+// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, the
+// QR sign-in panel (QrSignInPanel.h), and the passenger loader that fills the passenger list after
+// a successful sign-in.
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@ namespace lunvex {
 
 class ClickableLabel;
 class MainWindow;
+class QrSignInPanel;
 struct AppState;
 struct MainWindowControls;
 
@@ -75,6 +77,7 @@ private:
     QTabWidget* pages_;
     QLineEdit* fromStation_;
     std::array<ClickableLabel*, 8> cells_{};
+    QrSignInPanel* qrPanel_;         // the other road in
     UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
 };
 
