@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
     "                  [--session-idle MINUTES] [--query-limit N/SECONDS] [--ban SECONDS]\n"
-    "                  [--stock-lag MS]\n"
+    "                  [--stock-lag MS] [--station-list classic|current]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -51,6 +51,9 @@ constexpr const char* kUsage =
     "                       doubles it, up to an hour; it ends after a quiet spell as long\n"
     "  --stock-lag MS       the counts a query shows lag the real stock by up to MS\n"
     "                       milliseconds (default 0)\n"
+    "  --station-list FORM  classic (station_name.js?station_version=…, six fields an entry;\n"
+    "                       the default) or current (station_name_new_v….js, eleven fields:\n"
+    "                       the six, the city's code and name, three empty ones)\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
@@ -183,6 +186,15 @@ const std::vector<OptionRule>& Rules() {
                  return "\"" + v + "\" cannot be written";
              }
              o.simulator.requestLogFile = v;
+             return {};
+         }},
+        {"--station-list",
+         [](ProgramOptions& o, const std::string& v) -> std::string {
+             if (v != "classic" && v != "current") {
+                 return "\"" + v + "\" is not a station list form (classic or current)";
+             }
+             o.simulator.stationListForm = v == "classic" ? lunvex::sim::StationListForm::kClassic
+                                                          : lunvex::sim::StationListForm::kCurrent;
              return {};
          }},
         {"--query-path",

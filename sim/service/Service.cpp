@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kMaxSessions = 20000;
 constexpr std::string_view kOriginalQueryPath = "/otn/leftTicket/query";
+constexpr std::string_view kClassicStationScript = "/otn/resources/js/framework/station_name.js";
+
+// The station list's script under any of its names (the endpoint serves only the current one).
+bool IsStationScriptPath(std::string_view path) {
+    return path.starts_with("/otn/resources/js/framework/station_name") && path.ends_with(".js");
+}
 
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -137,8 +143,9 @@ HttpReply Service::Dispatch(const HttpRequest& request) {
     if (std::optional<HttpReply> moved = QueryMoved(request)) {
         return *moved;
     }
-    const auto found =
-        Routes().find(IsQueryPathOfTheFamily(request.path) ? kOriginalQueryPath : request.path);
+    const auto found = Routes().find(IsQueryPathOfTheFamily(request.path) ? kOriginalQueryPath
+                                     : IsStationScriptPath(request.path)  ? kClassicStationScript
+                                                                          : request.path);
     if (found == Routes().end()) {
         return PageReply(404);
     }

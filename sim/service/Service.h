@@ -74,6 +74,8 @@ public:
     void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
                     const std::string& initials);
     std::string StationListVersion() const;
+    void SetStationListForm(StationListForm form);
+    void SetStationListInGbk(bool gbk);
     // The QR sign-in's codes, and the phone app's steps on them (false: refused).
     void SetQrCodeRules(const QrCodeRules& rules);
     // The account /sim/qr/confirm confirms for when it names none.

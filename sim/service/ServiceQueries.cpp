@@ -232,10 +232,17 @@ void Service::PassengerList(Exchange& exchange) {
 }
 
 void Service::QueryPage(Exchange& exchange) {
-    Html(exchange, QueryPageHtml(stations_.Version()));
+    Html(exchange, QueryPageHtml(stations_.ScriptSource()));
 }
 
+// Only the script the query page names is served: the other form's name is unknown.
 void Service::StationListScript(Exchange& exchange) {
+    const std::string& query = exchange.request.query;
+    if (exchange.request.path + (query.empty() ? "" : "?" + query) != stations_.ScriptSource()) {
+        exchange.reply.status = 404;
+        Html(exchange, ErrorPage(404));
+        return;
+    }
     exchange.reply.AddHeader("Content-Type", "application/javascript;charset=UTF-8");
     exchange.reply.body = stations_.ListScript();
 }
@@ -263,6 +270,16 @@ void Service::PutStation(const std::string& telecode, const std::string& name,
 std::string Service::StationListVersion() const {
     std::lock_guard lock(mutex_);
     return stations_.Version();
+}
+
+void Service::SetStationListForm(StationListForm form) {
+    std::lock_guard lock(mutex_);
+    stations_.SetForm(form);
+}
+
+void Service::SetStationListInGbk(bool gbk) {
+    std::lock_guard lock(mutex_);
+    stations_.SetGbk(gbk);
 }
 
 }  // namespace lunvex::sim

@@ -34,6 +34,7 @@ public:
         if (options_.queryLimit.limit > 0) {
             service_.SetQueryLimit(options_.queryLimit);
         }
+        service_.SetStationListForm(options_.stationListForm);
         qrRules_.lifetime = options_.qrCodeLifetime;
         service_.SetQrCodeRules(qrRules_);
         service_.SetPhoneUser(demo_.userName);
@@ -236,6 +237,14 @@ void Simulator::SetStockLag(std::chrono::milliseconds lag) {
 void Simulator::PutStation(const std::string& telecode, const std::string& name,
                            const std::string& pinyin, const std::string& initials) {
     impl_->service_.PutStation(telecode, name, pinyin, initials);
+}
+
+void Simulator::SetStationListForm(StationListForm form) {
+    impl_->service_.SetStationListForm(form);
+}
+
+void Simulator::SetStationListInGbk(bool gbk) {
+    impl_->service_.SetStationListInGbk(gbk);
 }
 
 std::string Simulator::LatestQrCode() const {

@@ -118,6 +118,11 @@ struct Fault {
     int oneIn = 1;  // hits the first request and then one in this many (1: every request)
 };
 
+// The station list as the service has published it: the 2010s script
+// (station_name.js?station_version=1.9001, six fields an entry) or today's
+// (station_name_new_v10091.js, eleven: the six, the city's code and name and three empty ones).
+enum class StationListForm { kClassic, kCurrent };
+
 struct LoggedRequest {
     std::string method{};
     std::string path{};                  // without the query
@@ -158,6 +163,7 @@ public:
         std::chrono::milliseconds stockLag{0};
         // How long a QR sign-in code lives (service time).
         std::chrono::seconds qrCodeLifetime{std::chrono::minutes(2)};
+        StationListForm stationListForm = StationListForm::kClassic;
     };
 
     // The scenario names Options::scenario takes.
@@ -272,6 +278,9 @@ public:
     void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
                     const std::string& initials);
     std::string StationListVersion() const;
+    void SetStationListForm(StationListForm form);
+    // Serves the list in GBK rather than UTF-8, as a misconfigured mirror might.
+    void SetStationListInGbk(bool gbk);
 
     std::vector<LoggedRequest> RequestLog() const;
     void ClearRequestLog();

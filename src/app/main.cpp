@@ -113,9 +113,7 @@ int main(int argc, char* argv[]) {
     // The station list kept from an earlier run; a newer one is fetched in the background and
     // used as soon as it is kept. Neither waits for the network nor holds up the first query.
     const std::string stationFolder =
-        (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-         (demoMode ? QStringLiteral("/lunvex-demo") : QStringLiteral("/lunvex")))
-            .toStdString();
+        lunvex::KeptStationListFolder(settings.serviceBaseUrl, demoMode);
     state->client.UseKeptStationTable(stationFolder);
     std::jthread stationRefresh([&client = state->client, stationFolder] {
         lunvex::RefreshStationsInUse(client, stationFolder);

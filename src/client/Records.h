@@ -13,6 +13,10 @@ struct StationRecord {
     std::string pinyin;
     std::string initials;
     int index = 0;
+    // The city the station belongs to, as the service's list gives it (its current form only;
+    // empty otherwise).
+    std::string cityCode{};  // four digits
+    std::string cityName{};
 };
 
 struct PassengerRecord {
