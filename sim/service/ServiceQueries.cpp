@@ -12,7 +12,7 @@
 namespace lunvex::sim {
 namespace {
 
-constexpr std::size_t kTrainFields = 37;
+constexpr std::size_t kTrainFields = 47;
 
 std::string CompactDate(std::chrono::sys_days date) {
     std::string text = ServiceClock::DateText(date);
@@ -159,6 +159,13 @@ std::string Service::TrainText(const Train& train, std::string_view fromQuery,
     fields[35] = SeatCodes(train);
     fields[34] = fields[35].empty() ? std::string() : fields[35] + "0";
     fields[36] = "0";
+    fields[37] = train.spec.takesWaitlist ? "1" : "0";
+    // What today's rows carry further, none of it read by the client.
+    fields[38] = "0";
+    fields[40] = fields[34];
+    fields[41] = "0";
+    fields[42] = "CHN,CHN";
+    fields[46] = "0";
     return JoinFields(fields);
 }
 

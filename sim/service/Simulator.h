@@ -12,6 +12,8 @@
 //   "2" 软座 24, "A" 高级动卧 24, "4" 软卧 23, "5" 动卧 23, "6" 高级软卧 20, "W" 无座 26,
 //   "H" 其他 22.
 // A count text is "有", "无", a decimal number, "--" or "" (the train has no such class).
+// Field 37 is the train's waitlist (候补) flag; fields 38 to 46 follow, as today's service sends
+// more than the client reads.
 //
 // The service's state lives in sessions keyed by the JSESSIONID cookie: the signed-in user, the
 // captcha, the reserved train and the one current booking page (a new page makes the earlier
@@ -52,6 +54,7 @@ struct TrainSpec {
     bool canBuy = true;
     std::string locationCode = "P2";
     std::map<std::string, std::string> seats{};  // seat type code -> count text
+    bool takesWaitlist = false;  // field 37 "1": the service takes waitlist (候补) orders
 };
 
 // One ticket of an order: one passenger's seat.

@@ -50,6 +50,10 @@ std::string DateText(const QDateTimeEdit& picker) {
         MakeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()), 1, 1);
 }
 
+constexpr int kFirstSeatColumn = 4;  // after 车次, both stations and 历时
+const QString kWaitlistTip =
+    QStringLiteral("无 — 本车次可候补：12306接受候补订单，候补需在12306手机客户端中提交");
+
 QStringList TrainCells(const TrainRecord& train) {
     QStringList cells{
         Local(train.trainCode),
@@ -203,6 +207,15 @@ void QueryScreen::AppendTrainRow(const TrainRecord& train) {
     const QStringList cells = TrainCells(train);
     for (int column = 0; column < cells.size(); ++column) {
         SetGridCellText(*grid_, row, column, cells[column]);
+    }
+    if (train.TakesWaitlist()) {
+        // A sold-out class of a train the service takes waitlist orders for: the user can place
+        // one, though only in the service's own app.
+        for (int column = kFirstSeatColumn; column < cells.size() - 1; ++column) {
+            if (cells[column] == QStringLiteral("无")) {
+                grid_->item(row, column)->setToolTip(kWaitlistTip);
+            }
+        }
     }
     for (int column = 0; column < grid_->columnCount(); ++column) {
         grid_->item(row, column)->setBackground(QBrush(kTrainRowColour));

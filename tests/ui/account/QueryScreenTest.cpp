@@ -167,6 +167,35 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
     EXPECT_EQ(Find<QLineEdit>("编辑框3")->text(), QString("北京|BJP"));  // boxes keep their texts
 }
 
+// A train the service takes waitlist orders for says so on its sold-out classes, and only there.
+TEST_F(QueryScreenTest, ASoldOutClassOfAWaitlistTrainSaysTheServiceTakesWaitlistOrders) {
+    sim::TrainSpec waitlisted =
+        Train("G103", "07:00", "12:50", "05:50", true, {{"9", "无"}, {"M", "有"}, {"O", "无"}});
+    waitlisted.takesWaitlist = true;
+    sim_.AddTrain(date_, "VNP", "AOH", waitlisted);
+    Query("北京|BJP", "上海|SHH");
+    ASSERT_EQ(grid_->rowCount(), 4);
+    std::map<QString, int> rows;
+    for (int r = 1; r < grid_->rowCount(); ++r) {
+        rows[grid_->item(r, 0)->text()] = r;
+    }
+    ASSERT_TRUE(rows.contains("G103") && rows.contains("G101"));
+    int waitlistTips = 0;
+    for (int c = 0; c < 14; ++c) {
+        const QTableWidgetItem* cell = grid_->item(rows["G103"], c);
+        if (cell->text() == "无") {
+            EXPECT_TRUE(cell->toolTip().contains("候补")) << c;
+            EXPECT_TRUE(cell->toolTip().contains("12306手机客户端")) << c;
+            ++waitlistTips;
+        } else {
+            EXPECT_EQ(cell->toolTip(), cell->text()) << c;
+        }
+        const QTableWidgetItem* plain = grid_->item(rows["G101"], c);
+        EXPECT_EQ(plain->toolTip(), plain->text()) << "G101 takes no waitlist orders; " << c;
+    }
+    EXPECT_EQ(waitlistTips, 2);
+}
+
 TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
     auto* travel = Find<QDateTimeEdit>("日期框1");
     travel->setDateTime(window_->CreatedAt().addDays(-1));
