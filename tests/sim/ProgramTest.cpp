@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace {
 // "Name: value" lines the program prints before it waits.
 std::map<std::string, std::string> ReadBanner(QProcess& program) {
     std::map<std::string, std::string> banner;
-    while (!banner.contains("Demo account") && program.waitForReadyRead(10000)) {
+    while (!banner.contains("QR sign-in") && program.waitForReadyRead(10000)) {
         while (program.canReadLine()) {
             const std::string line = program.readLine().trimmed().toStdString();
             const std::size_t colon = line.find(": ");
@@ -56,6 +57,43 @@ TEST(Program, ServesTheDemoOverThePrintedCertificate) {
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_FALSE(std::filesystem::exists(caFile));
     }
+}
+
+// The phone's steps of the QR sign-in through the loopback addresses the banner names: the
+// latest code, scanned, then confirmed for the demo account.
+TEST(Program, TheLoopbackPhoneScansAndConfirmsTheLatestCode) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, QStringList{});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("QR sign-in")) << banner.size();
+    const std::string url = banner.at("URL");
+    const std::string& ca = banner.at("CA file");
+    EXPECT_NE(banner.at("QR sign-in").find(url + "/sim/qr/scan"), std::string::npos);
+    const Fetched code = Fetch(ca, {.url = url + "/passport/web/create-qr64", .body = "appid=otn"});
+    const std::size_t at = code.body.find("\"uuid\":\"");
+    ASSERT_NE(at, std::string::npos) << code.body;
+    const std::string uuid = code.body.substr(at + 8, code.body.find('"', at + 8) - at - 8);
+    const auto state = [&] {
+        return Fetch(ca,
+                     {.url = url + "/passport/web/checkqr", .body = "uuid=" + uuid + "&appid=otn"})
+            .body;
+    };
+    EXPECT_NE(state().find("\"result_code\":\"0\""), std::string::npos);
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/confirm"}).body.find("false"), std::string::npos)
+        << "not scanned yet";
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/scan"}).body.find("true"), std::string::npos);
+    EXPECT_NE(state().find("\"result_code\":\"1\""), std::string::npos);
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/confirm?uuid=" + uuid}).body.find("true"),
+              std::string::npos);
+    const Fetched confirmed =
+        Fetch(ca, {.url = url + "/passport/web/checkqr", .body = "uuid=" + uuid + "&appid=otn"});
+    EXPECT_NE(confirmed.body.find("\"result_code\":\"2\""), std::string::npos) << confirmed.body;
+    const auto cookies = confirmed.SetCookies();
+    EXPECT_TRUE(std::any_of(cookies.begin(), cookies.end(),
+                            [](const std::string& c) { return c.starts_with("uamtk="); }));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 // "--scenario empty" serves a service without accounts: no account is printed. The banner comes
@@ -103,7 +141,8 @@ TEST(Program, RefusesUnknownOptions) {
          {QStringList{"--port", "x"}, QStringList{"--cert", "only-a-cert.pem"},
           QStringList{"--verbose"}, QStringList{"--port", "70000"},
           QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"},
-          QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"}}) {
+          QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"},
+          QStringList{"--station-list", "new"}}) {
         QProcess program;
         program.start(LUNVEX_SIM_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForFinished(10000));

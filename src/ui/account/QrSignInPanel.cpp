@@ -80,7 +80,10 @@ void QrSignInPanel::BuildPanel(QWidget& parent, const QWidget& place) {
     picture_->setObjectName(QStringLiteral("qrPicture"));
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setGeometry((width - kPictureSide) / 2, 36, kPictureSide, kPictureSide);
-    connect(picture_, &ClickableLabel::pressed, this, &QrSignInPanel::RefreshIfLapsed);
+    connect(picture_, &ClickableLabel::pressed, this, [this] {
+        panel_->setFocus();
+        RefreshIfLapsed();
+    });
 
     stateLine_ = new QLabel(panel_);
     stateLine_->setObjectName(QStringLiteral("qrStateLabel"));
@@ -104,13 +107,15 @@ void QrSignInPanel::BindKeys(MainWindow& window) {
             Open();
         }
     });
-    // A hidden widget's shortcuts never fire: Escape and Enter are taken only while it shows.
+    // A hidden widget's shortcuts never fire: Escape is taken only while the panel shows, and
+    // Enter only with the focus in it (where opening it puts the focus), so that Enter in the
+    // other boxes keeps its own meaning.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), panel_);
     close->setContext(Qt::WindowShortcut);
     connect(close, &QShortcut::activated, this, &QrSignInPanel::Close);
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* refresh = new QShortcut(QKeySequence(key), panel_);
-        refresh->setContext(Qt::WindowShortcut);
+        refresh->setContext(Qt::WidgetWithChildrenShortcut);
         connect(refresh, &QShortcut::activated, this, &QrSignInPanel::RefreshIfLapsed);
     }
 }
