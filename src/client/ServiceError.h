@@ -21,7 +21,7 @@ enum class ServiceErrorKind {
 
 struct ServiceError {
     ServiceErrorKind kind = ServiceErrorKind::kRefused;
-    std::string message;                               // the service's words, or why
+    std::string message;                              // the service's words, or why
     TransferFailure failure = TransferFailure::None;  // kUnreachable: the transfer's failure
 
     friend bool operator==(const ServiceError&, const ServiceError&) = default;
