@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabRowCells.h"
@@ -216,7 +217,8 @@ void BookingDialog::BindEvents() {
 }
 
 // The ID boxes come from the chosen item's own passenger record, so two passengers of the same
-// name each show their own document.
+// name each show their own document; the number shows masked, as every list shows it (the
+// request takes it whole from the record).
 void BookingDialog::OnPassengerChosen(int index) {
     if (index < 0 || index >= static_cast<int>(passengers_.size())) {
         return;
@@ -224,7 +226,7 @@ void BookingDialog::OnPassengerChosen(int index) {
     const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
     ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
                                                    passenger.passenger_id_type_code + "]"));
-    ShowTextFromStart(*controls_.idNumberEdit, Local(passenger.passenger_id_no));
+    ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger.passenger_id_no)));
 }
 
 // Ticking appends the class at the end, unticking removes it, ticking again moves it to the end.

@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
+#include "ui/TypedDateEntry.h"
 #include "ui/grab/AwaySettingsDialog.h"
 #include "ui/grab/PacingDialog.h"
 
@@ -91,6 +92,7 @@ void GrabSettingsPanel::BuildControls(QWidget& frame) {
     startTime_->setObjectName(QStringLiteral("日期框5"));
     startTime_->setGeometry(100, 186, 180, 28);
     startTime_->setDisplayFormat(kDateTimeFormat);
+    TypedDateEntry::Install(*startTime_);
     startTime_->setToolTip(QStringLiteral("服务器时间（北京时间）"));
     connect(startTime_, &QDateTimeEdit::dateTimeChanged, this, &GrabSettingsPanel::SaveSettings);
 }

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
@@ -447,19 +449,37 @@ struct ClockCase {
     const char* text;
 };
 
-TEST(TitleClockRule, ShowsTheTimeDownToItsLastPartThatIsNotZero) {
+// The seconds stay on the minute, on the hour and at midnight: the clock never changes width.
+TEST(TitleClockRule, ShowsTheTimeToTheSecondAlways) {
     const std::vector<ClockCase> cases{
         {{QDate(2016, 3, 5), QTime(14, 7, 9)}, "2016年3月5日14时7分9秒"},
-        {{QDate(2016, 3, 5), QTime(14, 7, 0)}, "2016年3月5日14时7分"},
-        {{QDate(2016, 3, 5), QTime(14, 0, 0)}, "2016年3月5日14时"},
-        {{QDate(2016, 3, 6), QTime(0, 0, 0)}, "2016年3月6日"},
+        {{QDate(2016, 3, 5), QTime(14, 7, 0)}, "2016年3月5日14时7分0秒"},
+        {{QDate(2016, 3, 5), QTime(14, 0, 0)}, "2016年3月5日14时0分0秒"},
+        {{QDate(2016, 3, 6), QTime(0, 0, 0)}, "2016年3月6日0时0分0秒"},
         {{QDate(2016, 3, 6), QTime(0, 0, 5)}, "2016年3月6日0时0分5秒"},
-        {{QDate(2016, 12, 31), QTime(0, 30, 0)}, "2016年12月31日0时30分"},
+        {{QDate(2016, 12, 31), QTime(0, 30, 0)}, "2016年12月31日0时30分0秒"},
     };
     for (const ClockCase& c : cases) {
         EXPECT_EQ(ClockText(c.moment), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(TitleWithClock(c.moment),
                   QString("Lunvex 当前版本：V1.0") + QString(11, ' ') + QString::fromUtf8(c.text));
+    }
+}
+
+// Qt's own buttons (a message box's, a dialog's) speak Chinese with the installed translations,
+// as the program loads them at start.
+TEST(QtTexts, StandardButtonsSpeakChinese) {
+    ASSERT_TRUE(InstallQtChineseTranslations()) << "Debian package qt6-translations-l10n";
+    QMessageBox box(QMessageBox::NoIcon, "信息：", "?",
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    const std::vector<std::pair<QMessageBox::StandardButton, const char*>> buttons{
+        {QMessageBox::Ok, "确定"},
+        {QMessageBox::Cancel, "取消"},
+        {QMessageBox::Yes, "是(Y)"},
+        {QMessageBox::No, "否(N)"},
+    };
+    for (const auto& [button, text] : buttons) {
+        EXPECT_EQ(box.button(button)->text().remove('&').toStdString(), text);
     }
 }
 
