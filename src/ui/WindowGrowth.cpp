@@ -5,8 +5,8 @@
 
 namespace lunvex {
 
-WindowGrowth::WindowGrowth(QWidget& window)
-    : QObject(&window), window_(window), designedSize_(window.size()) {
+WindowGrowth::WindowGrowth(QWidget& form)
+    : QObject(&form), window_(form), designedSize_(form.size()) {
     window_.setMinimumSize(designedSize_);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.installEventFilter(this);

@@ -1,7 +1,7 @@
 #pragma once
 // Lets a fixed-geometry form grow past its design size: the controls named to grow take the
 // extra width, height or both, and every other control keeps its designed place and size. The
-// window cannot be made smaller than its design.
+// form cannot be made smaller than its design (in a scroll area, a smaller window scrolls it).
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +17,8 @@ class WindowGrowth : public QObject {
 public:
     enum Direction : unsigned { kWider = 1u, kTaller = 2u, kBoth = kWider | kTaller };
 
-    // `window` is at its design size now.
-    explicit WindowGrowth(QWidget& window);
+    // `form` (the window, or the page that holds its controls) is at its design size now.
+    explicit WindowGrowth(QWidget& form);
 
     // `control` (at its designed size) grows with the window in `directions`.
     void Grow(QWidget& control, unsigned directions);

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -224,10 +225,12 @@ TEST_F(MainWindowLayoutTest, TabStopsFollowTheReadingOrderOfEachPage) {
 }
 
 // Made larger, the window gives the room to the tab control, the lists and the result grid;
-// every other control keeps its place and size on every page.
+// every other control keeps its place and size on every page. Made smaller, the form keeps its
+// design and scrolls.
 TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
     const QSize design = window_->size();
-    EXPECT_EQ(window_->minimumSize(), design);
+    EXPECT_EQ(window_->FormScrollArea()->widget()->minimumSize(), design);
+    EXPECT_LT(window_->minimumWidth(), design.width()) << "the window can be made smaller";
     EXPECT_GT(window_->maximumWidth(), design.width()) << "the window can grow";
     auto* pages = Find<QTabWidget>("高级选择夹1");
     const auto placesOnEveryPage = [&] {
