@@ -181,7 +181,7 @@ void GrabSettingsPanel::RestoreAwaySettings() {
 
 // Without a secret store the secrets are kept for this run only; the user is told once.
 void GrabSettingsPanel::OnOpenAwayDialog() {
-    AwaySettingsDialog dialog(state_.away->Settings(), awayButton_);
+    AwaySettingsDialog dialog(state_.away->Settings(), state_.away->PayUrl(), awayButton_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
