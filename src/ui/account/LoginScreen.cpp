@@ -288,7 +288,9 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
-    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
+    // Seven columns in the narrow panel: cut to one width they were slivers; each stays whole
+    // and the list scrolls sideways.
+    FitColumnsToContent(*passengerList_, {}, NarrowList::kScrollSideways);
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

@@ -2,6 +2,8 @@
 // rejected captcha, refused sign-ins, and a successful sign-in that lists the passengers.
 // The program takes about 40 s: the sign-in's own pauses (2 s before the panel opens, 3 s before
 // a fresh captcha) are part of what is tested and run at their real length.
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -317,13 +319,18 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
-    // The number, the name and the masked document number whole in the narrow panel, the rest
-    // whole in their tool tips, and no sideways scrolling.
-    for (const int column : {0, 1, 5}) {
-        EXPECT_TRUE(testing::CellTextFits(*list, 0, column)) << column;
+    // Every column whole, none a sliver (性别, 乘客类型 and 证件类型 were): the narrow panel
+    // scrolls sideways, and its header's titles are whole too.
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            EXPECT_TRUE(testing::CellTextFits(*list, row, column)) << row << "," << column;
+        }
     }
-    EXPECT_EQ(testing::CutCellsWithoutTip(*list), QStringList());
-    EXPECT_TRUE(testing::ColumnsFitTheList(*list));
+    for (int column = 0; column < list->columnCount(); ++column) {
+        EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column)) << column;
+    }
+    EXPECT_FALSE(testing::ColumnsFitTheList(*list)) << "seven whole columns outgrow the panel";
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
     EXPECT_EQ(passengers[1].passenger_name, "李四");
