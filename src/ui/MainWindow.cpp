@@ -183,12 +183,17 @@ void MainWindow::LetTheListsGrow() {
     growth->Grow(*controls_.passengerList, G::kTaller);
     growth->Grow(*controls_.resultFrame, G::kBoth);
     growth->Grow(*controls_.resultGrid, G::kBoth);
-    // The grab list grows wider only, the log below it taller only: the buttons and the settings
-    // beside the log keep their place.
-    growth->Grow(*controls_.grabListFrame, G::kWider);
-    growth->Grow(*controls_.grabList, G::kWider);
-    growth->Grow(*controls_.grabLogFrame, G::kTaller);
-    growth->Grow(*controls_.grabLog, G::kTaller);
+    // The grab list grows wider and takes the upper half of the extra height, the log below it
+    // the lower half; the buttons and the settings beside the log move down with it.
+    growth->Grow(*controls_.grabListFrame, G::kBoth, G::kUpperHalf);
+    growth->Grow(*controls_.grabList, G::kBoth, G::kUpperHalf);
+    growth->Grow(*controls_.grabLogFrame, G::kTaller, G::kLowerHalf);
+    growth->Grow(*controls_.grabLog, G::kTaller, G::kLowerHalf);
+    for (QWidget* besideTheLog : {static_cast<QWidget*>(controls_.startGrabButton),
+                                  static_cast<QWidget*>(controls_.stopGrabButton),
+                                  static_cast<QWidget*>(controls_.spareFrame)}) {
+        growth->MoveDownByUpperHalf(*besideTheLog);
+    }
     // The unfinished order's countdown and buttons lie right below its list.
     growth->Grow(*controls_.unfinishedOrderFrame, G::kWider);
     growth->Grow(*controls_.unfinishedOrderList, G::kWider);

@@ -147,6 +147,16 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
 }
 
 // The number shows masked as in every list, its tool tip too; the request keeps it whole.
+// The dialog opens over the main window wherever it stands, not at the screen's corner.
+TEST_F(BookingDialogTest, OpensCentredOverTheMainWindow) {
+    for (const QPoint at : {QPoint(50, 50), QPoint(400, 300)}) {
+        window.move(at);
+        BookingDialog dialog(window, state, train);
+        const QPoint offset = dialog.geometry().center() - window.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocumentMasked) {
     BookingDialog dialog(window, state, train);
     const std::vector<std::pair<int, const char*>> choices{

@@ -100,8 +100,9 @@ void LoginScreen::BindKeys() {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* confirm = new QShortcut(QKeySequence(key), captchaPanel_);
         confirm->setContext(Qt::WidgetWithChildrenShortcut);
+        // With nothing ticked Enter still answers, with the message the button cannot give.
         connect(confirm, &QShortcut::activated, this, [this] {
-            if (confirmButton_->isEnabled()) {
+            if (!refreshing_) {
                 OnConfirmSignIn();
             }
         });
@@ -143,7 +144,7 @@ void LoginScreen::OnSignIn() {
 }
 
 void LoginScreen::OnRefreshCaptcha() {
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -162,6 +163,9 @@ void LoginScreen::ShowTicks() {
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i]->setText(state_.captchaPoints[i].empty() ? QString() : kTick);
     }
+    const bool anyTicked = std::any_of(state_.captchaPoints.begin(), state_.captchaPoints.end(),
+                                       [](const std::string& point) { return !point.empty(); });
+    confirmButton_->setEnabled(anyTicked && !refreshing_);
 }
 
 QString LoginScreen::CaptchaAnswer() const {
@@ -203,7 +207,7 @@ void LoginScreen::OnConfirmSignIn() {
     // A refused step (the captcha, a wrong password, an unknown or locked account) spends the
     // captcha: the service's own words, then a fresh picture for the next try.
     ShowMessage(&window_, RefusalText(message));
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -235,7 +239,8 @@ void LoginScreen::FetchAndShowCaptcha() {
 void LoginScreen::RefreshAfterPause() {
     FetchAndShowCaptcha();
     PauseWithoutFreezing(kRefreshPauseMs);
-    confirmButton_->setEnabled(true);
+    refreshing_ = false;
+    ShowTicks();  // a cell ticked during the pause makes 确认登录 usable now
 }
 
 void LoginScreen::OnSignedIn() {

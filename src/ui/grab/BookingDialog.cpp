@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <algorithm>
 #include <array>
@@ -141,10 +142,27 @@ BookingDialog::BookingDialog(MainWindow& window, AppState& state, GrabTrain trai
     setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
     setGeometry(50, 50, 417, 366);
+    PlaceOverWindow();
     BuildForm();
     FillTrain();
     FillPassengers();
     BindEvents();
+}
+
+// The dialog has no parent widget (its controls share form names with the window's), so Qt
+// would leave it at the screen's corner: it opens centred over the main window, inside the
+// window's screen.
+void BookingDialog::PlaceOverWindow() {
+    QRect place(QPoint(0, 0), size());
+    place.moveCenter(window_.frameGeometry().center());
+    if (const QScreen* screen = window_.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), room.left(),
+                                  std::max(room.left(), room.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - place.height())));
+    }
+    move(place.topLeft());
 }
 
 void BookingDialog::BuildForm() {

@@ -254,26 +254,35 @@ TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
     QApplication::processEvents();
     const std::map<QString, QRect> after = placesOnEveryPage();
     const QSize extra = design;  // twice the size: as much again
+    // The grab list takes the upper half of the extra height, the log below it the lower half;
+    // the log and the controls beside it move down by the upper half.
+    const int upper = extra.height() / 2;
+    const int lower = extra.height() - upper;
     const std::map<QString, QSize> growing{
         {"高级选择夹1", extra},
         {"分组框1", {0, extra.height()}},
         {"超级列表框1", {0, extra.height()}},
         {"分组框2", extra},
         {"高级表格1", extra},
-        {"分组框3", {extra.width(), 0}},
-        {"超级列表框2", {extra.width(), 0}},
-        {"分组框4", {0, extra.height()}},
-        {"编辑框5", {0, extra.height()}},
+        {"分组框3", {extra.width(), upper}},
+        {"超级列表框2", {extra.width(), upper}},
+        {"分组框4", {0, lower}},
+        {"编辑框5", {0, lower}},
         {"分组框6", {extra.width(), 0}},
         {"超级列表框3", {extra.width(), 0}},
         {"分组框9", extra},
         {"超级列表框4", extra},
     };
+    // The controls inside a moved frame move with it.
+    const QSet<QString> moving{"分组框4", "编辑框5",    "超级按钮5", "超级按钮6",
+                               "分组框5", "透明标签20", "图片框2",   "超级按钮10",
+                               "选择框1", "日期框5",    "透明标签21"};
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [name, place] : before) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(after.contains(name));
-        EXPECT_EQ(after.at(name).topLeft(), place.topLeft());
+        const bool movesDown = moving.contains(name);
+        EXPECT_EQ(after.at(name).topLeft(), place.topLeft() + QPoint(0, movesDown ? upper : 0));
         const auto grows = growing.find(name);
         const QSize grown = grows == growing.end() ? QSize(0, 0) : grows->second;
         EXPECT_EQ(after.at(name).size(), place.size() + grown);
