@@ -1,5 +1,6 @@
 // lunvex-sim: the service simulator as a program of its own. See Usage() below.
-// Serves until interrupted; prints the URL, the CA file to trust and the demo account.
+// Serves until interrupted; prints the URL, the CA file to trust (or the certificate given) and
+// the demo account.
 #include <QGuiApplication>
 
 #include <pthread.h>
@@ -46,7 +47,8 @@ constexpr const char* kUsage =
     "                       behind; thousandths allowed), Date headers included\n"
     "  --session-idle M     a session idle M minutes is gone (default 30)\n"
     "  --query-limit N/S    past N ticket queries from one address within S seconds, redirect\n"
-    "                       its queries to the error page for a ban (default: no limit)\n"
+    "                       its queries to the error page for a ban (default: 2000/10 in\n"
+    "                       the demo and query-moved scenarios, no limit in empty)\n"
     "  --ban S              the first ban, in seconds (default 60); each query during a ban\n"
     "                       doubles it, up to an hour; it ends after a quiet spell as long\n"
     "  --stock-lag MS       the counts a query shows lag the real stock by up to MS\n"
@@ -291,7 +293,12 @@ int main(int argc, char** argv) {
     for (const PathFault& fault : options.faults) {
         simulator.SetFault(fault.path, fault.fault);
     }
-    std::printf("URL: %s\nCA file: %s\n", simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
+    // A generated certificate is its own CA; one given with --cert is the server's certificate,
+    // to be trusted through the CA that signed it.
+    std::printf(options.simulator.certFile.empty() ? "URL: %s\nCA file: %s\n"
+                                                   : "URL: %s\nCertificate: %s (given with "
+                                                     "--cert; trust the CA that signed it)\n",
+                simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
     if (!simulator.DemoUserName().empty()) {
         std::printf("Demo account: %s  password: %s\n", simulator.DemoUserName().c_str(),
                     simulator.DemoPassword().c_str());

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <cstdio>
+
+#include "ui/MessageBox.h"
 
 namespace lunvex {
 
@@ -126,6 +129,31 @@ bool ProfileOwner::AskOwnerToRaise() {
         }
     }
     return socket.readLine(64) == kRaised;
+}
+
+QString ProfileOwner::HeldByOtherNotice() {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    lock_.getLockInfo(&pid, &host, &application);
+    return QStringLiteral(
+               "Lunvex 已在运行（进程 %1），但没有回应，本次没有启动。\n"
+               "配置文件夹：%2\n"
+               "如果那个 Lunvex 已看不到窗口，请结束进程 %1 后再启动。")
+        .arg(pid)
+        .arg(QString::fromStdString(folder_));
+}
+
+ProfileOwner::Claim TakeProfileAndTell(ProfileOwner& owner) {
+    std::string message;
+    const ProfileOwner::Claim claim = owner.Take(message);
+    if (!message.empty()) {
+        std::fprintf(stderr, "lunvex: %s\n", message.c_str());
+    }
+    if (claim == ProfileOwner::Claim::HeldByOther) {
+        ShowMessage(nullptr, owner.HeldByOtherNotice());
+    }
+    return claim;
 }
 
 }  // namespace lunvex

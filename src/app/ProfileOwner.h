@@ -33,6 +33,10 @@ public:
     // process.
     void Release();
 
+    // Says, in Chinese for a message box, which process holds the profile and that this one was
+    // not started (after Take gave HeldByOther).
+    QString HeldByOtherNotice();
+
     // The socket the owner of `folder` listens on.
     static QString SocketName(const std::string& folder);
 
@@ -49,5 +53,10 @@ private:
     QLockFile lock_;
     QLocalServer server_;
 };
+
+// Takes the profile for this process and says on standard error what happened; when another
+// instance holds it and does not answer, a message box says so as well, since a Lunvex started
+// from a menu has no terminal to read.
+ProfileOwner::Claim TakeProfileAndTell(ProfileOwner& owner);
 
 }  // namespace lunvex

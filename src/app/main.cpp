@@ -25,6 +25,7 @@
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
 
@@ -33,14 +34,11 @@ namespace {
 lunvex::ProfileOwner* profileOwner = nullptr;
 
 // Takes the profile folder for this process; false when another Lunvex owns it (it was asked to
-// come to the front, or said why not) and this one is to end with `status`.
+// come to the front, or said why not, on standard error and in a message box) and this one is to
+// end with `status`.
 bool TakeProfile(const std::string& folder, int& status) {
     profileOwner = new lunvex::ProfileOwner(folder);
-    std::string message;
-    const lunvex::ProfileOwner::Claim claim = profileOwner->Take(message);
-    if (!message.empty()) {
-        std::fprintf(stderr, "lunvex: %s\n", message.c_str());
-    }
+    const lunvex::ProfileOwner::Claim claim = lunvex::TakeProfileAndTell(*profileOwner);
     if (claim == lunvex::ProfileOwner::Claim::Raised ||
         claim == lunvex::ProfileOwner::Claim::HeldByOther) {
         status = claim == lunvex::ProfileOwner::Claim::Raised ? 0 : 1;
@@ -81,6 +79,12 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
+    if (!lunvex::InstallQtChineseTranslations()) {
+        std::fputs(
+            "lunvex: Qt's Chinese translations are not installed (qt6-translations-l10n); "
+            "its standard buttons speak English\n",
+            stderr);
+    }
     lunvex::InstallPendingInputPump();
 
     lunvex::ServiceSettings settings = commandLine.settings;

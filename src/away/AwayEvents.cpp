@@ -96,8 +96,23 @@ AwayMessage GrabbingEndedMessage() {
     return {"抢票结束", "抢票列表中已没有要抢的车票。", {}};
 }
 
-AwayMessage TestMessage() {
-    return {"Lunvex 测试通知", "这是一条测试通知，收到即表示通知设置正确。", {}};
+AwayMessage TestMessage(const std::string& payUrl) {
+    OrderNotice sample;
+    sample.placed = true;
+    sample.trainCode = "G1";
+    sample.travelDate = "2027-01-20";
+    sample.fromStationName = "北京南";
+    sample.toStationName = "上海虹桥";
+    sample.passengerNames = {"张三", "李四"};
+    sample.orderId = "E000000000";
+    sample.payDeadline = "2027-01-10 12:30:00";
+    AwayMessage message = TripMessage(sample, payUrl);
+    message.fields["seats"] = "张三 05车012A号；李四 05车012B号";
+    message.title = "Lunvex 测试通知（示例订单）";
+    message.text = "这是一条测试通知，收到即表示通知设置正确。以下为示例订单：\n" +
+                   TripLine(message) + "\n座位：" + message.fields["seats"] + "\n订单号：" +
+                   sample.orderId + "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
+    return message;
 }
 
 }  // namespace lunvex

@@ -37,6 +37,8 @@ public:
     // line being logged.
     void SetLogSink(DeliveryQueue::LogSink sink) { log_.Set(std::move(sink)); }
     AwaySettings Settings() const { return settings_.Get(); }
+    // The service's unfinished-order page, where an order is paid.
+    const std::string& PayUrl() const { return payUrl_; }
 
     void OrderConcluded(const OrderNotice& notice);
     void SessionLost();

@@ -82,4 +82,14 @@ std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_v
     return partySize <= 1 || !IsNumber(count) || EnoughSeats(count, partySize);
 }
 
+bool AnySeatClassHasTickets(const TrainRecord& train) {
+    for (const SeatClass& seat : AllSeatClasses()) {
+        const std::string& count = train.*seat.count;
+        if (count == "有" || (IsNumber(count) && EnoughSeats(count, 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace lunvex

@@ -42,4 +42,8 @@ std::optional<std::string> SeatClassTable(std::string_view className);
 std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode,
                                          std::size_t partySize = 1);
 
+// Whether any class of `train` shows tickets left: a count of "有" or a number above 0 ("无",
+// "--", "0" and an empty count show none).
+bool AnySeatClassHasTickets(const TrainRecord& train);
+
 }  // namespace lunvex

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
 #include <filesystem>
@@ -14,9 +16,11 @@
 
 #include "app/DemoAccount.h"
 #include "app/DemoService.h"
+#include "app/ProfileOwner.h"
 #include "app/Shutdown.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
+#include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 
@@ -121,6 +125,24 @@ TEST(DemoAccount, FillsTheAccountBoxesAndShowsThePasswordInTheToolTips) {
                              static_cast<QWidget*>(window.Controls().signInButton)}) {
         EXPECT_EQ(control->toolTip(), "演示帐号：" + user + "  密码：" + password);
     }
+}
+
+// A second Lunvex started from a menu has no terminal: when the owner of the profile (here this
+// process's own lock, with no one listening) does not answer, a message box names the holder.
+TEST(ProfileClaim, AnOwnerThatDoesNotAnswerIsToldInAMessageBox) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLockFile held(folder.filePath(QStringLiteral("lunvex.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    testing::MessageBoxWatcher boxes;
+    ProfileOwner second(folder.path().toStdString());
+    EXPECT_EQ(TakeProfileAndTell(second), ProfileOwner::Claim::HeldByOther);
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString text = boxes.Seen().front().text;
+    EXPECT_TRUE(text.contains(QString::number(QCoreApplication::applicationPid())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.path())) << text.toStdString();
+    EXPECT_TRUE(text.contains("没有启动")) << text.toStdString();
 }
 
 }  // namespace

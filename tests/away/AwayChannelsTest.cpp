@@ -104,6 +104,43 @@ TEST(BodyTemplate, ValuesWithTheBodysSyntaxStayValues) {
     }
 }
 
+// A placeholder is letters between braces; a JSON object's own braces are text, not placeholders.
+TEST(BodyTemplate, UnknownPlaceholdersAreNamedOnceEachAndTheDefaultsHaveNone) {
+    struct Case {
+        const char* bodyTemplate;
+        std::vector<std::string> unknown;
+    };
+    const std::vector<Case> cases{
+        {R"({"a":"{nosuch}","b":"{train}","c":"{nosuch}{Date}"})", {"{nosuch}", "{Date}"}},
+        {"a={orderNo}&b={deadline}&c={passengers}&d={seats}&e={payUrl}", {}},
+        {R"({"nested":{"x":"{title}"}, "empty":{}, "spaced":"{ text }"})", {}},
+        {"{order_no}", {"{order_no}"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UnknownPlaceholders(c.bodyTemplate), c.unknown) << c.bodyTemplate;
+    }
+    for (const BodyKind kind : {BodyKind::kJson, BodyKind::kForm}) {
+        EXPECT_TRUE(UnknownPlaceholders(DefaultBodyTemplate(kind)).empty());
+    }
+    EXPECT_EQ(WebhookSettings{}.bodyTemplate, DefaultBodyTemplate(BodyKind::kJson));
+}
+
+// 发送测试's message carries a sample order, so that every placeholder of a template shows a value.
+TEST(AwayMessage, TheTestMessageFillsEveryPlaceholderWithASampleOrder) {
+    const AwayMessage sample = TestMessage("https://pay.example/otn/queryOrder/initNoComplete");
+    for (const char* name :
+         {"train", "date", "from", "to", "passengers", "seats", "orderNo", "deadline", "payUrl"}) {
+        ASSERT_TRUE(sample.fields.contains(name)) << name;
+        EXPECT_FALSE(sample.fields.at(name).empty()) << name;
+    }
+    EXPECT_EQ(sample.fields.at("payUrl"), "https://pay.example/otn/queryOrder/initNoComplete");
+    EXPECT_NE(sample.text.find(sample.fields.at("orderNo")), std::string::npos) << sample.text;
+    EXPECT_NE(sample.text.find("测试"), std::string::npos) << sample.text;
+    const std::string body =
+        FillBodyTemplate("{orderNo}|{deadline}|{passengers}", BodyKind::kForm, sample);
+    EXPECT_EQ(body.find("||"), std::string::npos) << body;
+}
+
 TEST(AwayMessage, IsBoundedToAFewKilobytesAtCharacterBoundaries) {
     AwayMessage message{std::string(3000, 'x'), "", {{"passengers", ""}}};
     for (int i = 0; i < 2000; ++i) {
@@ -229,6 +266,47 @@ TEST(Mail, SignsInAndReportsARefusedLoginWithTheServersReply) {
                 EXPECT_EQ(outcome.detail.rfind(login.refusal, 0), 0u) << outcome.detail;
             }
         }
+    }
+}
+
+// A failed mail says why in the words the webhook's failures use, never in libcurl's English.
+TEST(Mail, FailuresAreToldInChinese) {
+    TransportOptions trusting;
+    trusting.caFile = testing::LoopbackServer::CaFile();
+    trusting.exchangeTimeoutMs = 10000;
+    testing::SmtpSink sink(false, {"traveller@example.org", "right"});
+    ASSERT_GT(sink.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
+    struct Case {
+        const char* what;
+        bool trustTheSink;
+        int port;  // 0: the sink's
+        const char* password;
+        std::string told;
+    };
+    const std::vector<Case> cases{
+        {"a certificate from an unknown CA", false, 0, "right",
+         TransferFailureText(TransferFailure::CertificateNotTrusted)},
+        {"nothing listening", true, 1, "right", TransferFailureText(TransferFailure::Refused)},
+        {"a wrong password", true, 0, "wrong", "SMTP 535：登录被拒绝（账号或密码不对）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransportOptions options = trusting;
+        if (!c.trustTheSink) {
+            options.caFile.clear();
+        }
+        SetTransportOptions(options);
+        MailSettings settings;
+        settings.server = "127.0.0.1";
+        settings.port = c.port == 0 ? sink.Port() : c.port;
+        settings.security = MailSecurity::kStartTls;
+        settings.account = "traveller@example.org";
+        settings.password = c.password;
+        settings.sender = "lunvex@example.org";
+        settings.recipients = {"traveller@example.org"};
+        const DeliveryOutcome outcome = SendMail(settings, TestMessage("https://pay/"));
+        EXPECT_FALSE(outcome.sent);
+        EXPECT_EQ(outcome.detail, c.told);
     }
 }
 

@@ -146,14 +146,27 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
     EXPECT_EQ(SeatOrder(dialog), "");
 }
 
-TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
+// The number shows masked as in every list, its tool tip too; the request keeps it whole.
+// The dialog opens over the main window wherever it stands, not at the screen's corner.
+TEST_F(BookingDialogTest, OpensCentredOverTheMainWindow) {
+    for (const QPoint at : {QPoint(50, 50), QPoint(400, 300)}) {
+        window.move(at);
+        BookingDialog dialog(window, state, train);
+        const QPoint offset = dialog.geometry().center() - window.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << at.x() << "," << at.y();
+    }
+}
+
+TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocumentMasked) {
     BookingDialog dialog(window, state, train);
     const std::vector<std::pair<int, const char*>> choices{
-        {2, "310101198502023456"}, {0, "110101199001011234"}, {1, "110101200501012345"}};
+        {2, "3101**********3456"}, {0, "1101**********1234"}, {1, "1101**********2345"}};
     for (const auto& [index, idNo] : choices) {
         Choose(dialog, "组合框1", index);
         EXPECT_EQ(Text(dialog, "编辑框5"), "二代身份证[1]") << index;
         EXPECT_EQ(Text(dialog, "编辑框6"), idNo) << index;
+        const QString tip = Find<QLineEdit>(dialog, "编辑框6")->toolTip();
+        EXPECT_TRUE(tip.isEmpty() || tip == QString::fromUtf8(idNo)) << index;
     }
 }
 

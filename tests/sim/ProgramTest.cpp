@@ -2,8 +2,10 @@
 // the demo over that certificate, and ends cleanly on SIGTERM, removing the certificate it made.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -110,6 +112,34 @@ TEST(Program, TheEmptyScenarioPrintsNoAccount) {
     EXPECT_FALSE(banner.contains("Demo account")) << banner.toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
+}
+
+// A certificate given with --cert is the server's own, not a CA: the banner says so and names it,
+// and it serves with it.
+TEST(Program, AGivenCertificateIsNotCalledACaFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString cert = folder.filePath("cert.pem");
+    const QString key = folder.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, {"--cert", cert, "--key", key});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    EXPECT_FALSE(banner.contains("CA file"));
+    ASSERT_TRUE(banner.contains("Certificate")) << banner.size();
+    EXPECT_EQ(banner.at("Certificate").rfind(cert.toStdString() + " (", 0), 0u)
+        << banner.at("Certificate");
+    const Fetched page = Fetch(cert.toStdString(), {.url = banner.at("URL") + "/otn/login/init"});
+    EXPECT_EQ(page.code, CURLE_OK) << curl_easy_strerror(page.code);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(QFile::exists(cert)) << "the given certificate is the user's: it stays";
 }
 
 // The reply's Date header follows a clock run two hours and a half second behind.

@@ -104,8 +104,9 @@ void LoginScreen::BindKeys() {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* confirm = new QShortcut(QKeySequence(key), captchaPanel_);
         confirm->setContext(Qt::WidgetWithChildrenShortcut);
+        // With nothing ticked Enter still answers, with the message the button cannot give.
         connect(confirm, &QShortcut::activated, this, [this] {
-            if (confirmButton_->isEnabled()) {
+            if (!refreshing_) {
                 OnConfirmSignIn();
             }
         });
@@ -148,7 +149,7 @@ void LoginScreen::OnSignIn() {
 }
 
 void LoginScreen::OnRefreshCaptcha() {
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -167,6 +168,9 @@ void LoginScreen::ShowTicks() {
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i]->setText(state_.captchaPoints[i].empty() ? QString() : kTick);
     }
+    const bool anyTicked = std::any_of(state_.captchaPoints.begin(), state_.captchaPoints.end(),
+                                       [](const std::string& point) { return !point.empty(); });
+    confirmButton_->setEnabled(anyTicked && !refreshing_);
 }
 
 QString LoginScreen::CaptchaAnswer() const {
@@ -208,7 +212,7 @@ void LoginScreen::OnConfirmSignIn() {
     // A refused step (the captcha, a wrong password, an unknown or locked account) spends the
     // captcha: the service's own words, then a fresh picture for the next try.
     ShowMessage(&window_, RefusalText(message));
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -240,7 +244,8 @@ void LoginScreen::FetchAndShowCaptcha() {
 void LoginScreen::RefreshAfterPause() {
     FetchAndShowCaptcha();
     PauseWithoutFreezing(kRefreshPauseMs);
-    confirmButton_->setEnabled(true);
+    refreshing_ = false;
+    ShowTicks();  // a cell ticked during the pause makes 确认登录 usable now
 }
 
 void LoginScreen::OnSignedIn() {
@@ -295,7 +300,9 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
-    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
+    // Seven columns in the narrow panel: cut to one width they were slivers; each stays whole
+    // and the list scrolls sideways.
+    FitColumnsToContent(*passengerList_, {}, NarrowList::kScrollSideways);
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

@@ -58,7 +58,7 @@ private:
     void AddCloseButton();
     void ClearCaptcha();
     // Draws a tick in every cell whose point is kept, and none in the others.
-    void ShowTicks();
+    void ShowTicks();  // and 确认登录 usable only while a cell is ticked and no refresh runs
     void FetchAndShowCaptcha();
     void RefreshAfterPause();
     void OnSignedIn();
@@ -71,6 +71,7 @@ private:
     QLineEdit* password_;
     QPushButton* signInButton_;
     QPushButton* confirmButton_;
+    bool refreshing_ = false;  // a new captcha is being fetched or its pause runs
     QWidget* captchaPanel_;
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;

@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
+#include "ui/TypedDateEntry.h"
 #include "ui/grab/AwaySettingsDialog.h"
 #include "ui/grab/PacingDialog.h"
 
@@ -91,6 +92,7 @@ void GrabSettingsPanel::BuildControls(QWidget& frame) {
     startTime_->setObjectName(QStringLiteral("日期框5"));
     startTime_->setGeometry(100, 186, 180, 28);
     startTime_->setDisplayFormat(kDateTimeFormat);
+    TypedDateEntry::Install(*startTime_);
     startTime_->setToolTip(QStringLiteral("服务器时间（北京时间）"));
     connect(startTime_, &QDateTimeEdit::dateTimeChanged, this, &GrabSettingsPanel::SaveSettings);
 }
@@ -179,7 +181,7 @@ void GrabSettingsPanel::RestoreAwaySettings() {
 
 // Without a secret store the secrets are kept for this run only; the user is told once.
 void GrabSettingsPanel::OnOpenAwayDialog() {
-    AwaySettingsDialog dialog(state_.away->Settings(), awayButton_);
+    AwaySettingsDialog dialog(state_.away->Settings(), state_.away->PayUrl(), awayButton_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

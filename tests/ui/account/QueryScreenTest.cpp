@@ -85,7 +85,7 @@ protected:
                             "√"};
     const QStringList kT109{"T109",
                             "北京|BJP\r\n19:33",
-                            "上海|SHH\r\n10:53",
+                            "上海|SHH\r\n次日10:53",  // 19:33 and 15:20 on the way
                             "15:20",
                             "",
                             "",
@@ -194,6 +194,44 @@ TEST_F(QueryScreenTest, ASoldOutClassOfAWaitlistTrainSaysTheServiceTakesWaitlist
         EXPECT_EQ(plain->toolTip(), plain->text()) << "G101 takes no waitlist orders; " << c;
     }
     EXPECT_EQ(waitlistTips, 2);
+}
+
+// The service's flag says a train is on sale; a train with every class at 无 (or --) is not
+// buyable all the same. Two days on the way are marked too.
+TEST_F(QueryScreenTest, ATrainWithNoClassLeftIsNotBuyableAndALaterArrivalIsMarked) {
+    sim_.AddTrain(date_, "TJP", "NJH",
+                  Train("G201", "08:00", "12:30", "04:30", true, {{"O", "无"}, {"M", "--"}}));
+    sim_.AddTrain(date_, "TJP", "NJH",
+                  Train("Z9", "22:10", "06:20", "32:10", true, {{"1", "无"}, {"3", "2"}}));
+    Query("天津|TJP", "南京|NJH");
+    ASSERT_EQ(grid_->rowCount(), 3);
+    const std::map<QString, std::pair<QString, QString>> expected{
+        {"G201", {"南京|NJH\r\n12:30", "×"}},
+        {"Z9", {"南京|NJH\r\n+2日06:20", "√"}},
+    };
+    for (int r = 1; r < 3; ++r) {
+        const QStringList row = Row(r);
+        ASSERT_TRUE(expected.contains(row[0])) << row[0].toStdString();
+        EXPECT_EQ(row[2], expected.at(row[0]).first);
+        EXPECT_EQ(row[13], expected.at(row[0]).second) << row[0].toStdString();
+    }
+}
+
+// Results of the stations queried go as soon as a station box changes: they would pass for the
+// new stations' trains.
+TEST_F(QueryScreenTest, ChangingAStationBoxClearsTheOldResults) {
+    const QString emptyCaption = Status();
+    for (const char* box : {"编辑框3", "编辑框4"}) {
+        SCOPED_TRACE(box);
+        Query("北京|BJP", "上海|SHH");
+        ASSERT_EQ(grid_->rowCount(), 3);
+        auto* station = Find<QLineEdit>(box);
+        station->setFocus();
+        QTest::keyClick(station, Qt::Key_Backspace);
+        EXPECT_EQ(grid_->rowCount(), 1);
+        EXPECT_EQ(Row(0), kHeader);
+        EXPECT_EQ(Status(), emptyCaption);
+    }
 }
 
 TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {
