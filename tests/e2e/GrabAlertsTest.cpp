@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QDateTimeEdit>
@@ -83,6 +84,11 @@ bool SendThroughTheSenderAndWait() {
 // Runs before any test registers the notification service.
 TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    // Nothing installed on the machine can be started on the test's bus: only the bus itself.
+    const QDBusReply<QStringList> activatable =
+        QDBusConnection::sessionBus().interface()->activatableServiceNames();
+    ASSERT_TRUE(activatable.isValid());
+    EXPECT_EQ(activatable.value().join(QLatin1Char(' ')).toStdString(), "org.freedesktop.DBus");
     ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
         QStringLiteral("org.freedesktop.Notifications")));
     QElapsedTimer elapsed;
