@@ -1,5 +1,6 @@
 #include "grab/GrabWorker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "client/ResultTexts.h"
@@ -44,10 +45,25 @@ OrderPassenger PassengerOf(const GrabRequest& request) {
                           p.passenger_id_type_code, p.passenger_id_no};
 }
 
-// A new session for an attempt in class `seatType` with the query's train values and everyone
-// on the order, the leading row's passenger first.
+// Each passenger's seat letter for the class named `seatClass`, in the order of `passengers`.
+std::vector<std::string> SeatChoicesOf(const std::vector<const GrabPartyMember*>& passengers,
+                                       const std::string& seatClass) {
+    std::vector<std::string> choices;
+    for (const GrabPartyMember* member : passengers) {
+        const std::vector<SeatWish>& wishes = member->request.seats;
+        const auto wish = std::find_if(wishes.begin(), wishes.end(),
+                                       [&](const SeatWish& w) { return w.seatClass == seatClass; });
+        choices.push_back(wish == wishes.end() ? std::string() : wish->choice);
+    }
+    return choices;
+}
+
+// A new session for an attempt in class `seatType` (named `seatClass`) with the query's train
+// values and everyone on the order, the leading row's passenger first. Seat letters the row
+// cannot hold all together (a list the booking dialog did not check) are left to the service,
+// which seats a party side by side by itself.
 OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
-                        const std::string& seatChoice,
+                        const std::string& seatClass,
                         const std::vector<const GrabPartyMember*>& passengers) {
     OrderSession session;
     session.seatType = seatType;
@@ -55,7 +71,8 @@ OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
     session.trainLocation = train.locationCode;
     session.secretStr = train.secretStr;
     session.leftTicket = train.leftTicket;
-    session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
+    session.chooseSeats =
+        PartyChooseSeats(seatType, SeatChoicesOf(passengers, seatClass)).value_or(std::string());
     for (const GrabPartyMember* member : passengers) {
         session.passengers.push_back(PassengerOf(member->request));
     }
@@ -153,7 +170,7 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             continue;
         }
         const std::string& seatType = *code;
-        OrderSession session = NewSession(train, seatType, seat.choice, passengers);
+        OrderSession session = NewSession(train, seatType, seat.seatClass, passengers);
         const std::optional<AttemptResult> result = OrderAttempt(request, session, attemptContext);
         if (!result) {
             return CycleOutcome::kStopped;
