@@ -1,6 +1,5 @@
 #include "grab/GrabWorker.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "client/ResultTexts.h"
@@ -45,19 +44,6 @@ OrderPassenger PassengerOf(const GrabRequest& request) {
                           p.passenger_id_type_code, p.passenger_id_no};
 }
 
-// Each passenger's seat letter for the class named `seatClass`, in the order of `passengers`.
-std::vector<std::string> SeatChoicesOf(const std::vector<const GrabPartyMember*>& passengers,
-                                       const std::string& seatClass) {
-    std::vector<std::string> choices;
-    for (const GrabPartyMember* member : passengers) {
-        const std::vector<SeatWish>& wishes = member->request.seats;
-        const auto wish = std::find_if(wishes.begin(), wishes.end(),
-                                       [&](const SeatWish& w) { return w.seatClass == seatClass; });
-        choices.push_back(wish == wishes.end() ? std::string() : wish->choice);
-    }
-    return choices;
-}
-
 // A new session for an attempt in class `seatType` (named `seatClass`) with the query's train
 // values and everyone on the order, the leading row's passenger first. Seat letters the row
 // cannot hold all together (a list the booking dialog did not check) are left to the service,
@@ -72,7 +58,7 @@ OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
     session.secretStr = train.secretStr;
     session.leftTicket = train.leftTicket;
     session.chooseSeats =
-        PartyChooseSeats(seatType, SeatChoicesOf(passengers, seatClass)).value_or(std::string());
+        PartyChooseSeats(seatType, PartySeatChoices(passengers, seatClass)).value_or(std::string());
     for (const GrabPartyMember* member : passengers) {
         session.passengers.push_back(PassengerOf(member->request));
     }

@@ -54,6 +54,18 @@ std::vector<std::size_t> NearestFree(std::size_t rowWidth, const std::vector<std
 
 }  // namespace
 
+std::vector<std::string> PartySeatChoices(const std::vector<const GrabPartyMember*>& passengers,
+                                          const std::string& seatClass) {
+    std::vector<std::string> choices;
+    for (const GrabPartyMember* member : passengers) {
+        const std::vector<SeatWish>& wishes = member->request.seats;
+        const auto wish = std::find_if(wishes.begin(), wishes.end(),
+                                       [&](const SeatWish& w) { return w.seatClass == seatClass; });
+        choices.push_back(wish == wishes.end() ? std::string() : wish->choice);
+    }
+    return choices;
+}
+
 std::expected<std::string, std::string> PartyChooseSeats(const std::string& seatTypeCode,
                                                          const std::vector<std::string>& choices) {
     const SeatClass* seatClass = SeatClassOfCode(seatTypeCode);

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "grab/GrabParty.h"
+
 namespace lunvex {
+
+// Each passenger's seat choice for the class named `seatClass`, in the order of `passengers`;
+// empty for a passenger whose row does not want the class or chose no seat.
+std::vector<std::string> PartySeatChoices(const std::vector<const GrabPartyMember*>& passengers,
+                                          const std::string& seatClass);
 
 // The choose_seats text for a party in the class `seatTypeCode`, one row digit and letter per
 // passenger in the order the passengers go on the order. `choices` holds each passenger's choice

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "client/SeatClasses.h"
+#include "grab/BookingChecks.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
@@ -262,7 +263,11 @@ QString BookingDialog::ValidationMessage() const {
         !ChosenPassengerIsStudent()) {
         return QStringLiteral("该乘客不是学生，不能购买学生票");  // the service refuses it
     }
-    return {};
+    std::vector<GrabRequest> listed;
+    for (const GrabListRow& row : state_.grabList.Rows()) {
+        listed.push_back(row.request);
+    }
+    return Local(BookingRefusal(Request(), listed, train_.seatClasses));
 }
 
 bool BookingDialog::ChosenPassengerIsStudent() const {
