@@ -18,6 +18,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabAlerts.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/RegrabQuestion.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -71,8 +72,9 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
-        if (menuRowNumber_ > 0) {
-            engine_->RegrabRow(menuRowNumber_, returnDate_);
+        const int rowNumber = menuRowNumber_;  // the question's wait may see another menu
+        if (rowNumber > 0 && ConfirmRegrab(grabList_, state_.grabList.Row(rowNumber - 1))) {
+            engine_->RegrabRow(rowNumber, returnDate_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
