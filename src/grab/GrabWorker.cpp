@@ -163,10 +163,10 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
         }
         switch (result->outcome) {
             case StepOutcome::kHandCheck:
-                Conclude({RowStatus::kHandCheck, session.orderId});
+                Conclude({RowStatus::kHandCheck, session.orderId}, seat.seatClass);
                 return CycleOutcome::kConcluded;
             case StepOutcome::kDone:
-                Conclude({RowStatus::kOrdered, session.orderId});
+                Conclude({RowStatus::kOrdered, session.orderId}, seat.seatClass);
                 if (seatType == kHardSeatCode) {
                     context_.observer.SetStartButtonEnabled(true);
                 }
@@ -237,19 +237,21 @@ bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line and is done, in row order; a second row of a passenger is an alternative that
 // stops.
-void GrabWorker::Conclude(const RowState& done) {
+void GrabWorker::Conclude(const RowState& done, const std::string& seatClass) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
     OrderNotice notice;
     notice.placed = placed;
     notice.trainCode = request.trainCode;
+    notice.seatClass = seatClass;
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
-        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request);
+        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request,
+                     ",席别：" + seatClass);
         SetRowState(member->rowNumber, done);  // a start never grabs the row again
         notice.passengerNames.push_back(member->request.passenger.passenger_name);
         notice.rowNumbers.push_back(member->rowNumber);

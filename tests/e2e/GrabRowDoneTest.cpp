@@ -59,7 +59,7 @@ protected:
     GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
     QString Log() const { return GrabLog(); }
     QString SuccessLine() const {
-        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
+        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三,席别：二等座\r\n";
     }
 
     bool WaitForLog(const QString& text, int timeoutMs = 30000) {

@@ -108,8 +108,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     // No row is left grabbing: grabbing ends and says so.
     ASSERT_TRUE(WaitFor([&] { return Log().endsWith("抢票结束\r\n"); }, 30000))
         << Log().toStdString();
-    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line + "张三\r\n" + line +
-                         "李梅\r\n" + line + "张小宝\r\n" + stopped +
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line +
+                         "张三,席别：二等座\r\n" + line + "李梅,席别：二等座\r\n" + line +
+                         "张小宝,席别：二等座\r\n" + stopped +
                          "张三,原因：该乘车人当日已有车票\r\n" + stopped +
                          "李梅,原因：该乘车人当日已有车票\r\n抢票结束\r\n");
 

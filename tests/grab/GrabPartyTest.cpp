@@ -218,7 +218,8 @@ protected:
 };
 
 std::string SuccessLine(int passenger) {
-    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) + "\r\n";
+    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) +
+           ",席别：二等座\r\n";
 }
 
 TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {

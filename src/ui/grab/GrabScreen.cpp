@@ -63,6 +63,15 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     state_.grabList.SetRowAddedHandler([this](int, const GrabListRow& added) {
         uiQueue_.Post([this, added] { ShowRow(added); });
     });
+    if (state_.away) {
+        // The reminder is the desktop's too: a line in the log and a notification.
+        state_.away->SetReminderSink([this](const OrderNotice& notice) {
+            uiQueue_.Post([this, notice] {
+                log_->AppendText(QString::fromStdString(GrabAlerts::PaymentDueLogLine(notice)));
+                alerts_->PaymentDue(notice);
+            });
+        });
+    }
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
@@ -92,6 +101,9 @@ void GrabScreen::BuildRowMenu() {
 
 GrabScreen::~GrabScreen() {
     state_.grabList.SetRowAddedHandler(nullptr);
+    if (state_.away) {
+        state_.away->SetReminderSink(nullptr);  // waits for a reminder being handed over
+    }
     delete settingsPanel_;
     engine_.reset();
 }
