@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "sim/http/Certificate.h"
@@ -18,6 +19,7 @@ namespace {
 // remove them (unlink and rmdir are safe there).
 constexpr std::size_t kPathCapacity = 4096;
 char certificatePath[kPathCapacity];
+char bundlePath[kPathCapacity];
 char certificateDirectory[kPathCapacity];
 
 bool CopyPath(const std::string& from, char (&to)[kPathCapacity]) {
@@ -81,6 +83,24 @@ std::string DemoService::BaseUrl() const {
 std::string DemoService::CaFile() const {
     return simulator_->CaFile();
 }
+std::string DemoService::TrustedCaFile(const std::string& userCaFile) const {
+    const std::string own = CaFile();
+    if (userCaFile.empty()) {
+        return own;
+    }
+    const std::filesystem::path bundle =
+        std::filesystem::path(own).parent_path() / "trusted-ca-bundle.pem";
+    std::ifstream ownCa(own, std::ios::binary);
+    std::ifstream userCa(userCaFile, std::ios::binary);
+    std::ofstream joined(bundle, std::ios::binary | std::ios::trunc);
+    if (!ownCa || !userCa || !joined || !CopyPath(bundle.string(), bundlePath)) {
+        return own;
+    }
+    joined << ownCa.rdbuf() << '\n' << userCa.rdbuf();
+    joined.close();
+    return joined ? bundle.string() : own;
+}
+
 std::string DemoService::DemoUserName() const {
     return simulator_->DemoUserName();
 }
@@ -91,6 +111,9 @@ std::string DemoService::DemoPassword() const {
 void DemoService::RemoveCertificateFiles() {
     if (certificatePath[0] != '\0') {
         unlink(certificatePath);
+    }
+    if (bundlePath[0] != '\0') {
+        unlink(bundlePath);
     }
     if (certificateDirectory[0] != '\0') {
         rmdir(certificateDirectory);

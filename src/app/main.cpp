@@ -103,7 +103,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         settings.serviceBaseUrl = demo->BaseUrl();
-        settings.caFile = demo->CaFile();
+        // The demo's service is trusted, and so is the user's own CA, for the away channels.
+        settings.caFile = demo->TrustedCaFile(settings.caFile);
     }
     lunvex::TransportOptions transport = lunvex::GetTransportOptions();
     transport.caFile = settings.caFile;

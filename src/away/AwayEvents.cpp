@@ -29,6 +29,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     AwayMessage message;
     message.fields = {
         {"train", notice.trainCode},
+        {"seatClass", notice.seatClass},
         {"date", notice.travelDate},
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
@@ -40,11 +41,12 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     return message;
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥"
+// "张三、李四，G101次 2024-04-20 北京南→上海虹桥 二等座"
 std::string TripLine(const AwayMessage& message) {
     const auto& f = message.fields;
+    const std::string& seatClass = f.at("seatClass");
     return f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " + f.at("from") +
-           "→" + f.at("to");
+           "→" + f.at("to") + (seatClass.empty() ? "" : " " + seatClass);
 }
 
 }  // namespace

@@ -44,10 +44,12 @@ OrderPassenger PassengerOf(const GrabRequest& request) {
                           p.passenger_id_type_code, p.passenger_id_no};
 }
 
-// A new session for an attempt in class `seatType` with the query's train values and everyone
-// on the order, the leading row's passenger first.
+// A new session for an attempt in class `seatType` (named `seatClass`) with the query's train
+// values and everyone on the order, the leading row's passenger first. Seat letters the row
+// cannot hold all together (a list the booking dialog did not check) are left to the service,
+// which seats a party side by side by itself.
 OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
-                        const std::string& seatChoice,
+                        const std::string& seatClass,
                         const std::vector<const GrabPartyMember*>& passengers) {
     OrderSession session;
     session.seatType = seatType;
@@ -55,7 +57,8 @@ OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
     session.trainLocation = train.locationCode;
     session.secretStr = train.secretStr;
     session.leftTicket = train.leftTicket;
-    session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
+    session.chooseSeats =
+        PartyChooseSeats(seatType, PartySeatChoices(passengers, seatClass)).value_or(std::string());
     for (const GrabPartyMember* member : passengers) {
         session.passengers.push_back(PassengerOf(member->request));
     }
@@ -153,17 +156,17 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             continue;
         }
         const std::string& seatType = *code;
-        OrderSession session = NewSession(train, seatType, seat.choice, passengers);
+        OrderSession session = NewSession(train, seatType, seat.seatClass, passengers);
         const std::optional<AttemptResult> result = OrderAttempt(request, session, attemptContext);
         if (!result) {
             return CycleOutcome::kStopped;
         }
         switch (result->outcome) {
             case StepOutcome::kHandCheck:
-                Conclude({RowStatus::kHandCheck, session.orderId});
+                Conclude({RowStatus::kHandCheck, session.orderId}, seat.seatClass);
                 return CycleOutcome::kConcluded;
             case StepOutcome::kDone:
-                Conclude({RowStatus::kOrdered, session.orderId});
+                Conclude({RowStatus::kOrdered, session.orderId}, seat.seatClass);
                 if (seatType == kHardSeatCode) {
                     context_.observer.SetStartButtonEnabled(true);
                 }
@@ -234,19 +237,21 @@ bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line and is done, in row order; a second row of a passenger is an alternative that
 // stops.
-void GrabWorker::Conclude(const RowState& done) {
+void GrabWorker::Conclude(const RowState& done, const std::string& seatClass) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
     OrderNotice notice;
     notice.placed = placed;
     notice.trainCode = request.trainCode;
+    notice.seatClass = seatClass;
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
-        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request);
+        WriteLogLine(placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", member->request,
+                     ",席别：" + seatClass);
         SetRowState(member->rowNumber, done);  // a start never grabs the row again
         notice.passengerNames.push_back(member->request.passenger.passenger_name);
         notice.rowNumbers.push_back(member->rowNumber);

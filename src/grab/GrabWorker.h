@@ -63,7 +63,7 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(const RowState& done);
+    void Conclude(const RowState& done, const std::string& seatClass);
     bool WaitOutThrottling(const std::stop_token& stop);
     bool ReportThrottled();
     bool ShowSessionStatus();

@@ -10,6 +10,7 @@ struct OrderNotice {
     bool placed = true;  // false: the service's answer has to be checked by hand
     std::vector<std::string> passengerNames;
     std::string trainCode;
+    std::string seatClass;   // the class ordered ("二等座")
     std::string travelDate;  // "yyyy-MM-dd"
     std::string fromStationName;
     std::string toStationName;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -280,17 +281,63 @@ void SetTransport(CURL* handle, const TransportOptions& options, bool followRedi
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy);
 }
 
-TransferFailure FailureOf(CURLcode code, const Reply& reply) {
+// The host of `url`, lower case; empty when the URL cannot be read.
+std::string HostOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), curl_url_cleanup);
+    char* host = nullptr;
+    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return {};
+    }
+    std::string text = LowerAscii(host);
+    curl_free(host);
+    return text;
+}
+
+std::string Environment(const char* lower, const char* upper) {
+    const char* value = std::getenv(lower);
+    if (value == nullptr || *value == '\0')
+        value = std::getenv(upper);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// Whether no_proxy exempts `host`: "*", or an entry that is the host or one of its domains.
+bool ExemptFromProxy(const std::string& host) {
+    for (std::string entry : SplitText(Environment("no_proxy", "NO_PROXY"), ",")) {
+        entry = LowerAscii(TrimText(entry));
+        if (entry.starts_with('.'))
+            entry.erase(0, 1);
+        if (entry == "*" || (!entry.empty() && (host == entry || host.ends_with("." + entry))))
+            return true;
+    }
+    return false;
+}
+
+// Whether curl goes through a proxy for `url`: the set one, or the environment's as curl reads
+// it. Through a proxy curl connects only to the proxy, so a refused connection is the proxy's.
+bool ThroughProxy(const TransportOptions& options, const std::string& url) {
+    if (!options.proxy.empty())
+        return !ExemptFromProxy(HostOf(url));
+    if (!options.environmentProxy)
+        return false;
+    std::string proxy = Environment("https_proxy", "HTTPS_PROXY");
+    if (proxy.empty())
+        proxy = Environment("all_proxy", "ALL_PROXY");
+    return !proxy.empty() && !ExemptFromProxy(HostOf(url));
+}
+
+TransferFailure FailureOf(CURLcode code, const Reply& reply, bool throughProxy) {
     switch (code) {
         case CURLE_OK:
             return TransferFailure::None;
         case CURLE_UNSUPPORTED_PROTOCOL:
             return TransferFailure::NotSecure;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
             return TransferFailure::NameNotFound;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return TransferFailure::ProxyNameNotFound;
         case CURLE_COULDNT_CONNECT:
-            return TransferFailure::Refused;
+            return throughProxy ? TransferFailure::ProxyRefused : TransferFailure::Refused;
         case CURLE_OPERATION_TIMEDOUT:
             return TransferFailure::TimedOut;
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -372,10 +419,19 @@ std::string TransferFailureText(TransferFailure failure) {
             return "证书不受信任";
         case TransferFailure::TooLarge:
             return "回复过大";
+        case TransferFailure::ProxyNameNotFound:
+            return "无法连接到代理：找不到代理服务器";
+        case TransferFailure::ProxyRefused:
+            return "无法连接到代理：连接被拒绝";
         case TransferFailure::Broken:
             break;
     }
     return "连接中断";
+}
+
+bool IsProxyFailure(TransferFailure failure) {
+    return failure == TransferFailure::ProxyNameNotFound ||
+           failure == TransferFailure::ProxyRefused;
 }
 
 HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
@@ -407,7 +463,8 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
     SetCollectors(handle.get(), reply);
 
     const WallClock::time_point performedAt = WallClock::now();
-    result.failure = FailureOf(curl_easy_perform(handle.get()), reply);
+    result.failure =
+        FailureOf(curl_easy_perform(handle.get()), reply, ThroughProxy(options, request.url));
     if (result.failure != TransferFailure::None)
         reply = Reply{};
     else

@@ -41,10 +41,14 @@ enum class TransferFailure {
     CertificateNotTrusted,  // the peer's certificate failed verification
     TooLarge,               // the reply went beyond the size limit
     Broken,                 // the connection broke or the reply was not HTTP
+    ProxyNameNotFound,      // the proxy's host name could not be resolved
+    ProxyRefused,           // nothing listens where the proxy should be
 };
 
-// The reason as shown to the user ("连接被拒绝", …); empty for None.
+// The reason as shown to the user ("连接被拒绝", …); empty for None. A proxy's failure names the
+// proxy ("无法连接到代理：连接被拒绝"), so the service or server behind it is not blamed.
 std::string TransferFailureText(TransferFailure failure);
+bool IsProxyFailure(TransferFailure failure);
 
 // Process-wide transport options, read at the start of every exchange.
 void SetTransportOptions(const TransportOptions& options);

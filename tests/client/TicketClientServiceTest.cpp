@@ -11,6 +11,7 @@
 #include "ServiceRequests.h"
 #include "client/OrderListReader.h"
 #include "client/ReplyReaders.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
 #include "net/CookieText.h"
@@ -255,6 +256,22 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Refused);
+
+    // A dead proxy is blamed on the proxy, not on the service behind it.
+    const struct {
+        const char* proxy;
+        const char* message;
+    } deadProxies[] = {
+        {"http://127.0.0.1:9", "无法连接到代理：连接被拒绝"},
+        {"http://no-such-proxy.invalid:3128", "无法连接到代理：找不到代理服务器"},
+    };
+    for (const auto& dead : deadProxies) {
+        SetTransportOptions({.caFile = sim.CaFile(), .proxy = dead.proxy});
+        EXPECT_FALSE(client->Login(UserName, Password, "38.5,40", &message)) << dead.proxy;
+        EXPECT_EQ(message, dead.message) << dead.proxy;
+        EXPECT_TRUE(IsUnreachableResult(message)) << dead.proxy;
+    }
+    SetTransportOptions({.caFile = sim.CaFile()});
 }
 
 TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {

@@ -287,7 +287,13 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
 
     QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
     ASSERT_NE(regrab, nullptr);
+    // The order stands: the user is asked first, and says yes.
+    testing::MessageBoxWatcher watcher;
+    watcher.SetQuestionAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     regrab->trigger();
+    EXPECT_EQ(watcher.Texts(),
+              QStringList{QStringLiteral("订单E123456789（张三）未支付前仍然有效，重新抢票会为张三"
+                                         "再买一张票。仍要重新抢票？")});
     EXPECT_EQ(state.grabList.State(1), RowState{});
     ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(1)->text(8).isEmpty(); }));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0) << "grabbing is stopped: no worker yet";

@@ -226,9 +226,43 @@ TEST_F(HttpExchangeTest, TheEnvironmentsProxyIsUsedUnlessTurnedOff) {
                          .environmentProxy = false});
     EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
     SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
-    EXPECT_EQ(HttpExchange({.url = server_.Url("/echo")}).failure, TransferFailure::Refused);
+    EXPECT_EQ(HttpExchange({.url = server_.Url("/echo")}).failure, TransferFailure::ProxyRefused);
+    setenv("no_proxy", "localhost, 127.0.0.1", 1);  // exempt: the server is reached directly
+    EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
+    unsetenv("no_proxy");
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         unsetenv(variable);
+    }
+}
+
+// A proxy that cannot be reached is named as the failure, never the server behind it; without a
+// proxy the same refusal is the server's.
+TEST_F(HttpExchangeTest, ADeadProxyIsBlamedOnTheProxy) {
+    const std::string refused = "127.0.0.1:" + std::to_string(testing::UnusedPort());
+    const struct {
+        std::string proxy;
+        std::string url;
+        TransferFailure failure;
+        const char* text;
+    } cases[] = {
+        {"http://" + refused, server_.Url("/echo"), TransferFailure::ProxyRefused,
+         "无法连接到代理：连接被拒绝"},
+        {"socks5h://" + refused, server_.Url("/echo"), TransferFailure::ProxyRefused,
+         "无法连接到代理：连接被拒绝"},
+        {"http://no-such-proxy.invalid:3128", server_.Url("/echo"),
+         TransferFailure::ProxyNameNotFound, "无法连接到代理：找不到代理服务器"},
+        {"", "https://" + refused + "/", TransferFailure::Refused, "连接被拒绝"},
+    };
+    for (const auto& c : cases) {
+        SetTransportOptions({.caFile = LoopbackServer::CaFile(),
+                             .connectTimeoutMs = 1000,
+                             .stallTimeoutMs = 1000,
+                             .proxy = c.proxy,
+                             .environmentProxy = false});
+        const HttpReply reply = HttpExchange({.url = c.url});
+        EXPECT_EQ(reply.failure, c.failure) << c.proxy;
+        EXPECT_EQ(TransferFailureText(reply.failure), c.text) << c.proxy;
+        EXPECT_EQ(IsProxyFailure(reply.failure), !c.proxy.empty()) << c.proxy;
     }
 }
 

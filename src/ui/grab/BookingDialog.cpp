@@ -13,6 +13,7 @@
 
 #include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
+#include "grab/BookingChecks.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
@@ -282,7 +283,11 @@ QString BookingDialog::ValidationMessage() const {
         !ChosenPassengerIsStudent()) {
         return QStringLiteral("该乘客不是学生，不能购买学生票");  // the service refuses it
     }
-    return {};
+    std::vector<GrabRequest> listed;
+    for (const GrabListRow& row : state_.grabList.Rows()) {
+        listed.push_back(row.request);
+    }
+    return Local(BookingRefusal(Request(), listed, train_.seatClasses));
 }
 
 bool BookingDialog::ChosenPassengerIsStudent() const {

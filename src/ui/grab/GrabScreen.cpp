@@ -18,6 +18,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabAlerts.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/RegrabQuestion.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -62,6 +63,15 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     state_.grabList.SetRowAddedHandler([this](int, const GrabListRow& added) {
         uiQueue_.Post([this, added] { ShowRow(added); });
     });
+    if (state_.away) {
+        // The reminder is the desktop's too: a line in the log and a notification.
+        state_.away->SetReminderSink([this](const OrderNotice& notice) {
+            uiQueue_.Post([this, notice] {
+                log_->AppendText(QString::fromStdString(GrabAlerts::PaymentDueLogLine(notice)));
+                alerts_->PaymentDue(notice);
+            });
+        });
+    }
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
@@ -71,8 +81,9 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
-        if (menuRowNumber_ > 0) {
-            engine_->RegrabRow(menuRowNumber_, returnDate_);
+        const int rowNumber = menuRowNumber_;  // the question's wait may see another menu
+        if (rowNumber > 0 && ConfirmRegrab(grabList_, state_.grabList.Row(rowNumber - 1))) {
+            engine_->RegrabRow(rowNumber, returnDate_);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -90,6 +101,9 @@ void GrabScreen::BuildRowMenu() {
 
 GrabScreen::~GrabScreen() {
     state_.grabList.SetRowAddedHandler(nullptr);
+    if (state_.away) {
+        state_.away->SetReminderSink(nullptr);  // waits for a reminder being handed over
+    }
     delete settingsPanel_;
     engine_.reset();
 }
