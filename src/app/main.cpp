@@ -66,6 +66,7 @@ int main(int argc, char* argv[]) {
     // Read before the application object, so that a wrong option stops the program before it
     // needs a display.
     const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
+    lunvex::HideProxyPasswords(argc, argv);
     if (commandLine.help) {
         std::fputs(lunvex::CommandLineUsage().c_str(), stdout);
         return 0;

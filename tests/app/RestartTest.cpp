@@ -236,6 +236,22 @@ TEST_F(RestartTest, AListFileThatCannotBeReadIsLeftInPlaceAndSaidSo) {
                     .isEmpty());
 }
 
+// The proxy's password is gone from the process's visible command line once it has started;
+// the rest of the command line is as it was given.
+TEST_F(RestartTest, TheProxyPasswordLeavesTheCommandLine) {
+    const auto lunvex = StartLunvex({"--proxy", "http://user:s3cret-pass@127.0.0.1:9"});
+    ASSERT_TRUE(WaitUntilOwner(*lunvex, Profile())) << lunvex->readAllStandardError().toStdString();
+    const QByteArray commandLine =
+        ReadAll(QStringLiteral("/proc/%1/cmdline").arg(lunvex->processId()));
+    EXPECT_TRUE(commandLine.contains(QByteArray("--proxy\0http://user:", 20)))
+        << commandLine.toStdString();
+    EXPECT_TRUE(commandLine.contains("@127.0.0.1:9")) << commandLine.toStdString();
+    EXPECT_FALSE(commandLine.contains("s3cret-pass")) << commandLine.toStdString();
+    lunvex->kill();
+    lunvex->waitForFinished();
+    EXPECT_FALSE(lunvex->readAllStandardError().contains("s3cret-pass"));
+}
+
 // The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
 TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
     ASSERT_NO_FATAL_FAILURE(WriteListFile("not a grab list"));
