@@ -27,6 +27,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
+#include "util/ProfileStore.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ int main(int argc, char* argv[]) {
     if (int status = 0; !TakeProfile(profileFolder, status)) {
         return status;
     }
+    // A save cut short by a kill left its temporary, which may hold names and ID numbers; one
+    // younger than a minute may belong to a save of a program that just ended.
+    lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
     std::unique_ptr<lunvex::DemoService> demo;
     if (demoMode) {
         demo = std::make_unique<lunvex::DemoService>();

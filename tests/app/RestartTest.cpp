@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <memory>
+
+#include "support/PollUntil.h"
 
 namespace lunvex {
 namespace {
@@ -236,11 +239,29 @@ TEST_F(RestartTest, AListFileThatCannotBeReadIsLeftInPlaceAndSaidSo) {
                     .isEmpty());
 }
 
-// The proxy's password is gone from the process's visible command line once it has started;
-// the rest of the command line is as it was given.
-TEST_F(RestartTest, TheProxyPasswordLeavesTheCommandLine) {
+// Start-up leaves nothing readable behind: the proxy's password is gone from the process's
+// visible command line (the rest of it as given), and the temporary of a save cut short by a
+// kill long ago is removed, while one of a save that may still be under way stays.
+TEST_F(RestartTest, StartUpHidesTheProxyPasswordAndRemovesStaleSaveTemporaries) {
+    ASSERT_TRUE(QDir().mkpath(Profile()));
+    const QString stale = ListFile() + QStringLiteral(".saving-k1LLed");
+    const QString fresh = ListFile() + QStringLiteral(".saving-s4ving");
+    for (const QString& path : {stale, fresh}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("张三 110101199001011234");
+    }
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+    }
     const auto lunvex = StartLunvex({"--proxy", "http://user:s3cret-pass@127.0.0.1:9"});
     ASSERT_TRUE(WaitUntilOwner(*lunvex, Profile())) << lunvex->readAllStandardError().toStdString();
+    EXPECT_TRUE(
+        testing::PollUntil([&] { return !QFile::exists(stale); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(QFile::exists(fresh));
     const QByteArray commandLine =
         ReadAll(QStringLiteral("/proc/%1/cmdline").arg(lunvex->processId()));
     EXPECT_TRUE(commandLine.contains(QByteArray("--proxy\0http://user:", 20)))
