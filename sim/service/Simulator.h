@@ -108,6 +108,7 @@ enum class FaultKind {
     MessagesError,  // {"status":false,...,"messages":[message]} (default "系统繁忙，请稍后重试！")
     ServiceBusy,  // the service's HTML busy page
     ReplyLost,    // the request is served as usual, then the connection is reset unanswered
+    CookieFlood,  // the normal reply with 1,000 more cookies set ("flood0=0" … "flood999=999")
 };
 
 struct Fault {
