@@ -101,13 +101,14 @@ TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile)
     settings.mail.password = "mail-pass-8d2b";
     settings.mail.sender = "traveller@example.test";
     settings.mail.recipients = {"family@example.test"};
-    ASSERT_TRUE(SaveAwaySettings(profile.path().toStdString(), settings, store_));
+    ASSERT_EQ(SaveAwaySettings(profile.path().toStdString(), settings, store_),
+              SecretAnswer::kDone);
 
     KeychainSecretStore laterRun;
-    bool storeAnswered = false;
-    const AwaySettings loaded =
-        LoadAwaySettings(profile.path().toStdString(), laterRun, &storeAnswered);
-    EXPECT_TRUE(storeAnswered);
+    const LoadedAwaySettings read = LoadAwaySettings(profile.path().toStdString(), laterRun);
+    EXPECT_EQ(read.store, SecretAnswer::kDone);
+    EXPECT_TRUE(read.lost.empty());
+    const AwaySettings& loaded = read.settings;
     EXPECT_EQ(loaded.webhook.url, settings.webhook.url);
     EXPECT_EQ(loaded.mail.password, settings.mail.password);
     EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
@@ -123,8 +124,10 @@ TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile)
 // the store says so at once instead of calling the secret empty or waiting.
 TEST(NoSecretService, ReadAndWriteReportThatNoStoreAnswered) {
     QDeadlineTimer deadline(30000);
-    EXPECT_EQ(KeychainSecretStore().Read("test-key"), std::nullopt);
-    EXPECT_FALSE(KeychainSecretStore().Write("test-key", "secret"));
+    SecretAnswer why = SecretAnswer::kDone;
+    EXPECT_EQ(KeychainSecretStore().Read("test-key", &why), std::nullopt);
+    EXPECT_EQ(why, SecretAnswer::kNoStore);
+    EXPECT_EQ(KeychainSecretStore().Write("test-key", "secret", {}), SecretAnswer::kNoStore);
     EXPECT_FALSE(deadline.hasExpired());
 }
 
