@@ -2,6 +2,7 @@
 // main window closes.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 #include "util/AllocatorArenas.h"
 #include "util/ProfileStore.h"
@@ -34,11 +36,13 @@ namespace {
 lunvex::ProfileOwner* profileOwner = nullptr;
 
 // Takes the profile folder for this process; false when another Lunvex owns it (it was asked to
-// come to the front, or said why not) and this one is to end with `status`.
-bool TakeProfile(const std::string& folder, int& status) {
+// come to the front, or said why not) and this one is to end with `status`. `withoutLock` is set
+// when the profile is this process's without its lock file.
+bool TakeProfile(const std::string& folder, int& status, bool& withoutLock) {
     profileOwner = new lunvex::ProfileOwner(folder);
     std::string message;
     const lunvex::ProfileOwner::Claim claim = profileOwner->Take(message);
+    withoutLock = claim == lunvex::ProfileOwner::Claim::NoLock;
     if (!message.empty()) {
         std::fprintf(stderr, "lunvex: %s\n", message.c_str());
     }
@@ -90,7 +94,8 @@ int main(int argc, char* argv[]) {
     // The demo keeps its settings and grab list in a folder of its own, never in the user's,
     // and so has its own owner.
     const std::string profileFolder = lunvex::ProfileFolder(demoMode);
-    if (int status = 0; !TakeProfile(profileFolder, status)) {
+    bool withoutLock = false;
+    if (int status = 0; !TakeProfile(profileFolder, status, withoutLock)) {
         return status;
     }
     // A save cut short by a kill left its temporary, which may hold names and ID numbers; one
@@ -137,6 +142,15 @@ int main(int argc, char* argv[]) {
     }
     lunvex::EndProcessWhenClosed(*window);
     window->show();
+    if (withoutLock) {
+        QTimer::singleShot(0, window, [window, profileFolder] {
+            lunvex::ShowMessage(
+                window, QStringLiteral("无法在配置文件夹中建立锁文件（磁盘已满或不可写？）：") +
+                            QString::fromStdString(profileFolder) +
+                            QStringLiteral("。抢票列表和设置可能无法保存；另一个 Lunvex "
+                                           "仍不能同时使用此配置。"));
+        });
+    }
     app.exec();
     lunvex::EndProcessNow();
 }

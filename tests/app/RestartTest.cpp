@@ -6,6 +6,7 @@
 // temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 #include "support/PollUntil.h"
@@ -334,6 +339,75 @@ TEST_F(RestartTest, ASecondLunvexOnTheProfileEndsAndTheFirstKeepsItsList) {
     EXPECT_EQ(ReadAll(ListFile()), kept);
     const DriverRun shown = Drive({"show"});
     EXPECT_EQ(shown.Values("row").size(), 2) << shown.out.toStdString();
+}
+
+// A second Lunvex started with another runtime folder still finds the first (through the
+// first's own runtime folder) and raises it; a first that takes the knock and never answers is
+// said to be stuck.
+TEST_F(RestartTest, TheHandOverReachesAFirstInAnotherRuntimeFolderAndTellsAStuckOne) {
+    std::unique_ptr<QProcess> first = StartLunvex({});
+    ASSERT_TRUE(WaitUntilOwner(*first, Profile())) << first->readAllStandardError().toStdString();
+    const QString otherRuntime = home_.filePath(QStringLiteral("other-runtime"));
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    QFile::setPermissions(otherRuntime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto runSecond = [&](const QString& runtime) {
+        QProcess second;
+        QProcessEnvironment environment = LunvexEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        second.setProcessEnvironment(environment);
+        second.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+        EXPECT_TRUE(second.waitForFinished(30000));
+        return std::make_pair(second.exitCode(), QString::fromUtf8(second.readAllStandardError()));
+    };
+    const auto [raisedStatus, raised] = runSecond(otherRuntime);
+    EXPECT_EQ(raisedStatus, 0) << raised.toStdString();
+    EXPECT_TRUE(raised.contains("already runs on this profile")) << raised.toStdString();
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+    const auto [stuckStatus, stuck] = runSecond(RuntimeFolder());
+    EXPECT_EQ(stuckStatus, 1);
+    EXPECT_TRUE(stuck.contains("does not answer (it may be stuck)")) << stuck.toStdString();
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+}
+
+// A profile folder where no lock file can be made (a full file system, here one without a free
+// inode; root only): the first Lunvex starts and says so, and keeps a second one out through
+// its socket alone.
+TEST_F(RestartTest, WithoutALockFileTheSocketKeepsASecondLunvexOut) {
+    ASSERT_TRUE(QDir().mkpath(Profile()));
+    const std::string profile = Profile().toStdString();
+    if (::mount("tmpfs", profile.c_str(), "tmpfs", 0, "size=64k,nr_inodes=1,mode=0700") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    std::unique_ptr<QProcess> first = StartLunvex({});
+    ASSERT_TRUE(first->waitForStarted());
+    const bool listening = testing::PollUntil(
+        [&] {
+            return !QDir(RuntimeFolder())
+                        .entryList({QStringLiteral("lunvex-*")}, QDir::System)
+                        .isEmpty() ||
+                   first->state() != QProcess::Running;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(listening);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_FALSE(QFile::exists(Profile() + QStringLiteral("/lunvex.lock")));
+
+    QProcess second;
+    second.setProcessEnvironment(LunvexEnvironment());
+    second.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already runs on this profile"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+    EXPECT_TRUE(first->readAllStandardError().contains("cannot be made (is the disk full?)"));
+    ::umount(profile.c_str());
 }
 
 TEST_F(RestartTest, RowsWhoseTravelDateHasPassedAreDroppedWithALogLine) {
