@@ -126,7 +126,9 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
         return l.starts_with("查询过于频繁，");
     });
     EXPECT_GE(pauseLines, 1);
-    EXPECT_THAT(lines, ::testing::Contains(::testing::StartsWith("查询过于频繁，3秒后继续，")));
+    // The log names the time of the probe.
+    EXPECT_THAT(lines, ::testing::Contains(::testing::MatchesRegex(
+                           "查询过于频繁，3秒后继续，[0-9]{2}:[0-9]{2}:[0-9]{2}试查一次\r\n")));
 
     // No query reached the service during the first pause but those already under way, at most
     // one per other worker: the pause began after the first throttling answer was read.
