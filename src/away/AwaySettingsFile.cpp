@@ -139,11 +139,16 @@ SecretAnswer SaveAwaySettings(const std::string& folder, const AwaySettings& set
         SecretAnswer url = SecretAnswer::kAsking;
         SecretAnswer password = SecretAnswer::kAsking;
     };
+    // A late answer to an earlier save never writes that save's settings over a later one's.
+    static unsigned latestSave = 0;
+    const unsigned thisSave = ++latestSave;
     auto answers = std::make_shared<Answers>();
-    const auto settle = [folder, settings, answers, settled](SecretAnswer Answers::*which,
-                                                             SecretAnswer answer) {
+    const auto settle = [folder, settings, answers, settled, thisSave](SecretAnswer Answers::*which,
+                                                                       SecretAnswer answer) {
         answers.get()->*which = answer;
-        WriteFile(folder, FileObject(settings, answers->url, answers->password));
+        if (thisSave == latestSave) {
+            WriteFile(folder, FileObject(settings, answers->url, answers->password));
+        }
         if (answers->url != SecretAnswer::kAsking && answers->password != SecretAnswer::kAsking &&
             settled) {
             settled(answers->url != SecretAnswer::kDone ? answers->url : answers->password);

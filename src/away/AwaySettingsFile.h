@@ -34,7 +34,8 @@ LoadedAwaySettings LoadAwaySettings(const std::string& folder, SecretStore& secr
 // Writes the file anew without the secrets and hands these to `secrets`: how the store answered
 // (kDone for both, else the answer of the one that was not kept). On kAsking the secrets are not
 // taken as kept until the store confirms them: `settled` is then told the final answer, after
-// the file has been brought up to date.
+// the file has been brought up to date (unless a later save has written it since). The caller's
+// thread only (the UI thread).
 SecretAnswer SaveAwaySettings(const std::string& folder, const AwaySettings& settings,
                               SecretStore& secrets, std::function<void(SecretAnswer)> settled = {});
 

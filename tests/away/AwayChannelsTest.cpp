@@ -432,6 +432,24 @@ TEST(AwaySettingsFile, ASecretIsTakenAsKeptOnlyOnceTheStoreConfirmedIt) {
                   c.lostAtNextStart.empty() ? settings.webhook.url : "")
             << c.what;
     }
+    // A late confirmation of an earlier save never writes its settings over a later save's.
+    {
+        QTemporaryDir folder;
+        testing::MemorySecretStore store;
+        store.answer = SecretAnswer::kAsking;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store),
+                  SecretAnswer::kAsking);
+        std::vector<testing::MemorySecretStore::Asked> first = std::exchange(store.asked, {});
+        AwaySettings later = settings;
+        later.mail.server = "smtp.later.test";
+        store.answer = SecretAnswer::kDone;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), later, store), SecretAnswer::kDone);
+        for (auto& write : first) {
+            write.settled(SecretAnswer::kDone);
+        }
+        EXPECT_EQ(LoadAwaySettings(folder.path().toStdString(), store).settings.mail.server,
+                  "smtp.later.test");
+    }
     EXPECT_EQ(LostSecretsText(both), "Webhook 地址未保存，请重新填写\n邮件密码未保存，请重新填写");
 }
 
