@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
     "                  [--session-idle MINUTES] [--query-limit N/SECONDS] [--ban SECONDS]\n"
-    "                  [--stock-lag MS] [--station-list classic|current]\n"
+    "                  [--ban-quiet SECONDS] [--stock-lag MS] [--station-list classic|current]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "  --fault SPEC         a fault on one endpoint; may be given once per endpoint. Kinds:\n"
     "                       latency, server-error, empty-body, connection-reset,\n"
     "                       slower-than-timeout, truncated-json, malformed-json,\n"
-    "                       messages-error, service-busy, reply-lost\n"
+    "                       messages-error, service-busy, reply-lost, cookie-flood\n"
+    "                       (1,000 more cookies on the reply); PATH * is every path\n"
     "  --request-log FILE   append one line per request to FILE (passwords masked)\n"
     "  --query-path PATH    move the ticket query to PATH (/otn/leftTicket/query…)\n"
     "  --clock-offset S     run the service's clock S seconds off the machine's (negative:\n"
@@ -51,6 +52,8 @@ constexpr const char* kUsage =
     "                       the demo and query-moved scenarios, no limit in empty)\n"
     "  --ban S              the first ban, in seconds (default 60); each query during a ban\n"
     "                       doubles it, up to an hour; it ends after a quiet spell as long\n"
+    "  --ban-quiet S        instead, each query during a ban starts it again at S seconds:\n"
+    "                       the ban ends only after S seconds without a query\n"
     "  --stock-lag MS       the counts a query shows lag the real stock by up to MS\n"
     "                       milliseconds (default 0)\n"
     "  --station-list FORM  classic (station_name.js?station_version=…, six fields an entry;\n"
@@ -133,6 +136,16 @@ std::string SetFirstBan(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetBanQuietSpell(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long seconds = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || seconds < 1 || seconds > 172800) {
+        return "\"" + value + "\" is not a number of seconds (1 to 172800)";
+    }
+    options.simulator.queryLimit.quietSpell = std::chrono::seconds(seconds);
+    return {};
+}
+
 std::string SetStockLag(ProgramOptions& options, const std::string& value) {
     char* end = nullptr;
     const long ms = std::strtol(value.c_str(), &end, 10);
@@ -158,6 +171,7 @@ const std::vector<OptionRule>& Rules() {
         {"--session-idle", SetSessionIdle},
         {"--query-limit", SetQueryLimit},
         {"--ban", SetFirstBan},
+        {"--ban-quiet", SetBanQuietSpell},
         {"--stock-lag", SetStockLag},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},

@@ -111,6 +111,7 @@ enum class FaultKind {
     MessagesError,  // {"status":false,...,"messages":[message]} (default "系统繁忙，请稍后重试！")
     ServiceBusy,  // the service's HTML busy page
     ReplyLost,    // the request is served as usual, then the connection is reset unanswered
+    CookieFlood,  // the normal reply with 1,000 more cookies set ("flood0=0" … "flood999=999")
 };
 
 struct Fault {
@@ -138,11 +139,14 @@ struct LoggedRequest {
 // The service's limit on ticket queries from one address: past `limit` queries within a sliding
 // `window`, queries are redirected to /otn/view/error.html for `firstBan`; every query during a
 // ban doubles it (up to `longestBan`) and starts it again, so a ban ends after a quiet spell.
+// With a `quietSpell`, every query during a ban starts it again at that length instead: the ban
+// ends only after that long without a query.
 struct QueryLimit {
     int limit = 0;  // queries per window; 0: no limit
     std::chrono::milliseconds window{std::chrono::seconds(10)};
     std::chrono::milliseconds firstBan{std::chrono::minutes(1)};
     std::chrono::milliseconds longestBan{std::chrono::hours(1)};
+    std::chrono::milliseconds quietSpell{0};  // 0: the doubling ban
 };
 
 class Simulator {

@@ -14,6 +14,7 @@
 #include "grab/StopAwareSleep.h"
 #include "grab/ThrottleGate.h"
 #include "grab/WorkerLifetime.h"
+#include "util/DateTime.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -108,7 +109,8 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         if (!DropBookedRows()) {
             return true;  // every row's passenger has an order for the trip
         }
-        if (!WaitOutThrottling(stop)) {
+        const std::optional<ThrottleGate::Ticket> turn = WaitForQueryTurn(stop);
+        if (!turn) {
             return false;
         }
         ShowSessionStatus();
@@ -120,16 +122,17 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         const std::string answer =
             context_.service.QueryTicketsForGrab(request.IsStudent(), request.travelDate,
                                                  fromStation, toStation, train, request.trainCode);
-        if (answer == ResultQueryThrottled && ReportThrottled()) {
+        if (answer == ResultQueryThrottled && ReportThrottled(*turn)) {
             continue;  // nothing to order from: the pause is waited out before the next query
         }
         if (answer != ResultSuccess) {
+            context_.throttle.ReportUnanswered(*turn);
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
             continue;
         }
-        context_.throttle.ReportClean(ThrottleGate::Clock::now());
+        context_.throttle.ReportClean(*turn, ThrottleGate::Clock::now());
         const CycleOutcome outcome = TryWantedClasses(train, stop);
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
@@ -187,28 +190,27 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
     return CycleOutcome::kNoOrder;
 }
 
-// While the service throttles the account, the worker waits with the others; its rows say so
-// once per pause.
-bool GrabWorker::WaitOutThrottling(const std::stop_token& stop) {
-    const std::optional<ThrottleGate::Pause> pause =
-        context_.throttle.Running(ThrottleGate::Clock::now());
-    if (!pause) {
-        return true;
-    }
-    if (pause->number != shownPause_) {
-        shownPause_ = pause->number;
-        // The party's state shows again after the pause, since it differs from this one.
-        ShowPartyState({RowStatus::kRefused, ThrottleGate::PauseText(*pause)});
-    }
-    return context_.throttle.WaitWhilePaused(stop);
+// While the service throttles the account, the worker waits with the others, or probes; its
+// rows count each pause down.
+std::optional<ThrottleGate::Ticket> GrabWorker::WaitForQueryTurn(const std::stop_token& stop) {
+    return context_.throttle.WaitForTurn(
+        stop, context_.livePacing.Get().queryPause, throttlePlace_,
+        [this](const ThrottleGate::Pause& pause) {
+            // The party's state shows again after the pause, since it differs from this one.
+            ShowPartyState({RowStatus::kRefused, {}, 0, pause.until});
+        });
 }
 
-// The worker whose throttling answer starts a pause writes it to the log. False when no pause
-// runs (the pause is turned off): the answer then counts as a failed query.
-bool GrabWorker::ReportThrottled() {
+// The worker whose throttling answer starts a pause writes it to the log, with the time of the
+// probe. False when no pause runs (the pause is turned off): the answer then counts as a failed
+// query.
+bool GrabWorker::ReportThrottled(const ThrottleGate::Ticket& turn) {
     const ThrottleGate::Clock::time_point now = ThrottleGate::Clock::now();
-    if (const auto pause = context_.throttle.ReportThrottled(now)) {
-        context_.observer.AppendLogLine(ThrottleGate::PauseText(*pause) + "\r\n");
+    if (const auto pause = context_.throttle.ReportThrottled(turn, now)) {
+        const double daysLeft = std::chrono::duration<double>(pause->until - now).count() / 86400;
+        context_.observer.AppendLogLine(
+            ThrottleGate::PauseText(*pause) + "，" +
+            FormatWithPatterns(CurrentDateTime() + daysLeft, "", "HH:mm:ss") + "试查一次\r\n");
     }
     return context_.throttle.Running(now).has_value();
 }

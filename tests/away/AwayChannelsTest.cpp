@@ -441,17 +441,21 @@ TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
     for (const bool storeAnswers : {true, false}) {
         QTemporaryDir folder;
         testing::MemorySecretStore store;
-        store.answers = storeAnswers;
-        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), storeAnswers);
+        store.answer = storeAnswers ? SecretAnswer::kDone : SecretAnswer::kNoStore;
+        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), store.answer);
         QFile file(folder.filePath("away-settings.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains("AbC123"));
         EXPECT_FALSE(bytes.contains("pw-9x!"));
 
-        bool answered = !storeAnswers;
-        const AwaySettings loaded = LoadAwaySettings(folder.path().toStdString(), store, &answered);
-        EXPECT_EQ(answered, storeAnswers);
+        const LoadedAwaySettings read = LoadAwaySettings(folder.path().toStdString(), store);
+        const AwaySettings& loaded = read.settings;
+        EXPECT_EQ(read.store, store.answer);
+        const std::vector<std::string> lost =
+            storeAnswers ? std::vector<std::string>{}
+                         : std::vector<std::string>{"Webhook 地址", "邮件密码"};
+        EXPECT_EQ(read.lost, lost);
         EXPECT_EQ(loaded.webhook.url, storeAnswers ? settings.webhook.url : "");
         EXPECT_EQ(loaded.mail.password, storeAnswers ? settings.mail.password : "");
         EXPECT_EQ(loaded.webhook.kind, BodyKind::kForm);
@@ -462,6 +466,69 @@ TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
         EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
         EXPECT_TRUE(loaded.webhook.enabled && loaded.mail.enabled);
     }
+}
+
+// The store asks the user something while the secrets are saved. Answered, the secrets count as
+// kept from then on; never answered (the program closed) or refused, the next start names each
+// secret to enter again, even where the store kept nothing at all.
+TEST(AwaySettingsFile, ASecretIsTakenAsKeptOnlyOnceTheStoreConfirmedIt) {
+    AwaySettings settings;
+    settings.webhook = JsonHook("https://push.example.net/send/AbC123");
+    settings.mail.password = "pw-9x!";
+    struct Case {
+        const char* what;
+        std::optional<SecretAnswer> userAnswer;  // none: never answered
+        std::vector<std::string> lostAtNextStart;
+    };
+    const std::vector<std::string> both{"Webhook 地址", "邮件密码"};
+    const std::vector<Case> cases = {
+        {"confirmed", SecretAnswer::kDone, {}},
+        {"never answered", std::nullopt, both},
+        {"refused", SecretAnswer::kRefused, both},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        testing::MemorySecretStore store;
+        store.answer = SecretAnswer::kAsking;
+        std::vector<SecretAnswer> settled;
+        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store,
+                                   [&](SecretAnswer answer) { settled.push_back(answer); }),
+                  SecretAnswer::kAsking)
+            << c.what;
+        EXPECT_EQ(store.asked.size(), 2u);
+        if (c.userAnswer) {
+            store.SettleAsked(*c.userAnswer);
+            EXPECT_EQ(settled, std::vector<SecretAnswer>{*c.userAnswer}) << c.what;
+        }
+        // The next start, with a store that answers at once.
+        store.asked.clear();
+        store.answer = SecretAnswer::kDone;
+        const LoadedAwaySettings loaded = LoadAwaySettings(folder.path().toStdString(), store);
+        EXPECT_EQ(loaded.store, SecretAnswer::kDone) << c.what;
+        EXPECT_EQ(loaded.lost, c.lostAtNextStart) << c.what;
+        EXPECT_EQ(loaded.settings.webhook.url,
+                  c.lostAtNextStart.empty() ? settings.webhook.url : "")
+            << c.what;
+    }
+    // A late confirmation of an earlier save never writes its settings over a later save's.
+    {
+        QTemporaryDir folder;
+        testing::MemorySecretStore store;
+        store.answer = SecretAnswer::kAsking;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store),
+                  SecretAnswer::kAsking);
+        std::vector<testing::MemorySecretStore::Asked> first = std::exchange(store.asked, {});
+        AwaySettings later = settings;
+        later.mail.server = "smtp.later.test";
+        store.answer = SecretAnswer::kDone;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), later, store), SecretAnswer::kDone);
+        for (auto& write : first) {
+            write.settled(SecretAnswer::kDone);
+        }
+        EXPECT_EQ(LoadAwaySettings(folder.path().toStdString(), store).settings.mail.server,
+                  "smtp.later.test");
+    }
+    EXPECT_EQ(LostSecretsText(both), "Webhook 地址未保存，请重新填写\n邮件密码未保存，请重新填写");
 }
 
 // The payment watch: the reminder while the order is listed unpaid, the expiry message when

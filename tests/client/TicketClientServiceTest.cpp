@@ -365,6 +365,20 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     EXPECT_EQ(testing::CookieSent(log[0]), flooded);
 }
 
+// Every reply of the sign-in (and after) sets 1,000 cookies: the session's cookies are kept
+// before the flood's, so the captcha answer is checked for the session that fetched it, the
+// sign-in succeeds and the session stays signed in.
+TEST_F(ClientService, ACookieFloodOnEveryReplyLeavesSignInWorking) {
+    sim.SetFault("*", {.kind = sim::FaultKind::CookieFlood});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const std::string kept = jar.Text();
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '='), 50);
+    EXPECT_NE(kept.find("JSESSIONID="), std::string::npos) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("flood999="), std::string::npos);
+    EXPECT_TRUE(sim.IsSignedIn(kept));
+    EXPECT_EQ(client->CheckUser(), "成功");
+}
+
 // A reply that is not what the service sends is said to be one, apart from no reply at all.
 TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
     const struct {

@@ -299,7 +299,7 @@ TEST_F(AwayReminderTest, ACancelledOrderGetsNoReminder) {
 // No secret store: the user is told once, and the URL is kept for this run, in no file.
 class NoSecretStoreTest : public AwayModeTest {
 protected:
-    NoSecretStoreTest() { secrets_->answers = false; }
+    NoSecretStoreTest() { secrets_->answer = SecretAnswer::kNoStore; }
 };
 
 TEST_F(NoSecretStoreTest, TheUserIsToldOnceAndTheSecretServesThisRunOnly) {

@@ -164,6 +164,32 @@ TEST_F(GrabScreenTest, RowStatesFromWorkersLandInTheStatusColumn) {
     EXPECT_EQ(List().topLevelItemCount(), 2);
 }
 
+// A row that waits out a throttling pause counts it down in its 状态 cell, once a second, and
+// says the probe goes once the pause is over.
+TEST_F(GrabScreenTest, AThrottlingPauseCountsDownInTheStatusColumn) {
+    Window();
+    state.grabList.AppendRow(testing::MakeRow({}));
+    const RowState paused{RowStatus::kRefused,
+                          {},
+                          0,
+                          std::chrono::steady_clock::now() + std::chrono::milliseconds(3500)};
+    ASSERT_TRUE(state.grabList.SetState(0, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(state.grabList.SetState(0, paused));
+    Screen().ShowRowState(1, paused);
+    const auto cell = [&] { return List().topLevelItem(0)->text(8); };
+    const auto counting = [&](const QString& text) {
+        return text.startsWith("查询过于频繁，") && text.endsWith("秒后继续");
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return counting(cell()); })) << cell().toStdString();
+    const QString first = cell();
+    EXPECT_TRUE(first == "查询过于频繁，4秒后继续" || first == "查询过于频繁，3秒后继续")
+        << first.toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return counting(cell()) && cell() < first; }))
+        << cell().toStdString();  // one second less: the digit is the only difference
+    EXPECT_TRUE(ProcessEventsUntil([&] { return cell() == "查询过于频繁，试查中"; }))
+        << cell().toStdString();
+}
+
 // Without a sign-in grabbing says so once (no lost session); with nothing to grab it ends at
 // once, says so, and the buttons are idle again.
 TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {

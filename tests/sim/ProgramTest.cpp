@@ -201,6 +201,7 @@ TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
         {{"--query-limit", "5/0"}, "--query-limit"},
         {{"--query-limit", "5/10s"}, "--query-limit"},
         {{"--ban", "0"}, "--ban"},
+        {{"--ban-quiet", "0"}, "--ban-quiet"},
         {{"--stock-lag", "-1"}, "--stock-lag"},
     };
     for (const auto& c : cases) {
@@ -222,7 +223,7 @@ TEST(Program, HelpListsEveryOption) {
     const QString usage = QString::fromUtf8(program.readAllStandardOutput());
     for (const char* option :
          {"--port", "--cert", "--key", "--scenario", "--fault", "--request-log", "--query-path",
-          "reply-lost", "--query-limit", "--ban", "--stock-lag"}) {
+          "reply-lost", "--query-limit", "--ban", "--ban-quiet", "--stock-lag"}) {
         EXPECT_TRUE(usage.contains(option)) << option;
     }
 }
@@ -266,7 +267,7 @@ TEST(Program, FaultsQueryPathAndRequestLogFromTheCommandLine) {
 TEST(Program, QueryLimitFromTheCommandLine) {
     QProcess program;
     program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "demo", "--query-limit", "2/60", "--ban", "5",
-                                       "--stock-lag", "0"});
+                                       "--ban-quiet", "30", "--stock-lag", "0"});
     ASSERT_TRUE(program.waitForStarted());
     const auto banner = ReadBanner(program);
     ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file"));

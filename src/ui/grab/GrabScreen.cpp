@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <utility>
 #include <vector>
@@ -75,6 +76,24 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
+    pauseCountdown_ = new QTimer(this);
+    pauseCountdown_->setInterval(1000);
+    connect(pauseCountdown_, &QTimer::timeout, this, &GrabScreen::CountPausesDown);
+}
+
+void GrabScreen::CountPausesDown() {
+    bool counting = false;
+    for (int row = 0; row < state_.grabList.RowCount(); ++row) {
+        const std::optional<RowState> current = state_.grabList.State(row);
+        QTreeWidgetItem* item = grabList_->topLevelItem(row);
+        if (current && current->pausedUntil && item != nullptr) {
+            counting = true;
+            SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
+        }
+    }
+    if (!counting) {
+        pauseCountdown_->stop();
+    }
 }
 
 void GrabScreen::BuildRowMenu() {
@@ -224,6 +243,9 @@ void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
         if (current && item != nullptr) {
             SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
             FitListColumns();
+            if (current->pausedUntil && !pauseCountdown_->isActive()) {
+                pauseCountdown_->start();
+            }
         }
     });
 }
