@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -197,35 +197,69 @@ HeaderList BuildRequestHeaders(std::string_view cookieText, std::string_view blo
     return list;
 }
 
-// The request entity, handed to curl piece by piece. curl silently sends a request again on a
-// fresh connection when a reused one dies before any reply byte; for a form post the service may
-// already have acted on (an order placed, its answer lost) that would do it twice. Such a resend
-// needs the entity rewound, which is refused here unless a reply has begun (a redirect being
-// followed), so the exchange fails instead and the caller settles what happened.
-struct Upload {
-    const std::string* payload = nullptr;
-    std::size_t sent = 0;
-    const Reply* reply = nullptr;
+// Request header lists built on this thread, kept while their block and the jar's text stay the
+// same: a worker sends the same few blocks with an unchanged jar over and over. Each list is used
+// only by this thread's exchange of the moment (curl lets go of it when the handle is reset).
+class RequestHeaderCache {
+public:
+    const curl_slist* Headers(const CookieJar* jar, std::string_view block) {
+        Entry* entry = Find(jar, block);
+        const bool cookiesChanged =
+            jar != nullptr && jar->CopyTextIfChanged(entry->generation, entry->cookieText);
+        if (!entry->list || cookiesChanged)
+            entry->list = BuildRequestHeaders(entry->cookieText, block);
+        return entry->list.get();
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        const CookieJar* jar = nullptr;
+        std::string block;
+        std::uint64_t generation = 0;  // of the jar's text in `cookieText`; 0: none taken yet
+        std::string cookieText;
+        HeaderList list;
+    };
+
+    Entry* Find(const CookieJar* jar, std::string_view block) {
+        for (Entry& entry : entries_) {
+            if (entry.list && entry.jar == jar && entry.block == block)
+                return &entry;
+        }
+        Entry& oldest = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        oldest = Entry{};
+        oldest.jar = jar;
+        oldest.block = block;
+        return &oldest;
+    }
+
+    std::array<Entry, kEntries> entries_{};
+    std::size_t next_ = 0;
 };
 
-size_t ReadEntity(char* buffer, size_t size, size_t count, void* source) {
-    auto* upload = static_cast<Upload*>(source);
-    const std::size_t length = std::min(size * count, upload->payload->size() - upload->sent);
-    upload->payload->copy(buffer, length, upload->sent);
-    upload->sent += length;
-    return length;
+// curl silently sends a request again on a fresh connection when a reused one dies before any
+// reply byte; for a form post the service may already have acted on (an order placed, its answer
+// lost) that would do it twice. So a request with a body goes out once: a second attempt is
+// stopped before it is sent unless a reply has begun (a redirect being followed), and the
+// exchange fails instead, leaving the caller to settle what happened.
+struct SendOnce {
+    const Reply* reply = nullptr;
+    bool attempted = false;
+};
+
+int AllowAttempt(void* client, char*, char*, int, int) {
+    auto* once = static_cast<SendOnce*>(client);
+    if (once->attempted && once->reply->headerBlocks.empty())
+        return CURL_PREREQFUNC_ABORT;
+    once->attempted = true;
+    return CURL_PREREQFUNC_OK;
 }
 
-int RewindEntity(void* source, curl_off_t offset, int origin) {
-    auto* upload = static_cast<Upload*>(source);
-    if (upload->reply->headerBlocks.empty() || origin != SEEK_SET || offset != 0)
-        return CURL_SEEKFUNC_FAIL;
-    upload->sent = 0;
-    return CURL_SEEKFUNC_OK;
-}
-
-void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
-    const std::string& payload = *upload.payload;
+// A body is handed to curl whole, with its size, so that the request line, the headers and the
+// body leave in one write.
+void SetMethodAndBody(CURL* handle, const std::string& verb, const ByteSet& payload,
+                      SendOnce& once) {
     if (verb == "GET" && payload.empty()) {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         return;
@@ -240,10 +274,9 @@ void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(payload.size()));
-        curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadEntity);
-        curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, RewindEntity);
-        curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, AllowAttempt);
+        curl_easy_setopt(handle, CURLOPT_PREREQDATA, &once);
     }
 }
 
@@ -392,18 +425,19 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
         return result;  // nothing sent, the jar untouched
 
     const std::string verb = request.method.empty() ? "GET" : request.method;
-    const HeaderList requestHeaders =
-        BuildRequestHeaders(cookies ? cookies->Text() : std::string(),
-                            request.headers.empty() ? DefaultHeaders() : request.headers);
+    thread_local RequestHeaderCache headerCache;
+    thread_local const std::string defaultHeaders = DefaultHeaders();
+    const curl_slist* requestHeaders =
+        headerCache.Headers(cookies, request.headers.empty() ? defaultHeaders : request.headers);
     const TransportOptions options = GetTransportOptions();
     Reply reply;
     reply.maxBodyBytes = options.maxReplyBytes;
 
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.c_str());
     SetTransport(handle.get(), options, request.followRedirects);
-    Upload upload{&request.body, 0, &reply};
-    SetMethodAndBody(handle.get(), verb, upload);
-    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
+    SendOnce once{&reply};
+    SetMethodAndBody(handle.get(), verb, request.body, once);
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders);
     SetCollectors(handle.get(), reply);
 
     const WallClock::time_point performedAt = WallClock::now();
