@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,10 +21,10 @@ namespace lunvex {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxIdleHandles = 16;
 constexpr const char* kSystemCaPath = "/etc/ssl/certs";
 constexpr std::size_t kMaxHeaderBytes = 1u << 20;  // all header lines of a redirect chain
 
+std::atomic<std::uint64_t> connectionsOpened{0};
 std::mutex optionsMutex;
 TransportOptions transportOptions;
 
@@ -52,8 +55,13 @@ CURLSH* MakeShare() {
 
 // Idle easy handles keep their open connections, so an exchange that takes one reuses a kept-alive
 // connection to the same host. Each handle serves one exchange at a time; options never carry
-// over (curl_easy_reset on return). Never destroyed: worker threads may still be exchanging while
-// the process exits.
+// over (curl_easy_reset on return). The handle idle the longest is taken first, so that every
+// kept connection is used in turn and none sits unused until the server closes it. As many idle
+// handles are kept as exchanges ran at once at the most within the last half minute or so (at
+// least kMinIdleHandles, at most kMaxIdleHandles): with N workers querying, N handles and their
+// connections stay, so a steady grab opens no connections, and when the work shrinks the surplus
+// goes as handles come back. Never destroyed: worker threads may still be exchanging while the
+// process exits.
 class HandlePool {
 public:
     static HandlePool& Instance() {
@@ -64,38 +72,75 @@ public:
     CURL* Acquire() {
         {
             std::lock_guard lock(mutex_);
+            ++busy_;
+            NotePeak();
             if (!idle_.empty()) {
-                CURL* handle = idle_.back();
-                idle_.pop_back();
+                CURL* handle = idle_.front();
+                idle_.pop_front();
                 return handle;
             }
         }
         CURL* handle = curl_easy_init();
         if (handle != nullptr && share_ != nullptr)
             curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+        if (handle == nullptr) {
+            std::lock_guard lock(mutex_);
+            --busy_;
+        }
         return handle;
     }
 
+    // Keeps the handle for the next exchange; beyond the limit the handle idle the longest goes
+    // instead (its connection is the likeliest to have been closed by the server meanwhile).
     void Release(CURL* handle) {
         curl_easy_reset(handle);
+        CURL* surplus = nullptr;
         {
             std::lock_guard lock(mutex_);
-            if (idle_.size() < kMaxIdleHandles) {
-                idle_.push_back(handle);
-                return;
+            --busy_;
+            NotePeak();
+            idle_.push_back(handle);
+            if (idle_.size() > IdleLimit()) {
+                surplus = idle_.front();
+                idle_.pop_front();
             }
         }
-        curl_easy_cleanup(handle);
+        if (surplus != nullptr)
+            curl_easy_cleanup(surplus);
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t kMinIdleHandles = 16;
+    static constexpr std::size_t kMaxIdleHandles = 512;
+    static constexpr Clock::duration kPeakWindow = std::chrono::seconds(30);
+
     HandlePool() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share_ = MakeShare();
     }
 
+    // With mutex_ held: the most exchanges at once in this window and the one before.
+    void NotePeak() {
+        const Clock::time_point now = Clock::now();
+        if (now - windowStart_ >= kPeakWindow) {
+            lastWindowPeak_ = now - windowStart_ >= 2 * kPeakWindow ? 0 : windowPeak_;
+            windowPeak_ = 0;
+            windowStart_ = now;
+        }
+        windowPeak_ = std::max(windowPeak_, busy_);
+    }
+
+    std::size_t IdleLimit() const {
+        return std::clamp(std::max(windowPeak_, lastWindowPeak_), kMinIdleHandles, kMaxIdleHandles);
+    }
+
     std::mutex mutex_;
-    std::vector<CURL*> idle_;
+    std::deque<CURL*> idle_;  // the longest idle first
+    std::size_t busy_ = 0;    // handles out for an exchange
+    std::size_t windowPeak_ = 0;
+    std::size_t lastWindowPeak_ = 0;
+    Clock::time_point windowStart_ = Clock::now();
     CURLSH* share_ = nullptr;
 };
 
@@ -389,6 +434,10 @@ TransportOptions GetTransportOptions() {
     return transportOptions;
 }
 
+std::uint64_t ConnectionsOpened() {
+    return connectionsOpened.load(std::memory_order_relaxed);
+}
+
 std::string TransferFailureText(TransferFailure failure) {
     switch (failure) {
         case TransferFailure::None:
@@ -442,6 +491,9 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
 
     const WallClock::time_point performedAt = WallClock::now();
     result.failure = FailureOf(curl_easy_perform(handle.get()), reply);
+    long connects = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_NUM_CONNECTS, &connects);
+    connectionsOpened.fetch_add(static_cast<std::uint64_t>(connects), std::memory_order_relaxed);
     if (result.failure != TransferFailure::None)
         reply = Reply{};
     else

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -416,6 +418,19 @@ TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {
     EXPECT_FALSE(ports.begin()->empty());
 }
 
+// Exchanges with `url` until one opens no connection: the pool hands out the handle idle the
+// longest, so by then every idle handle holds a connection to that server.
+void ConnectEveryIdleHandle(const std::string& url) {
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t opened = ConnectionsOpened();
+        if (HttpExchange({.url = url}).failure == TransferFailure::None &&
+            ConnectionsOpened() == opened) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "the idle handles kept opening connections";
+}
+
 // curl sends a request again on a fresh connection when a reused one dies before any reply byte.
 // A GET may go twice; a form post, which the service may already have acted on, goes once and
 // the exchange fails.
@@ -435,18 +450,61 @@ TEST(HttpExchangeResend, OnlyARequestWithoutBodyIsSentAgainWhenItsReusedConnecti
     SetTransportOptions({certificate.certFile, 2000, 2000});
     const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
 
-    ASSERT_EQ(HttpExchange({.url = base + "/warm"}).body, "ok");  // leaves a kept-alive connection
+    ConnectEveryIdleHandle(base + "/warm");  // the next exchange reuses a kept-alive connection
     const HttpReply post = HttpExchange({.url = base + "/dies", .method = "POST", .body = "a=1"});
     EXPECT_EQ(post.failure, TransferFailure::Broken);
     EXPECT_EQ(posts.load(), 1);
 
-    gets = 0;
-    ASSERT_EQ(HttpExchange({.url = base + "/warm"}).body, "ok");
+    ConnectEveryIdleHandle(base + "/warm");
     gets = 0;
     const HttpReply get = HttpExchange({.url = base + "/dies"});
     EXPECT_EQ(get.failure, TransferFailure::None);
     EXPECT_EQ(get.body, "ok");
     EXPECT_EQ(gets.load(), 2);
+    SetTransportOptions({});
+}
+
+// The pool keeps as many handles, each with its connection, as exchanges ran at once: a second
+// round of as many concurrent exchanges (more than a fixed small pool would keep) opens none.
+TEST(HttpExchangePool, ARepeatedRoundOfManyConcurrentExchangesOpensNoConnection) {
+    constexpr int kThreads = 40;
+    const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int waiting = 0;
+    // Each round's replies wait until all its requests are in, so that they really run at once.
+    sim::HttpsServer server([&](const sim::HttpRequest& request) {
+        sim::HttpReply reply;
+        reply.body = "ok";
+        if (request.path != "/round") {
+            return reply;
+        }
+        std::unique_lock lock(mutex);
+        const int round = (++waiting - 1) / kThreads;
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(10),
+                         [&] { return waiting >= (round + 1) * kThreads; });
+        return reply;
+    });
+    ASSERT_TRUE(server.Start(0, certificate.certFile, certificate.keyFile));
+    SetTransportOptions({certificate.certFile, 5000, 5000, 20000});
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+    const std::string url = base + "/round";
+    ConnectEveryIdleHandle(base + "/warm");
+    auto concurrentRound = [&] {
+        std::atomic<int> answered{0};
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([&] { answered += HttpExchange({.url = url}).body == "ok"; });
+            }
+        }
+        return answered.load();
+    };
+    ASSERT_EQ(concurrentRound(), kThreads);
+    const std::uint64_t opened = ConnectionsOpened();
+    ASSERT_EQ(concurrentRound(), kThreads);
+    EXPECT_EQ(ConnectionsOpened(), opened);
     SetTransportOptions({});
 }
 
