@@ -2,11 +2,12 @@
 // One synchronous request and reply over libcurl. Connections are reused across exchanges and
 // threads: finished exchanges leave their handle, with its open connections, in a process-wide
 // pool for the next exchange (each handle serves one exchange at a time; the pool keeps as many
-// as ran at once lately, within bounds); DNS answers are shared. Only https is spoken and TLS peers are always verified; a request is never redirected
-// to plain http. A proxy is used when one is set, else the environment's as libcurl reads it
-// (https_proxy, all_proxy, no_proxy), unless that is turned off; TLS to the service is
-// verified end to end through the proxy's tunnel. Every exchange has a whole-exchange
-// time limit and a reply size limit, so a trickling or endless peer cannot hold it for ever.
+// as ran at once lately, within bounds); DNS answers are shared. Only https is spoken and TLS peers
+// are always verified; a request is never redirected to plain http. A proxy is used when one is
+// set, else the environment's as libcurl reads it (https_proxy, all_proxy, no_proxy), unless that
+// is turned off; TLS to the service is verified end to end through the proxy's tunnel. Every
+// exchange has a whole-exchange time limit and a reply size limit, so a trickling or endless peer
+// cannot hold it for ever.
 
 #include <cstddef>
 #include <cstdint>
