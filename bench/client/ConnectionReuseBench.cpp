@@ -173,5 +173,3 @@ BENCHMARK(BM_ManyWorkersQuerying)
 
 }  // namespace
 }  // namespace lunvex
-
-BENCHMARK_MAIN();
