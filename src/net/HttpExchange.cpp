@@ -55,13 +55,13 @@ CURLSH* MakeShare() {
 
 // Idle easy handles keep their open connections, so an exchange that takes one reuses a kept-alive
 // connection to the same host. Each handle serves one exchange at a time; options never carry
-// over (curl_easy_reset on return). The handle idle the longest is taken first, so that every
-// kept connection is used in turn and none sits unused until the server closes it. As many idle
-// handles are kept as exchanges ran at once at the most within the last half minute or so (at
-// least kMinIdleHandles, at most kMaxIdleHandles): with N workers querying, N handles and their
+// over (curl_easy_reset on return). The handle returned last is taken first, so that a client
+// making one exchange at a time keeps to one connection. As many idle handles are kept as
+// exchanges ran at once at the most within the last half minute or so (at least
+// kMinIdleHandles, at most kMaxIdleHandles): with N workers querying, N handles and their
 // connections stay, so a steady grab opens no connections, and when the work shrinks the surplus
-// goes as handles come back. Never destroyed: worker threads may still be exchanging while the
-// process exits.
+// goes as handles come back, the one idle the longest first. Never destroyed: worker threads may
+// still be exchanging while the process exits.
 class HandlePool {
 public:
     static HandlePool& Instance() {
@@ -75,8 +75,8 @@ public:
             ++busy_;
             NotePeak();
             if (!idle_.empty()) {
-                CURL* handle = idle_.front();
-                idle_.pop_front();
+                CURL* handle = idle_.back();
+                idle_.pop_back();
                 return handle;
             }
         }
@@ -136,7 +136,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::deque<CURL*> idle_;  // the longest idle first
+    std::deque<CURL*> idle_;  // the one idle the longest at the front
     std::size_t busy_ = 0;    // handles out for an exchange
     std::size_t windowPeak_ = 0;
     std::size_t lastWindowPeak_ = 0;

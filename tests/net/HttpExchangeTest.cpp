@@ -418,9 +418,9 @@ TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {
     EXPECT_FALSE(ports.begin()->empty());
 }
 
-// Exchanges with `url` until one opens no connection: the pool hands out the handle idle the
-// longest, so by then every idle handle holds a connection to that server.
-void ConnectEveryIdleHandle(const std::string& url) {
+// Exchanges with `url` until one opens no connection: the handle handed out next (the one
+// returned last) then holds a kept-alive connection to that server.
+void KeepAConnectionTo(const std::string& url) {
     for (int i = 0; i < 2000; ++i) {
         const std::uint64_t opened = ConnectionsOpened();
         if (HttpExchange({.url = url}).failure == TransferFailure::None &&
@@ -428,7 +428,7 @@ void ConnectEveryIdleHandle(const std::string& url) {
             return;
         }
     }
-    ADD_FAILURE() << "the idle handles kept opening connections";
+    ADD_FAILURE() << "every exchange opened a connection";
 }
 
 // curl sends a request again on a fresh connection when a reused one dies before any reply byte.
@@ -450,12 +450,12 @@ TEST(HttpExchangeResend, OnlyARequestWithoutBodyIsSentAgainWhenItsReusedConnecti
     SetTransportOptions({certificate.certFile, 2000, 2000});
     const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
 
-    ConnectEveryIdleHandle(base + "/warm");  // the next exchange reuses a kept-alive connection
+    KeepAConnectionTo(base + "/warm");  // the next exchange reuses a kept-alive connection
     const HttpReply post = HttpExchange({.url = base + "/dies", .method = "POST", .body = "a=1"});
     EXPECT_EQ(post.failure, TransferFailure::Broken);
     EXPECT_EQ(posts.load(), 1);
 
-    ConnectEveryIdleHandle(base + "/warm");
+    KeepAConnectionTo(base + "/warm");
     gets = 0;
     const HttpReply get = HttpExchange({.url = base + "/dies"});
     EXPECT_EQ(get.failure, TransferFailure::None);
@@ -490,7 +490,7 @@ TEST(HttpExchangePool, ARepeatedRoundOfManyConcurrentExchangesOpensNoConnection)
     SetTransportOptions({certificate.certFile, 5000, 5000, 20000});
     const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
     const std::string url = base + "/round";
-    ConnectEveryIdleHandle(base + "/warm");
+    KeepAConnectionTo(base + "/warm");
     auto concurrentRound = [&] {
         std::atomic<int> answered{0};
         {
