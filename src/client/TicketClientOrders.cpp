@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "client/DateTextCache.h"
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
@@ -68,7 +69,7 @@ std::string TicketClient::GetQueueCount(
     const std::string& leftTicket, const std::string& purposeCodes, const std::string& token,
     TransferFailure* failure) {
     const std::string body =
-        "train_date=" + MillisToDateText(pageTrainDate) + "&train_no=" + trainNo +
+        "train_date=" + DateTextCache::Instance().TextFor(pageTrainDate) + "&train_no=" + trainNo +
         "&stationTrainCode=" + stationTrainCode + "&seatType=" + seatType +
         "&fromStationTelecode=" + fromStationTelecode + "&toStationTelecode=" + toStationTelecode +
         "&leftTicket=" + leftTicket + "&purpose_codes=" + purposeCodes +

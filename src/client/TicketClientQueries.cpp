@@ -1,3 +1,4 @@
+#include "client/DateTextCache.h"
 #include "client/PassengerReplies.h"
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
@@ -125,6 +126,8 @@ std::string TicketClient::QueryTicketsForGrab(bool isStudent, const std::string&
                                               std::string& fromStation, std::string& toStation,
                                               TrainRecord& train,
                                               const std::string& wantedTrainCode) {
+    // The order's date text is made while the row waits for tickets, not when they appear.
+    DateTextCache::Instance().Prepare(date);
     std::string failureText;
     const std::string reply =
         QueryLeftTickets(isStudent, date, fromStation, toStation, failureText);
