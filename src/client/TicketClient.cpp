@@ -57,7 +57,7 @@ std::string TicketClient::Get(const std::string& pathAndQuery, const std::string
 
 std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure,
                                    std::string* replyUrl) {
-    const HttpReply reply = HttpExchange(request, &cookieJar_);
+    HttpReply reply = HttpExchange(request, &cookieJar_);
     serviceClock_.AddSample(reply.timing);
     if (failure != nullptr) {
         *failure = reply.failure;
@@ -65,7 +65,7 @@ std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* 
     if (replyUrl != nullptr) {
         *replyUrl = reply.url;
     }
-    return Utf8ToLocal(reply.body);
+    return Utf8ToLocal(std::move(reply.body));
 }
 
 ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {

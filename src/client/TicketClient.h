@@ -96,6 +96,8 @@ public:
     std::string QueryPath() const;
 
 private:
+    friend class QrSignIn;  // its exchanges go through Post and Get
+
     void LoadStationList();
 
     // One exchange with the shared jar; the reply decoded to local text.

@@ -1,3 +1,4 @@
+#include "client/DateTextCache.h"
 #include "client/PassengerReplies.h"
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
@@ -121,6 +122,8 @@ std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
 
 ServiceResult<TrainRecord> TicketClient::QueryTicketsForGrab(const TrainQuery& query,
                                                              const std::string& trainCode) {
+    // The order's date text is made while the row waits for tickets, not when they appear.
+    DateTextCache::Instance().Prepare(query.travelDate);
     return AndThen(
         QueryLeftTickets(query.student, query.travelDate, query.from.code, query.to.code),
         [&trainCode](const std::string& reply) { return ReadWantedTrainReply(reply, trainCode); });

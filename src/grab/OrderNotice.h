@@ -10,10 +10,10 @@ struct OrderNotice {
     bool placed = true;  // false: the service's answer has to be checked by hand
     std::vector<std::string> passengerNames;
     std::string trainCode;
+    std::string seatClass;   // the class ordered ("二等座")
     std::string travelDate;  // "yyyy-MM-dd"
     std::string fromStationName;
     std::string toStationName;
-    std::string seat;             // the seat wish ordered, as the row shows it ("硬卧(下铺)")
     std::string orderId;          // the order number; empty when none came
     std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
     std::vector<int> rowNumbers;  // the grab-list rows (from 1) this order made done

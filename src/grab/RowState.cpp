@@ -1,5 +1,7 @@
 #include "grab/RowState.h"
 
+#include "grab/ThrottleGate.h"
+
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -68,7 +70,7 @@ bool CanMoveRow(RowStatus from, RowStatus to) {
     }
 }
 
-std::string RowStateText(const RowState& state) {
+std::string RowStateText(const RowState& state, std::chrono::steady_clock::time_point now) {
     switch (state.status) {
         case S::kWaiting:
             return state.detail;
@@ -79,6 +81,10 @@ std::string RowStateText(const RowState& state) {
         case S::kInParty:
             return "同行：第" + std::to_string(state.partyLead) + "行";
         case S::kRefused:
+            if (state.pausedUntil) {
+                return ThrottleGate::CountdownText(
+                    std::chrono::ceil<std::chrono::milliseconds>(*state.pausedUntil - now));
+            }
             return state.detail;
         case S::kNotSignedIn:
             return "未登录";

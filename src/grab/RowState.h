@@ -3,6 +3,8 @@
 // buttons, the log, the notifications and the saved file. Moves follow a small table, so a late
 // report of a worker never overwrites what came after it (an order placed stays placed).
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace lunvex {
@@ -26,6 +28,8 @@ struct RowState {
     RowStatus status = RowStatus::kWaiting;
     std::string detail;
     int partyLead = 0;  // kInParty: the leading row, from 1
+    // kRefused while the service throttles: querying goes on then (the 状态 cell counts down).
+    std::optional<std::chrono::steady_clock::time_point> pausedUntil{};
 
     // Done rows are never grabbed again by a start; only 重新抢票 makes them waiting.
     bool IsDone() const { return status == RowStatus::kOrdered || status == RowStatus::kHandCheck; }
@@ -43,8 +47,9 @@ struct RowState {
 // Whether a row in `from` may move to `to`.
 bool CanMoveRow(RowStatus from, RowStatus to);
 
-// The 状态 cell's text.
-std::string RowStateText(const RowState& state);
+// The 状态 cell's text at `now` (a throttling pause counts down).
+std::string RowStateText(const RowState& state, std::chrono::steady_clock::time_point now =
+                                                    std::chrono::steady_clock::now());
 
 // The word each status is saved under ("ordered", …), and back; nothing for an unknown word.
 std::string RowStatusWord(RowStatus status);

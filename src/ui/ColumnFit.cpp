@@ -84,7 +84,7 @@ void CutToRoom(std::vector<int>& widths, int room, const std::vector<int>& keepW
 
 }  // namespace
 
-void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole) {
+void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole, NarrowList narrow) {
     if (list.columnCount() == 0) {
         return;
     }
@@ -93,7 +93,7 @@ void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole) {
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     if (total <= room) {
         widths.back() += room - total;
-    } else {
+    } else if (narrow == NarrowList::kCutColumns) {
         CutToRoom(widths, room, keepWhole);
         list.header()->setMinimumSectionSize(1);  // a sliver is all a narrow list can give
     }

@@ -3,7 +3,8 @@
 // its title and cells when they all fit, the room left going to the last column; otherwise the
 // widest columns but those in `keepWhole` are cut to one common width so that together they fill
 // the list and no horizontal scroll bar appears. A cut cell still carries its whole text as its
-// tool tip (SetCellText).
+// tool tip (SetCellText). A list too narrow for its columns may scroll sideways instead
+// (kScrollSideways): every column keeps its whole width, none is cut to a sliver.
 
 #include <vector>
 
@@ -11,6 +12,9 @@ class QTreeWidget;
 
 namespace lunvex {
 
-void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole = {});
+enum class NarrowList { kCutColumns, kScrollSideways };
+
+void FitColumnsToContent(QTreeWidget& list, const std::vector<int>& keepWhole = {},
+                         NarrowList narrow = NarrowList::kCutColumns);
 
 }  // namespace lunvex

@@ -20,6 +20,7 @@
 #include "ui/FormFonts.h"
 #include "ui/LogEdit.h"
 #include "ui/TabPageShifter.h"
+#include "ui/TypedDateEntry.h"
 
 namespace lunvex {
 
@@ -89,6 +90,7 @@ QWidget* MakeDatePicker(QWidget* parent) {
     auto* picker = new QDateTimeEdit(parent);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
+    TypedDateEntry::Install(*picker);
     return picker;
 }
 

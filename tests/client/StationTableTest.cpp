@@ -36,17 +36,24 @@ TEST(StationTable, ParsesEveryBuiltInLineInOrder) {
     }
 }
 
-TEST(StationTable, SkipsLinesWithoutExactlySixFields) {
+TEST(StationTable, ReadsSixOrElevenFieldsAndSkipsOtherLines) {
     const std::vector<StationRecord> stations = ParseStationTable(
         "aaa|甲|AAA|jia|j|0\r\n"
         "bbb|乙|BBB|yi|y\r\n"            // five fields
         "ccc|丙|CCC|bing|b|2|extra\r\n"  // seven fields
+        "bjx|北京西|BXP|beijingxi|bjx|5|0357|北京|||\r\n"
+        "eee|戊|EEE|wu|w|6|0001|戊|||x|y\r\n"  // twelve fields
         "\r\n"
         "ddd|丁|DDD|ding|d|x");  // last line, no line break, index not a number
-    ASSERT_EQ(stations.size(), 2u);
+    ASSERT_EQ(stations.size(), 3u);
     EXPECT_EQ(stations[0].name, "甲");
-    EXPECT_EQ(stations[1].name, "丁");
-    EXPECT_EQ(stations[1].index, 0);
+    EXPECT_EQ(stations[0].cityCode, "");
+    EXPECT_EQ(stations[1].name, "北京西");
+    EXPECT_EQ(stations[1].index, 5);
+    EXPECT_EQ(stations[1].cityCode, "0357");
+    EXPECT_EQ(stations[1].cityName, "北京");
+    EXPECT_EQ(stations[2].name, "丁");
+    EXPECT_EQ(stations[2].index, 0);
     EXPECT_TRUE(ParseStationTable("").empty());
 }
 

@@ -11,6 +11,7 @@
 #include "ServiceRequests.h"
 #include "client/OrderListReader.h"
 #include "client/ReplyReaders.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
 #include "net/CookieText.h"
@@ -258,6 +259,22 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Refused);
+
+    // A dead proxy is blamed on the proxy, not on the service behind it.
+    const struct {
+        const char* proxy;
+        const char* message;
+    } deadProxies[] = {
+        {"http://127.0.0.1:9", "无法连接到代理：连接被拒绝"},
+        {"http://no-such-proxy.invalid:3128", "无法连接到代理：找不到代理服务器"},
+    };
+    for (const auto& dead : deadProxies) {
+        SetTransportOptions({.caFile = sim.CaFile(), .proxy = dead.proxy});
+        EXPECT_FALSE(client->Login(UserName, Password, "38.5,40", &message)) << dead.proxy;
+        EXPECT_EQ(message, dead.message) << dead.proxy;
+        EXPECT_TRUE(IsUnreachableResult(message)) << dead.proxy;
+    }
+    SetTransportOptions({.caFile = sim.CaFile()});
 }
 
 TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
@@ -348,6 +365,20 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     const std::vector<sim::LoggedRequest> log = Log();
     ASSERT_EQ(log.size(), 1U);
     EXPECT_EQ(testing::CookieSent(log[0]), flooded);
+}
+
+// Every reply of the sign-in (and after) sets 1,000 cookies: the session's cookies are kept
+// before the flood's, so the captcha answer is checked for the session that fetched it, the
+// sign-in succeeds and the session stays signed in.
+TEST_F(ClientService, ACookieFloodOnEveryReplyLeavesSignInWorking) {
+    sim.SetFault("*", {.kind = sim::FaultKind::CookieFlood});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const std::string kept = jar.Text();
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '='), 50);
+    EXPECT_NE(kept.find("JSESSIONID="), std::string::npos) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("flood999="), std::string::npos);
+    EXPECT_TRUE(sim.IsSignedIn(kept));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
 }
 
 // A reply that is not what the service sends is said to be one, apart from no reply at all.

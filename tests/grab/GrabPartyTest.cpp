@@ -123,22 +123,43 @@ TEST(GrabPartySeatsTest, ANumberCountMustCoverTheParty) {
     }
 }
 
+// One passenger's letter seats the others beside it in the same row, nearest first and toward
+// the window of two as near; a row too narrow for the party is refused with the reason.
 TEST(GrabPartySeatsTest, SeatLettersForTheParty) {
     struct Case {
+        const char* what;
         const char* seatType;
-        const char* choice;
-        std::size_t passengers;
-        const char* chooseSeats;
+        std::vector<std::string> choices;  // per passenger, in order
+        std::string chooseSeats;           // or the refusal
+        bool refused = false;
     };
     const std::vector<Case> cases{
-        {"O", "1D", 1, "1D"},         {"O", "1D", 2, "1D1F"}, {"O", "1A", 5, "1A1B1C1D1F"},
-        {"O", "1F", 2, "1F1A"},       {"M", "1A", 2, "1A1C"}, {"M", "1B", 1, "1C"},
-        {"M", "1F", 5, "1F1A1C1D2F"}, {"O", " ", 2, ""},      {"O", "", 1, ""},
-        {"9", "1A", 1, ""},           {"3", "1D", 2, ""},     {"O", "1G", 1, ""},
+        {"one alone", "O", {"1D"}, "1D"},
+        {"two from D", "O", {"1D", ""}, "1D1F"},
+        {"three from D keep one row", "O", {"1D", "", ""}, "1D1F1C"},
+        {"the letter on a later passenger", "O", {"", "", "1D"}, "1F1C1D"},
+        {"everyone asked the same seat", "O", {"1D", "1D", "1D"}, "1D1F1C"},
+        {"two letters of their own", "O", {"1A", "1F", ""}, "1A1F1D"},
+        {"five fill a second-class row", "O", {"1A", "", "", "", ""}, "1A1B1C1D1F"},
+        {"from the window seat F", "O", {"1F", ""}, "1F1D"},
+        {"first class has no B: C", "M", {"1B"}, "1C"},
+        {"first class from A", "M", {"1A", ""}, "1A1C"},
+        {"a second row asked", "O", {"2B", ""}, "2B2C"},
+        {"five in a first-class row of four",
+         "M",
+         {"1F", "", "", "", ""},
+         "一等座每排只有4个座位，5位同行乘客选座后不能坐在同一排",
+         true},
+        {"no letter", "O", {"", " "}, ""},
+        {"not a seat", "O", {"1G", "D1"}, ""},
+        {"a class without letters", "9", {"1A"}, ""},
+        {"a sleeper", "3", {"1D", ""}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseSeatsText(c.seatType, c.choice, c.passengers), c.chooseSeats)
-            << c.seatType << " " << c.choice << " x" << c.passengers;
+        const std::expected<std::string, std::string> text =
+            PartyChooseSeats(c.seatType, c.choices);
+        ASSERT_EQ(text.has_value(), !c.refused) << c.what;
+        EXPECT_EQ(c.refused ? text.error() : *text, c.chooseSeats) << c.what;
     }
 }
 
@@ -197,7 +218,8 @@ protected:
 };
 
 std::string SuccessLine(int passenger) {
-    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) + "\r\n";
+    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) +
+           ",席别：二等座\r\n";
 }
 
 TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
@@ -257,7 +279,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     EXPECT_EQ(checks[0].arguments, passengers);
     const auto confirms = service.CallsOf("ConfirmSingleForQueue");
     ASSERT_EQ(confirms.size(), 1u);
-    EXPECT_EQ(confirms[0].arguments[5], "1D1F1A");
+    EXPECT_EQ(confirms[0].arguments[5], "1D1F1C");
     // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
@@ -273,6 +295,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
 
 // What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
 // without a seat letter; a party of one without a letter sends what a single row always sent.
+// Every row asks 1C: the first passenger has it, the others sit beside.
 TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     struct Case {
         int passengers;
@@ -280,10 +303,15 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         const char* chooseSeats;
     };
     const std::vector<Case> cases{
-        {1, "二等座| ,", ""},      {1, "二等座|1C,", "1C"},
-        {2, "二等座| ,", ""},      {2, "二等座|1C,", "1C1D"},
-        {5, "二等座| ,", ""},      {5, "二等座|1C,", "1C1D1F1A1B"},
-        {2, "一等座|1C,", "1C1D"}, {5, "一等座|1C,", "1C1D1F1A2C"},
+        {1, "二等座| ,", ""},
+        {1, "二等座|1C,", "1C"},
+        {2, "二等座| ,", ""},
+        {2, "二等座|1C,", "1C1D"},
+        {5, "二等座| ,", ""},
+        {5, "二等座|1C,", "1C1D1B1F1A"},
+        {2, "一等座|1C,", "1C1D"},
+        // A first-class row holds four: the letters are left to the service.
+        {5, "一等座|1C,", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.passengers) + " " + c.seatOrder);

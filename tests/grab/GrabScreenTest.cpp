@@ -164,6 +164,32 @@ TEST_F(GrabScreenTest, RowStatesFromWorkersLandInTheStatusColumn) {
     EXPECT_EQ(List().topLevelItemCount(), 2);
 }
 
+// A row that waits out a throttling pause counts it down in its 状态 cell, once a second, and
+// says the probe goes once the pause is over.
+TEST_F(GrabScreenTest, AThrottlingPauseCountsDownInTheStatusColumn) {
+    Window();
+    state.grabList.AppendRow(testing::MakeRow({}));
+    const RowState paused{RowStatus::kRefused,
+                          {},
+                          0,
+                          std::chrono::steady_clock::now() + std::chrono::milliseconds(3500)};
+    ASSERT_TRUE(state.grabList.SetState(0, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(state.grabList.SetState(0, paused));
+    Screen().ShowRowState(1, paused);
+    const auto cell = [&] { return List().topLevelItem(0)->text(8); };
+    const auto counting = [&](const QString& text) {
+        return text.startsWith("查询过于频繁，") && text.endsWith("秒后继续");
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return counting(cell()); })) << cell().toStdString();
+    const QString first = cell();
+    EXPECT_TRUE(first == "查询过于频繁，4秒后继续" || first == "查询过于频繁，3秒后继续")
+        << first.toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return counting(cell()) && cell() < first; }))
+        << cell().toStdString();  // one second less: the digit is the only difference
+    EXPECT_TRUE(ProcessEventsUntil([&] { return cell() == "查询过于频繁，试查中"; }))
+        << cell().toStdString();
+}
+
 // Without a sign-in grabbing says so once (no lost session); with nothing to grab it ends at
 // once, says so, and the buttons are idle again.
 TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
@@ -287,7 +313,13 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
 
     QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
     ASSERT_NE(regrab, nullptr);
+    // The order stands: the user is asked first, and says yes.
+    testing::MessageBoxWatcher watcher;
+    watcher.SetQuestionAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     regrab->trigger();
+    EXPECT_EQ(watcher.Texts(),
+              QStringList{QStringLiteral("订单E123456789（张三）未支付前仍然有效，重新抢票会为张三"
+                                         "再买一张票。仍要重新抢票？")});
     EXPECT_EQ(state.grabList.State(1), RowState{});
     ASSERT_TRUE(ProcessEventsUntil([&] { return List().topLevelItem(1)->text(8).isEmpty(); }));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0) << "grabbing is stopped: no worker yet";

@@ -77,8 +77,11 @@ protected:
         }
         return seats;
     }
-    static std::string Line(const char* opening, const RowSpec& row) {
-        return opening + row.date + ",车次：" + row.train + ",购票人：张三\r\n";
+    // The line of an order in `seatClass`, the class bought.
+    static std::string Line(const char* opening, const RowSpec& row,
+                            const std::string& seatClass = "二等座") {
+        return opening + row.date + ",车次：" + row.train + ",购票人：张三,席别：" + seatClass +
+               "\r\n";
     }
 
     testing::SimulatedService service;
@@ -207,7 +210,8 @@ TEST_F(SimGrabEngineTest, OnlyAnOrderInHardSeatEnablesTheStartButton) {
         testing::RecordingObserver seen;
         GrabEngine grabbing(rows, *fresh.client, seen, pacing);
         grabbing.StartGrabbing();
-        ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder)), 10000));
+        const std::string seatClass(seatOrder, std::string_view(seatOrder).find('|'));
+        ASSERT_TRUE(seen.WaitForLine(Line("购票成功!日期：", Row(seatOrder), seatClass), 10000));
         while (grabbing.HasLiveWorker(1)) {
             std::this_thread::sleep_for(5ms);
         }

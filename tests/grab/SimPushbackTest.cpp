@@ -5,6 +5,10 @@
 // ThrottledQueriesArePausedTogether runs the same grab twice (with the pause, then with it cut
 // out for as long as the first run took): about 8 s, more on a busy machine. Its first pause
 // (3 s) outlasts the longest ban (2 s), so grabbing resumes after one pause.
+//
+// ABanRenewedByEveryQueryIsOutlastedWithOneProbePerPause runs 6 workers into a ban that every
+// query renews and that needs a quiet spell longer than the first two pauses, once with the probe
+// and once with every worker resuming at each pause's end: about 8 s.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@ protected:
         pacing.failedQueryPause = 100ms;
         pacing.cyclePause = 20ms;
         pacing.orderPollPause = 20ms;
+        pacing.throttleJitterPercent = 0;
         date = service.sim.DateFromToday(3);
     }
     void SetUp() override {
@@ -40,18 +45,24 @@ protected:
     ~SimPushbackTest() override { engine.reset(); }
 
     void AddTrain(const std::string& code, const std::string& secondClass) {
-        service.sim.AddTrain(date, "VNP", "AOH",
+        AddTrainOn(date, code, secondClass);
+    }
+    void AddTrainOn(const std::string& day, const std::string& code,
+                    const std::string& secondClass) {
+        service.sim.AddTrain(day, "VNP", "AOH",
                              {.code = code,
                               .departTime = "06:44",
                               .arriveTime = "12:38",
                               .duration = "05:54",
                               .seats = {{"O", secondClass}}});
     }
-    void Start(const std::vector<std::string>& trains) {
+    void Start(const std::vector<std::string>& trains) { StartOn(date, trains); }
+    void StartOn(const std::string& day, const std::vector<std::string>& trains,
+                 int passenger = 0) {
         for (const std::string& train : trains) {
-            testing::RowSpec row;
+            testing::RowSpec row = testing::ForAccountPassenger({}, passenger);
             row.train = train;
-            row.date = date;
+            row.date = day;
             list->AppendRow(testing::MakeRow(row));
         }
         engine = std::make_unique<GrabEngine>(*list, *service.client, observer, pacing);
@@ -97,7 +108,7 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     pacing.throttleLongestPause = 6s;
     const auto started = Clock::now();
     Start(trains);
-    ASSERT_TRUE(observer.WaitForLine("查询过于频繁，3秒后继续\r\n", 20000));
+    ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
     ASSERT_TRUE(WaitUntilAllEnded(30s));
     const auto pausedRunTime = Clock::now() - started;
@@ -115,6 +126,9 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
         return l.starts_with("查询过于频繁，");
     });
     EXPECT_GE(pauseLines, 1);
+    // The log names the time of the probe.
+    EXPECT_THAT(lines, ::testing::Contains(::testing::MatchesRegex(
+                           "查询过于频繁，3秒后继续，[0-9]{2}:[0-9]{2}:[0-9]{2}试查一次\r\n")));
 
     // No query reached the service during the first pause but those already under way, at most
     // one per other worker: the pause began after the first throttling answer was read.
@@ -152,6 +166,74 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
         throttledWithPause, throttledWithoutPause,
         std::chrono::duration<double>(pausedRunTime).count(), duringPause);
     EXPECT_GT(throttledWithoutPause, 3 * throttledWithPause);
+}
+
+struct BanRun {
+    std::size_t throttled = 0;   // throttled answers from the ban's start to the order
+    long pauses = 0;             // pauses the log announced
+    double recoverySeconds = 0;  // from the first throttled answer to the order's submission
+};
+
+// Six workers against a ban of 1.5 s that every query during it renews: the pauses of 0.4 s and
+// 0.8 s end inside it, the one of 1.6 s outlasts it. Seats come once the ban began; the grab
+// recovers by itself and orders.
+TEST_F(SimPushbackTest, ABanRenewedByEveryQueryIsOutlastedWithOneProbePerPause) {
+    const std::vector<std::string> trains = {"G101", "G102", "G103", "G104", "G105", "G106"};
+    pacing.throttleFirstPause = 400ms;
+    pacing.throttleLongestPause = 20s;
+    // Each run books for another passenger, who has no unfinished order yet.
+    const auto runThroughBan = [&](const std::string& day, bool probeFirst) -> BanRun {
+        engine.reset();
+        service.sim.SetQueryLimit({});
+        service.sim.ClearRequestLog();
+        for (const std::string& train : trains) {
+            AddTrainOn(day, train, "无");
+        }
+        service.sim.SetQueryLimit(
+            {.limit = 10, .window = 1s, .firstBan = 1500ms, .quietSpell = 1500ms});
+        pacing.throttleProbeFirst = probeFirst;
+        list = std::make_unique<GrabListModel>();
+        const std::size_t linesBefore = observer.LogLines().size();
+        StartOn(day, trains, probeFirst ? 0 : 2);
+        EXPECT_TRUE(WaitForRequests(kErrorPagePath, 1));
+        EXPECT_TRUE(service.sim.SetSeatCount(day, "G105", "O", "有"));
+        EXPECT_TRUE(WaitForRequests(testing::kSubmitPath, 1));
+        EXPECT_TRUE(WaitUntilAllEnded(30s));
+        EXPECT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(),
+                  probeFirst ? 1u : 2u);
+        const auto submitted = service.RequestsTo(testing::kSubmitPath).front().serviceTime;
+        const auto throttled = service.RequestsTo(kErrorPagePath);
+        BanRun run;
+        for (const auto& answer : throttled) {
+            run.throttled += answer.serviceTime <= submitted ? 1 : 0;
+        }
+        const std::vector<std::string> lines = observer.LogLines();
+        run.pauses =
+            std::count_if(lines.begin() + linesBefore, lines.end(),
+                          [](const std::string& l) { return l.starts_with("查询过于频繁，"); });
+        run.recoverySeconds =
+            std::chrono::duration<double>(submitted - throttled.front().serviceTime).count();
+        return run;
+    };
+    const BanRun probed = runThroughBan(date, true);
+    ASSERT_FALSE(HasFailure());
+    // The account may hold one unpaid order only: the first is paid before the second run.
+    ASSERT_TRUE(service.sim.PayOrder(
+        service.sim.Orders(testing::SimulatedService::kUserName).front().sequenceNo));
+    // At most the 6 queries under way when the ban began, then one probe per later pause; the
+    // probes at 0.4 s and 1.2 s renew the ban, the one at 2.8 s gets through.
+    EXPECT_GE(probed.pauses, 3);
+    EXPECT_LE(probed.throttled, 6u + static_cast<std::size_t>(probed.pauses - 1));
+    EXPECT_THAT(observer.LogLines(),
+                ::testing::Contains(::testing::StartsWith("查询过于频繁，1秒后继续，")));
+    const BanRun together = runThroughBan(service.sim.DateFromToday(4), false);
+    std::printf(
+        "ban renewed by every query, 6 workers: with the probe %zu throttled answers, %ld pauses, "
+        "order %.2f s after the ban began; all resuming together %zu throttled answers, %ld "
+        "pauses, order %.2f s after\n",
+        probed.throttled, probed.pauses, probed.recoverySeconds, together.throttled,
+        together.pauses, together.recoverySeconds);
+    EXPECT_GT(together.throttled, probed.throttled);
 }
 
 // The query shows seats from the service's cache, but they are gone: the order meets "余票不足！",

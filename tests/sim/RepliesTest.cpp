@@ -11,6 +11,7 @@
 #include "client/OrderListReader.h"
 #include "client/PaymentDetails.h"
 #include "client/ReplyReaders.h"
+#include "client/TrainReplies.h"
 #include "sim/service/ServiceClock.h"
 #include "util/TextOps.h"
 
@@ -162,7 +163,11 @@ TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
             .body;
     const std::string first = TextBetween(reply, "\"result\":[\"", "\",\"");
     ASSERT_FALSE(first.empty()) << reply;
-    EXPECT_EQ(SplitText(first, "|").size(), 37u);
+    // As today's service's rows: 47 fields, the waitlist flag at 37.
+    const std::vector<std::string> fields = SplitText(first, "|");
+    EXPECT_EQ(fields.size(), 47u);
+    EXPECT_EQ(fields[37], "0");
+    EXPECT_FALSE(TrainFromText(first).TakesWaitlist());
     EXPECT_NE(reply.find("\"messages\":\"\""), std::string::npos);
 }
 

@@ -105,7 +105,8 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
         return StepSummary("GetQueueCount", counted);
     }
     const ServiceStatus confirmed =
-        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "", in.berth});
+        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "",
+                                      in.berth ? std::vector{*in.berth} : std::vector<Berth>{}});
     if (!confirmed) {
         return StepSummary("ConfirmSingleForQueue", confirmed);
     }

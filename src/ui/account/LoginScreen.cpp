@@ -22,6 +22,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
+#include "ui/account/QrSignInPanel.h"
 
 namespace lunvex {
 
@@ -77,7 +78,10 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
       passengerList_(controls.passengerList),
       pages_(controls.pages),
       fromStation_(controls.fromStationEdit),
-      cells_(controls.captchaCells) {
+      cells_(controls.captchaCells),
+      qrPanel_(new QrSignInPanel(window, controls, state, this)) {
+    // The QR road ends where the captcha road ends.
+    connect(qrPanel_, &QrSignInPanel::signedIn, this, &LoginScreen::OnSignedIn);
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
     connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
@@ -100,8 +104,9 @@ void LoginScreen::BindKeys() {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* confirm = new QShortcut(QKeySequence(key), captchaPanel_);
         confirm->setContext(Qt::WidgetWithChildrenShortcut);
+        // With nothing ticked Enter still answers, with the message the button cannot give.
         connect(confirm, &QShortcut::activated, this, [this] {
-            if (confirmButton_->isEnabled()) {
+            if (!refreshing_) {
                 OnConfirmSignIn();
             }
         });
@@ -135,6 +140,7 @@ void LoginScreen::OnSignIn() {
         return;
     }
     ClearCaptcha();
+    qrPanel_->Close();
     captchaPanel_->show();
     captchaPanel_->raise();
     captchaPanel_->setFocus();
@@ -143,7 +149,7 @@ void LoginScreen::OnSignIn() {
 }
 
 void LoginScreen::OnRefreshCaptcha() {
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -162,6 +168,9 @@ void LoginScreen::ShowTicks() {
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i]->setText(state_.captchaPoints[i].empty() ? QString() : kTick);
     }
+    const bool anyTicked = std::any_of(state_.captchaPoints.begin(), state_.captchaPoints.end(),
+                                       [](const std::string& point) { return !point.empty(); });
+    confirmButton_->setEnabled(anyTicked && !refreshing_);
 }
 
 QString LoginScreen::CaptchaAnswer() const {
@@ -203,7 +212,7 @@ void LoginScreen::OnConfirmSignIn() {
     // A refused step (the captcha, a wrong password, an unknown or locked account) spends the
     // captcha: the service's own words, then a fresh picture for the next try.
     ShowMessage(&window_, RefusalText(message));
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -235,7 +244,8 @@ void LoginScreen::FetchAndShowCaptcha() {
 void LoginScreen::RefreshAfterPause() {
     FetchAndShowCaptcha();
     PauseWithoutFreezing(kRefreshPauseMs);
-    confirmButton_->setEnabled(true);
+    refreshing_ = false;
+    ShowTicks();  // a cell ticked during the pause makes 确认登录 usable now
 }
 
 void LoginScreen::OnSignedIn() {
@@ -251,6 +261,7 @@ void LoginScreen::OnSignedIn() {
     account_->setEnabled(false);
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
+    qrPanel_->SetAvailable(false);
     StartPassengerLoader();
     emit signedIn();
     PumpPendingInput();
@@ -261,6 +272,7 @@ void LoginScreen::OnSessionLost() {
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);
+    qrPanel_->SetAvailable(true);
 }
 
 // The loader talks to the service on its own thread; the UI thread, which alone touches the
@@ -288,7 +300,9 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
-    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
+    // Seven columns in the narrow panel: cut to one width they were slivers; each stays whole
+    // and the list scrolls sideways.
+    FitColumnsToContent(*passengerList_, {}, NarrowList::kScrollSideways);
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

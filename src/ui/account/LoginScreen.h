@@ -1,6 +1,7 @@
 #pragma once
-// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, and
-// the passenger loader that fills the passenger list after a successful sign-in.
+// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, the
+// QR sign-in panel (QrSignInPanel.h), and the passenger loader that fills the passenger list after
+// a successful sign-in.
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@ namespace lunvex {
 
 class ClickableLabel;
 class MainWindow;
+class QrSignInPanel;
 struct AppState;
 struct MainWindowControls;
 
@@ -56,7 +58,7 @@ private:
     void AddCloseButton();
     void ClearCaptcha();
     // Draws a tick in every cell whose point is kept, and none in the others.
-    void ShowTicks();
+    void ShowTicks();  // and 确认登录 usable only while a cell is ticked and no refresh runs
     void FetchAndShowCaptcha();
     void RefreshAfterPause();
     void OnSignedIn();
@@ -69,12 +71,14 @@ private:
     QLineEdit* password_;
     QPushButton* signInButton_;
     QPushButton* confirmButton_;
+    bool refreshing_ = false;  // a new captcha is being fetched or its pause runs
     QWidget* captchaPanel_;
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;
     QTabWidget* pages_;
     QLineEdit* fromStation_;
     std::array<ClickableLabel*, 8> cells_{};
+    QrSignInPanel* qrPanel_;         // the other road in
     UiThreadQueue passengerLoader_;  // the loader's thread; waited for when the screen goes
 };
 

@@ -36,6 +36,7 @@ public:
 public slots:
     void OnQuery();
     void OnOpenBooking();
+    void OnStationChanged();
 
 private:
     void BindKeys();
@@ -59,6 +60,7 @@ private:
     // queried for: a booking takes its train from here, never from the cells.
     std::vector<TrainRecord> shownTrains_;
     std::string shownDate_;
+    QString emptyCaption_;  // the result frame's caption while it shows no query
 };
 
 }  // namespace lunvex

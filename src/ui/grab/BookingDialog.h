@@ -29,6 +29,7 @@ public slots:
     void OnConfirm();
 
 private:
+    void PlaceOverWindow();
     void BuildForm();
     void FillTrain();
     void FillPassengers();

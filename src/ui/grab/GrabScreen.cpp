@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/grab/GrabAlerts.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/RegrabQuestion.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -55,17 +57,45 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     state_.grabList.SetRowAddedHandler([this](int, const GrabListRow& added) {
         uiQueue_.Post([this, added] { ShowRow(added); });
     });
+    if (state_.away) {
+        // The reminder is the desktop's too: a line in the log and a notification.
+        state_.away->SetReminderSink([this](const OrderNotice& notice) {
+            uiQueue_.Post([this, notice] {
+                log_->AppendText(QString::fromStdString(GrabAlerts::PaymentDueLogLine(notice)));
+                alerts_->PaymentDue(notice);
+            });
+        });
+    }
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(controls.stopGrabButton, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
+    pauseCountdown_ = new QTimer(this);
+    pauseCountdown_->setInterval(1000);
+    connect(pauseCountdown_, &QTimer::timeout, this, &GrabScreen::CountPausesDown);
+}
+
+void GrabScreen::CountPausesDown() {
+    bool counting = false;
+    for (int row = 0; row < state_.grabList.RowCount(); ++row) {
+        const std::optional<RowState> current = state_.grabList.State(row);
+        QTreeWidgetItem* item = grabList_->topLevelItem(row);
+        if (current && current->pausedUntil && item != nullptr) {
+            counting = true;
+            SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
+        }
+    }
+    if (!counting) {
+        pauseCountdown_->stop();
+    }
 }
 
 void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
-        if (menuRowNumber_ > 0) {
-            engine_->RegrabRow(menuRowNumber_);
+        const int rowNumber = menuRowNumber_;  // the question's wait may see another menu
+        if (rowNumber > 0 && ConfirmRegrab(grabList_, state_.grabList.Row(rowNumber - 1))) {
+            engine_->RegrabRow(rowNumber);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -83,6 +113,9 @@ void GrabScreen::BuildRowMenu() {
 
 GrabScreen::~GrabScreen() {
     state_.grabList.SetRowAddedHandler(nullptr);
+    if (state_.away) {
+        state_.away->SetReminderSink(nullptr);  // waits for a reminder being handed over
+    }
     delete settingsPanel_;
     engine_.reset();
 }
@@ -203,6 +236,9 @@ void GrabScreen::ShowRowState(int rowNumber, const RowState& /*state*/) {
         if (current && item != nullptr) {
             SetCellText(*item, kStatusColumn, QString::fromStdString(RowStateText(*current)));
             FitListColumns();
+            if (current->pausedUntil && !pauseCountdown_->isActive()) {
+                pauseCountdown_->start();
+            }
         }
     });
 }

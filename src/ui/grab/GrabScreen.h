@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPoint;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace lunvex {
@@ -81,6 +82,9 @@ private:
     void BuildRowMenu();
     // Moves the rows that would grab at the next start (neither done nor grabbing) to `state`.
     void MoveIdleRows(RowStatus from, const RowState& state);
+    // Shows each row that waits out a throttling pause with the seconds left; ticks once a
+    // second while one does.
+    void CountPausesDown();
 
     AppState& state_;
     QTreeWidget* grabList_ = nullptr;
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
     std::unique_ptr<GrabAlerts> alerts_;
+    QTimer* pauseCountdown_ = nullptr;
 };
 
 }  // namespace lunvex

@@ -20,6 +20,7 @@
 #include "ui/ServiceTime.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
+#include "ui/orders/PaymentCountdown.h"
 #include "ui/orders/PaymentPanel.h"
 
 namespace lunvex {
@@ -107,6 +108,13 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     }
     if (result.orders->tickets.empty()) {
         orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
+        if (countdownTimer_->isActive()) {  // the order counted down to is gone (paid)
+            countdownTimer_->stop();
+            countdownLabel_->setText(QStringLiteral("--"));
+            countdownLabel_->setToolTip(QString());
+            shownOrderId_.clear();
+            state_.payDeadlineText.Set(std::string());
+        }
         return;
     }
     const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.orders->tickets);
@@ -135,8 +143,12 @@ void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
         const std::string expired = shownOrderId_;
+        // The list empties: the label says why instead of keeping a last second that looks stuck.
+        const bool deadlinePassed = ParsePayDeadline(state_.payDeadlineText.Get()).has_value();
         ForgetOrder();
         countdownTimer_->stop();
+        countdownLabel_->setText(deadlinePassed && !expired.empty() ? QStringLiteral("已超时")
+                                                                    : QStringLiteral("--"));
         shownOrderId_.clear();
         if (!expired.empty()) {
             emit orderExpired(QString::fromStdString(expired));
@@ -194,7 +206,7 @@ void UnfinishedOrdersScreen::ForgetOrder() {
 // A cancelled order has no deadline left to count down to.
 void UnfinishedOrdersScreen::StopCountdown() {
     countdownTimer_->stop();
-    countdownLabel_->setText(QStringLiteral("0分0秒"));
+    countdownLabel_->setText(QStringLiteral("已取消"));
     countdownLabel_->setToolTip(QString());
 }
 
