@@ -293,11 +293,12 @@ private:
 struct SendOnce {
     const Reply* reply = nullptr;
     bool attempted = false;
+    bool resendAllowed = false;
 };
 
 int AllowAttempt(void* client, char*, char*, int, int) {
     auto* once = static_cast<SendOnce*>(client);
-    if (once->attempted && once->reply->headerBlocks.empty())
+    if (once->attempted && once->reply->headerBlocks.empty() && !once->resendAllowed)
         return CURL_PREREQFUNC_ABORT;
     once->attempted = true;
     return CURL_PREREQFUNC_OK;
@@ -541,7 +542,7 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
 
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.c_str());
     SetTransport(handle.get(), options, request.followRedirects);
-    SendOnce once{&reply};
+    SendOnce once{&reply, false, request.resendOnDeadConnection};
     SetMethodAndBody(handle.get(), verb, request.body, once);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders);
     SetCollectors(handle.get(), reply);

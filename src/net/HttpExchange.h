@@ -64,6 +64,11 @@ struct HttpRequest {
     ByteSet body{};
     std::string headers{};
     bool followRedirects = true;
+    // A request with a body goes out once: when a reused connection dies before any reply byte,
+    // the exchange fails rather than send it again on a fresh one, since the peer may have acted
+    // on it. A request whose repetition does no harm (a notification) sets this to be sent again
+    // in that case, as a request without a body always is.
+    bool resendOnDeadConnection = false;
 };
 
 // What came back. `body` is empty after a failed transfer, and `failure` says why no readable

@@ -118,7 +118,7 @@ TEST(DemoServiceTest, AUserCaIsTrustedBesideTheDemosOwnForTheAwayChannels) {
     const auto sendTest = [&settings] {
         std::vector<DeliveryOutcome> outcomes;
         for (const AwayChannel& channel : AwayNotifier::Channels(settings)) {
-            outcomes.push_back(channel.send(TestMessage("https://pay.example/")));
+            outcomes.push_back(channel.send(TestMessage("https://127.0.0.1/otn/view/index.html")));
         }
         return outcomes;
     };

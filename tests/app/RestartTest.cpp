@@ -364,10 +364,25 @@ TEST_F(RestartTest, TheHandOverReachesAFirstInAnotherRuntimeFolderAndTellsAStuck
     EXPECT_EQ(raisedStatus, 0) << raised.toStdString();
     EXPECT_TRUE(raised.contains("already runs on this profile")) << raised.toStdString();
 
+    // Told of a stuck first, the second says so on standard error and in a message box, which
+    // holds it until the user closes it: the test closes it by ending the process.
     ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
-    const auto [stuckStatus, stuck] = runSecond(RuntimeFolder());
-    EXPECT_EQ(stuckStatus, 1);
-    EXPECT_TRUE(stuck.contains("does not answer (it may be stuck)")) << stuck.toStdString();
+    QProcess stuckSecond;
+    QProcessEnvironment environment = LunvexEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+    stuckSecond.setProcessEnvironment(environment);
+    stuckSecond.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    QString stuck;
+    const bool told = testing::PollUntil(
+        [&] {
+            stuckSecond.waitForReadyRead(100);
+            stuck += QString::fromUtf8(stuckSecond.readAllStandardError());
+            return stuck.contains("does not answer (it may be stuck)");
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(told) << stuck.toStdString();
+    stuckSecond.kill();
+    stuckSecond.waitForFinished();
     ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();

@@ -495,6 +495,14 @@ TEST(HttpExchangeResend, OnlyARequestWithoutBodyIsSentAgainWhenItsReusedConnecti
     EXPECT_EQ(get.failure, TransferFailure::None);
     EXPECT_EQ(get.body, "ok");
     EXPECT_EQ(gets.load(), 2);
+
+    // A post whose repetition does no harm (a notification) is sent again like a GET.
+    KeepAConnectionTo(base + "/warm");
+    posts = 0;
+    const HttpReply notification = HttpExchange(
+        {.url = base + "/dies", .method = "POST", .body = "a=1", .resendOnDeadConnection = true});
+    EXPECT_EQ(notification.failure, TransferFailure::None);
+    EXPECT_EQ(posts.load(), 2);
     SetTransportOptions({});
 }
 
