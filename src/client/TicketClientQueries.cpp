@@ -100,24 +100,12 @@ ServiceResult<std::string> TicketClient::QueryLeftTickets(bool isStudent, const 
     }
 }
 
-std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
-                                       std::string& fromStation, std::string& toStation,
-                                       std::vector<TrainRecord>& trains) {
-    if (ContainsText(fromStation, "|")) {
-        fromStation = TextAfterLast(fromStation, "|");
-        toStation = TextAfterLast(toStation, "|");
-    }
-    const ServiceResult<std::string> reply =
-        QueryLeftTickets(isStudent, date, fromStation, toStation);
-    if (!reply) {
-        const ServiceError& error = reply.error();
-        return error.kind == ServiceErrorKind::kUnreachable ? UnreachableResult(error.failure)
-                                                            : error.message;
-    }
-    // Neither the service's message nor its train list: not a network failure, a reply that
-    // is not the service's.
-    const std::string result = ReadTrainList(*reply, CurrentStations()->byCode, trains);
-    return result.empty() ? std::string(ResultUnrecognisedReply) : result;
+ServiceResult<std::vector<TrainRecord>> TicketClient::QueryTickets(const TrainQuery& query) {
+    return AndThen(
+        QueryLeftTickets(query.student, query.travelDate, query.from.code, query.to.code),
+        [this](const std::string& reply) {
+            return ReadTrainListReply(reply, CurrentStations()->byCode);
+        });
 }
 
 ServiceResult<TrainRecord> TicketClient::QueryTicketsForGrab(const TrainQuery& query,

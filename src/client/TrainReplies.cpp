@@ -153,6 +153,19 @@ std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrain
     return std::string(ResultError);
 }
 
+ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view reply,
+                                                           const StationCodeIndex& stations) {
+    std::vector<TrainRecord> trains;
+    std::string result = ReadTrainList(reply, stations, trains);
+    if (result == ResultSuccess) {
+        return trains;
+    }
+    if (result.empty()) {
+        return Fail(ServiceErrorKind::kUnrecognised, std::string(ResultUnrecognisedReply));
+    }
+    return std::unexpected(RefusalOf(std::move(result)));
+}
+
 ServiceResult<TrainRecord> ReadWantedTrainReply(std::string_view reply,
                                                 std::string_view wantedTrainCode) {
     TrainRecord train;

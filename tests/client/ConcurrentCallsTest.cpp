@@ -9,6 +9,7 @@
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ServiceOutcome.h"
 
 namespace lunvex {
 namespace {
@@ -73,7 +74,8 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
                 }
                 std::string from = "VNP", to = "AOH";
                 std::vector<TrainRecord> trains;
-                if (client.QueryTickets(false, date, from, to, trains) != "成功" ||
+                if (testing::OutcomeInto(client.QueryTickets({date, {"", from}, {"", to}, false}),
+                                         trains) != "成功" ||
                     trains.size() != Workers) {
                     ++wrong;
                 }

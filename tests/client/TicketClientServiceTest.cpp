@@ -27,6 +27,7 @@ namespace {
 using testing::ExpectedRequest;
 using testing::ExpectRequest;
 using testing::Outcome;
+using testing::OutcomeInto;
 
 const std::string UserName = "北京旅客";
 const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
@@ -283,7 +284,8 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(trains.size(), 2u);
     auto paths = [this] {
         std::vector<std::string> seen;
@@ -303,13 +305,15 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
 
     // The rest of the session, grab queries included, goes to the new path at once.
     EXPECT_TRUE(client->QueryTicketsForGrab({date, {"", from}, {"", to}}, "G1").has_value());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryT"}));
 
     // A later move is followed the same way.
     ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryA"));
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryA"}));
 }
@@ -339,7 +343,8 @@ TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "查询地址连续变更，请稍后重试");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "查询地址连续变更，请稍后重试");
     mover.join();
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Log().size(), 2u) << "one repeat only";
@@ -360,7 +365,8 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(trains.size(), 2U);
     const std::vector<sim::LoggedRequest> log = Log();
     ASSERT_EQ(log.size(), 1U);
@@ -399,7 +405,9 @@ TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
         std::string from = "VNP";
         std::string to = "AOH";
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), c.result) << c.result;
+        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+                  c.result)
+            << c.result;
         EXPECT_TRUE(trains.empty());
         sim.ClearFaults();
     }
@@ -408,12 +416,10 @@ TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
 TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
     SignIn();
     const std::string jarBefore = jar.Text();
-    std::string from = "北京|BJP";
-    std::string to = "上海|SHH";
+    const Station from{"北京", "BJP"};
+    const Station to{"上海", "SHH"};
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
-    EXPECT_EQ(from, "BJP");
-    EXPECT_EQ(to, "SHH");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, false}), trains), "成功");
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], {"GET", "/otn/leftTicket/query",
@@ -433,28 +439,30 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
 
     sim.ClearRequestLog();
     std::vector<TrainRecord> student;
-    ASSERT_EQ(client->QueryTickets(true, date, from, to, student), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, true}), student), "成功");
     EXPECT_EQ(Log().at(0).query, "leftTicketDTO.train_date=" + date +
                                      "&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH"
                                      "&purpose_codes=0X00");
 }
 
-TEST_F(ClientService, OnlyTheFromStationDecidesWhetherCodesAreCut) {
-    std::string from = "BJP";
-    std::string to = "上海|SHH";
+// The query sends the stations' codes alone, whatever names they carry.
+TEST_F(ClientService, QueryTicketsSendsOnlyTheStationsCodes) {
     std::vector<TrainRecord> trains;
-    client->QueryTickets(false, date, from, to, trains);
-    EXPECT_EQ(to, "上海|SHH");
+    OutcomeInto(client->QueryTickets({date, {"北京|BJX", "BJP"}, {"", "SHH"}, false}), trains);
     const std::string query = Log().at(0).query;
-    EXPECT_NE(query.find("&leftTicketDTO.to_station=上海|SHH&"), std::string::npos) << query;
+    EXPECT_NE(query.find("&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH&"),
+              std::string::npos)
+        << query;
 }
 
 TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains(1);
-    EXPECT_EQ(client->QueryTickets(false, sim.DateFromToday(90), from, to, trains),
-              "选择的查询日期不在预售日期范围内");
+    EXPECT_EQ(
+        OutcomeInto(client->QueryTickets({sim.DateFromToday(90), {"", from}, {"", to}, false}),
+                    trains),
+        "选择的查询日期不在预售日期范围内");
     EXPECT_EQ(trains.size(), 1u);
 }
 
@@ -729,11 +737,11 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
     EXPECT_EQ(order.lose_time, sim.Orders(UserName).at(0).loseTime);
 
     jarBefore = jar.Text();
-    EXPECT_EQ(client->CancelOrder(""), "失败");
+    EXPECT_EQ(client->CancelOrder("").error().kind, ServiceErrorKind::kRefused);
     ExpectRequest(Log().back(), XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
                                         "sequence_no=&cancel_flag=cancel_order", jarBefore));
     jarBefore = jar.Text();
-    EXPECT_EQ(client->CancelOrder(orderId), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(orderId)), "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
                           "sequence_no=" + orderId + "&cancel_flag=cancel_order", jarBefore));
@@ -784,7 +792,8 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
     std::vector<PassengerRecord> passengers;
     const Station fromStation{"北京南", "VNP"};
     const Station toStation{"上海虹桥", "AOH"};
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), message);
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              message);
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1")), message);
     EXPECT_EQ(client->LoadPassengers(passengers), message);
@@ -802,7 +811,7 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
                   {"1515974400000", "n", "G1", "O", fromStation, toStation, "l", "t"})),
               message);
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
-    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+    EXPECT_EQ(Outcome(client->CancelOrder("E1")), message);
 }
 
 TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
@@ -835,7 +844,8 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(client->LoadPassengers(passengers), "成功");
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "无法连接到服务：连接中断");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "无法连接到服务：连接中断");
     EXPECT_TRUE(trains.empty());
     // Every operation of the typed service: unreachable, with the transfer's failure.
     const auto expectUnreachable = [&](const ServiceError& error, const char* operation) {
@@ -861,7 +871,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     expectUnreachable(client->QueryOrderWaitTime("t").error(), "wait");
     expectUnreachable(client->ResultOrderForDcQueue("E1", "t").error(), "result");
     expectUnreachable(client->UnfinishedOrders().error(), "unfinished orders");
-    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+    expectUnreachable(client->CancelOrder("E1").error(), "cancel");
     EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
 }

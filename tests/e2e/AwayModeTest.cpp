@@ -245,7 +245,7 @@ protected:
             EXPECT_TRUE(sim_.PayOrder(orders[0].sequenceNo));
         }
         if (then == Then::kCancel && !orders.empty()) {
-            EXPECT_EQ(state_->client.CancelOrder(orders[0].sequenceNo), ResultSuccess);
+            EXPECT_TRUE(state_->client.CancelOrder(orders[0].sequenceNo).has_value());
         }
         // Read 1: the worker's pay deadline; 2: away mode's seats; 3: the reminder's check.
         EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kUnfinishedPath).size() >= 3; }, 30000));

@@ -345,19 +345,25 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     }
 }
 
-// The berth wish of a row goes into seatDetailType for 硬卧, one berth of the kind per
-// passenger; 软卧's order takes none, and a row without a wish sends what it always sent.
-TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
+// Each row's berth wish goes into seatDetailType for 硬卧, counted by berth over the party, and
+// the log names the class with the berths wished; 软卧's order takes none, and a party without a
+// wish sends what it always sent.
+TEST(GrabPartyRequestsTest, BerthWishesOfTheParty) {
     struct Case {
         const char* name;
-        int passengers;
-        const char* seatOrder;
+        std::vector<const char*> seatOrders;  // one row each
         const char* seatDetailType;
+        const char* seatClass;  // as the log line names it
     };
     const std::vector<Case> cases{
-        {"lower, alone", 1, "硬卧|下铺,", "001"}, {"upper, alone", 1, "硬卧|上铺,", "100"},
-        {"middle, two", 2, "硬卧|中铺,", "020"},  {"lower, three", 3, "硬卧|下铺,", "003"},
-        {"no wish", 2, "硬卧| ,", "000"},         {"soft sleeper", 1, "软卧|下铺,", "000"},
+        {"lower, alone", {"硬卧|下铺,"}, "001", "硬卧(下铺)"},
+        {"upper, alone", {"硬卧|上铺,"}, "100", "硬卧(上铺)"},
+        {"middle, two", {"硬卧|中铺,", "硬卧|中铺,"}, "020", "硬卧(中铺)"},
+        {"lower, three", {"硬卧|下铺,", "硬卧|下铺,", "硬卧|下铺,"}, "003", "硬卧(下铺)"},
+        {"lower for one", {"硬卧| ,", "硬卧|下铺,"}, "001", "硬卧(下铺)"},
+        {"each their own", {"硬卧|下铺,", "硬卧|上铺,", "硬卧|下铺,"}, "102", "硬卧(下铺、上铺)"},
+        {"no wish", {"硬卧| ,", "硬卧| ,"}, "000", "硬卧"},
+        {"soft sleeper", {"软卧|下铺,"}, "000", "软卧"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,18 +374,20 @@ TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
         service.SetTrain(train);
         testing::RecordingObserver observer;
         GrabListModel list;
-        for (int n = 1; n <= c.passengers; ++n) {
-            RowSpec spec = Traveller(n);
-            spec.seatOrder = c.seatOrder;
+        for (std::size_t n = 0; n < c.seatOrders.size(); ++n) {
+            RowSpec spec = Traveller(static_cast<int>(n) + 1);
+            spec.seatOrder = c.seatOrders[n];
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
         engine.StartGrabbing();
-        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+        ASSERT_TRUE(observer.WaitForLogLines(c.seatOrders.size() + 1));
         const auto confirms = service.CallsOf("ConfirmSingleForQueue");
         ASSERT_EQ(confirms.size(), 1u);
         EXPECT_EQ(confirms[0].arguments[5], "");
         EXPECT_EQ(confirms[0].arguments[6], c.seatDetailType);
+        EXPECT_THAT(observer.LogLines().at(1),
+                    ::testing::HasSubstr(std::string(",席别：") + c.seatClass + "\r\n"));
     }
 }
 

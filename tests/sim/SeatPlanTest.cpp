@@ -218,5 +218,16 @@ TEST(SeatPlan, AWishedBerthIsGivenWhileOneIsFree) {
     EXPECT_EQ(Where("3", uppers[1]), "01车002号上铺");
 }
 
+// A wish for fewer berths than passengers: the wished berths first, the others the first free
+// places.
+TEST(SeatPlan, TheOthersOfAPartyWithAWishGetTheFirstFreeBerths) {
+    SeatPlan plan;
+    const std::vector<SeatPlace> given = plan.Take(kTrain, "3", 3, "", BerthWish{0, 0, 1});
+    ASSERT_EQ(given.size(), 3u);
+    EXPECT_EQ(Where("3", given[0]), "01车001号下铺");
+    EXPECT_EQ(Where("3", given[1]), "01车001号上铺");
+    EXPECT_EQ(Where("3", given[2]), "01车001号中铺");
+}
+
 }  // namespace
 }  // namespace lunvex::sim

@@ -64,6 +64,7 @@ struct AttemptInput {
 };
 
 using lunvex::testing::Outcome;
+using lunvex::testing::OutcomeInto;
 
 // "成功", or the failing step and the service's words ("<step>: <message>").
 template <typename T>

@@ -57,7 +57,8 @@ TEST_F(StationListTest, TheRunningClientUsesANewerListAtOnce) {
         std::string from = "VNP";
         std::string to = "AOH";
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+                  "成功");
         return trains.empty() ? std::string() : trains.front().fromStationName;
     };
     std::atomic<bool> refreshed{false};

@@ -36,9 +36,6 @@ namespace {
 const QColor kTrainRowColour(128, 128, 128);
 constexpr int kStationColumnWidth = 80;
 
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 QString Local(const std::string& text) {
     return QString::fromUtf8(text);
 }
@@ -181,7 +178,7 @@ bool QueryScreen::TakeStations() {
             return false;
         }
     }
-    if (from->telecode == to->telecode) {
+    if (from->station.code == to->station.code) {
         ShowMessage(&window_, QStringLiteral("出发站和到达站不能相同"));
         return false;
     }
@@ -191,24 +188,24 @@ bool QueryScreen::TakeStations() {
             box->setText((*choice)->text);
         }
     }
+    queriedFrom_ = from->station;
+    queriedTo_ = to->station;
     return true;
 }
 
 void QueryScreen::QueryAndFill(bool isStudent) {
-    std::vector<TrainRecord> trains;
     const std::string date = DateText(*travelDate_);
-    std::string from = Utf8(fromStation_->text());
-    std::string to = Utf8(toStation_->text());
-    const std::string status = RunWithoutFreezing(
-        [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
-    if (status != ResultSuccess) {
+    const TrainQuery query{date, queriedFrom_, queriedTo_, isStudent};
+    ServiceResult<std::vector<TrainRecord>> trains =
+        RunWithoutFreezing([&] { return state_.client.QueryTickets(query); });
+    if (!trains) {
         RebuildGrid({}, {});  // no train of an earlier query may pass for this one's
         resultFrame_->setTitle(QStringLiteral("查询结果"));
-        ShowMessage(&window_, FailureMessage(status));
+        ShowMessage(&window_, FailureMessage(trains.error().message));
         return;
     }
-    const int trainCount = static_cast<int>(trains.size());
-    RebuildGrid(std::move(trains), date);
+    const int trainCount = static_cast<int>(trains->size());
+    RebuildGrid(std::move(*trains), date);
     resultFrame_->setTitle(Summary(date, trainCount));
 }
 
@@ -270,9 +267,8 @@ void QueryScreen::AppendTrainRow(const TrainRecord& train) {
 
 QString QueryScreen::Summary(const std::string& date, int trainCount) const {
     return QStringLiteral("出发日期:") + Local(date) + QStringLiteral("  ") +
-           Local(TextBefore(Utf8(fromStation_->text()), "|")) + QStringLiteral("->") +
-           Local(TextBefore(Utf8(toStation_->text()), "|")) + QStringLiteral("(共查询到") +
-           QString::number(trainCount) + QStringLiteral("趟列车)");
+           Local(queriedFrom_.name) + QStringLiteral("->") + Local(queriedTo_.name) +
+           QStringLiteral("(共查询到") + QString::number(trainCount) + QStringLiteral("趟列车)");
 }
 
 // Row 0 is the header row: only the rows below it are trains.

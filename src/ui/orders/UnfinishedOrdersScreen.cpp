@@ -169,9 +169,9 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
         return;
     }
     const QString orderNumber = QString::fromStdString(sequenceNo);
-    const std::string status =
+    const ServiceStatus cancelled =
         RunWithoutFreezing([this, &sequenceNo] { return state_.client.CancelOrder(sequenceNo); });
-    if (status != ResultSuccess) {
+    if (!cancelled) {
         ShowMessage(&window_,
                     QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消失败，请重试"));
         return;
