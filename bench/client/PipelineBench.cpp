@@ -58,8 +58,10 @@ public:
                        .duration = "06:00",
                        .seats = {{"O", "有"}}});
         client_->FetchCaptcha();
-        ok_ = ok_ && client_->Login("bench", "pw", sim_.CorrectCaptchaAnswer(jar_.Text())) &&
-              client_->LoadPassengers(passengers_) == "成功" && !passengers_.empty();
+        ok_ = ok_ && client_->Login("bench", "pw", sim_.CorrectCaptchaAnswer(jar_.Text()));
+        passengers_ = ok_ ? client_->LoadPassengers().value_or(std::vector<PassengerRecord>{})
+                          : std::vector<PassengerRecord>{};
+        ok_ = ok_ && !passengers_.empty();
         if (latencyMs > 0) {
             for (const char* path : PipelinePaths) {
                 sim_.SetFault(path, {.kind = sim::FaultKind::Latency, .delayMs = latencyMs});

@@ -95,8 +95,7 @@ void BM_FindStations(benchmark::State& state, const std::string& key, bool byLet
     CookieJar jar;
     const TicketClient client("https://127.0.0.1:1", jar);
     for (auto _ : state) {
-        std::vector<std::string> matches;
-        client.FindStations(key, byLetters, matches);
+        std::vector<Station> matches = client.FindStations(key, byLetters);
         benchmark::DoNotOptimize(matches.data());
     }
 }

@@ -135,20 +135,21 @@ SessionState TicketClient::CheckSession() {
     return UserSignedOut(reply) ? SessionState::kSignedOut : SessionState::kUnknown;
 }
 
-void TicketClient::FindStations(const std::string& key, bool byLetters,
-                                std::vector<std::string>& matches) const {
+std::vector<Station> TicketClient::FindStations(const std::string& key, bool byLetters) const {
+    std::vector<Station> matches;
     if (byLetters && key.size() < 2) {
-        return;
+        return matches;
     }
     const std::shared_ptr<const StationTableInUse> table = CurrentStations();
     // One pass per kind of match, so each kind keeps the table's order.
     for (StationMatch wanted : {StationMatch::kExact, StationMatch::kPrefix, StationMatch::kCode}) {
         for (const StationRecord& station : table->stations) {
             if (MatchStation(station, key, byLetters) == wanted) {
-                matches.push_back(station.name + "|" + station.telecode);
+                matches.push_back({station.name, station.telecode});
             }
         }
     }
+    return matches;
 }
 
 }  // namespace lunvex

@@ -15,6 +15,7 @@
 #include "client/OrderPassengers.h"
 #include "client/Records.h"
 #include "client/SessionState.h"
+#include "client/Station.h"
 #include "client/StationList.h"
 #include "client/TicketService.h"
 #include "net/ClockOffsetEstimator.h"
@@ -52,11 +53,12 @@ public:
     SessionState CheckSession() override;
 
     // Passengers and queries
-    std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
-    // Appends the station choice texts ("name|telecode") that `key` names: exact matches, then
-    // prefix matches, then short code and initials matches, each in table order (MatchStation).
-    void FindStations(const std::string& key, bool byLetters,
-                      std::vector<std::string>& matches) const;
+    // The account's passengers; refused in the service's words (signed out among them), or
+    // unreachable.
+    ServiceResult<std::vector<PassengerRecord>> LoadPassengers();
+    // The stations `key` names: exact matches, then prefix matches, then short code and
+    // initials matches, each in table order (MatchStation).
+    std::vector<Station> FindStations(const std::string& key, bool byLetters) const;
     // The query screen's trains between the query's stations (their codes are sent), station
     // names resolved through the station table; or the service's refusal, or why none came.
     ServiceResult<std::vector<TrainRecord>> QueryTickets(const TrainQuery& query);

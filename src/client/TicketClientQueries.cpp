@@ -9,20 +9,21 @@
 
 namespace lunvex {
 
-std::string TicketClient::LoadPassengers(std::vector<PassengerRecord>& passengers) {
+ServiceResult<std::vector<PassengerRecord>> TicketClient::LoadPassengers() {
+    TransferFailure failure = TransferFailure::None;
     const std::string page =
-        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_));
+        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
+    }
     const std::string token = PassengerPageToken(page);
     const std::string reply =
         Post("/otn/confirmPassenger/getPassengerDTOs", "_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
-             PassengerHeaders(baseUrl_));
-    if (HasServiceMessage(reply)) {
-        return FirstServiceMessage(reply);
+             PassengerHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
     }
-    std::vector<PassengerRecord> read = ReadPassengers(reply);
-    passengers.insert(passengers.end(), std::make_move_iterator(read.begin()),
-                      std::make_move_iterator(read.end()));
-    return std::string(ResultSuccess);
+    return ReadPassengersReply(reply);
 }
 
 namespace {

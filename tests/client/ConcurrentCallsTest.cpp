@@ -68,8 +68,8 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
         workers.emplace_back([&] {
             for (int round = 0; round < 10; ++round) {
                 std::vector<PassengerRecord> passengers;
-                if (client.LoadPassengers(passengers) != "成功" || passengers.size() != 1 ||
-                    passengers[0].passenger_name != "张三") {
+                if (testing::OutcomeInto(client.LoadPassengers(), passengers) != "成功" ||
+                    passengers.size() != 1 || passengers[0].passenger_name != "张三") {
                     ++wrong;
                 }
                 std::string from = "VNP", to = "AOH";

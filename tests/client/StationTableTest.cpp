@@ -81,9 +81,12 @@ TEST(StationCodeIndex, FindsByExactCodeAndPrefersTheFirstRecord) {
 
 class FindStations : public ::testing::Test {
 protected:
+    // The stations found, each written name|code, as the picker's list shows them.
     std::vector<std::string> Find(const std::string& key, bool byLetters) {
         std::vector<std::string> matches;
-        client.FindStations(key, byLetters, matches);
+        for (const Station& station : client.FindStations(key, byLetters)) {
+            matches.push_back(station.name + "|" + station.code);
+        }
         return matches;
     }
 
@@ -163,11 +166,9 @@ TEST_F(FindStations, StationKeysMatchWhenThePinyinDoesNot) {
     EXPECT_EQ(std::set<std::string>(sh.begin(), sh.end()).size(), sh.size());
 }
 
-TEST_F(FindStations, EmptyNameMatchesEveryStationAndResultsAreAppended) {
+TEST_F(FindStations, EmptyNameMatchesEveryStation) {
     EXPECT_EQ(Find("", false).size(), 2751u);
-    std::vector<std::string> matches{"kept"};
-    client.FindStations("shq", true, matches);
-    EXPECT_EQ(matches, (std::vector<std::string>{"kept", "上海虹桥|AOH"}));
+    EXPECT_EQ(client.FindStations("shq", true), (std::vector<Station>{{"上海虹桥", "AOH"}}));
 }
 
 }  // namespace

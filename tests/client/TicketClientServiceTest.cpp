@@ -168,7 +168,7 @@ TEST_F(ClientService, LoadPassengersReadsEachPassengerFromItsOwnEntry) {
     SignIn();
     const std::string jarBefore = jar.Text();
     std::vector<PassengerRecord> passengers;
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     const auto log = Log();
     ASSERT_EQ(log.size(), 2u);
     ExpectRequest(log[0], XhrPost("/otn/confirmPassenger/initDc", "_json_att=", jarBefore));
@@ -194,13 +194,14 @@ TEST_F(ClientService, LoadPassengersReadsEachPassengerFromItsOwnEntry) {
     EXPECT_EQ(passengers[2].passenger_id_type_code, "1");
     EXPECT_EQ(passengers[2].passenger_id_type_name, "二代身份证");
 
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
-    EXPECT_EQ(passengers.size(), 6u) << "a second load appends";
+    std::vector<PassengerRecord> again;
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), again), "成功");
+    EXPECT_EQ(again, passengers) << "a second load gives the same list";
 }
 
 TEST_F(ClientService, LoadPassengersWhenSignedOutGivesTheServiceMessage) {
     std::vector<PassengerRecord> passengers(1);
-    EXPECT_EQ(client->LoadPassengers(passengers), "用户未登录");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "用户未登录");
     EXPECT_EQ(passengers.size(), 1u);
 }
 
@@ -487,7 +488,7 @@ TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
 TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     SignIn();
     std::vector<PassengerRecord> passengers;
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     const PassengerRecord& passenger = passengers.at(0);
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
@@ -626,7 +627,7 @@ protected:
     QueuedAttempt RunUntilQueueCount(const std::string& day, const std::string& trainCode) {
         QueuedAttempt attempt;
         std::vector<PassengerRecord> passengers;
-        EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+        EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
         const Station from{"北京南", "VNP"};
         const Station to{"上海虹桥", "AOH"};
         attempt.train =
@@ -796,7 +797,7 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
               message);
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1")), message);
-    EXPECT_EQ(client->LoadPassengers(passengers), message);
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), message);
     EXPECT_TRUE(passengers.empty());
     EXPECT_EQ(Outcome(client->SubmitOrderRequest({"key", date, fromStation, toStation})), message);
     EXPECT_EQ(Outcome(client->ResultOrderForDcQueue("E1", "t")), message);
@@ -842,7 +843,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
     EXPECT_EQ(message, "无法连接到服务：连接中断");
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
-    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "无法连接到服务：连接中断");
     EXPECT_TRUE(passengers.empty());
     EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
               "无法连接到服务：连接中断");

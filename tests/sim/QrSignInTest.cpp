@@ -47,7 +47,7 @@ TEST_F(QrSignInTest, ScannedConfirmedThenHandedOffOnce) {
     EXPECT_EQ(Qr().HandOff(), "张三");
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
     std::vector<PassengerRecord> passengers;
-    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     EXPECT_EQ(passengers.size(), AccountPassengers().size());
 
     const ServiceResult<std::string> again = Qr().HandOff();

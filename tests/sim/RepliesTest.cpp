@@ -112,7 +112,7 @@ TEST_F(SimulatorTest, PassengerListHasTheServiceKeysInOrder) {
               std::string::npos);
 
     std::vector<PassengerRecord> passengers;
-    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     ASSERT_FALSE(passengers.empty());
     EXPECT_EQ(passengers[0].passenger_name, "张三");
     EXPECT_EQ(passengers[0].sex_name, "男");

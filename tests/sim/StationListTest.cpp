@@ -50,9 +50,7 @@ TEST_F(StationListTest, ARenamedStationIsFoundUnderItsNewNameAfterARestart) {
 // and a query answered with the new station's code reads it, while a query runs meanwhile.
 TEST_F(StationListTest, TheRunningClientUsesANewerListAtOnce) {
     sim.PutStation("VNP", "北京大兴南", "beijingdaxingnan", "bjdxn");
-    std::vector<std::string> before;
-    client->FindStations("beijingdaxingnan", true, before);
-    EXPECT_TRUE(before.empty());
+    EXPECT_TRUE(client->FindStations("beijingdaxingnan", true).empty());
     const auto departureName = [&] {
         std::string from = "VNP";
         std::string to = "AOH";
@@ -70,9 +68,8 @@ TEST_F(StationListTest, TheRunningClientUsesANewerListAtOnce) {
     EXPECT_EQ(RefreshStationsInUse(*client, folder()), StationListRefresh::Updated);
     refreshed = true;
     querying.join();
-    std::vector<std::string> after;
-    client->FindStations("beijingdaxingnan", true, after);
-    EXPECT_EQ(after, std::vector<std::string>{"北京大兴南|VNP"});
+    EXPECT_EQ(client->FindStations("beijingdaxingnan", true),
+              (std::vector<Station>{{"北京大兴南", "VNP"}}));
     EXPECT_EQ(departureName(), "北京大兴南");
 }
 

@@ -282,9 +282,7 @@ void LoginScreen::OnSessionLost() {
 void LoginScreen::StartPassengerLoader() {
     passengerLoader_.Run(
         [&client = state_.client] {
-            std::vector<PassengerRecord> loaded;
-            client.LoadPassengers(loaded);
-            return loaded;
+            return client.LoadPassengers().value_or(std::vector<PassengerRecord>{});
         },
         [this](const std::vector<PassengerRecord>& loaded) {
             if (!loaded.empty()) {
