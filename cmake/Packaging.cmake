@@ -12,8 +12,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Chinese captions need a CJK font; the TLS peers are checked against the system's CA list; the
-# payment panel draws its QR code with libqrencode (dpkg-shlibdeps names it as well).
+# payment panel draws its QR code with libqrencode (dpkg-shlibdeps names it as well); Qt's own
+# buttons speak Chinese from the Qt translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-wqy-microhei | fonts-noto-cjk, ca-certificates, libqrencode4")
+    "fonts-wqy-microhei | fonts-noto-cjk, ca-certificates, libqrencode4,
+    qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

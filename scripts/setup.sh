@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
-    qt6-base-dev qt6-declarative-dev
+    qt6-base-dev qt6-declarative-dev qt6-translations-l10n
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
     libqrencode-dev libqrencode4
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 // lunvex-sim: the service simulator as a program of its own. See Usage() below.
-// Serves until interrupted; prints the URL, the CA file to trust and the demo account.
+// Serves until interrupted; prints the URL, the CA file to trust (or the certificate given) and
+// the demo account.
 #include <QGuiApplication>
 
 #include <pthread.h>
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "                  [--fault PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]]...\n"
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
     "                  [--session-idle MINUTES] [--query-limit N/SECONDS] [--ban SECONDS]\n"
-    "                  [--stock-lag MS]\n"
+    "                  [--ban-quiet SECONDS] [--stock-lag MS] [--station-list classic|current]\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -39,18 +40,25 @@ constexpr const char* kUsage =
     "  --fault SPEC         a fault on one endpoint; may be given once per endpoint. Kinds:\n"
     "                       latency, server-error, empty-body, connection-reset,\n"
     "                       slower-than-timeout, truncated-json, malformed-json,\n"
-    "                       messages-error, service-busy, reply-lost\n"
+    "                       messages-error, service-busy, reply-lost, cookie-flood\n"
+    "                       (1,000 more cookies on the reply); PATH * is every path\n"
     "  --request-log FILE   append one line per request to FILE (passwords masked)\n"
     "  --query-path PATH    move the ticket query to PATH (/otn/leftTicket/query…)\n"
     "  --clock-offset S     run the service's clock S seconds off the machine's (negative:\n"
     "                       behind; thousandths allowed), Date headers included\n"
     "  --session-idle M     a session idle M minutes is gone (default 30)\n"
     "  --query-limit N/S    past N ticket queries from one address within S seconds, redirect\n"
-    "                       its queries to the error page for a ban (default: no limit)\n"
+    "                       its queries to the error page for a ban (default: 2000/10 in\n"
+    "                       the demo and query-moved scenarios, no limit in empty)\n"
     "  --ban S              the first ban, in seconds (default 60); each query during a ban\n"
     "                       doubles it, up to an hour; it ends after a quiet spell as long\n"
+    "  --ban-quiet S        instead, each query during a ban starts it again at S seconds:\n"
+    "                       the ban ends only after S seconds without a query\n"
     "  --stock-lag MS       the counts a query shows lag the real stock by up to MS\n"
     "                       milliseconds (default 0)\n"
+    "  --station-list FORM  classic (station_name.js?station_version=…, six fields an entry;\n"
+    "                       the default) or current (station_name_new_v….js, eleven fields:\n"
+    "                       the six, the city's code and name, three empty ones)\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
@@ -128,6 +136,16 @@ std::string SetFirstBan(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetBanQuietSpell(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long seconds = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || seconds < 1 || seconds > 172800) {
+        return "\"" + value + "\" is not a number of seconds (1 to 172800)";
+    }
+    options.simulator.queryLimit.quietSpell = std::chrono::seconds(seconds);
+    return {};
+}
+
 std::string SetStockLag(ProgramOptions& options, const std::string& value) {
     char* end = nullptr;
     const long ms = std::strtol(value.c_str(), &end, 10);
@@ -153,6 +171,7 @@ const std::vector<OptionRule>& Rules() {
         {"--session-idle", SetSessionIdle},
         {"--query-limit", SetQueryLimit},
         {"--ban", SetFirstBan},
+        {"--ban-quiet", SetBanQuietSpell},
         {"--stock-lag", SetStockLag},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
@@ -183,6 +202,15 @@ const std::vector<OptionRule>& Rules() {
                  return "\"" + v + "\" cannot be written";
              }
              o.simulator.requestLogFile = v;
+             return {};
+         }},
+        {"--station-list",
+         [](ProgramOptions& o, const std::string& v) -> std::string {
+             if (v != "classic" && v != "current") {
+                 return "\"" + v + "\" is not a station list form (classic or current)";
+             }
+             o.simulator.stationListForm = v == "classic" ? lunvex::sim::StationListForm::kClassic
+                                                          : lunvex::sim::StationListForm::kCurrent;
              return {};
          }},
         {"--query-path",
@@ -279,11 +307,20 @@ int main(int argc, char** argv) {
     for (const PathFault& fault : options.faults) {
         simulator.SetFault(fault.path, fault.fault);
     }
-    std::printf("URL: %s\nCA file: %s\n", simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
+    // A generated certificate is its own CA; one given with --cert is the server's certificate,
+    // to be trusted through the CA that signed it.
+    std::printf(options.simulator.certFile.empty() ? "URL: %s\nCA file: %s\n"
+                                                   : "URL: %s\nCertificate: %s (given with "
+                                                     "--cert; trust the CA that signed it)\n",
+                simulator.BaseUrl().c_str(), simulator.CaFile().c_str());
     if (!simulator.DemoUserName().empty()) {
         std::printf("Demo account: %s  password: %s\n", simulator.DemoUserName().c_str(),
                     simulator.DemoPassword().c_str());
     }
+    std::printf(
+        "QR sign-in: scan with GET %s/sim/qr/scan, confirm with GET %s/sim/qr/confirm"
+        " (?uuid=…&user=…; default: the latest code and the demo account)\n",
+        simulator.BaseUrl().c_str(), simulator.BaseUrl().c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

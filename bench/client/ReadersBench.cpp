@@ -1,6 +1,11 @@
 // Taking replies apart and searching stations, without the network.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "client/ReplyFixtures.h"
 #include "client/StationList.h"
 #include "client/StationTable.h"
@@ -37,6 +42,27 @@ const std::string& Reply300() {
     return reply;
 }
 
+// The anchor for the two readers below: a plain JSON parse of the same bytes (Qt's parser, the
+// one JSON library the program already links), reaching the 300 texts of the result list.
+void BM_QueryReplyPlainJsonParse300(benchmark::State& state) {
+    const std::string& body = Reply300();
+    for (auto _ : state) {
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
+        const QJsonArray result = document.object()
+                                      .value(QStringLiteral("data"))
+                                      .toObject()
+                                      .value(QStringLiteral("result"))
+                                      .toArray();
+        benchmark::DoNotOptimize(result.size());
+        if (result.size() != 300) {
+            state.SkipWithError("wrong train count");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_QueryReplyPlainJsonParse300)->Unit(benchmark::kMicrosecond);
+
 void BM_QueryTicketsTakeApart300(benchmark::State& state) {
     const StationCodeIndex index(Stations());
     const std::string& body = Reply300();
@@ -69,8 +95,7 @@ void BM_FindStations(benchmark::State& state, const std::string& key, bool byLet
     CookieJar jar;
     const TicketClient client("https://127.0.0.1:1", jar);
     for (auto _ : state) {
-        std::vector<std::string> matches;
-        client.FindStations(key, byLetters, matches);
+        std::vector<Station> matches = client.FindStations(key, byLetters);
         benchmark::DoNotOptimize(matches.data());
     }
 }

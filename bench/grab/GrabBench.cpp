@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -82,10 +83,7 @@ void BM_ReactionToReturnedTickets(benchmark::State& state) {
     }
     const std::string date = service.sim.DateFromToday(3);
     service.sim.AddTrain(date, "VNP", "AOH", {.code = "G101", .seats = {{"O", "无"}}});
-    GrabListModel list;
-    list.AppendRow(testing::MakeRow(Row("G101", date)));
     testing::RecordingObserver observer;
-    GrabEngine engine(list, *service.client, observer);
     std::mt19937 random(1);
     std::uniform_int_distribution<int> phaseMs(0, 199);
     double worstMs = 0;
@@ -93,6 +91,10 @@ void BM_ReactionToReturnedTickets(benchmark::State& state) {
     for (auto _ : state) {
         service.sim.SetSeatCount(date, "G101", "O", "无");
         service.sim.ClearRequestLog();
+        // A fresh list each time: a row that has ordered is done and is not grabbed again.
+        GrabListModel list;
+        list.AppendRow(testing::MakeRow(Row("G101", date)));
+        GrabEngine engine(list, *service.client, observer);
         engine.StartGrabbing();
         WaitFor([&] { return !service.RequestsTo(testing::kQueryPath).empty(); }, 5s);
         std::this_thread::sleep_for(std::chrono::milliseconds(phaseMs(random)));
@@ -118,9 +120,14 @@ void BM_ReactionToReturnedTickets(benchmark::State& state) {
     state.counters["bound_ms"] = 200 + queryMs + 10;
     state.counters["within_bound"] = worstMs <= 200 + queryMs + 10 ? 1 : 0;
 }
+// LUNVEX_GRAB_BENCH_REACTIONS returned tickets (40 unless set).
+int ReactionCount() {
+    const char* count = std::getenv("LUNVEX_GRAB_BENCH_REACTIONS");
+    return count != nullptr ? std::max(std::atoi(count), 1) : 40;
+}
 BENCHMARK(BM_ReactionToReturnedTickets)
     ->UseManualTime()
-    ->Iterations(40)
+    ->Iterations(ReactionCount())
     ->Unit(benchmark::kMillisecond);
 
 // The real client (on the signed-in jar), with each worker thread's CPU time read after every

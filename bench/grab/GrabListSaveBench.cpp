@@ -3,6 +3,8 @@
 // changing (UI) thread, the save itself being made on the saver's thread.
 #include <benchmark/benchmark.h>
 
+#include "support/SmokeRun.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <string>
@@ -68,7 +70,10 @@ void BM_ChangeOfAKeptList(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ChangeOfAKeptList)->Arg(125000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOfAKeptList)
+    ->Arg(bench::SizeOr(125000, 1000))
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lunvex

@@ -1,7 +1,9 @@
 // One exchange against a loopback HTTPS server: HttpExchange next to raw libcurl on a single
 // kept-alive handle, in the same run.
 #include <benchmark/benchmark.h>
+
 #include <curl/curl.h>
+#include "support/SmokeRun.h"
 
 #include <string>
 
@@ -84,9 +86,18 @@ void BM_HttpExchangeWithJar(benchmark::State& state) {
 }
 
 // Alternating, repeated: the figures are compared as medians of the same run.
-BENCHMARK(BM_RawCurlKeptAliveHandle)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.5);
-BENCHMARK(BM_HttpExchange)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.5);
-BENCHMARK(BM_HttpExchangeWithJar)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.5);
+BENCHMARK(BM_RawCurlKeptAliveHandle)
+    ->Repetitions(lunvex::bench::RepetitionsOr(5))
+    ->ReportAggregatesOnly(true)
+    ->MinTime(lunvex::bench::MinTimeOr(0.5));
+BENCHMARK(BM_HttpExchange)
+    ->Repetitions(lunvex::bench::RepetitionsOr(5))
+    ->ReportAggregatesOnly(true)
+    ->MinTime(lunvex::bench::MinTimeOr(0.5));
+BENCHMARK(BM_HttpExchangeWithJar)
+    ->Repetitions(lunvex::bench::RepetitionsOr(5))
+    ->ReportAggregatesOnly(true)
+    ->MinTime(lunvex::bench::MinTimeOr(0.5));
 
 }  // namespace
 

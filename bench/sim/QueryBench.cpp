@@ -1,7 +1,9 @@
 // Kept-alive remaining-ticket queries against the simulator on loopback, one connection per
 // client thread; the reply lists 20 trains.
 #include <benchmark/benchmark.h>
+
 #include <curl/curl.h>
+#include "support/SmokeRun.h"
 
 #include <cstdio>
 #include <memory>
@@ -69,7 +71,10 @@ void KeptAliveQueries(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bytes) / std::max<int64_t>(1, state.iterations()),
                            benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(KeptAliveQueries)->UseRealTime()->ThreadRange(1, 4)->MinTime(2.0);
+BENCHMARK(KeptAliveQueries)
+    ->UseRealTime()
+    ->ThreadRange(1, 4)
+    ->MinTime(lunvex::bench::MinTimeOr(2.0));
 
 }  // namespace
 

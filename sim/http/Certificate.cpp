@@ -65,8 +65,7 @@ bool AddExtension(X509* cert, int nid, const char* value) {
 
 bool AddLoopbackExtensions(X509* cert) {
     return AddExtension(cert, NID_basic_constraints, "critical,CA:TRUE") &&
-           AddExtension(cert, NID_key_usage,
-                        "critical,digitalSignature,keyEncipherment,keyCertSign") &&
+           AddExtension(cert, NID_key_usage, "critical,digitalSignature,keyCertSign") &&
            AddExtension(cert, NID_ext_key_usage, "serverAuth") &&
            AddExtension(cert, NID_subject_key_identifier, "hash") &&
            AddExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
@@ -128,7 +127,9 @@ private:
 }  // namespace
 
 CertificateFiles MakeLoopbackCertificate() {
-    KeyPtr key(EVP_RSA_gen(2048));
+    // P-256: made in well under a millisecond, where an RSA key takes a random 50 to 500 ms that
+    // every demo start and every test server would wait for.
+    KeyPtr key(EVP_EC_gen("P-256"));
     if (!key)
         return {};
     CertPtr cert = MakeSelfSigned(key.get());

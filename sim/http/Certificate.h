@@ -10,7 +10,7 @@ struct CertificateFiles {
     std::string keyFile;   // PEM private key (readable by the owner only)
 };
 
-// Generates an RSA-2048 key and a self-signed X.509 certificate for IP:127.0.0.1 and
+// Generates an elliptic-curve (P-256) key and a self-signed X.509 certificate for IP:127.0.0.1 and
 // DNS:localhost into a fresh temporary directory. Returns empty paths on failure.
 CertificateFiles MakeLoopbackCertificate();
 

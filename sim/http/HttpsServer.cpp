@@ -34,8 +34,6 @@ constexpr int kTransferTimeoutSeconds = 30;
 // From its first byte, a request must be whole within this, however slowly its bytes come.
 constexpr std::chrono::seconds kRequestDeadline(10);
 constexpr std::chrono::seconds kWriteDeadline(kTransferTimeoutSeconds);
-constexpr std::size_t kMaxConnections = 512;
-constexpr std::size_t kMaxConnectionsPerAddress = 128;
 constexpr int kListenBacklog = 1024;
 constexpr int kDeadlineCheckMs = 250;
 
@@ -230,9 +228,9 @@ bool HttpsServer::MakeRoom(uint32_t address) {
         }
     }
     Connection* victim = nullptr;
-    if (fromAddress >= kMaxConnectionsPerAddress) {
+    if (fromAddress >= limits_.perAddress) {
         victim = oldestFromAddress;
-    } else if (open >= kMaxConnections) {
+    } else if (open >= limits_.total) {
         victim = oldest;
     } else {
         return true;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -31,11 +32,19 @@ class HttpsServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
+    // The connection caps: every open connection, and those from one address.
+    struct ConnectionLimits {
+        std::size_t total = 512;
+        std::size_t perAddress = 128;
+    };
+
     explicit HttpsServer(Handler handler);
     ~HttpsServer();
     HttpsServer(const HttpsServer&) = delete;
     HttpsServer& operator=(const HttpsServer&) = delete;
 
+    // Before Start: other caps than the service's (a benchmark's many clients from one address).
+    void SetConnectionLimits(ConnectionLimits limits) { limits_ = limits; }
     // Loads the certificate, binds 127.0.0.1:`port` (0: any) and starts accepting.
     bool Start(int port, const std::string& certFile, const std::string& keyFile);
     void Stop();
@@ -77,6 +86,7 @@ private:
     static void Evict(Connection& connection);
 
     Handler handler_;
+    ConnectionLimits limits_;
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int wakeRead_ = -1;

@@ -66,6 +66,7 @@ TrainSpec SpecOf(const DemoTrain& train, int day) {
     spec.arriveTime = train.arrive;
     spec.duration = train.duration;
     spec.locationCode = train.location;
+    spec.takesWaitlist = train.highSpeed;  // so a sold-out class can say so
     if (train.highSpeed) {
         spec.seats = {{"9", VariedCount(spec.code, day, 1)},
                       {"M", VariedCount(spec.code, day, 2)},

@@ -28,6 +28,7 @@ constexpr std::pair<std::string_view, FaultKind> kKindNames[] = {
     {"messages-error", FaultKind::MessagesError},
     {"service-busy", FaultKind::ServiceBusy},
     {"reply-lost", FaultKind::ReplyLost},
+    {"cookie-flood", FaultKind::CookieFlood},
 };
 
 std::optional<int> Count(std::string_view text, int least) {
@@ -75,8 +76,10 @@ bool ApplySetting(std::string_view setting, Fault& fault, std::string& error) {
 
 std::optional<PathFault> ParseFaultText(std::string_view text, std::string& error) {
     const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || !text.starts_with("/otn/")) {
-        error = "\"" + std::string(text) + "\" is not PATH=KIND (the path begins with /otn/)";
+    const bool everyPath = text.substr(0, equals) == kEveryPath;
+    if (equals == std::string_view::npos || (!text.starts_with("/otn/") && !everyPath)) {
+        error = "\"" + std::string(text) +
+                "\" is not PATH=KIND (the path begins with /otn/, or is * for every path)";
         return std::nullopt;
     }
     PathFault parsed{std::string(text.substr(0, equals)), {}};
@@ -113,7 +116,10 @@ void FaultTable::Clear() {
 
 std::optional<Fault> FaultTable::Take(const std::string& path) {
     std::lock_guard lock(mutex_);
-    const auto found = faults_.find(path);
+    auto found = faults_.find(path);
+    if (found == faults_.end()) {
+        found = faults_.find(std::string(kEveryPath));
+    }
     if (found == faults_.end()) {
         return std::nullopt;
     }
@@ -169,6 +175,12 @@ void SpoilReply(const Fault& fault, HttpReply& reply) {
             break;
         case FaultKind::ReplyLost:
             reply.resetConnection = true;
+            break;
+        case FaultKind::CookieFlood:
+            for (int i = 0; i < kFloodCookies; ++i) {
+                reply.AddHeader("Set-Cookie",
+                                "flood" + std::to_string(i) + "=" + std::to_string(i) + "; Path=/");
+            }
             break;
         default:
             break;

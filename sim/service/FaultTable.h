@@ -12,6 +12,11 @@
 
 namespace lunvex::sim {
 
+// A fault set for this path hits every path that has none of its own.
+inline constexpr std::string_view kEveryPath = "*";
+// How many cookies a cookie flood sets.
+inline constexpr int kFloodCookies = 1000;
+
 class FaultTable {
 public:
     void Set(const std::string& path, const Fault& fault);
@@ -31,7 +36,8 @@ private:
 // A fault written as text, "PATH=KIND[,delay=MS][,times=N][,one-in=N][,message=TEXT]", for
 // example "/otn/leftTicket/query=server-error,one-in=3". Kinds: latency, server-error,
 // empty-body, connection-reset, slower-than-timeout, truncated-json, malformed-json,
-// messages-error, service-busy, reply-lost. On a mistake: nothing, and `error` says what.
+// messages-error, service-busy, reply-lost, cookie-flood; PATH "*" is every path. On a mistake:
+// nothing, and `error` says what.
 struct PathFault {
     std::string path;
     Fault fault;

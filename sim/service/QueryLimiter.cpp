@@ -23,7 +23,8 @@ bool QueryLimiter::Throttled(const std::string& address, Clock::time_point now) 
     }
     Address& entry = addresses_[address];
     if (now < entry.bannedUntil) {
-        entry.ban = std::min(entry.ban * 2, limit_.longestBan);
+        entry.ban = limit_.quietSpell.count() > 0 ? limit_.quietSpell
+                                                  : std::min(entry.ban * 2, limit_.longestBan);
         entry.bannedUntil = now + entry.ban;
         return true;
     }

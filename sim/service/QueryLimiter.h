@@ -2,7 +2,8 @@
 // The service's limit on ticket queries per client address: at most `limit` queries within a
 // sliding window. Past it the address is banned; each query it makes during the ban doubles the
 // ban (up to a ceiling) and starts it afresh, so the ban ends only after a quiet spell as long as
-// the ban itself. Not thread-safe: the service holds its lock while using it.
+// the ban itself; with a quiet spell set, each query starts the ban again at that length. Not
+// thread-safe: the service holds its lock while using it.
 
 #include <chrono>
 #include <deque>

@@ -101,6 +101,17 @@ std::optional<BerthWish> SeatPlan::ReadBerthWish(std::string_view seatDetailType
     return wish;
 }
 
+void SeatPlan::AddFreePlaces(const Taken& taken, std::size_t count,
+                             std::vector<SeatPlace>& places) {
+    ForEachPlace(taken.placesPerRow, [&](const SeatPlace& place) {
+        if (places.size() < count && taken.IsFree(place) &&
+            std::find(places.begin(), places.end(), place) == places.end()) {
+            places.push_back(place);
+        }
+        return places.size() >= count;
+    });
+}
+
 std::vector<SeatPlace> SeatPlan::WishedBerths(const Taken& taken, const BerthWish& wish) {
     std::vector<SeatPlace> places;
     for (int berth = 0; berth < static_cast<int>(wish.size()); ++berth) {
@@ -132,6 +143,7 @@ std::vector<SeatPlace> SeatPlan::Take(const std::string& train, std::string_view
     std::vector<SeatPlace> places;
     if (AsksBerths(berths) && IsSleeper(seatType)) {
         places = WishedBerths(taken, berths);
+        AddFreePlaces(taken, count, places);
     } else if (!chooseSeats.empty()) {
         places = AskedSeats(taken, RowLetters(seatType), chooseSeats);
     }

@@ -72,6 +72,9 @@ private:
                                              std::string_view chooseSeats);
     // The first free places of each wished berth, upper berths first; fewer when they run out.
     static std::vector<SeatPlace> WishedBerths(const Taken& taken, const BerthWish& wish);
+    // Adds the first free places not yet in `places` until it holds `count`.
+    static void AddFreePlaces(const Taken& taken, std::size_t count,
+                              std::vector<SeatPlace>& places);
     static std::vector<SeatPlace> SideBySide(const Taken& taken, std::size_t count);
     static std::vector<SeatPlace> OneAfterAnother(const Taken& taken, std::size_t count,
                                                   bool oneCoach);

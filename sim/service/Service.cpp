@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kMaxSessions = 20000;
 constexpr std::string_view kOriginalQueryPath = "/otn/leftTicket/query";
+constexpr std::string_view kClassicStationScript = "/otn/resources/js/framework/station_name.js";
+
+// The station list's script under any of its names (the endpoint serves only the current one).
+bool IsStationScriptPath(std::string_view path) {
+    return path.starts_with("/otn/resources/js/framework/station_name") && path.ends_with(".js");
+}
 
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -24,8 +30,24 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-// The value of the first cookie of that name in a Cookie header or jar text.
-std::string CookieValue(std::string_view cookies, std::string_view name) {
+bool IsPassportPath(std::string_view path) {
+    return path.starts_with("/passport/") || path.starts_with("/sim/");
+}
+
+bool AllowsMethod(std::string_view methods, std::string_view method) {
+    for (std::size_t at = methods.find(method); at != std::string_view::npos;
+         at = methods.find(method, at + 1)) {
+        const std::size_t end = at + method.size();
+        if ((at == 0 || methods[at - 1] == ' ') && (end == methods.size() || methods[end] == ' ')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Service::CookieValue(std::string_view cookies, std::string_view name) {
     while (!cookies.empty()) {
         const std::size_t end = cookies.find(';');
         const std::string entry = Trimmed(cookies.substr(0, end));
@@ -40,6 +62,8 @@ std::string CookieValue(std::string_view cookies, std::string_view name) {
     }
     return {};
 }
+
+namespace {
 
 bool IsFormPost(const HttpRequest& request) {
     return request.method == "POST" &&
@@ -65,9 +89,15 @@ const std::map<std::string_view, Service::Route>& Service::Routes() {
         {"/otn/passcodeNew/getPassCodeNew", {"GET", &Service::CaptchaImage}},
         {"/otn/passcodeNew/checkRandCodeAnsyn", {"POST", &Service::CheckCaptcha}},
         {"/otn/login/loginAysnSuggest", {"POST", &Service::Login}},
-        {"/otn/login/userLogin", {"POST", &Service::UserLogin}},
+        {"/otn/login/userLogin", {"GET POST", &Service::UserLogin}},
         {"/otn/index/initMy12306", {"GET", &Service::MyAccountPage}},
         {"/otn/login/checkUser", {"POST", &Service::CheckUser}},
+        {"/passport/web/create-qr64", {"POST", &Service::CreateQrCode}},
+        {"/passport/web/checkqr", {"POST", &Service::CheckQrCode}},
+        {"/passport/web/auth/uamtk", {"POST", &Service::PassportTicket}},
+        {"/otn/uamauthclient", {"POST", &Service::AuthClient}},
+        {"/sim/qr/scan", {"GET", &Service::PhoneScan}},
+        {"/sim/qr/confirm", {"GET", &Service::PhoneConfirm}},
         {"/otn/leftTicket/query", {"GET", &Service::QueryTickets}},
         {"/otn/leftTicket/init", {"GET", &Service::QueryPage}},
         {"/otn/resources/js/framework/station_name.js", {"GET", &Service::StationListScript}},
@@ -113,14 +143,19 @@ HttpReply Service::Dispatch(const HttpRequest& request) {
     if (std::optional<HttpReply> moved = QueryMoved(request)) {
         return *moved;
     }
-    const auto found =
-        Routes().find(IsQueryPathOfTheFamily(request.path) ? kOriginalQueryPath : request.path);
+    const auto found = Routes().find(IsQueryPathOfTheFamily(request.path) ? kOriginalQueryPath
+                                     : IsStationScriptPath(request.path)  ? kClassicStationScript
+                                                                          : request.path);
     if (found == Routes().end()) {
         return PageReply(404);
     }
-    if (request.method != found->second.method) {
+    if (!AllowsMethod(found->second.method, request.method)) {
         HttpReply reply = PageReply(405);
-        reply.AddHeader("Allow", std::string(found->second.method));
+        std::string allowed;
+        for (const char c : found->second.method) {
+            allowed += c == ' ' ? std::string(", ") : std::string(1, c);
+        }
+        reply.AddHeader("Allow", allowed);
         return reply;
     }
     return Serve(request, found->second);
@@ -186,7 +221,11 @@ HttpReply Service::Serve(const HttpRequest& request, const Route& route) {
     std::lock_guard lock(mutex_);
     Tidy();
     std::vector<std::string> setCookies;
-    Session& session = SessionFor(request, setCookies);
+    // The passport keeps no otn session: its requests carry none (the otn cookies' path), and
+    // its replies set none.
+    Session passportSession;
+    Session& session =
+        IsPassportPath(request.path) ? passportSession : SessionFor(request, setCookies);
     Exchange exchange{request,
                       FormFields(request.method == "GET" ? std::string_view(request.query)
                                  : IsFormPost(request)   ? std::string_view(request.body)

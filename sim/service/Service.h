@@ -17,6 +17,7 @@
 #include "sim/service/Captcha.h"
 #include "sim/service/FaultTable.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/QrCodes.h"
 #include "sim/service/QueryLimiter.h"
 #include "sim/service/RequestLog.h"
 #include "sim/service/ServiceClock.h"
@@ -73,6 +74,15 @@ public:
     void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
                     const std::string& initials);
     std::string StationListVersion() const;
+    void SetStationListForm(StationListForm form);
+    void SetStationListInGbk(bool gbk);
+    // The QR sign-in's codes, and the phone app's steps on them (false: refused).
+    void SetQrCodeRules(const QrCodeRules& rules);
+    // The account /sim/qr/confirm confirms for when it names none.
+    void SetPhoneUser(const std::string& userName);
+    std::string LatestQrCode() const;
+    bool ScanQrCode(const std::string& uuid);
+    bool ConfirmQrCode(const std::string& uuid, const std::string& userName);
     FaultTable& Faults() { return faults_; }
     RequestLog& Log() { return log_; }
 
@@ -86,7 +96,7 @@ private:
     };
     using Endpoint = void (Service::*)(Exchange&);
     struct Route {
-        std::string_view method;
+        std::string_view method;  // "GET", "POST" or "GET POST"
         Endpoint endpoint;
     };
     static const std::map<std::string_view, Route>& Routes();
@@ -117,6 +127,16 @@ private:
     void MyAccountPage(Exchange& exchange);
     void CheckUser(Exchange& exchange);
     std::string RefusedLogin(Account& account, const std::string& password);
+    // The QR sign-in
+    bool PassportAppIdValid(Exchange& exchange);
+    void CreateQrCode(Exchange& exchange);
+    void CheckQrCode(Exchange& exchange);
+    void PassportTicket(Exchange& exchange);
+    void AuthClient(Exchange& exchange);
+    void PhoneScan(Exchange& exchange);
+    void PhoneConfirm(Exchange& exchange);
+    // The value of the first cookie of that name in a Cookie header or jar text.
+    static std::string CookieValue(std::string_view cookies, std::string_view name);
 
     // Passengers and queries
     void QueryTickets(Exchange& exchange);
@@ -187,6 +207,8 @@ private:
     StockCache stockCache_;
     FaultTable faults_;
     RequestLog log_;
+    QrCodes qrCodes_;
+    std::string phoneUser_;
 };
 
 }  // namespace lunvex::sim

@@ -335,8 +335,8 @@ std::optional<std::string> Service::ConfirmRefusal(Session& session, const Train
                         session.checked->tickets.size())) {
         return texts::BadSeatChoice;
     }
-    // seatDetailType: "000", or for 硬卧 the count of upper, middle and lower berths wished,
-    // one per passenger.
+    // seatDetailType: "000", or for 硬卧 the count of upper, middle and lower berths wished, at
+    // most one per passenger; the passengers without a wish get any berth.
     const std::optional<BerthWish> berths = SeatPlan::ReadBerthWish(form.Get("seatDetailType"));
     if (!berths) {
         return texts::BadParameters;
@@ -345,7 +345,7 @@ std::optional<std::string> Service::ConfirmRefusal(Session& session, const Train
         if (session.checked->seatType != kHardSleeperCode) {
             return texts::NoBerthChoice;
         }
-        if (static_cast<std::size_t>((*berths)[0] + (*berths)[1] + (*berths)[2]) !=
+        if (static_cast<std::size_t>((*berths)[0] + (*berths)[1] + (*berths)[2]) >
             session.checked->tickets.size()) {
             return texts::BadParameters;
         }

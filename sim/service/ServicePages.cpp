@@ -233,10 +233,9 @@ std::string BusyPage() {
            "</div>\n</body>\n</html>\n";
 }
 
-std::string QueryPageHtml(const std::string& stationVersion) {
-    return PageHead("车票预订", "") + "<script type=\"text/javascript\" " +
-           "src=\"/otn/resources/js/framework/station_name.js?station_version=" + stationVersion +
-           "\" xml:space=\"preserve\"></script>\n<body>\n" +
+std::string QueryPageHtml(const std::string& stationScript) {
+    return PageHead("车票预订", "") + "<script type=\"text/javascript\" " + "src=\"" +
+           stationScript + "\" xml:space=\"preserve\"></script>\n<body>\n" +
            "<div id=\"t-list\"></div>\n</body>\n</html>\n";
 }
 

@@ -54,8 +54,8 @@ std::string BookingPageHtml(const std::string& token, const TicketInfo* info);
 std::string UnfinishedOrdersPageHtml(const std::vector<UnpaidOrderLine>& orders);
 std::string ErrorPage(int status);
 std::string BusyPage();
-// The ticket query page; it loads the station list script of `stationVersion`.
-std::string QueryPageHtml(const std::string& stationVersion);
+// The ticket query page; it loads the station list script at `stationScript` (path and query).
+std::string QueryPageHtml(const std::string& stationScript);
 // Where the service sends an address that queries too often.
 std::string ThrottledPage();
 

@@ -12,7 +12,7 @@
 namespace lunvex::sim {
 namespace {
 
-constexpr std::size_t kTrainFields = 37;
+constexpr std::size_t kTrainFields = 47;
 
 std::string CompactDate(std::chrono::sys_days date) {
     std::string text = ServiceClock::DateText(date);
@@ -159,6 +159,13 @@ std::string Service::TrainText(const Train& train, std::string_view fromQuery,
     fields[35] = SeatCodes(train);
     fields[34] = fields[35].empty() ? std::string() : fields[35] + "0";
     fields[36] = "0";
+    fields[37] = train.spec.takesWaitlist ? "1" : "0";
+    // What today's rows carry further, none of it read by the client.
+    fields[38] = "0";
+    fields[40] = fields[34];
+    fields[41] = "0";
+    fields[42] = "CHN,CHN";
+    fields[46] = "0";
     return JoinFields(fields);
 }
 
@@ -232,10 +239,17 @@ void Service::PassengerList(Exchange& exchange) {
 }
 
 void Service::QueryPage(Exchange& exchange) {
-    Html(exchange, QueryPageHtml(stations_.Version()));
+    Html(exchange, QueryPageHtml(stations_.ScriptSource()));
 }
 
+// Only the script the query page names is served: the other form's name is unknown.
 void Service::StationListScript(Exchange& exchange) {
+    const std::string& query = exchange.request.query;
+    if (exchange.request.path + (query.empty() ? "" : "?" + query) != stations_.ScriptSource()) {
+        exchange.reply.status = 404;
+        Html(exchange, ErrorPage(404));
+        return;
+    }
     exchange.reply.AddHeader("Content-Type", "application/javascript;charset=UTF-8");
     exchange.reply.body = stations_.ListScript();
 }
@@ -263,6 +277,16 @@ void Service::PutStation(const std::string& telecode, const std::string& name,
 std::string Service::StationListVersion() const {
     std::lock_guard lock(mutex_);
     return stations_.Version();
+}
+
+void Service::SetStationListForm(StationListForm form) {
+    std::lock_guard lock(mutex_);
+    stations_.SetForm(form);
+}
+
+void Service::SetStationListInGbk(bool gbk) {
+    std::lock_guard lock(mutex_);
+    stations_.SetGbk(gbk);
 }
 
 }  // namespace lunvex::sim

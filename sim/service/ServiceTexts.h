@@ -6,6 +6,14 @@
 namespace lunvex::sim::texts {
 
 inline constexpr const char* NotSignedIn = "用户未登录";
+// The passport's QR sign-in.
+inline constexpr const char* QrCodeMade = "生成二维码成功";
+inline constexpr const char* QrCodeWaiting = "二维码状态查询成功";
+inline constexpr const char* QrCodeScanned = "二维码已扫描";
+inline constexpr const char* QrCodeConfirmed = "扫码登录成功";
+inline constexpr const char* QrCodeExpired = "二维码已过期";
+inline constexpr const char* QrCodeUnknown = "二维码不存在或已使用";
+inline constexpr const char* TicketAccepted = "验证通过";
 inline constexpr const char* CaptchaNotChecked = "验证码不正确";
 inline constexpr const char* UnknownUser = "登录名不存在!";
 inline constexpr const char* AccountLocked =

@@ -34,6 +34,10 @@ public:
         if (options_.queryLimit.limit > 0) {
             service_.SetQueryLimit(options_.queryLimit);
         }
+        service_.SetStationListForm(options_.stationListForm);
+        qrRules_.lifetime = options_.qrCodeLifetime;
+        service_.SetQrCodeRules(qrRules_);
+        service_.SetPhoneUser(demo_.userName);
     }
 
     bool Start() {
@@ -65,6 +69,7 @@ public:
     HttpsServer server_;
     DemoAccount demo_;
     std::string certFile_;
+    QrCodeRules qrRules_;
 };
 
 Simulator::Simulator() : Simulator(Options{}) {}
@@ -232,6 +237,36 @@ void Simulator::SetStockLag(std::chrono::milliseconds lag) {
 void Simulator::PutStation(const std::string& telecode, const std::string& name,
                            const std::string& pinyin, const std::string& initials) {
     impl_->service_.PutStation(telecode, name, pinyin, initials);
+}
+
+void Simulator::SetStationListForm(StationListForm form) {
+    impl_->service_.SetStationListForm(form);
+}
+
+void Simulator::SetStationListInGbk(bool gbk) {
+    impl_->service_.SetStationListInGbk(gbk);
+}
+
+std::string Simulator::LatestQrCode() const {
+    return impl_->service_.LatestQrCode();
+}
+
+bool Simulator::ScanQrCode(const std::string& uuid) {
+    return impl_->service_.ScanQrCode(uuid);
+}
+
+bool Simulator::ConfirmQrCode(const std::string& uuid, const std::string& userName) {
+    return impl_->service_.ConfirmQrCode(uuid, userName);
+}
+
+void Simulator::ConfirmQrCodesAutomatically(const std::string& userName,
+                                            std::chrono::seconds scanAfter,
+                                            std::chrono::seconds confirmAfter) {
+    QrCodeRules rules = impl_->qrRules_;
+    rules.autoUser = userName;
+    rules.autoScanAfter = scanAfter;
+    rules.autoConfirmAfter = confirmAfter;
+    impl_->service_.SetQrCodeRules(rules);
 }
 
 std::string Simulator::StationListVersion() const {

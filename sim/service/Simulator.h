@@ -12,6 +12,8 @@
 //   "2" 软座 24, "A" 高级动卧 24, "4" 软卧 23, "5" 动卧 23, "6" 高级软卧 20, "W" 无座 26,
 //   "H" 其他 22.
 // A count text is "有", "无", a decimal number, "--" or "" (the train has no such class).
+// Field 37 is the train's waitlist (候补) flag; fields 38 to 46 follow, as today's service sends
+// more than the client reads.
 //
 // The service's state lives in sessions keyed by the JSESSIONID cookie: the signed-in user, the
 // captcha, the reserved train and the one current booking page (a new page makes the earlier
@@ -52,6 +54,7 @@ struct TrainSpec {
     bool canBuy = true;
     std::string locationCode = "P2";
     std::map<std::string, std::string> seats{};  // seat type code -> count text
+    bool takesWaitlist = false;  // field 37 "1": the service takes waitlist (候补) orders
 };
 
 // One ticket of an order: one passenger's seat.
@@ -108,6 +111,7 @@ enum class FaultKind {
     MessagesError,  // {"status":false,...,"messages":[message]} (default "系统繁忙，请稍后重试！")
     ServiceBusy,  // the service's HTML busy page
     ReplyLost,    // the request is served as usual, then the connection is reset unanswered
+    CookieFlood,  // the normal reply with 1,000 more cookies set ("flood0=0" … "flood999=999")
 };
 
 struct Fault {
@@ -117,6 +121,11 @@ struct Fault {
     int times = 0;  // how many requests it hits; 0: every request until cleared
     int oneIn = 1;  // hits the first request and then one in this many (1: every request)
 };
+
+// The station list as the service has published it: the 2010s script
+// (station_name.js?station_version=1.9001, six fields an entry) or today's
+// (station_name_new_v10091.js, eleven: the six, the city's code and name and three empty ones).
+enum class StationListForm { kClassic, kCurrent };
 
 struct LoggedRequest {
     std::string method{};
@@ -130,11 +139,14 @@ struct LoggedRequest {
 // The service's limit on ticket queries from one address: past `limit` queries within a sliding
 // `window`, queries are redirected to /otn/view/error.html for `firstBan`; every query during a
 // ban doubles it (up to `longestBan`) and starts it again, so a ban ends after a quiet spell.
+// With a `quietSpell`, every query during a ban starts it again at that length instead: the ban
+// ends only after that long without a query.
 struct QueryLimit {
     int limit = 0;  // queries per window; 0: no limit
     std::chrono::milliseconds window{std::chrono::seconds(10)};
     std::chrono::milliseconds firstBan{std::chrono::minutes(1)};
     std::chrono::milliseconds longestBan{std::chrono::hours(1)};
+    std::chrono::milliseconds quietSpell{0};  // 0: the doubling ban
 };
 
 class Simulator {
@@ -156,6 +168,9 @@ public:
         QueryLimit queryLimit{};  // limit 0: none
         // The counts a query shows lag the real stock by up to this (0: none).
         std::chrono::milliseconds stockLag{0};
+        // How long a QR sign-in code lives (service time).
+        std::chrono::seconds qrCodeLifetime{std::chrono::minutes(2)};
+        StationListForm stationListForm = StationListForm::kClassic;
     };
 
     // The scenario names Options::scenario takes.
@@ -196,6 +211,18 @@ public:
     void SetSessionIdleLimit(std::chrono::seconds limit);
     // Replaces Options::paymentTime for orders placed from now on.
     void SetPaymentTime(std::chrono::seconds paymentTime);
+    // The QR sign-in (/passport/web/create-qr64, checkqr, auth/uamtk, /otn/uamauthclient). A
+    // code lives `qrCodeLifetime` (service time); the phone app's steps are these calls, or for
+    // the standalone simulator GET /sim/qr/scan?uuid=… and /sim/qr/confirm?uuid=…&user=… (no
+    // uuid: the latest code; no user: the demo account). False: the code is unknown, used,
+    // lapsed or not in the state the step needs, or the account is unknown.
+    std::string LatestQrCode() const;  // empty: none issued
+    bool ScanQrCode(const std::string& uuid);
+    bool ConfirmQrCode(const std::string& uuid, const std::string& userName);
+    // Every code is scanned `scanAfter` after it was issued and confirmed for `userName`
+    // `confirmAfter` after it was issued (the demo's phone).
+    void ConfirmQrCodesAutomatically(const std::string& userName, std::chrono::seconds scanAfter,
+                                     std::chrono::seconds confirmAfter);
     // The picture points of the given cells joined by commas ("38.5,40,182,115").
     static std::string CaptchaAnswerFor(const std::vector<int>& cells);
 
@@ -258,6 +285,9 @@ public:
     void PutStation(const std::string& telecode, const std::string& name, const std::string& pinyin,
                     const std::string& initials);
     std::string StationListVersion() const;
+    void SetStationListForm(StationListForm form);
+    // Serves the list in GBK rather than UTF-8, as a misconfigured mirror might.
+    void SetStationListInGbk(bool gbk);
 
     std::vector<LoggedRequest> RequestLog() const;
     void ClearRequestLog();

@@ -1,7 +1,11 @@
 #include "sim/service/StationDirectory.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <map>
 
 #include "client/StationTable.h"
 
@@ -22,6 +26,24 @@ bool ReadLine(std::string_view line, std::array<std::string_view, 6>& fields) {
         line.remove_prefix(bar + 1);
     }
     return count == fields.size();
+}
+
+// `utf8` in GBK; characters GBK lacks are left out.
+std::string ToGbk(const std::string& utf8) {
+    iconv_t convert = iconv_open("GBK//IGNORE", "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return utf8;
+    }
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 16, '\0');
+    char* inPointer = in.data();
+    char* outPointer = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft);
+    iconv_close(convert);
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 }  // namespace
@@ -75,17 +97,35 @@ bool StationDirectory::SameCity(std::string_view telecodeA, std::string_view tel
 }
 
 std::string StationDirectory::Version() const {
-    return "1." + std::to_string(version_);
+    return form_ == StationListForm::kClassic ? "1." + std::to_string(version_)
+                                              : std::to_string(version_ + 1090);
+}
+
+std::string StationDirectory::ScriptSource() const {
+    const std::string folder = "/otn/resources/js/framework/";
+    return form_ == StationListForm::kClassic
+               ? folder + "station_name.js?station_version=" + Version()
+               : folder + "station_name_new_v" + Version() + ".js";
 }
 
 std::string StationDirectory::ListScript() const {
     std::string list;
+    std::map<std::string, int> cityCodes;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         list += '@' + entry.shortCode + '|' + entry.name + '|' + entry.telecode + '|' +
                 entry.pinyin + '|' + entry.initials + '|' + std::to_string(i);
+        if (form_ == StationListForm::kCurrent) {
+            const std::string city = CityOf(entry.telecode);
+            const int code =
+                cityCodes.try_emplace(city, static_cast<int>(cityCodes.size()) + 1).first->second;
+            char codeText[8];
+            std::snprintf(codeText, sizeof codeText, "%04d", code % 10000);
+            list += std::string("|") + codeText + '|' + city + "|||";
+        }
     }
-    return "var station_names ='" + list + "';";
+    const std::string script = "var station_names ='" + list + "';";
+    return gbk_ ? ToGbk(script) : script;
 }
 
 void StationDirectory::Put(const std::string& telecode, const std::string& name,

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/service/Simulator.h"
+
 namespace lunvex::sim {
 
 class StationDirectory {
@@ -22,10 +24,15 @@ public:
     std::string CityOf(std::string_view telecode) const;
     bool SameCity(std::string_view telecodeA, std::string_view telecodeB) const;
 
-    // The station list as the service publishes it, and its version ("1.9001"), named by the
-    // query page. Putting a station renames the one with that telecode, or adds it, and raises
-    // the version.
+    // The station list as the service publishes it, in either form, and its version ("1.9001",
+    // or "10091" in the current form's name), named by the query page (`ScriptSource`, the
+    // script's path and query). Putting a station renames the one with that telecode, or adds
+    // it, and raises the version. In the current form each entry carries its city's code (four
+    // digits, by the city's place in the list) and name.
+    void SetForm(StationListForm form) { form_ = form; }
+    void SetGbk(bool gbk) { gbk_ = gbk; }
     std::string Version() const;
+    std::string ScriptSource() const;
     std::string ListScript() const;
     void Put(const std::string& telecode, const std::string& name, const std::string& pinyin,
              const std::string& initials);
@@ -41,6 +48,8 @@ private:
 
     std::vector<Entry> entries_;  // in the list's order
     int version_ = 9001;
+    StationListForm form_ = StationListForm::kClassic;
+    bool gbk_ = false;
     std::unordered_map<std::string, std::string> nameByCode_;
     std::unordered_map<std::string, std::string> codeByName_;
 };

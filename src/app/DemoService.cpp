@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "sim/http/Certificate.h"
@@ -18,6 +19,7 @@ namespace {
 // remove them (unlink and rmdir are safe there).
 constexpr std::size_t kPathCapacity = 4096;
 char certificatePath[kPathCapacity];
+char bundlePath[kPathCapacity];
 char certificateDirectory[kPathCapacity];
 
 bool CopyPath(const std::string& from, char (&to)[kPathCapacity]) {
@@ -64,6 +66,10 @@ bool DemoService::Start() {
     // The demo service's clock runs a little behind, as a real server's may, so that the grab
     // page has an offset to show and the timed start one to correct.
     simulator_->SetClockOffset(std::chrono::milliseconds(-800));
+    // The demo's phone: a QR sign-in code is scanned a few seconds after it shows and confirmed
+    // a few seconds later, so every state of the panel can be seen.
+    simulator_->ConfirmQrCodesAutomatically(simulator_->DemoUserName(), std::chrono::seconds(4),
+                                            std::chrono::seconds(8));
     const bool started = simulator_->Start();
     // The server holds the key in memory from now on; it need not stay on disk.
     std::error_code ignored;
@@ -77,6 +83,24 @@ std::string DemoService::BaseUrl() const {
 std::string DemoService::CaFile() const {
     return simulator_->CaFile();
 }
+std::string DemoService::TrustedCaFile(const std::string& userCaFile) const {
+    const std::string own = CaFile();
+    if (userCaFile.empty()) {
+        return own;
+    }
+    const std::filesystem::path bundle =
+        std::filesystem::path(own).parent_path() / "trusted-ca-bundle.pem";
+    std::ifstream ownCa(own, std::ios::binary);
+    std::ifstream userCa(userCaFile, std::ios::binary);
+    std::ofstream joined(bundle, std::ios::binary | std::ios::trunc);
+    if (!ownCa || !userCa || !joined || !CopyPath(bundle.string(), bundlePath)) {
+        return own;
+    }
+    joined << ownCa.rdbuf() << '\n' << userCa.rdbuf();
+    joined.close();
+    return joined ? bundle.string() : own;
+}
+
 std::string DemoService::DemoUserName() const {
     return simulator_->DemoUserName();
 }
@@ -87,6 +111,9 @@ std::string DemoService::DemoPassword() const {
 void DemoService::RemoveCertificateFiles() {
     if (certificatePath[0] != '\0') {
         unlink(certificatePath);
+    }
+    if (bundlePath[0] != '\0') {
+        unlink(bundlePath);
     }
     if (certificateDirectory[0] != '\0') {
         rmdir(certificateDirectory);

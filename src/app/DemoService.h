@@ -23,6 +23,11 @@ public:
 
     std::string BaseUrl() const;
     std::string CaFile() const;
+    // The CA file every exchange is to trust: the demo's own certificate, and beside it the CA
+    // the user gave with --ca-file (a webhook or mail server of their own signed by a private
+    // CA), joined in one bundle next to the demo's certificate; the demo's alone when `userCaFile`
+    // is empty or cannot be joined.
+    std::string TrustedCaFile(const std::string& userCaFile) const;
     std::string DemoUserName() const;
     std::string DemoPassword() const;
 

@@ -20,7 +20,9 @@ public:
         Owned,        // this process owns the profile now
         Raised,       // another process owns it and brought its window to the front
         HeldByOther,  // another process owns it and could not be reached
-        NoLock,       // the lock file cannot be made (the folder cannot be written): not owned
+        // The lock file cannot be made (a full disk, a folder that cannot be written): this
+        // process keeps a second one out through its socket alone.
+        NoLock,
     };
 
     explicit ProfileOwner(const std::string& folder);
@@ -33,21 +35,37 @@ public:
     // process.
     void Release();
 
-    // The socket the owner of `folder` listens on.
+    // Says, in Chinese for a message box, which process holds the profile and that this one was
+    // not started (after Take gave HeldByOther).
+    QString HeldByOtherNotice();
+
+    // The socket the owner of `folder` listens on, in this process's runtime folder or in
+    // `runtimeFolder`.
     static QString SocketName(const std::string& folder);
+    static QString SocketName(const std::string& folder, const QString& runtimeFolder);
 
 signals:
     // Another instance asked for the window.
     void raiseRequested();
 
 private:
+    // How an owner's socket took the request to raise its window.
+    enum class Knock { kRaised, kNobody, kNoAnswer };
+
     bool Listen();
     void Answer();
-    bool AskOwnerToRaise();
+    static Knock AskOwnerToRaise(const QString& socketName);
+    Claim TakeWithoutLock(std::string& message);
+    Claim HeldBy(qint64 pid, const QString& host, std::string& message);
 
     std::string folder_;
     QLockFile lock_;
     QLocalServer server_;
 };
+
+// Takes the profile for this process and says on standard error what happened; when another
+// instance holds it and does not answer, a message box says so as well, since a Lunvex started
+// from a menu has no terminal to read.
+ProfileOwner::Claim TakeProfileAndTell(ProfileOwner& owner);
 
 }  // namespace lunvex

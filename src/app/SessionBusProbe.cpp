@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lunvex {
@@ -84,6 +86,9 @@ bool Answers(int fd, Clock::time_point deadline) {
     return WaitFor(fd, POLLIN, deadline);
 }
 
+// Where the address points when the bus is left out: every use fails at once.
+constexpr const char* kNoSessionBus = "unix:path=/nonexistent/lunvex-no-session-bus";
+
 }  // namespace
 
 bool SessionBusHangs(std::chrono::milliseconds limit) {
@@ -114,11 +119,28 @@ bool SessionBusHangs(std::chrono::milliseconds limit) {
     return hangs;
 }
 
+bool HasSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    return runtime != nullptr && *runtime != '\0' &&
+           stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 std::string LeaveOutAHangingSessionBus(std::chrono::milliseconds limit) {
+    if (!HasSessionBus()) {
+        // Else the bus libraries would launch a bus of their own (dbus-launch), which would
+        // outlive this process with whatever it activated.
+        setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+        return "no session bus; going on without it (no desktop notifications, no secret store)";
+    }
     if (!SessionBusHangs(limit)) {
         return {};
     }
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lunvex-no-session-bus", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
     return "the session bus does not answer; going on without it (no desktop notifications)";
 }
 

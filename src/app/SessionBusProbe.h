@@ -14,9 +14,13 @@ namespace lunvex {
 // not set, cannot be reached or answers is not hanging (the toolkit finds out at once).
 bool SessionBusHangs(std::chrono::milliseconds limit);
 
-// When the session bus hangs, points this process's bus address nowhere, so that every later
-// use fails at once (no desktop notifications this run), and returns the line to print; else
-// returns empty. Call before the application object is made.
+// Whether a session bus is named (DBUS_SESSION_BUS_ADDRESS) or at its usual place
+// ($XDG_RUNTIME_DIR/bus).
+bool HasSessionBus();
+
+// When there is no session bus, or it hangs, points this process's bus address nowhere, so that
+// every later use fails at once (no desktop notifications this run), and returns the line to print;
+// else returns empty. Call before the application object is made.
 std::string LeaveOutAHangingSessionBus(std::chrono::milliseconds limit);
 
 }  // namespace lunvex

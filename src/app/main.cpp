@@ -2,6 +2,7 @@
 // main window closes.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,21 +26,23 @@
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
+#include "ui/QtTranslations.h"
 #include "util/AllocatorArenas.h"
+#include "util/ProfileStore.h"
 
 namespace {
 
 lunvex::ProfileOwner* profileOwner = nullptr;
 
 // Takes the profile folder for this process; false when another Lunvex owns it (it was asked to
-// come to the front, or said why not) and this one is to end with `status`.
-bool TakeProfile(const std::string& folder, int& status) {
+// come to the front, or said why not, on standard error and in a message box) and this one is to
+// end with `status`. `withoutLock` is set when the profile is this process's without its lock
+// file.
+bool TakeProfile(const std::string& folder, int& status, bool& withoutLock) {
     profileOwner = new lunvex::ProfileOwner(folder);
-    std::string message;
-    const lunvex::ProfileOwner::Claim claim = profileOwner->Take(message);
-    if (!message.empty()) {
-        std::fprintf(stderr, "lunvex: %s\n", message.c_str());
-    }
+    const lunvex::ProfileOwner::Claim claim = lunvex::TakeProfileAndTell(*profileOwner);
+    withoutLock = claim == lunvex::ProfileOwner::Claim::NoLock;
     if (claim == lunvex::ProfileOwner::Claim::Raised ||
         claim == lunvex::ProfileOwner::Claim::HeldByOther) {
         status = claim == lunvex::ProfileOwner::Claim::Raised ? 0 : 1;
@@ -65,6 +68,7 @@ int main(int argc, char* argv[]) {
     // Read before the application object, so that a wrong option stops the program before it
     // needs a display.
     const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
+    lunvex::HideProxyPasswords(argc, argv);
     if (commandLine.help) {
         std::fputs(lunvex::CommandLineUsage().c_str(), stdout);
         return 0;
@@ -80,15 +84,25 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
+    if (!lunvex::InstallQtChineseTranslations()) {
+        std::fputs(
+            "lunvex: Qt's Chinese translations are not installed (qt6-translations-l10n); "
+            "its standard buttons speak English\n",
+            stderr);
+    }
 
     lunvex::ServiceSettings settings = commandLine.settings;
     const bool demoMode = commandLine.demo;
     // The demo keeps its settings and grab list in a folder of its own, never in the user's,
     // and so has its own owner.
     const std::string profileFolder = lunvex::ProfileFolder(demoMode);
-    if (int status = 0; !TakeProfile(profileFolder, status)) {
+    bool withoutLock = false;
+    if (int status = 0; !TakeProfile(profileFolder, status, withoutLock)) {
         return status;
     }
+    // A save cut short by a kill left its temporary, which may hold names and ID numbers; one
+    // younger than a minute may belong to a save of a program that just ended.
+    lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
     std::unique_ptr<lunvex::DemoService> demo;
     if (demoMode) {
         demo = std::make_unique<lunvex::DemoService>();
@@ -97,7 +111,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         settings.serviceBaseUrl = demo->BaseUrl();
-        settings.caFile = demo->CaFile();
+        // The demo's service is trusted, and so is the user's own CA, for the away channels.
+        settings.caFile = demo->TrustedCaFile(settings.caFile);
     }
     lunvex::TransportOptions transport = lunvex::GetTransportOptions();
     transport.caFile = settings.caFile;
@@ -111,9 +126,7 @@ int main(int argc, char* argv[]) {
     // The station list kept from an earlier run; a newer one is fetched in the background and
     // used as soon as it is kept. Neither waits for the network nor holds up the first query.
     const std::string stationFolder =
-        (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-         (demoMode ? QStringLiteral("/lunvex-demo") : QStringLiteral("/lunvex")))
-            .toStdString();
+        lunvex::KeptStationListFolder(settings.serviceBaseUrl, demoMode);
     state->client.UseKeptStationTable(stationFolder);
     std::jthread stationRefresh([&client = state->client, stationFolder] {
         lunvex::RefreshStationsInUse(client, stationFolder);
@@ -130,6 +143,15 @@ int main(int argc, char* argv[]) {
     }
     lunvex::EndProcessWhenClosed(*window);
     window->show();
+    if (withoutLock) {
+        QTimer::singleShot(0, window, [window, profileFolder] {
+            lunvex::ShowMessage(
+                window, QStringLiteral("无法在配置文件夹中建立锁文件（磁盘已满或不可写？）：") +
+                            QString::fromStdString(profileFolder) +
+                            QStringLiteral("。抢票列表和设置可能无法保存；另一个 Lunvex "
+                                           "仍不能同时使用此配置。"));
+        });
+    }
     app.exec();
     lunvex::EndProcessNow();
 }

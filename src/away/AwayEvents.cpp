@@ -31,11 +31,11 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     AwayMessage message;
     message.fields = {
         {"train", notice.trainCode},
+        {"seatClass", notice.seatClass},
         {"date", notice.travelDate},
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
         {"passengers", Joined(notice.passengerNames, "、")},
-        {"seatWish", notice.seat.seatClass.empty() ? "" : SeatOrderText({notice.seat})},
         {"orderNo", notice.orderId},
         {"deadline", notice.payDeadline.empty() ? "" : notice.payDeadline + "（北京时间）"},
         {"payUrl", payUrl},
@@ -43,16 +43,12 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     return message;
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥", and the seat wish ordered on a line of its
-// own when the order had one ("席别：硬卧(下铺)").
+// "张三、李四，G101次 2024-04-20 北京南→上海虹桥 二等座"
 std::string TripLine(const AwayMessage& message) {
     const auto& f = message.fields;
-    std::string line = f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " +
-                       f.at("from") + "→" + f.at("to");
-    if (const auto wish = f.find("seatWish"); wish != f.end() && !wish->second.empty()) {
-        line += "\n席别：" + wish->second;
-    }
-    return line;
+    const std::string& seatClass = f.at("seatClass");
+    return f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " + f.at("from") +
+           "→" + f.at("to") + (seatClass.empty() ? "" : " " + seatClass);
 }
 
 }  // namespace
@@ -104,8 +100,23 @@ AwayMessage GrabbingEndedMessage() {
     return {"抢票结束", "抢票列表中已没有要抢的车票。", {}};
 }
 
-AwayMessage TestMessage() {
-    return {"Lunvex 测试通知", "这是一条测试通知，收到即表示通知设置正确。", {}};
+AwayMessage TestMessage(const std::string& payUrl) {
+    OrderNotice sample;
+    sample.placed = true;
+    sample.trainCode = "G1";
+    sample.travelDate = "2027-01-20";
+    sample.fromStationName = "北京南";
+    sample.toStationName = "上海虹桥";
+    sample.passengerNames = {"张三", "李四"};
+    sample.orderId = "E000000000";
+    sample.payDeadline = "2027-01-10 12:30:00";
+    AwayMessage message = TripMessage(sample, payUrl);
+    message.fields["seats"] = "张三 05车012A号；李四 05车012B号";
+    message.title = "Lunvex 测试通知（示例订单）";
+    message.text = "这是一条测试通知，收到即表示通知设置正确。以下为示例订单：\n" +
+                   TripLine(message) + "\n座位：" + message.fields["seats"] + "\n订单号：" +
+                   sample.orderId + "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
+    return message;
 }
 
 }  // namespace lunvex

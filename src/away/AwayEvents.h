@@ -19,6 +19,8 @@ AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string&
 AwayMessage OrderExpiredMessage(const OrderNotice& notice);
 AwayMessage SessionLostMessage();
 AwayMessage GrabbingEndedMessage();
-AwayMessage TestMessage();
+// A test with a sample order in every field (order number, deadline, passengers, seats, …), so
+// that a template shows what a real order's message will look like.
+AwayMessage TestMessage(const std::string& payUrl);
 
 }  // namespace lunvex

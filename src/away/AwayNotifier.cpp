@@ -101,6 +101,11 @@ void AwayNotifier::WatchPayment(const OrderNotice& notice) {
     watch_.RunAt(SteadyAt(*deadline - timing_.reminderLead), [this, notice] {
         if (IsUnpaid(notice.orderId).value_or(true)) {
             Deliver(PaymentReminderMessage(notice, payUrl_));
+            reminderSink_.Update([&notice](const ReminderSink& sink) {
+                if (sink) {
+                    sink(notice);
+                }
+            });
         }
     });
     // The service drops a lapsed order from the unfinished-order list, just as a paid one: the

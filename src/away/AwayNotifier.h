@@ -37,6 +37,13 @@ public:
     // line being logged.
     void SetLogSink(DeliveryQueue::LogSink sink) { log_.Set(std::move(sink)); }
     AwaySettings Settings() const { return settings_.Get(); }
+    // The service's unfinished-order page, where an order is paid.
+    const std::string& PayUrl() const { return payUrl_; }
+    // Told of each payment reminder as it falls due, whether or not a channel is enabled (the
+    // desktop's own reminder), on the payment watch's thread. Clearing it waits for a call
+    // under way.
+    using ReminderSink = std::function<void(const OrderNotice&)>;
+    void SetReminderSink(ReminderSink sink) { reminderSink_.Set(std::move(sink)); }
 
     void OrderConcluded(const OrderNotice& notice);
     void SessionLost();
@@ -57,6 +64,7 @@ private:
     const AwayTiming timing_;
     Guarded<AwaySettings> settings_;
     Guarded<DeliveryQueue::LogSink> log_;
+    Guarded<ReminderSink> reminderSink_;
     DeliveryQueue queue_;
     TaskLane watch_;  // after the queue, which its tasks use: ends first
 };

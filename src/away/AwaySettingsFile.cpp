@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <memory>
+#include <optional>
+
+#include "util/ProfileStore.h"
 
 namespace lunvex {
 
@@ -57,47 +60,120 @@ void ReadMail(const QJsonObject& object, MailSettings& mail) {
     }
 }
 
-}  // namespace
+// A secret's mark in the file: whether the store confirmed it; none when no secret is set.
+const QString kKept = QStringLiteral("kept");
+const QString kUnconfirmed = QStringLiteral("unconfirmed");
+const QString kWebhookMark = QStringLiteral("urlSecret");
+const QString kMailMark = QStringLiteral("passwordSecret");
 
-AwaySettings LoadAwaySettings(const std::string& folder, SecretStore& secrets,
-                              bool* storeAnswered) {
-    AwaySettings settings;
-    QFile file(QDir(Text(folder)).filePath(kFileName));
-    if (folder.empty() || !file.open(QIODevice::ReadOnly)) {
-        if (storeAnswered != nullptr) {
-            *storeAnswered = true;
-        }
-        return settings;  // never set up: the secret store is not disturbed
+QJsonObject FileObject(const AwaySettings& settings, SecretAnswer urlAnswer,
+                       SecretAnswer passwordAnswer) {
+    QJsonObject webhook = WebhookObject(settings.webhook);
+    QJsonObject mail = MailObject(settings.mail);
+    if (!settings.webhook.url.empty()) {
+        webhook.insert(kWebhookMark, urlAnswer == SecretAnswer::kDone ? kKept : kUnconfirmed);
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    ReadWebhook(object.value("webhook").toObject(), settings.webhook);
-    ReadMail(object.value("mail").toObject(), settings.mail);
-    const std::optional<std::string> url = secrets.Read(kWebhookUrlSecret);
-    const std::optional<std::string> password =
-        url ? secrets.Read(kMailPasswordSecret) : std::nullopt;
-    settings.webhook.url = url.value_or("");
-    settings.mail.password = password.value_or("");
-    if (storeAnswered != nullptr) {
-        *storeAnswered = url && password;
+    if (!settings.mail.password.empty()) {
+        mail.insert(kMailMark, passwordAnswer == SecretAnswer::kDone ? kKept : kUnconfirmed);
     }
-    return settings;
+    return {{"webhook", webhook}, {"mail", mail}};
 }
 
-bool SaveAwaySettings(const std::string& folder, const AwaySettings& settings,
-                      SecretStore& secrets) {
-    const QDir dir(Text(folder));
-    if (!folder.empty() && dir.mkpath(QStringLiteral("."))) {
-        const QJsonObject object{{"webhook", WebhookObject(settings.webhook)},
-                                 {"mail", MailObject(settings.mail)}};
-        QSaveFile file(dir.filePath(kFileName));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(QJsonDocument(object).toJson());
-            file.commit();
+void WriteFile(const std::string& folder, const QJsonObject& object) {
+    if (!folder.empty()) {
+        ProfileStore(folder).Save(kFileName.toStdString(),
+                                  QJsonDocument(object).toJson().toStdString());
+    }
+}
+
+// The secret under `key` when the file marks one as set (`mark` not empty), or when an older
+// file says nothing either way; `lost` gets `name` when one was set but the store has none.
+std::string ReadSecret(SecretStore& secrets, const char* key, const QString& mark, const char* name,
+                       LoadedAwaySettings& loaded) {
+    if (loaded.store != SecretAnswer::kDone) {
+        if (!mark.isEmpty()) {
+            loaded.lost.emplace_back(name);
+        }
+        return {};
+    }
+    SecretAnswer why = SecretAnswer::kDone;
+    const std::optional<std::string> value = secrets.Read(key, &why);
+    if (!value) {
+        loaded.store = why;
+        if (!mark.isEmpty()) {
+            loaded.lost.emplace_back(name);
+        }
+        return {};
+    }
+    if (value->empty() && !mark.isEmpty()) {
+        loaded.lost.emplace_back(name);
+    }
+    return *value;
+}
+
+}  // namespace
+
+LoadedAwaySettings LoadAwaySettings(const std::string& folder, SecretStore& secrets) {
+    LoadedAwaySettings loaded;
+    QFile file(QDir(Text(folder)).filePath(kFileName));
+    if (folder.empty() || !file.open(QIODevice::ReadOnly)) {
+        return loaded;  // never set up: the secret store is not disturbed
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject webhook = object.value("webhook").toObject();
+    const QJsonObject mail = object.value("mail").toObject();
+    ReadWebhook(webhook, loaded.settings.webhook);
+    ReadMail(mail, loaded.settings.mail);
+    loaded.settings.webhook.url =
+        ReadSecret(secrets, kWebhookUrlSecret, webhook.value(kWebhookMark).toString(),
+                   kWebhookUrlName, loaded);
+    loaded.settings.mail.password = ReadSecret(
+        secrets, kMailPasswordSecret, mail.value(kMailMark).toString(), kMailPasswordName, loaded);
+    return loaded;
+}
+
+SecretAnswer SaveAwaySettings(const std::string& folder, const AwaySettings& settings,
+                              SecretStore& secrets, std::function<void(SecretAnswer)> settled) {
+    // Both answers, late ones included; the file is rewritten as each comes.
+    struct Answers {
+        SecretAnswer url = SecretAnswer::kAsking;
+        SecretAnswer password = SecretAnswer::kAsking;
+    };
+    // A late answer to an earlier save never writes that save's settings over a later one's.
+    static unsigned latestSave = 0;
+    const unsigned thisSave = ++latestSave;
+    auto answers = std::make_shared<Answers>();
+    const auto settle = [folder, settings, answers, settled, thisSave](SecretAnswer Answers::*which,
+                                                                       SecretAnswer answer) {
+        answers.get()->*which = answer;
+        if (thisSave == latestSave) {
+            WriteFile(folder, FileObject(settings, answers->url, answers->password));
+        }
+        if (answers->url != SecretAnswer::kAsking && answers->password != SecretAnswer::kAsking &&
+            settled) {
+            settled(answers->url != SecretAnswer::kDone ? answers->url : answers->password);
+        }
+    };
+    WriteFile(folder, FileObject(settings, SecretAnswer::kAsking, SecretAnswer::kAsking));
+    answers->url = secrets.Write(kWebhookUrlSecret, settings.webhook.url,
+                                 [settle](SecretAnswer a) { settle(&Answers::url, a); });
+    answers->password = secrets.Write(kMailPasswordSecret, settings.mail.password,
+                                      [settle](SecretAnswer a) { settle(&Answers::password, a); });
+    WriteFile(folder, FileObject(settings, answers->url, answers->password));
+    for (const SecretAnswer answer : {answers->url, answers->password}) {
+        if (answer == SecretAnswer::kAsking) {
+            return SecretAnswer::kAsking;
         }
     }
-    const bool urlKept = secrets.Write(kWebhookUrlSecret, settings.webhook.url);
-    return secrets.Write(kMailPasswordSecret, settings.mail.password) && urlKept;
+    return answers->url != SecretAnswer::kDone ? answers->url : answers->password;
+}
+
+std::string LostSecretsText(const std::vector<std::string>& lost) {
+    std::string text;
+    for (const std::string& name : lost) {
+        text += (text.empty() ? "" : "\n") + name + "未保存，请重新填写";
+    }
+    return text;
 }
 
 }  // namespace lunvex

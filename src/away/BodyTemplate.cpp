@@ -1,15 +1,17 @@
 #include "away/BodyTemplate.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace lunvex {
 
 namespace {
 
-constexpr std::array<const char*, 12> kPlaceholders = {
-    "title",      "text",  "train",    "date",    "from",     "to",
-    "passengers", "seats", "seatWish", "orderNo", "deadline", "payUrl"};
+constexpr std::array<const char*, 11> kPlaceholders = {"title",   "text",     "train",      "date",
+                                                       "from",    "to",       "passengers", "seats",
+                                                       "orderNo", "deadline", "payUrl"};
 
 bool IsPlaceholder(std::string_view name) {
     for (const char* known : kPlaceholders) {
@@ -83,6 +85,35 @@ std::string FormValueEscape(std::string_view text) {
         escaped += unreserved ? std::string(1, c) : Hex(byte, "%%%02X");
     }
     return escaped;
+}
+
+std::string DefaultBodyTemplate(BodyKind kind) {
+    return kind == BodyKind::kJson ? R"({"title":"{title}","text":"{text}"})"
+                                   : "title={title}&text={text}";
+}
+
+// A placeholder is a name of letters between braces; other braces (a JSON object's) are text.
+std::vector<std::string> UnknownPlaceholders(std::string_view bodyTemplate) {
+    std::vector<std::string> unknown;
+    std::size_t at = 0;
+    while ((at = bodyTemplate.find('{', at)) != std::string_view::npos) {
+        std::size_t end = at + 1;
+        while (end < bodyTemplate.size() &&
+               (std::isalnum(static_cast<unsigned char>(bodyTemplate[end])) != 0 ||
+                bodyTemplate[end] == '_')) {
+            ++end;
+        }
+        if (end > at + 1 && end < bodyTemplate.size() && bodyTemplate[end] == '}') {
+            const std::string_view name = bodyTemplate.substr(at + 1, end - at - 1);
+            const std::string placeholder = "{" + std::string(name) + "}";
+            if (!IsPlaceholder(name) &&
+                std::find(unknown.begin(), unknown.end(), placeholder) == unknown.end()) {
+                unknown.push_back(placeholder);
+            }
+        }
+        at += 1;
+    }
+    return unknown;
 }
 
 std::string FillBodyTemplate(std::string_view bodyTemplate, BodyKind kind,

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "away/AwayMessage.h"
 
@@ -14,8 +15,17 @@ enum class BodyKind { kJson, kForm };
 // The Content-Type header line for `kind`.
 std::string BodyContentType(BodyKind kind);
 
+// The template a new webhook of `kind` starts with: the title and the text, as a JSON object or
+// as form fields.
+std::string DefaultBodyTemplate(BodyKind kind);
+
+// The placeholders of `bodyTemplate` that are none of those below, each once, with braces
+// ("{nosuch}"), in the order they first appear.
+std::vector<std::string> UnknownPlaceholders(std::string_view bodyTemplate);
+
 // Placeholders: {title}, {text} and every name in `message.fields`. An unknown placeholder is
-// left as it stands; a known one with no value becomes empty.
+// left as it stands (the settings dialog refuses a template with one); a known one with no value
+// becomes empty.
 std::string FillBodyTemplate(std::string_view bodyTemplate, BodyKind kind,
                              const AwayMessage& message);
 

@@ -13,7 +13,7 @@ struct WebhookSettings {
     bool enabled = false;
     std::string url;  // secret; https only
     BodyKind kind = BodyKind::kJson;
-    std::string bodyTemplate = R"({"title":"{title}","text":"{text}"})";
+    std::string bodyTemplate = DefaultBodyTemplate(BodyKind::kJson);
 };
 
 enum class MailSecurity { kImplicitTls, kStartTls };

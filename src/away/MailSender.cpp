@@ -94,14 +94,53 @@ void SetTransport(CURL* handle, const MailSettings& settings) {
     }
 }
 
-DeliveryOutcome OutcomeOf(CURL* handle, CURLcode code, const char* error) {
+// Why a send failed, in the words the webhook's failures use; the server's reply code leads
+// when it refused something (a 4xx or 5xx reply; a 220 greeting before a failed handshake is
+// no refusal).
+std::string MailFailureText(CURLcode code, long reply) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return TransferFailureText(TransferFailure::NameNotFound);
+        case CURLE_COULDNT_CONNECT:
+            return TransferFailureText(TransferFailure::Refused);
+        case CURLE_OPERATION_TIMEDOUT:
+            return TransferFailureText(TransferFailure::TimedOut);
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return TransferFailureText(TransferFailure::CertificateNotTrusted);
+        case CURLE_SSL_CONNECT_ERROR:
+            return "加密连接失败（端口或加密方式不对？）";
+        case CURLE_USE_SSL_FAILED:
+            return "服务器不支持 STARTTLS 加密";
+        case CURLE_LOGIN_DENIED:
+            return "登录被拒绝（账号或密码不对）";
+        case CURLE_AUTH_ERROR:
+            return "服务器不接受这种登录方式";
+        default:
+            break;
+    }
+    if (reply == 530) {
+        return "服务器要求登录（请填写账号和密码）";
+    }
+    if (reply == 550 || reply == 553 || reply == 554) {
+        return "服务器拒收（发件人或收件人地址不被接受）";
+    }
+    if (reply >= 400) {
+        return "服务器拒绝了这封邮件";
+    }
+    return TransferFailureText(TransferFailure::Broken);
+}
+
+DeliveryOutcome OutcomeOf(CURL* handle, CURLcode code) {
     if (code == CURLE_OK) {
         return {true, "已发送"};
     }
     long reply = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply);
-    std::string detail = reply > 0 ? "SMTP " + std::to_string(reply) + "：" : std::string();
-    return {false, detail + (error[0] != '\0' ? error : curl_easy_strerror(code))};
+    const std::string detail =
+        reply >= 400 ? "SMTP " + std::to_string(reply) + "：" : std::string();
+    return {false, detail + MailFailureText(code, reply)};
 }
 
 }  // namespace
@@ -134,7 +173,6 @@ DeliveryOutcome SendMail(const MailSettings& settings, const AwayMessage& messag
     }
     const std::string text = MailText(settings, message);
     Upload upload{&text};
-    std::array<char, CURL_ERROR_SIZE> error{};
     const std::string url = ServerUrl(settings);
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     SetTransport(handle.get(), settings);
@@ -143,8 +181,7 @@ DeliveryOutcome SendMail(const MailSettings& settings, const AwayMessage& messag
     curl_easy_setopt(handle.get(), CURLOPT_READFUNCTION, ReadUpload);
     curl_easy_setopt(handle.get(), CURLOPT_READDATA, &upload);
     curl_easy_setopt(handle.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error.data());
-    return OutcomeOf(handle.get(), curl_easy_perform(handle.get()), error.data());
+    return OutcomeOf(handle.get(), curl_easy_perform(handle.get()));
 }
 
 }  // namespace lunvex

@@ -12,6 +12,9 @@ DeliveryOutcome SendWebhook(const WebhookSettings& settings, const AwayMessage& 
     request.body = FillBodyTemplate(settings.bodyTemplate, settings.kind, message);
     request.headers = BodyContentType(settings.kind) + "\r\nAccept: */*\r\n";
     request.followRedirects = false;
+    // Sent again on a kept connection that died before the answer: a message twice beats one
+    // held back until the next delivery try.
+    request.resendOnDeadConnection = true;
     const HttpReply reply = HttpExchange(request);
     if (reply.failure != TransferFailure::None) {
         return {false, TransferFailureText(reply.failure)};

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <string>
 
+#include "client/ReplyReaders.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -106,6 +107,13 @@ std::vector<PassengerRecord> ReadPassengers(std::string_view reply) {
         }
     }
     return passengers;
+}
+
+ServiceResult<std::vector<PassengerRecord>> ReadPassengersReply(std::string_view reply) {
+    if (HasServiceMessage(reply)) {
+        return std::unexpected(RefusalOf(FirstServiceMessage(reply)));
+    }
+    return ReadPassengers(reply);
 }
 
 }  // namespace lunvex

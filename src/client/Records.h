@@ -13,6 +13,10 @@ struct StationRecord {
     std::string pinyin;
     std::string initials;
     int index = 0;
+    // The city the station belongs to, as the service's list gives it (its current form only;
+    // empty otherwise).
+    std::string cityCode{};  // four digits
+    std::string cityName{};
 };
 
 struct PassengerRecord {
@@ -55,6 +59,10 @@ struct TrainRecord {
     std::string otherCount;               // 22
     std::string secretStr;                // 0
     std::string locationCode;             // 15
+    std::string waitlistFlag;             // 37, "1": the service takes waitlist (候补) orders
+    std::string tail;                     // 38 on, as sent ("" when the row ends earlier)
+
+    bool TakesWaitlist() const { return waitlistFlag == "1"; }
 };
 
 struct OrderRecord {

@@ -196,8 +196,9 @@ ServiceResult<UnfinishedOrderList> ReadUnfinishedOrdersReply(const std::string& 
     return list;
 }
 
-bool CancelAccepted(std::string_view reply) {
-    return ContainsText(reply, R"(status":true)");
+ServiceStatus ReadCancelReply(std::string_view reply) {
+    const std::optional<QJsonObject> object = JsonObjectOf(reply);
+    return object ? StatusOf(*object) : Unrecognised();
 }
 
 std::string DateFormValue(std::string_view engineDateText) {

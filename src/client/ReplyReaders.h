@@ -49,7 +49,7 @@ ServiceStatus ReadQueuedOrderReply(std::string_view reply);  // data's "submitSt
 
 // Orders
 ServiceResult<UnfinishedOrderList> ReadUnfinishedOrdersReply(const std::string& reply);
-bool CancelAccepted(std::string_view reply);  // holds status":true
+ServiceStatus ReadCancelReply(std::string_view reply);  // "status" true
 
 // The script engine's date text ("Mon Jan 15 08:00:00 2018 GMT+0800") rebuilt as the service's
 // form value: weekday, month, day, year, time and " GMT+0800", percent-encoded with "+" for the

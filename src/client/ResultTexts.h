@@ -26,12 +26,17 @@ inline constexpr std::string_view ResultQueryMovedTwice = "查询地址连续变
 // A reply came, but it is not what the service sends (an error page, nothing, not JSON).
 inline constexpr std::string_view ResultUnrecognisedReply = "服务返回了无法识别的内容";
 
+// The proxy could not be reached: its failure's text, which names the proxy, stands alone
+// ("无法连接到代理：连接被拒绝").
+inline constexpr std::string_view ResultProxyUnreachable = "无法连接到代理：";
+
 inline std::string UnreachableResult(TransferFailure failure) {
-    return std::string(ResultUnreachable) + TransferFailureText(failure);
+    return IsProxyFailure(failure) ? TransferFailureText(failure)
+                                   : std::string(ResultUnreachable) + TransferFailureText(failure);
 }
 
 inline bool IsUnreachableResult(std::string_view result) {
-    return result.starts_with(ResultUnreachable);
+    return result.starts_with(ResultUnreachable) || result.starts_with(ResultProxyUnreachable);
 }
 
 }  // namespace lunvex

@@ -54,10 +54,11 @@ std::optional<Berth> BerthNamed(std::string_view name) {
     return static_cast<Berth>(found - kHardSleeperBerths.begin());
 }
 
-std::string SeatDetailType(std::optional<Berth> berth, std::size_t passengers) {
+std::string SeatDetailType(const std::vector<Berth>& berths) {
     std::string counts = "000";
-    if (berth && passengers > 0 && passengers <= 9) {
-        counts.at(static_cast<std::size_t>(*berth)) = static_cast<char>('0' + passengers);
+    for (const Berth berth : berths) {
+        char& count = counts.at(static_cast<std::size_t>(berth));
+        count = count < '9' ? static_cast<char>(count + 1) : count;
     }
     return counts;
 }
@@ -100,6 +101,16 @@ std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_v
         return false;
     }
     return partySize <= 1 || !IsNumber(count) || EnoughSeats(count, partySize);
+}
+
+bool AnySeatClassHasTickets(const TrainRecord& train) {
+    for (const SeatClass& seat : AllSeatClasses()) {
+        const std::string& count = train.*seat.count;
+        if (count == "有" || (IsNumber(count) && EnoughSeats(count, 1))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace lunvex

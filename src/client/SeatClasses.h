@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/Records.h"
 
@@ -35,9 +36,9 @@ enum class Berth { kUpper, kMiddle, kLower };
 std::string_view BerthName(Berth berth);
 std::optional<Berth> BerthNamed(std::string_view name);
 // The seatDetailType of a queue confirmation: how many upper, middle and lower berths the order
-// asks for, one digit each: "000" without a wish; for one passenger 上铺 "100", 中铺 "010", 下铺
-// "001"; a party of `passengers` asks the same berth for each ("002").
-std::string SeatDetailType(std::optional<Berth> berth, std::size_t passengers = 1);
+// asks for, one digit each: "000" without a wish; 上铺 "100", 中铺 "010", 下铺 "001" for one
+// passenger's wish, "101" for an upper and a lower berth of two.
+std::string SeatDetailType(const std::vector<Berth>& berths);
 
 // Every class, in the order of the query grid's columns; the classes the grid does not show
 // come last.
@@ -56,5 +57,9 @@ std::optional<std::string> SeatClassTable(std::string_view className);
 // size ("有" is enough for any party). Nothing for an unknown code.
 std::optional<bool> IsSeatClassAvailable(const TrainRecord& train, std::string_view seatTypeCode,
                                          std::size_t partySize = 1);
+
+// Whether any class of `train` shows tickets left: a count of "有" or a number above 0 ("无",
+// "--", "0" and an empty count show none).
+bool AnySeatClassHasTickets(const TrainRecord& train);
 
 }  // namespace lunvex

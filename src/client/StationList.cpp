@@ -1,5 +1,8 @@
 #include "client/StationList.h"
 
+#include <QChar>
+#include <QList>
+#include <QString>
 #include <algorithm>
 #include <charconv>
 
@@ -47,17 +50,61 @@ StationMatch MatchStation(const StationRecord& station, std::string_view key, bo
     return station.name.starts_with(key) ? StationMatch::kPrefix : StationMatch::kNone;
 }
 
+namespace {
+
+constexpr std::size_t kClassicFields = 6;
+constexpr std::size_t kCurrentFields = 11;
+
+// Every "|" field, empty ones at either end included.
+std::vector<std::string> FieldsOf(std::string_view line) {
+    std::vector<std::string> fields;
+    while (true) {
+        const std::size_t bar = line.find('|');
+        fields.emplace_back(line.substr(0, bar));
+        if (bar == std::string_view::npos) {
+            return fields;
+        }
+        line.remove_prefix(bar + 1);
+    }
+}
+
+bool IsChineseName(const std::string& name) {
+    const QList<uint> points = QString::fromUtf8(name).toUcs4();
+    return !points.isEmpty() && std::all_of(points.begin(), points.end(), [](uint point) {
+        return QChar::script(point) == QChar::Script_Han;
+    });
+}
+
+}  // namespace
+
+bool IsStationLine(std::string_view line) {
+    const auto bars = static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
+    return bars + 1 == kClassicFields || bars + 1 == kCurrentFields;
+}
+
 std::vector<StationRecord> ParseStationTable(std::string_view table) {
     std::vector<StationRecord> stations;
     for (const std::string& line : SplitText(table, "\r\n")) {
-        std::vector<std::string> fields = SplitText(line, "|");
-        if (fields.size() != 6) {
+        if (!IsStationLine(line)) {
             continue;
         }
-        stations.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                            std::move(fields[3]), std::move(fields[4]), ParseIndex(fields[5])});
+        std::vector<std::string> fields = FieldsOf(line);
+        StationRecord station{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                              std::move(fields[3]), std::move(fields[4]), ParseIndex(fields[5])};
+        if (fields.size() == kCurrentFields) {
+            station.cityCode = std::move(fields[6]);
+            station.cityName = std::move(fields[7]);
+        }
+        stations.push_back(std::move(station));
     }
     return stations;
+}
+
+bool HasMostlyChineseNames(const std::vector<StationRecord>& stations) {
+    const auto chinese = static_cast<std::size_t>(
+        std::count_if(stations.begin(), stations.end(),
+                      [](const StationRecord& station) { return IsChineseName(station.name); }));
+    return !stations.empty() && chinese * 10 >= stations.size() * 9;
 }
 
 StationCodeIndex::StationCodeIndex(const std::vector<StationRecord>& stations)

@@ -9,9 +9,16 @@
 
 namespace lunvex {
 
-// One record per line of `table` (lines joined by CR LF) that has exactly six "|" fields, in
-// table order; other lines are skipped. A sixth field that is not a number gives index 0.
+// One record per line of `table` (lines joined by CR LF) in either of the service's forms, in
+// table order: six "|" fields (shortCode|name|telecode|pinyin|initials|index), or eleven (the
+// six, the city's code and name, three more kept by the service for itself). Lines of any other
+// shape are skipped. A sixth field that is not a number gives index 0.
 std::vector<StationRecord> ParseStationTable(std::string_view table);
+// Whether `line` has one of the two shapes ParseStationTable reads.
+bool IsStationLine(std::string_view line);
+// Whether the stations' names are mostly (nine in ten or more) Chinese characters through and
+// through, as every list of the service's is: a list read in the wrong encoding is not.
+bool HasMostlyChineseNames(const std::vector<StationRecord>& stations);
 
 // How well a picker's key names a station, best first. By letters the key (lower case) is
 // compared with the full pinyin, the short code, the initials and the telegraph code (ignoring

@@ -4,25 +4,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 
 #include "client/StationList.h"
+#include "net/Encoding.h"
 #include "net/HeaderBlocks.h"
 #include "net/HttpExchange.h"
+#include "util/TextOps.h"
 
 namespace lunvex {
 namespace {
 
 constexpr const char* kFileName = "station_name.txt";  // the version's line, then the table
-constexpr std::string_view kVersionMarker = "station_name.js?station_version=";
-constexpr std::string_view kScriptPath = "/otn/resources/js/framework/station_name.js";
+// The page that loads the script, against which a relative script path is resolved.
+constexpr const char* kQueryPagePath = "/otn/leftTicket/init";
 // A list this much shorter than the one in use is taken for a broken one.
 constexpr std::size_t kShortestPercent = 90;
 
-bool IsVersionCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '.';
+// A table whose lines are mostly of the service's shapes, in UTF-8, with mostly Chinese names.
+bool IsReadableTable(const std::string& table, std::size_t lines) {
+    const std::vector<StationRecord> stations = ParseStationTable(table);
+    return Utf8ToLocal(table) == table && stations.size() * 2 > lines &&
+           HasMostlyChineseNames(stations);
 }
 
 QString KeptFilePath(const std::string& folder) {
@@ -44,14 +52,33 @@ bool Keep(const std::string& folder, const KeptStationTable& kept) {
 
 }  // namespace
 
-std::string StationListVersionOf(std::string_view queryPage) {
-    const std::size_t at = queryPage.find(kVersionMarker);
-    if (at == std::string_view::npos) {
-        return {};
+std::optional<StationScript> StationScriptOf(std::string_view queryPage) {
+    static const QRegularExpression source(
+        QStringLiteral(R"(src\s*=\s*["']([^"']*station_name[^"']*\.js(?:\?[^"']*)?)["'])"));
+    static const QRegularExpression queryVersion(QStringLiteral(R"(station_version=([0-9.]+))"));
+    static const QRegularExpression nameVersion(QStringLiteral(R"(_v([0-9.]*[0-9])\.js$)"));
+    const QRegularExpressionMatch found =
+        source.match(QString::fromUtf8(queryPage.data(), static_cast<qsizetype>(queryPage.size())));
+    if (!found.hasMatch()) {
+        return std::nullopt;
     }
-    const std::string_view rest = queryPage.substr(at + kVersionMarker.size());
-    const auto end = std::find_if_not(rest.begin(), rest.end(), IsVersionCharacter);
-    return std::string(rest.begin(), end);
+    // Resolved against the page, so that a relative or absolute address gives the path on the
+    // service; the script is always fetched from the service's own origin.
+    const QUrl page(QStringLiteral("https://service") + QString::fromLatin1(kQueryPagePath));
+    const QUrl script = page.resolved(QUrl(found.captured(1)));
+    StationScript named{script.path(QUrl::FullyEncoded).toStdString(), {}};
+    if (script.hasQuery()) {
+        named.path += "?" + script.query(QUrl::FullyEncoded).toStdString();
+    }
+    QRegularExpressionMatch version = queryVersion.match(script.query());
+    if (!version.hasMatch()) {
+        version = nameVersion.match(script.path());
+    }
+    if (!version.hasMatch()) {
+        return std::nullopt;
+    }
+    named.version = version.captured(1).toStdString();
+    return named;
 }
 
 std::optional<std::string> StationTableOfScript(std::string_view script) {
@@ -62,14 +89,18 @@ std::optional<std::string> StationTableOfScript(std::string_view script) {
     }
     std::string_view list = script.substr(open + 2, close - open - 2);
     std::string table;
+    std::size_t entries = 0;
     while (!list.empty()) {
         const std::size_t end = list.find('@');
         const std::string_view entry = list.substr(0, end);
-        if (std::count(entry.begin(), entry.end(), '|') != 5) {
-            return std::nullopt;
+        ++entries;
+        if (IsStationLine(entry)) {
+            table.append(table.empty() ? "" : "\r\n").append(entry);
         }
-        table.append(table.empty() ? "" : "\r\n").append(entry);
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    if (!IsReadableTable(table, entries)) {
+        return std::nullopt;
     }
     return table;
 }
@@ -97,27 +128,47 @@ std::optional<KeptStationTable> ReadKeptStationTable(const std::string& folder) 
         return std::nullopt;
     }
     KeptStationTable kept{text.substr(0, lineEnd), text.substr(lineEnd + 2)};
-    if (ParseStationTable(kept.table).empty()) {
+    if (!IsReadableTable(kept.table, SplitText(kept.table, "\r\n").size())) {
         return std::nullopt;
     }
     return kept;
+}
+
+std::string KeptStationListFolder(std::string_view origin, bool demo) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (demo) {
+        return (cache + QStringLiteral("/lunvex-demo/stations")).toStdString();
+    }
+    const QUrl url(QString::fromUtf8(origin.data(), static_cast<qsizetype>(origin.size())));
+    std::string name = url.host().toStdString();
+    if (url.port() != -1) {
+        name += "_" + std::to_string(url.port());
+    }
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos) {
+        name = "_";
+    }
+    return (cache + QStringLiteral("/lunvex/stations/")).toStdString() + name;
 }
 
 StationListRefresh RefreshStationList(const std::string& baseUrl, const std::string& folder,
                                       std::size_t stationsInUse) {
     const HttpReply page =
         HttpExchange({.url = baseUrl + "/otn/leftTicket/init", .headers = PageHeaders()});
-    const std::string version = StationListVersionOf(page.body);
-    if (page.failure != TransferFailure::None || version.empty()) {
+    const std::optional<StationScript> named = StationScriptOf(page.body);
+    if (page.failure != TransferFailure::None || !named) {
         return StationListRefresh::Unreachable;
     }
+    const std::string& version = named->version;
     const std::optional<KeptStationTable> kept = ReadKeptStationTable(folder);
     if (!IsNewerStationListVersion(version, kept ? kept->version : std::string())) {
         return StationListRefresh::Current;
     }
-    const HttpReply script =
-        HttpExchange({.url = baseUrl + std::string(kScriptPath) + "?station_version=" + version,
-                      .headers = PageHeaders()});
+    const HttpReply script = HttpExchange({.url = baseUrl + named->path, .headers = PageHeaders()});
     if (script.failure != TransferFailure::None) {
         return StationListRefresh::Unreachable;
     }

@@ -57,7 +57,7 @@ std::string TicketClient::Get(const std::string& pathAndQuery, const std::string
 
 std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* failure,
                                    std::string* replyUrl) {
-    const HttpReply reply = HttpExchange(request, &cookieJar_);
+    HttpReply reply = HttpExchange(request, &cookieJar_);
     serviceClock_.AddSample(reply.timing);
     if (failure != nullptr) {
         *failure = reply.failure;
@@ -65,7 +65,7 @@ std::string TicketClient::Exchange(const HttpRequest& request, TransferFailure* 
     if (replyUrl != nullptr) {
         *replyUrl = reply.url;
     }
-    return Utf8ToLocal(reply.body);
+    return Utf8ToLocal(std::move(reply.body));
 }
 
 ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {
@@ -135,20 +135,21 @@ SessionState TicketClient::CheckSession() {
     return UserSignedOut(reply) ? SessionState::kSignedOut : SessionState::kUnknown;
 }
 
-void TicketClient::FindStations(const std::string& key, bool byLetters,
-                                std::vector<std::string>& matches) const {
+std::vector<Station> TicketClient::FindStations(const std::string& key, bool byLetters) const {
+    std::vector<Station> matches;
     if (byLetters && key.size() < 2) {
-        return;
+        return matches;
     }
     const std::shared_ptr<const StationTableInUse> table = CurrentStations();
     // One pass per kind of match, so each kind keeps the table's order.
     for (StationMatch wanted : {StationMatch::kExact, StationMatch::kPrefix, StationMatch::kCode}) {
         for (const StationRecord& station : table->stations) {
             if (MatchStation(station, key, byLetters) == wanted) {
-                matches.push_back(station.name + "|" + station.telecode);
+                matches.push_back({station.name, station.telecode});
             }
         }
     }
+    return matches;
 }
 
 }  // namespace lunvex

@@ -15,6 +15,7 @@
 #include "client/OrderPassengers.h"
 #include "client/Records.h"
 #include "client/SessionState.h"
+#include "client/Station.h"
 #include "client/StationList.h"
 #include "client/TicketService.h"
 #include "net/ClockOffsetEstimator.h"
@@ -52,13 +53,15 @@ public:
     SessionState CheckSession() override;
 
     // Passengers and queries
-    std::string LoadPassengers(std::vector<PassengerRecord>& passengers);
-    // Appends the station choice texts ("name|telecode") that `key` names: exact matches, then
-    // prefix matches, then short code and initials matches, each in table order (MatchStation).
-    void FindStations(const std::string& key, bool byLetters,
-                      std::vector<std::string>& matches) const;
-    std::string QueryTickets(bool isStudent, const std::string& date, std::string& fromStation,
-                             std::string& toStation, std::vector<TrainRecord>& trains);
+    // The account's passengers; refused in the service's words (signed out among them), or
+    // unreachable.
+    ServiceResult<std::vector<PassengerRecord>> LoadPassengers();
+    // The stations `key` names: exact matches, then prefix matches, then short code and
+    // initials matches, each in table order (MatchStation).
+    std::vector<Station> FindStations(const std::string& key, bool byLetters) const;
+    // The query screen's trains between the query's stations (their codes are sent), station
+    // names resolved through the station table; or the service's refusal, or why none came.
+    ServiceResult<std::vector<TrainRecord>> QueryTickets(const TrainQuery& query);
     static int CollectBetween(const std::string& text, const std::string& left,
                               const std::string& right, std::vector<std::string>& pieces,
                               bool caseSensitive = false, int maxLength = 0,
@@ -83,7 +86,8 @@ public:
 
     // Orders. Without a readable reply the completed-order query returns the unreachable text
     // with the reason (see ResultTexts.h).
-    std::string CancelOrder(const std::string& sequenceNo);
+    // The cancellation of an unfinished order: done, or refused in the service's words.
+    ServiceStatus CancelOrder(const std::string& sequenceNo);
     std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);
 
     static std::string MillisToDateText(const std::string& millis);
@@ -96,6 +100,8 @@ public:
     std::string QueryPath() const;
 
 private:
+    friend class QrSignIn;  // its exchanges go through Post and Get
+
     void LoadStationList();
 
     // One exchange with the shared jar; the reply decoded to local text.

@@ -36,11 +36,10 @@ ServiceResult<UnfinishedOrderList> TicketClient::UnfinishedOrders() {
                    [](const std::string& reply) { return ReadUnfinishedOrdersReply(reply); });
 }
 
-std::string TicketClient::CancelOrder(const std::string& sequenceNo) {
-    const std::string reply =
-        Post("/otn/queryOrder/cancelNoCompleteMyOrder",
-             "sequence_no=" + sequenceNo + "&cancel_flag=cancel_order", XhrHeaders(baseUrl_));
-    return std::string(CancelAccepted(reply) ? ResultSuccess : ResultFailure);
+ServiceStatus TicketClient::CancelOrder(const std::string& sequenceNo) {
+    return AndThen(PostStep("/otn/queryOrder/cancelNoCompleteMyOrder",
+                            "sequence_no=" + sequenceNo + "&cancel_flag=cancel_order"),
+                   [](const std::string& reply) { return ReadCancelReply(reply); });
 }
 
 std::string TicketClient::QueryCompletedOrders(const std::string& startDate,

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "client/DateTextCache.h"
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
@@ -70,10 +71,11 @@ ServiceResult<PassengerTexts> TicketClient::CheckOrderInfo(const OrderCheck& che
 
 ServiceStatus TicketClient::GetQueueCount(const QueueCount& count) {
     const std::string body =
-        "train_date=" + MillisToDateText(count.pageTrainDate) + "&train_no=" + count.trainNo +
-        "&stationTrainCode=" + count.trainCode + "&seatType=" + count.seatType +
-        "&fromStationTelecode=" + count.from.code + "&toStationTelecode=" + count.to.code +
-        "&leftTicket=" + count.leftTicket + "&purpose_codes=" + std::string(kStepPurposeCodes) +
+        "train_date=" + DateTextCache::Instance().TextFor(count.pageTrainDate) +
+        "&train_no=" + count.trainNo + "&stationTrainCode=" + count.trainCode +
+        "&seatType=" + count.seatType + "&fromStationTelecode=" + count.from.code +
+        "&toStationTelecode=" + count.to.code + "&leftTicket=" + count.leftTicket +
+        "&purpose_codes=" + std::string(kStepPurposeCodes) +
         "&train_location=H2&_json_att=&REPEAT_SUBMIT_TOKEN=" + count.token;
     return AndThen(PostStep("/otn/confirmPassenger/getQueueCount", body),
                    [](const std::string& reply) { return ReadQueueCountReply(reply); });
@@ -89,7 +91,7 @@ ServiceStatus TicketClient::ConfirmSingleForQueue(const QueueConfirmation& confi
         "&leftTicketStr=" + UrlEncode(page.leftTicketStr, true, true) +
         "&train_location=" + confirmation.trainLocation +
         "&choose_seats=" + confirmation.chooseSeats +
-        "&seatDetailType=" + SeatDetailType(confirmation.berth, confirmation.passengerCount) +
+        "&seatDetailType=" + SeatDetailType(confirmation.berths) +
         "&whatsSelect=1&roomType=00&dwAll=N&_json_att=&REPEAT_SUBMIT_TOKEN=" + page.token;
     return AndThen(PostStep("/otn/confirmPassenger/confirmSingleForQueue", body),
                    [](const std::string& reply) { return ReadSubmitStatusReply(reply); });

@@ -1,3 +1,4 @@
+#include "client/DateTextCache.h"
 #include "client/PassengerReplies.h"
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
@@ -8,20 +9,21 @@
 
 namespace lunvex {
 
-std::string TicketClient::LoadPassengers(std::vector<PassengerRecord>& passengers) {
+ServiceResult<std::vector<PassengerRecord>> TicketClient::LoadPassengers() {
+    TransferFailure failure = TransferFailure::None;
     const std::string page =
-        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_));
+        Post("/otn/confirmPassenger/initDc", "_json_att=", XhrHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
+    }
     const std::string token = PassengerPageToken(page);
     const std::string reply =
         Post("/otn/confirmPassenger/getPassengerDTOs", "_json_att=&REPEAT_SUBMIT_TOKEN=" + token,
-             PassengerHeaders(baseUrl_));
-    if (HasServiceMessage(reply)) {
-        return FirstServiceMessage(reply);
+             PassengerHeaders(baseUrl_), &failure);
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
     }
-    std::vector<PassengerRecord> read = ReadPassengers(reply);
-    passengers.insert(passengers.end(), std::make_move_iterator(read.begin()),
-                      std::make_move_iterator(read.end()));
-    return std::string(ResultSuccess);
+    return ReadPassengersReply(reply);
 }
 
 namespace {
@@ -99,28 +101,18 @@ ServiceResult<std::string> TicketClient::QueryLeftTickets(bool isStudent, const 
     }
 }
 
-std::string TicketClient::QueryTickets(bool isStudent, const std::string& date,
-                                       std::string& fromStation, std::string& toStation,
-                                       std::vector<TrainRecord>& trains) {
-    if (ContainsText(fromStation, "|")) {
-        fromStation = TextAfterLast(fromStation, "|");
-        toStation = TextAfterLast(toStation, "|");
-    }
-    const ServiceResult<std::string> reply =
-        QueryLeftTickets(isStudent, date, fromStation, toStation);
-    if (!reply) {
-        const ServiceError& error = reply.error();
-        return error.kind == ServiceErrorKind::kUnreachable ? UnreachableResult(error.failure)
-                                                            : error.message;
-    }
-    // Neither the service's message nor its train list: not a network failure, a reply that
-    // is not the service's.
-    const std::string result = ReadTrainList(*reply, CurrentStations()->byCode, trains);
-    return result.empty() ? std::string(ResultUnrecognisedReply) : result;
+ServiceResult<std::vector<TrainRecord>> TicketClient::QueryTickets(const TrainQuery& query) {
+    return AndThen(
+        QueryLeftTickets(query.student, query.travelDate, query.from.code, query.to.code),
+        [this](const std::string& reply) {
+            return ReadTrainListReply(reply, CurrentStations()->byCode);
+        });
 }
 
 ServiceResult<TrainRecord> TicketClient::QueryTicketsForGrab(const TrainQuery& query,
                                                              const std::string& trainCode) {
+    // The order's date text is made while the row waits for tickets, not when they appear.
+    DateTextCache::Instance().Prepare(query.travelDate);
     return AndThen(
         QueryLeftTickets(query.student, query.travelDate, query.from.code, query.to.code),
         [&trainCode](const std::string& reply) { return ReadWantedTrainReply(reply, trainCode); });

@@ -72,10 +72,10 @@ struct QueueCount {
 struct QueueConfirmation {
     PassengerTexts passengers;
     BookingPageValues page;
-    std::string trainLocation;       // the query's
-    std::string chooseSeats;         // the seat letters of the party (SeatChoice.h), or empty
-    std::optional<Berth> berth;      // a berth wish, for a class that takes one
-    std::size_t passengerCount = 1;  // the party, each of whom gets the wished berth
+    std::string trainLocation;  // the query's
+    std::string chooseSeats;    // the seat letters of the party (SeatChoice.h), or empty
+    // The wished berths, one per passenger who wished one, for a class that takes a wish.
+    std::vector<Berth> berths;
 };
 
 // The unfinished orders: every ticket (one per passenger), and the payment details of the first

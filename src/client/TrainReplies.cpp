@@ -12,10 +12,11 @@ namespace lunvex {
 
 namespace {
 
-constexpr std::size_t FieldsRead = 33;  // positions 0 to 32
+constexpr std::size_t FieldsRead = 39;  // positions 0 to 37 by name, 38 the tail on
 
 // Splits like SplitText (no empty last piece after a trailing "|"), keeping only the positions
-// that are read; the rest stay empty.
+// that are read; the rest stay empty. The last position holds the whole rest of the text,
+// opaque.
 std::array<std::string_view, FieldsRead> SplitFields(std::string_view text, std::size_t& count) {
     std::array<std::string_view, FieldsRead> fields{};
     count = 0;
@@ -23,7 +24,9 @@ std::array<std::string_view, FieldsRead> SplitFields(std::string_view text, std:
     while (start < text.size()) {
         const std::size_t bar = text.find('|', start);
         const std::size_t end = bar == std::string_view::npos ? text.size() : bar;
-        if (count < FieldsRead) {
+        if (count + 1 == FieldsRead) {
+            fields[count] = text.substr(start);
+        } else if (count < FieldsRead) {
             fields[count] = text.substr(start, end - start);
         }
         ++count;
@@ -62,6 +65,8 @@ TrainRecord RecordFromFields(const std::array<std::string_view, FieldsRead>& f) 
         .otherCount = s(22),
         .secretStr = s(0),
         .locationCode = s(15),
+        .waitlistFlag = s(37),
+        .tail = s(38),
     };
 }
 
@@ -146,6 +151,19 @@ std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrain
         }
     }
     return std::string(ResultError);
+}
+
+ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view reply,
+                                                           const StationCodeIndex& stations) {
+    std::vector<TrainRecord> trains;
+    std::string result = ReadTrainList(reply, stations, trains);
+    if (result == ResultSuccess) {
+        return trains;
+    }
+    if (result.empty()) {
+        return Fail(ServiceErrorKind::kUnrecognised, std::string(ResultUnrecognisedReply));
+    }
+    return std::unexpected(RefusalOf(std::move(result)));
 }
 
 ServiceResult<TrainRecord> ReadWantedTrainReply(std::string_view reply,

@@ -29,6 +29,11 @@ std::string_view TrainCodeOf(std::string_view trainText);
 std::string ReadTrainList(std::string_view reply, const StationCodeIndex& stations,
                           std::vector<TrainRecord>& trains);
 
+// The same as the query screen's outcome: the trains, or the service's refusal; unrecognised
+// when the reply holds neither a message nor a train list.
+ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view reply,
+                                                           const StationCodeIndex& stations);
+
 // The grabbing engine's reading: the service's first message when it sent one; "错误" when no
 // train of the reply has exactly the wanted code (the record is left alone); otherwise "成功"
 // with the record overwritten, station fields holding the codes.

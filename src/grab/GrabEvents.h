@@ -12,6 +12,7 @@
 #include "grab/OrderNotice.h"
 #include "grab/OrderStep.h"
 #include "grab/ThrottleGate.h"
+#include "util/DateTime.h"
 
 namespace lunvex {
 
@@ -28,9 +29,11 @@ struct GrabEnded {
 struct TryCounted {
     int tryCount = 0;
 };
-// The service throttles the account: every worker waits `pause` out.
+// The service throttles the account: every worker waits `pause` out, and one query probes the
+// service at `probeAt` (local time).
 struct ThrottlePaused {
     ThrottleGate::Pause pause;
+    DateTime probeAt = 0;
 };
 // The service refused an order attempt for the party `request` leads at `step`, for `reason`
 // (the service's words, markup taken off; empty when it gave none); told once per worker, step
@@ -51,6 +54,7 @@ struct TripBookedElsewhere {
 struct OrderConcluded {
     bool placed = true;
     std::vector<GrabRequest> passengers;
+    std::string seatClass;  // the class ordered, with the party's seat wishes ("二等座(1D)")
 };
 // What the user is told of a concluded order, once its pay deadline is known.
 struct OrderNoticed {

@@ -15,9 +15,12 @@ struct GrabPacing {
     std::chrono::milliseconds orderRetryFirstWait{1000};
     std::chrono::milliseconds orderRetryLongestWait{30000};
     // While the service throttles the account's queries every worker pauses, the first pause
-    // this long, doubling while the throttling goes on (ThrottleGate); zero: no such pause.
+    // this long, doubling with jitter while the throttling goes on (ThrottleGate); zero: no
+    // such pause.
     std::chrono::milliseconds throttleFirstPause{std::chrono::minutes(1)};
-    std::chrono::milliseconds throttleLongestPause{std::chrono::minutes(30)};
+    std::chrono::milliseconds throttleLongestPause{std::chrono::hours(1)};
+    int throttleJitterPercent = 10;
+    bool throttleProbeFirst = true;  // one query probes after a pause before the others resume
     // While grabbing, the user check at this interval watches the session and keeps it alive.
     std::chrono::milliseconds sessionCheckInterval{std::chrono::minutes(5)};
 };

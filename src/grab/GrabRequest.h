@@ -28,6 +28,9 @@ struct GrabTrain {
     Station from;
     Station to;
     std::string travelDate;  // "yyyy-MM-dd", the date the train was queried for
+    // The names of the classes the train has (its count neither empty nor "--"), in table
+    // order; empty when not known.
+    std::vector<std::string> seatClasses{};
 
     friend bool operator==(const GrabTrain&, const GrabTrain&) = default;
 };

@@ -13,6 +13,7 @@
 #include "grab/StopAwareSleep.h"
 #include "grab/ThrottleGate.h"
 #include "grab/WorkerLifetime.h"
+#include "util/DateTime.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -41,10 +42,12 @@ OrderPassenger PassengerOf(const GrabRequest& request) {
                           p.passenger_id_type_code, p.passenger_id_no};
 }
 
-// A new session for an attempt in class `seatType` with the query's train values and everyone
-// on the order, the leading row's passenger first.
+// A new session for an attempt in class `seatType` (named `seatClass`) with the query's train
+// values and everyone on the order, the leading row's passenger first. Seat letters the row
+// cannot hold all together (a list the booking dialog did not check) are left to the service,
+// which seats a party side by side by itself.
 OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
-                        const std::string& seatChoice,
+                        const std::string& seatClass,
                         const std::vector<const GrabPartyMember*>& passengers) {
     OrderSession session;
     session.seatType = seatType;
@@ -52,11 +55,9 @@ OrderSession NewSession(const TrainRecord& train, const std::string& seatType,
     session.trainLocation = train.locationCode;
     session.secretStr = train.secretStr;
     session.leftTicket = train.leftTicket;
-    session.chooseSeats = ChooseSeatsText(seatType, seatChoice, passengers.size());
-    if (const SeatClass* seat = SeatClassOfCode(seatType);
-        seat != nullptr && !seat->berths.empty()) {
-        session.berth = BerthNamed(seatChoice);
-    }
+    session.chooseSeats =
+        PartyChooseSeats(seatType, PartySeatChoices(passengers, seatClass)).value_or(std::string());
+    session.berths = PartyBerths(passengers, seatClass);
     for (const GrabPartyMember* member : passengers) {
         session.passengers.push_back(PassengerOf(member->request));
     }
@@ -119,7 +120,8 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         if (!DropBookedRows()) {
             return true;  // every row's passenger has an order for the trip
         }
-        if (!WaitOutThrottling(stop)) {
+        const std::optional<ThrottleGate::Ticket> turn = WaitForQueryTurn(stop);
+        if (!turn) {
             return false;
         }
         ShowSessionStatus();
@@ -128,16 +130,18 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
         const GrabRequest& request = party_.members.front().request;
         ServiceResult<TrainRecord> answer = context_.service.QueryTicketsForGrab(
             {request.travelDate, request.from, request.to, request.IsStudent()}, request.trainCode);
-        if (!answer && answer.error().kind == ServiceErrorKind::kThrottled && ReportThrottled()) {
+        if (!answer && answer.error().kind == ServiceErrorKind::kThrottled &&
+            ReportThrottled(*turn)) {
             continue;  // nothing to order from: the pause is waited out before the next query
         }
         if (!answer) {
+            context_.throttle.ReportUnanswered(*turn);
             if (!SleepUnlessStopped(context_.livePacing.FailedQueryPause(), stop)) {
                 return false;
             }
             continue;
         }
-        context_.throttle.ReportClean(ThrottleGate::Clock::now());
+        context_.throttle.ReportClean(*turn, ThrottleGate::Clock::now());
         const CycleOutcome outcome = TryWantedClasses(*answer, stop);
         if (outcome != CycleOutcome::kNoOrder) {
             return outcome == CycleOutcome::kConcluded;
@@ -164,17 +168,17 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
             continue;
         }
         const std::string& seatType = *code;
-        OrderSession session = NewSession(train, seatType, seat.choice, passengers);
+        OrderSession session = NewSession(train, seatType, seat.seatClass, passengers);
         const std::optional<AttemptResult> result = OrderAttempt(request, session, attemptContext);
         if (!result) {
             return CycleOutcome::kStopped;
         }
         if (result->Placed()) {
-            Conclude({RowStatus::kOrdered, session.orderId}, seat);
+            Conclude({RowStatus::kOrdered, session.orderId}, seat.seatClass);
             return CycleOutcome::kConcluded;
         }
         if (result->failure == ServiceErrorKind::kHandCheck) {
-            Conclude({RowStatus::kHandCheck, session.orderId}, seat);
+            Conclude({RowStatus::kHandCheck, session.orderId}, seat.seatClass);
             return CycleOutcome::kConcluded;
         }
         if (result->failure == ServiceErrorKind::kSignedOut) {
@@ -190,28 +194,25 @@ GrabWorker::CycleOutcome GrabWorker::TryWantedClasses(const TrainRecord& train,
     return CycleOutcome::kNoOrder;
 }
 
-// While the service throttles the account, the worker waits with the others; its rows say so
-// once per pause.
-bool GrabWorker::WaitOutThrottling(const std::stop_token& stop) {
-    const std::optional<ThrottleGate::Pause> pause =
-        context_.throttle.Running(ThrottleGate::Clock::now());
-    if (!pause) {
-        return true;
-    }
-    if (pause->number != shownPause_) {
-        shownPause_ = pause->number;
-        // The party's state shows again after the pause, since it differs from this one.
-        ShowPartyState({RowStatus::kThrottled, {}, {}, OrderStep::kNone, pause->Seconds()});
-    }
-    return context_.throttle.WaitWhilePaused(stop);
+// While the service throttles the account, the worker waits with the others, or probes; its
+// rows count each pause down.
+std::optional<ThrottleGate::Ticket> GrabWorker::WaitForQueryTurn(const std::stop_token& stop) {
+    return context_.throttle.WaitForTurn(
+        stop, context_.livePacing.Get().queryPause, throttlePlace_,
+        [this](const ThrottleGate::Pause& pause) {
+            // The party's state shows again after the pause, since it differs from this one.
+            ShowPartyState({RowStatus::kThrottled, {}, {}, OrderStep::kNone, pause.until});
+        });
 }
 
-// The worker whose throttling answer starts a pause writes it to the log. False when no pause
-// runs (the pause is turned off): the answer then counts as a failed query.
-bool GrabWorker::ReportThrottled() {
+// The worker whose throttling answer starts a pause writes it to the log, with the time of the
+// probe. False when no pause runs (the pause is turned off): the answer then counts as a failed
+// query.
+bool GrabWorker::ReportThrottled(const ThrottleGate::Ticket& turn) {
     const ThrottleGate::Clock::time_point now = ThrottleGate::Clock::now();
-    if (const auto pause = context_.throttle.ReportThrottled(now)) {
-        context_.observer.OnGrabEvent(ThrottlePaused{*pause});
+    if (const auto pause = context_.throttle.ReportThrottled(turn, now)) {
+        const double daysLeft = std::chrono::duration<double>(pause->until - now).count() / 86400;
+        context_.observer.OnGrabEvent(ThrottlePaused{*pause, CurrentDateTime() + daysLeft});
     }
     return context_.throttle.Running(now).has_value();
 }
@@ -220,7 +221,7 @@ bool GrabWorker::ReportThrottled() {
 // log the first time this worker meets it, so a refusal repeated on every cycle is not silent.
 void GrabWorker::ReportRefusal(const GrabRequest& request, OrderStep step,
                                const std::string& reason) {
-    ShowPartyState({RowStatus::kRefused, reason, {}, step, 0});
+    ShowPartyState({RowStatus::kRefused, reason, {}, step, std::nullopt});
     if (loggedRefusals_.emplace(step, reason).second) {
         context_.observer.OnGrabEvent(OrderRefused{request, step, reason});
     }
@@ -241,18 +242,18 @@ bool GrabWorker::MayAttempt(const GrabRequest& request, const TrainRecord& train
 // The order holds every passenger of the party: each one's trip is booked, each passenger row
 // gets its line and is done, in row order; a second row of a passenger is an alternative that
 // stops.
-void GrabWorker::Conclude(const RowState& done, const SeatWish& seat) {
+void GrabWorker::Conclude(const RowState& done, const std::string& seatClass) {
     const std::vector<const GrabPartyMember*> passengers = DistinctPassengers(party_.members);
     const GrabRequest& request = party_.members.front().request;
     const bool placed = done.status == RowStatus::kOrdered;
-    OrderConcluded concluded{placed, {}};
     OrderNotice notice;
     notice.placed = placed;
     notice.trainCode = request.trainCode;
+    notice.seatClass = PartySeatWishText(passengers, seatClass);
+    OrderConcluded concluded{placed, {}, notice.seatClass};
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;
-    notice.seat = seat;
     notice.orderId = done.detail;
     for (const GrabPartyMember* member : passengers) {
         concluded.passengers.push_back(member->request);

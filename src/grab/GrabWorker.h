@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -19,6 +20,7 @@
 #include "grab/LivePacing.h"
 #include "grab/OrderBackoff.h"
 #include "grab/RowState.h"
+#include "grab/ThrottleGate.h"
 
 namespace lunvex {
 
@@ -27,7 +29,6 @@ class GrabListModel;
 class GrabObserver;
 class TicketService;
 class SessionWatch;
-class ThrottleGate;
 class WorkerLifetime;
 
 // What every worker of one engine shares.
@@ -64,9 +65,9 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     CycleOutcome TryWantedClasses(const TrainRecord& train, const std::stop_token& stop);
-    void Conclude(const RowState& done, const SeatWish& seat);
-    bool WaitOutThrottling(const std::stop_token& stop);
-    bool ReportThrottled();
+    void Conclude(const RowState& done, const std::string& seatClass);
+    std::optional<ThrottleGate::Ticket> WaitForQueryTurn(const std::stop_token& stop);
+    bool ReportThrottled(const ThrottleGate::Ticket& turn);
     bool ShowSessionStatus();
     void ShowSessionLost();
     // Drops the rows whose trip another row has booked; false when no row is left.
@@ -87,7 +88,7 @@ private:
     std::vector<GrabRowId> shownRows_;  // the rows whose party state was shown last
     std::set<std::pair<OrderStep, std::string>> loggedRefusals_;  // each is logged once
     RowState shownState_;                                         // the party's state shown last
-    int shownPause_ = 0;  // the number of the throttling pause shown last
+    ThrottleGate::Place throttlePlace_;  // where the worker stands at the throttling pause
     OrderBackoff backoff_;
 };
 

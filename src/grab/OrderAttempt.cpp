@@ -69,7 +69,7 @@ std::optional<AttemptResult> ConfirmIntoQueue(const GrabRequest& request, OrderS
         [&] {
             const ServiceStatus step = service.ConfirmSingleForQueue(
                 {session.passengerTexts, session.page, session.trainLocation, session.chooseSeats,
-                 session.berth, session.passengers.size()});
+                 session.berths});
             // No readable answer (the reply was lost or is not the service's): the order may
             // have been queued all the same, so the order-number polls decide, as after a
             // confirmation.

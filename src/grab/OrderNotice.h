@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "grab/GrabRequest.h"
 #include "grab/GrabRowId.h"
 
 namespace lunvex {
@@ -13,10 +12,10 @@ struct OrderNotice {
     bool placed = true;  // false: the service's answer has to be checked by hand
     std::vector<std::string> passengerNames;
     std::string trainCode;
+    std::string seatClass;   // the class ordered ("二等座")
     std::string travelDate;  // "yyyy-MM-dd"
     std::string fromStationName;
     std::string toStationName;
-    SeatWish seat;                // the seat wish ordered; no class when unknown
     std::string orderId;          // the order number; empty when none came
     std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
     std::vector<GrabRowId> rows;  // the grab-list rows this order made done

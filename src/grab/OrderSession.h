@@ -21,7 +21,7 @@ struct OrderSession {
     std::string secretStr;
     std::string leftTicket;
     std::string chooseSeats;
-    std::optional<Berth> berth;
+    std::vector<Berth> berths;  // one per passenger who wished a berth
     // Everyone on the order, the leading row's passenger first.
     std::vector<OrderPassenger> passengers;
     // From the booking page: token, leftTicketStr, train date, key_check_isChange.

@@ -80,7 +80,8 @@ std::string NumberText(GrabRowId row, const RowNumberOf& rowNumberOf) {
 
 }  // namespace
 
-std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf) {
+std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf,
+                         std::chrono::steady_clock::time_point now) {
     switch (state.status) {
         case S::kWaiting:
             return {};
@@ -95,7 +96,10 @@ std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf) 
         case S::kRefused:
             return OrderStepFailureText(state.failedStep, state.detail);
         case S::kThrottled:
-            return ThrottlePauseText(state.pauseSeconds);
+            return ThrottleCountdownText(
+                state.pausedUntil
+                    ? std::chrono::ceil<std::chrono::milliseconds>(*state.pausedUntil - now)
+                    : std::chrono::milliseconds(0));
         case S::kNotSignedIn:
             return "未登录";
         case S::kSessionLost:
@@ -142,7 +146,11 @@ std::string OrderStepFailureText(OrderStep step, const std::string& message) {
     return message;
 }
 
-std::string ThrottlePauseText(int seconds) {
+std::string ThrottleCountdownText(std::chrono::milliseconds left) {
+    if (left.count() <= 0) {
+        return "查询过于频繁，试查中";
+    }
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
     return "查询过于频繁，" + std::to_string(seconds) + "秒后继续";
 }
 

@@ -3,7 +3,9 @@
 // buttons, the log, the notifications and the saved file. Moves follow a small table, so a late
 // report of a worker never overwrites what came after it (an order placed stays placed).
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "grab/GrabRowId.h"
@@ -34,7 +36,8 @@ struct RowState {
     std::string detail;    // an order number, or the service's words; never a sentence of ours
     GrabRowId otherRow{};  // kInParty: the leading row; kStopped: the row that booked the trip
     OrderStep failedStep = OrderStep::kNone;  // kRefused
-    int pauseSeconds = 0;                     // kThrottled
+    // kThrottled: the pause's end (querying goes on then; the 状态 cell counts down).
+    std::optional<std::chrono::steady_clock::time_point> pausedUntil{};
 
     // Done rows are never grabbed again by a start; only 重新抢票 makes them waiting.
     bool IsDone() const { return status == RowStatus::kOrdered || status == RowStatus::kHandCheck; }
@@ -55,13 +58,17 @@ bool CanMoveRow(RowStatus from, RowStatus to);
 // The number a row is shown under (from 1), for texts that name another row; 0 when it is gone.
 using RowNumberOf = std::function<int(GrabRowId)>;
 
-// The 状态 cell's text; `rowNumberOf` numbers the row a party or a booked trip names.
-std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf = {});
+// The 状态 cell's text at `now` (a throttling pause counts down); `rowNumberOf` numbers the row a
+// party or a booked trip names.
+std::string RowStateText(
+    const RowState& state, const RowNumberOf& rowNumberOf = {},
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 // A refused step in the user's words, with the service's `message` where the step has one
 // ("提交订单请求失败!失败原因:<message>").
 std::string OrderStepFailureText(OrderStep step, const std::string& message);
-// "查询过于频繁，N秒后继续".
-std::string ThrottlePauseText(int seconds);
+// "查询过于频繁，N秒后继续", N the whole seconds `left`, rounded up; once the pause is over,
+// "查询过于频繁，试查中".
+std::string ThrottleCountdownText(std::chrono::milliseconds left);
 
 // The word each status is saved under ("ordered", …), and back; nothing for an unknown word.
 std::string RowStatusWord(RowStatus status);

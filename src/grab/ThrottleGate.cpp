@@ -2,30 +2,123 @@
 
 #include <algorithm>
 
-#include "grab/StopAwareSleep.h"
-
 namespace lunvex {
 
-ThrottleGate::ThrottleGate(std::chrono::milliseconds firstPause,
-                           std::chrono::milliseconds longestPause)
-    : firstPause_(firstPause),
-      longestPause_(std::max(firstPause, longestPause)),
-      nextPause_(firstPause) {}
+ThrottleGate::ThrottleGate(Settings settings)
+    : settings_(settings), nextPause_(settings.firstPause), random_(settings.seed) {}
 
-std::optional<ThrottleGate::Pause> ThrottleGate::ReportThrottled(Clock::time_point now) {
+ThrottleGate::Turn ThrottleGate::Admit(Clock::time_point now, std::chrono::milliseconds interval,
+                                       Place& place) {
     std::lock_guard lock(mutex_);
-    if (firstPause_.count() <= 0 || now < last_.until) {
-        return std::nullopt;
+    Turn turn;
+    turn.generation = generation_;
+    if (settings_.firstPause.count() <= 0) {
+        return turn;
     }
-    last_ = Pause{last_.number + 1, nextPause_, now + nextPause_};
-    nextPause_ = std::min(nextPause_ * 2, longestPause_);
+    const bool running = now < last_.until;
+    if (last_.number != place.toldPause && (running || throttled_)) {
+        place.toldPause = last_.number;
+        turn.untoldPause = last_;
+    }
+    const bool probing = throttled_ && settings_.probeFirst;
+    if (running || (probing && probeOut_)) {
+        place.waited = settings_.probeFirst;
+        place.resumeAt.reset();
+        turn.kind = Turn::Kind::kWait;
+        if (running) {
+            turn.askAgainAt = last_.until;
+        }
+        return turn;
+    }
+    if (probing) {
+        probeOut_ = true;
+        place.waited = false;
+        turn.kind = Turn::Kind::kProbe;
+        return turn;
+    }
+    if (place.waited) {
+        if (!place.resumeAt) {
+            const long spread = std::max<long>(interval.count(), 1);
+            place.resumeAt = now + std::chrono::milliseconds(
+                                       std::uniform_int_distribution<long>(0, spread - 1)(random_));
+        }
+        if (now < *place.resumeAt) {
+            turn.kind = Turn::Kind::kWait;
+            turn.askAgainAt = place.resumeAt;
+            return turn;
+        }
+        place.waited = false;
+        place.resumeAt.reset();
+    }
+    return turn;
+}
+
+std::optional<ThrottleGate::Ticket> ThrottleGate::WaitForTurn(
+    const std::stop_token& stop, std::chrono::milliseconds interval, Place& place,
+    const std::function<void(const Pause&)>& onPause) {
+    while (!stop.stop_requested()) {
+        const Clock::time_point now = Clock::now();
+        const Turn turn = Admit(now, interval, place);
+        if (turn.untoldPause && onPause) {
+            onPause(*turn.untoldPause);
+        }
+        if (turn.kind != Turn::Kind::kWait) {
+            return Ticket{turn.kind == Turn::Kind::kProbe, now};
+        }
+        std::unique_lock lock(mutex_);
+        const auto changed = [&] { return generation_ != turn.generation; };
+        if (turn.askAgainAt) {
+            changed_.wait_until(lock, stop, *turn.askAgainAt, changed);
+        } else {
+            changed_.wait(lock, stop, changed);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ThrottleGate::Pause> ThrottleGate::ReportThrottled(const Ticket& ticket,
+                                                                 Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (settings_.firstPause.count() <= 0 || ticket.sentAt < last_.until || now < last_.until) {
+        return std::nullopt;  // under way when the pause began
+    }
+    const std::chrono::milliseconds length = Jittered(nextPause_);
+    last_ = Pause{last_.number + 1, length, now + length};
+    nextPause_ = std::min(nextPause_ * 2, settings_.longestPause);
+    throttled_ = true;
+    probeOut_ = false;
+    ++generation_;
+    changed_.notify_all();
     return last_;
 }
 
-void ThrottleGate::ReportClean(Clock::time_point now) {
+void ThrottleGate::ReportClean(const Ticket& ticket, Clock::time_point now) {
     std::lock_guard lock(mutex_);
-    if (now >= last_.until) {
-        nextPause_ = std::max(nextPause_ / 2, firstPause_);
+    if (settings_.firstPause.count() <= 0 || ticket.sentAt < last_.until) {
+        return;
+    }
+    if (throttled_) {
+        if (ticket.probe || !settings_.probeFirst) {
+            throttled_ = false;
+            probeOut_ = false;
+            cleanRoundStart_ = now;
+            ++generation_;
+            changed_.notify_all();
+        }
+        return;
+    }
+    if (now - cleanRoundStart_ >= settings_.firstPause) {
+        nextPause_ = std::max(nextPause_ / 2, settings_.firstPause);
+        cleanRoundStart_ = now;
+    }
+}
+
+void ThrottleGate::ReportUnanswered(const Ticket& ticket) {
+    std::lock_guard lock(mutex_);
+    if (ticket.probe && probeOut_) {
+        probeOut_ = false;
+        ++generation_;
+        changed_.notify_all();
     }
 }
 
@@ -37,22 +130,13 @@ std::optional<ThrottleGate::Pause> ThrottleGate::Running(Clock::time_point now) 
     return std::nullopt;
 }
 
-bool ThrottleGate::WaitWhilePaused(const std::stop_token& stop) const {
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        const std::optional<Pause> pause = Running(now);
-        if (!pause) {
-            return !stop.stop_requested();
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(pause->until - now);
-        if (!SleepUnlessStopped(left, stop)) {
-            return false;
-        }
+std::chrono::milliseconds ThrottleGate::Jittered(std::chrono::milliseconds nominal) {
+    const long most = nominal.count() * settings_.jitterPercent / 100;
+    if (most <= 0) {
+        return nominal;
     }
-}
-
-int ThrottleGate::Pause::Seconds() const {
-    return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(length).count());
+    return nominal +
+           std::chrono::milliseconds(std::uniform_int_distribution<long>(0, most)(random_));
 }
 
 }  // namespace lunvex

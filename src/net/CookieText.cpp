@@ -31,7 +31,8 @@ std::string DropLast(std::string text, size_t count) {
 }
 
 // The entries a merge keeps, in order: no deleted entry, no copy of an earlier one, none longer
-// than kMaxCookieBytes, and at most kMaxCookies, the oldest dropped first. `entries` holds the
+// than kMaxCookieBytes, and at most kMaxCookies: the session's cookies (IsSessionCookie) are
+// kept before any other, and of each kind the oldest are dropped first. `entries` holds the
 // reply's own entries (its first `replyCount`, the later set later) and then the earlier jar's
 // (the first the most recent).
 std::vector<std::string> KeptCookies(std::vector<std::string> entries, size_t replyCount) {
@@ -44,15 +45,51 @@ std::vector<std::string> KeptCookies(std::vector<std::string> entries, size_t re
             continue;
         (i < replyCount ? fromReply : earlier).push_back(std::move(entry));
     }
-    if (fromReply.size() > kMaxCookies)
-        fromReply.erase(fromReply.begin(), fromReply.end() - kMaxCookies);
-    earlier.resize(std::min(earlier.size(), kMaxCookies - fromReply.size()));
-    fromReply.insert(fromReply.end(), std::make_move_iterator(earlier.begin()),
-                     std::make_move_iterator(earlier.end()));
-    return fromReply;
+    std::vector<std::string> ordered = std::move(fromReply);
+    const size_t ownCount = ordered.size();
+    ordered.insert(ordered.end(), std::make_move_iterator(earlier.begin()),
+                   std::make_move_iterator(earlier.end()));
+    if (ordered.size() <= kMaxCookies)
+        return ordered;
+    // The places of the entries from the most recent on: the reply's from its last line, then
+    // the earlier jar's from its start.
+    std::vector<size_t> recentFirst;
+    for (size_t i = ownCount; i-- > 0;)
+        recentFirst.push_back(i);
+    for (size_t i = ownCount; i < ordered.size(); ++i)
+        recentFirst.push_back(i);
+    std::vector<bool> kept(ordered.size(), false);
+    size_t keptCount = 0;
+    for (const bool session : {true, false}) {
+        for (const size_t i : recentFirst) {
+            if (keptCount < kMaxCookies && !kept[i] &&
+                IsSessionCookie(CookieName(ordered[i])) == session) {
+                kept[i] = true;
+                ++keptCount;
+            }
+        }
+    }
+    std::vector<std::string> result;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (kept[i])
+            result.push_back(std::move(ordered[i]));
+    }
+    return result;
 }
 
 }  // namespace
+
+bool IsSessionCookie(std::string_view name) {
+    // The service's session and the load balancer's pin to its server, and the passport's
+    // sign-in: without them the next request is a stranger's.
+    static constexpr std::string_view kNames[] = {
+        "JSESSIONID", "tk", "route", "uamtk", "_passport_session", "_passport_ct"};
+    for (const std::string_view known : kNames) {
+        if (name == known)
+            return true;
+    }
+    return name.starts_with("BIGipServer");
+}
 
 std::string HeaderName(std::string_view line) {
     const size_t colon = line.find(':');

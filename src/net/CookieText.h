@@ -21,9 +21,14 @@ int IndexOfText(const std::vector<std::string>& list, std::string_view text);
 inline constexpr size_t kMaxCookies = 50;
 inline constexpr size_t kMaxCookieBytes = 4096;
 
+// Whether a cookie of this name carries the session with the service (JSESSIONID, tk, route,
+// BIGipServer…, the passport's uamtk and session).
+bool IsSessionCookie(std::string_view name);
+
 // Rewrites `jar` with the cookies of `newCookies` merged in and returns a copy of it. A cookie
 // longer than kMaxCookieBytes is passed over (an earlier one of its name stays); beyond kMaxCookies
-// the oldest go first: the earlier jar's from its end, then the reply's own from its first line.
+// the session's cookies stay before any other, and the oldest go first: the earlier jar's from
+// its end, then the reply's own from its first line.
 std::string MergeCookies(std::string& jar, std::string_view newCookies);
 
 // The new-cookie text of one reply's header lines (each "Set-Cookie" line's name=value pair,

@@ -1,6 +1,7 @@
 #include "net/Encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace lunvex {
 namespace {
@@ -56,28 +57,55 @@ int SequenceLength(std::string_view bytes, size_t at) {
     return rule.length;
 }
 
-// Well-formed UTF-8 up to the first NUL; ill-formed sequences replaced by U+FFFD.
+bool IsPlainAscii(unsigned char byte) {
+    return byte != 0 && byte < 0x80;
+}
+
+// End of the run of plain ASCII (no NUL) from `at`, eight bytes at a time where it can.
+size_t AsciiRunEnd(std::string_view bytes, size_t at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (at + sizeof(std::uint64_t) <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        const bool hasHighBit = (word & kHighBits) != 0;
+        const bool hasNul = ((word - kOnes) & ~word & kHighBits) != 0;
+        if (hasHighBit || hasNul)
+            break;
+        at += sizeof word;
+    }
+    while (at < bytes.size() && IsPlainAscii(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    return at;
+}
+
+// End of the longest well-formed, NUL-free stretch from `at`.
+size_t CleanRunEnd(std::string_view bytes, size_t at) {
+    for (;;) {
+        at = AsciiRunEnd(bytes, at);
+        if (at >= bytes.size() || bytes[at] == '\0')
+            return at;
+        const int length = SequenceLength(bytes, at);
+        if (length <= 0)
+            return at;
+        at += static_cast<size_t>(length);
+    }
+}
+
+// Well-formed UTF-8 up to the first NUL; ill-formed sequences replaced by U+FFFD. Clean
+// stretches are copied whole.
 std::string CleanUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     size_t at = 0;
     while (at < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte == 0)
+        const size_t end = CleanRunEnd(bytes, at);
+        out.append(bytes.substr(at, end - at));
+        at = end;
+        if (at >= bytes.size() || bytes[at] == '\0')
             break;
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-            ++at;
-            continue;
-        }
-        const int length = SequenceLength(bytes, at);
-        if (length > 0) {
-            out.append(bytes.substr(at, static_cast<size_t>(length)));
-            at += static_cast<size_t>(length);
-        } else {
-            out.append(kReplacement);
-            at += static_cast<size_t>(-length);
-        }
+        out.append(kReplacement);
+        at += static_cast<size_t>(-SequenceLength(bytes, at));
     }
     return out;
 }
@@ -94,6 +122,12 @@ std::string_view UpToNul(std::string_view text) {
 }  // namespace
 
 std::string Utf8ToLocal(std::string_view bytes) {
+    return CleanUtf8(bytes);
+}
+
+std::string Utf8ToLocal(std::string&& bytes) {
+    if (CleanRunEnd(bytes, 0) == bytes.size())
+        return std::move(bytes);
     return CleanUtf8(bytes);
 }
 

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,10 +23,10 @@ namespace lunvex {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxIdleHandles = 16;
 constexpr const char* kSystemCaPath = "/etc/ssl/certs";
 constexpr std::size_t kMaxHeaderBytes = 1u << 20;  // all header lines of a redirect chain
 
+std::atomic<std::uint64_t> connectionsOpened{0};
 std::mutex optionsMutex;
 TransportOptions transportOptions;
 
@@ -52,8 +57,13 @@ CURLSH* MakeShare() {
 
 // Idle easy handles keep their open connections, so an exchange that takes one reuses a kept-alive
 // connection to the same host. Each handle serves one exchange at a time; options never carry
-// over (curl_easy_reset on return). Never destroyed: worker threads may still be exchanging while
-// the process exits.
+// over (curl_easy_reset on return). The handle returned last is taken first, so that a client
+// making one exchange at a time keeps to one connection. As many idle handles are kept as
+// exchanges ran at once at the most within the last half minute or so (at least
+// kMinIdleHandles, at most kMaxIdleHandles): with N workers querying, N handles and their
+// connections stay, so a steady grab opens no connections, and when the work shrinks the surplus
+// goes as handles come back, the one idle the longest first. Never destroyed: worker threads may
+// still be exchanging while the process exits.
 class HandlePool {
 public:
     static HandlePool& Instance() {
@@ -64,6 +74,8 @@ public:
     CURL* Acquire() {
         {
             std::lock_guard lock(mutex_);
+            ++busy_;
+            NotePeak();
             if (!idle_.empty()) {
                 CURL* handle = idle_.back();
                 idle_.pop_back();
@@ -73,29 +85,64 @@ public:
         CURL* handle = curl_easy_init();
         if (handle != nullptr && share_ != nullptr)
             curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+        if (handle == nullptr) {
+            std::lock_guard lock(mutex_);
+            --busy_;
+        }
         return handle;
     }
 
+    // Keeps the handle for the next exchange; beyond the limit the handle idle the longest goes
+    // instead (its connection is the likeliest to have been closed by the server meanwhile).
     void Release(CURL* handle) {
         curl_easy_reset(handle);
+        CURL* surplus = nullptr;
         {
             std::lock_guard lock(mutex_);
-            if (idle_.size() < kMaxIdleHandles) {
-                idle_.push_back(handle);
-                return;
+            --busy_;
+            NotePeak();
+            idle_.push_back(handle);
+            if (idle_.size() > IdleLimit()) {
+                surplus = idle_.front();
+                idle_.pop_front();
             }
         }
-        curl_easy_cleanup(handle);
+        if (surplus != nullptr)
+            curl_easy_cleanup(surplus);
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t kMinIdleHandles = 16;
+    static constexpr std::size_t kMaxIdleHandles = 512;
+    static constexpr Clock::duration kPeakWindow = std::chrono::seconds(30);
+
     HandlePool() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share_ = MakeShare();
     }
 
+    // With mutex_ held: the most exchanges at once in this window and the one before.
+    void NotePeak() {
+        const Clock::time_point now = Clock::now();
+        if (now - windowStart_ >= kPeakWindow) {
+            lastWindowPeak_ = now - windowStart_ >= 2 * kPeakWindow ? 0 : windowPeak_;
+            windowPeak_ = 0;
+            windowStart_ = now;
+        }
+        windowPeak_ = std::max(windowPeak_, busy_);
+    }
+
+    std::size_t IdleLimit() const {
+        return std::clamp(std::max(windowPeak_, lastWindowPeak_), kMinIdleHandles, kMaxIdleHandles);
+    }
+
     std::mutex mutex_;
-    std::vector<CURL*> idle_;
+    std::deque<CURL*> idle_;  // the one idle the longest at the front
+    std::size_t busy_ = 0;    // handles out for an exchange
+    std::size_t windowPeak_ = 0;
+    std::size_t lastWindowPeak_ = 0;
+    Clock::time_point windowStart_ = Clock::now();
     CURLSH* share_ = nullptr;
 };
 
@@ -197,35 +244,70 @@ HeaderList BuildRequestHeaders(std::string_view cookieText, std::string_view blo
     return list;
 }
 
-// The request entity, handed to curl piece by piece. curl silently sends a request again on a
-// fresh connection when a reused one dies before any reply byte; for a form post the service may
-// already have acted on (an order placed, its answer lost) that would do it twice. Such a resend
-// needs the entity rewound, which is refused here unless a reply has begun (a redirect being
-// followed), so the exchange fails instead and the caller settles what happened.
-struct Upload {
-    const std::string* payload = nullptr;
-    std::size_t sent = 0;
-    const Reply* reply = nullptr;
+// Request header lists built on this thread, kept while their block and the jar's text stay the
+// same: a worker sends the same few blocks with an unchanged jar over and over. Each list is used
+// only by this thread's exchange of the moment (curl lets go of it when the handle is reset).
+class RequestHeaderCache {
+public:
+    const curl_slist* Headers(const CookieJar* jar, std::string_view block) {
+        Entry* entry = Find(jar, block);
+        const bool cookiesChanged =
+            jar != nullptr && jar->CopyTextIfChanged(entry->generation, entry->cookieText);
+        if (!entry->list || cookiesChanged)
+            entry->list = BuildRequestHeaders(entry->cookieText, block);
+        return entry->list.get();
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        const CookieJar* jar = nullptr;
+        std::string block;
+        std::uint64_t generation = 0;  // of the jar's text in `cookieText`; 0: none taken yet
+        std::string cookieText;
+        HeaderList list;
+    };
+
+    Entry* Find(const CookieJar* jar, std::string_view block) {
+        for (Entry& entry : entries_) {
+            if (entry.list && entry.jar == jar && entry.block == block)
+                return &entry;
+        }
+        Entry& oldest = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        oldest = Entry{};
+        oldest.jar = jar;
+        oldest.block = block;
+        return &oldest;
+    }
+
+    std::array<Entry, kEntries> entries_{};
+    std::size_t next_ = 0;
 };
 
-size_t ReadEntity(char* buffer, size_t size, size_t count, void* source) {
-    auto* upload = static_cast<Upload*>(source);
-    const std::size_t length = std::min(size * count, upload->payload->size() - upload->sent);
-    upload->payload->copy(buffer, length, upload->sent);
-    upload->sent += length;
-    return length;
+// curl silently sends a request again on a fresh connection when a reused one dies before any
+// reply byte; for a form post the service may already have acted on (an order placed, its answer
+// lost) that would do it twice. So a request with a body goes out once: a second attempt is
+// stopped before it is sent unless a reply has begun (a redirect being followed), and the
+// exchange fails instead, leaving the caller to settle what happened.
+struct SendOnce {
+    const Reply* reply = nullptr;
+    bool attempted = false;
+    bool resendAllowed = false;
+};
+
+int AllowAttempt(void* client, char*, char*, int, int) {
+    auto* once = static_cast<SendOnce*>(client);
+    if (once->attempted && once->reply->headerBlocks.empty() && !once->resendAllowed)
+        return CURL_PREREQFUNC_ABORT;
+    once->attempted = true;
+    return CURL_PREREQFUNC_OK;
 }
 
-int RewindEntity(void* source, curl_off_t offset, int origin) {
-    auto* upload = static_cast<Upload*>(source);
-    if (upload->reply->headerBlocks.empty() || origin != SEEK_SET || offset != 0)
-        return CURL_SEEKFUNC_FAIL;
-    upload->sent = 0;
-    return CURL_SEEKFUNC_OK;
-}
-
-void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
-    const std::string& payload = *upload.payload;
+// A body is handed to curl whole, with its size, so that the request line, the headers and the
+// body leave in one write.
+void SetMethodAndBody(CURL* handle, const std::string& verb, const ByteSet& payload,
+                      SendOnce& once) {
     if (verb == "GET" && payload.empty()) {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         return;
@@ -240,10 +322,9 @@ void SetMethodAndBody(CURL* handle, const std::string& verb, Upload& upload) {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(payload.size()));
-        curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadEntity);
-        curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, RewindEntity);
-        curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, payload.data());
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, AllowAttempt);
+        curl_easy_setopt(handle, CURLOPT_PREREQDATA, &once);
     }
 }
 
@@ -280,17 +361,63 @@ void SetTransport(CURL* handle, const TransportOptions& options, bool followRedi
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy);
 }
 
-TransferFailure FailureOf(CURLcode code, const Reply& reply) {
+// The host of `url`, lower case; empty when the URL cannot be read.
+std::string HostOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), curl_url_cleanup);
+    char* host = nullptr;
+    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return {};
+    }
+    std::string text = LowerAscii(host);
+    curl_free(host);
+    return text;
+}
+
+std::string Environment(const char* lower, const char* upper) {
+    const char* value = std::getenv(lower);
+    if (value == nullptr || *value == '\0')
+        value = std::getenv(upper);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// Whether no_proxy exempts `host`: "*", or an entry that is the host or one of its domains.
+bool ExemptFromProxy(const std::string& host) {
+    for (std::string entry : SplitText(Environment("no_proxy", "NO_PROXY"), ",")) {
+        entry = LowerAscii(TrimText(entry));
+        if (entry.starts_with('.'))
+            entry.erase(0, 1);
+        if (entry == "*" || (!entry.empty() && (host == entry || host.ends_with("." + entry))))
+            return true;
+    }
+    return false;
+}
+
+// Whether curl goes through a proxy for `url`: the set one, or the environment's as curl reads
+// it. Through a proxy curl connects only to the proxy, so a refused connection is the proxy's.
+bool ThroughProxy(const TransportOptions& options, const std::string& url) {
+    if (!options.proxy.empty())
+        return !ExemptFromProxy(HostOf(url));
+    if (!options.environmentProxy)
+        return false;
+    std::string proxy = Environment("https_proxy", "HTTPS_PROXY");
+    if (proxy.empty())
+        proxy = Environment("all_proxy", "ALL_PROXY");
+    return !proxy.empty() && !ExemptFromProxy(HostOf(url));
+}
+
+TransferFailure FailureOf(CURLcode code, const Reply& reply, bool throughProxy) {
     switch (code) {
         case CURLE_OK:
             return TransferFailure::None;
         case CURLE_UNSUPPORTED_PROTOCOL:
             return TransferFailure::NotSecure;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
             return TransferFailure::NameNotFound;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return TransferFailure::ProxyNameNotFound;
         case CURLE_COULDNT_CONNECT:
-            return TransferFailure::Refused;
+            return throughProxy ? TransferFailure::ProxyRefused : TransferFailure::Refused;
         case CURLE_OPERATION_TIMEDOUT:
             return TransferFailure::TimedOut;
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -356,6 +483,10 @@ TransportOptions GetTransportOptions() {
     return transportOptions;
 }
 
+std::uint64_t ConnectionsOpened() {
+    return connectionsOpened.load(std::memory_order_relaxed);
+}
+
 std::string TransferFailureText(TransferFailure failure) {
     switch (failure) {
         case TransferFailure::None:
@@ -372,10 +503,19 @@ std::string TransferFailureText(TransferFailure failure) {
             return "证书不受信任";
         case TransferFailure::TooLarge:
             return "回复过大";
+        case TransferFailure::ProxyNameNotFound:
+            return "无法连接到代理：找不到代理服务器";
+        case TransferFailure::ProxyRefused:
+            return "无法连接到代理：连接被拒绝";
         case TransferFailure::Broken:
             break;
     }
     return "连接中断";
+}
+
+bool IsProxyFailure(TransferFailure failure) {
+    return failure == TransferFailure::ProxyNameNotFound ||
+           failure == TransferFailure::ProxyRefused;
 }
 
 HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
@@ -392,22 +532,27 @@ HttpReply HttpExchange(const HttpRequest& request, CookieJar* cookies) {
         return result;  // nothing sent, the jar untouched
 
     const std::string verb = request.method.empty() ? "GET" : request.method;
-    const HeaderList requestHeaders =
-        BuildRequestHeaders(cookies ? cookies->Text() : std::string(),
-                            request.headers.empty() ? DefaultHeaders() : request.headers);
+    thread_local RequestHeaderCache headerCache;
+    thread_local const std::string defaultHeaders = DefaultHeaders();
+    const curl_slist* requestHeaders =
+        headerCache.Headers(cookies, request.headers.empty() ? defaultHeaders : request.headers);
     const TransportOptions options = GetTransportOptions();
     Reply reply;
     reply.maxBodyBytes = options.maxReplyBytes;
 
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.c_str());
     SetTransport(handle.get(), options, request.followRedirects);
-    Upload upload{&request.body, 0, &reply};
-    SetMethodAndBody(handle.get(), verb, upload);
-    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders.get());
+    SendOnce once{&reply, false, request.resendOnDeadConnection};
+    SetMethodAndBody(handle.get(), verb, request.body, once);
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, requestHeaders);
     SetCollectors(handle.get(), reply);
 
     const WallClock::time_point performedAt = WallClock::now();
-    result.failure = FailureOf(curl_easy_perform(handle.get()), reply);
+    result.failure =
+        FailureOf(curl_easy_perform(handle.get()), reply, ThroughProxy(options, request.url));
+    long connects = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_NUM_CONNECTS, &connects);
+    connectionsOpened.fetch_add(static_cast<std::uint64_t>(connects), std::memory_order_relaxed);
     if (result.failure != TransferFailure::None)
         reply = Reply{};
     else

@@ -40,18 +40,39 @@ bool IsHostCharacter(char c) {
            c == '.';
 }
 
+// A name of at most 253 characters in labels of 1 to 63, or a bracketed IPv6 address.
 bool IsHost(std::string_view host) {
+    constexpr std::size_t kLongestName = 253;
+    constexpr std::size_t kLongestLabel = 63;
+    constexpr std::size_t kLongestAddress = 47;  // "[" an IPv6 address with a zone or v4 tail "]"
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-        return host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdefABCDEF:.") ==
-               std::string_view::npos;
+        return host.size() <= kLongestAddress &&
+               host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdefABCDEF:.") ==
+                   std::string_view::npos;
     }
-    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-')
+    if (host.empty() || host.size() > kLongestName || host.front() == '.' || host.front() == '-' ||
+        host.back() == '-')
         return false;
+    std::size_t label = 0;
     for (const char c : host) {
-        if (!IsHostCharacter(c))
+        if (!IsHostCharacter(c) || (c == '.' && label == 0))
+            return false;
+        label = c == '.' ? 0 : label + 1;
+        if (label > kLongestLabel)
             return false;
     }
     return true;
+}
+
+// What a message shows of a value given by the user: at most 100 bytes of it, whole characters.
+std::string Quoted(const std::string& given) {
+    constexpr std::size_t kShown = 100;
+    if (given.size() <= kShown)
+        return "\"" + given + "\"";
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(given[end]) & 0xC0) == 0x80)
+        --end;
+    return "\"" + given.substr(0, end) + "…\" (" + std::to_string(given.size()) + " bytes)";
 }
 
 bool IsPort(std::string_view port) {
@@ -145,8 +166,9 @@ std::string CheckedServiceUrl(const std::string& given, std::string_view source,
                               std::string& error) {
     const std::string url = WithoutTrailingSlashes(given);
     if (!IsServiceOrigin(url)) {
-        error = std::string(source) + ": \"" + given +
-                "\" is not a service origin (https://host[:port])";
+        error = std::string(source) + ": " + Quoted(given) +
+                " is not a service origin (https://host[:port], a host of at most 253 "
+                "characters)";
     }
     return url;
 }
@@ -162,8 +184,8 @@ bool IsHostAndPort(std::string_view authority) {
 
 std::string CheckedProxy(const std::string& given, std::string_view source, std::string& error) {
     if (!IsProxyUrl(given)) {
-        error = std::string(source) + ": \"" + MaskedProxyUrl(given) +
-                "\" is not a proxy (http://, https://, socks5:// or socks5h://"
+        error = std::string(source) + ": " + Quoted(MaskedProxyUrl(given)) +
+                " is not a proxy (http://, https://, socks5:// or socks5h://"
                 "[user[:password]@]host[:port])";
     }
     return given;
@@ -200,6 +222,31 @@ std::string MaskedProxyUrl(std::string_view url) {
     if (colon == std::string_view::npos || colon > at)
         return std::string(url);
     return std::string(url.substr(0, colon + 1)) + "***" + std::string(url.substr(at));
+}
+
+void HideProxyPasswords(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const std::string_view argument = argv[i];
+        char* value = nullptr;
+        if (argument == kProxyOption && i + 1 < argc) {
+            value = argv[++i];
+        } else if (argument.starts_with(kProxyOption) &&
+                   argument.substr(kProxyOption.size()).starts_with('=')) {
+            value = argv[i] + kProxyOption.size() + 1;
+        }
+        if (value == nullptr)
+            continue;
+        const std::string_view url = value;
+        const std::size_t schemeEnd = url.find("://");
+        const std::size_t start = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+        const std::size_t at = url.rfind('@');
+        const std::size_t colon = url.find(':', start);
+        if (at == std::string_view::npos || at < start || colon == std::string_view::npos ||
+            colon > at)
+            continue;
+        for (std::size_t k = colon + 1; k < at; ++k)
+            value[k] = '*';
+    }
 }
 
 bool IsServiceOrigin(std::string_view url) {

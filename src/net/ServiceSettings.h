@@ -35,6 +35,11 @@ struct CommandLine {
 // offscreen") included, except "-h".
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
+// Overwrites, in place, the password of every "--proxy" value among the arguments with '*', so
+// that the process's visible command line (ps, /proc/PID/cmdline) no longer shows it. Called
+// with main's own argv once it has been read.
+void HideProxyPasswords(int argc, char** argv);
+
 // The usage text "--help" prints.
 std::string CommandLineUsage();
 

@@ -105,12 +105,13 @@ void CutToRoom(std::vector<int>& widths, int room, const std::vector<int>& keepW
     }
 }
 
-void FitToRoom(QTreeView& list, std::vector<int> widths, const std::vector<int>& keepWhole) {
+void FitToRoom(QTreeView& list, std::vector<int> widths, const std::vector<int>& keepWhole,
+               NarrowList narrow) {
     const int room = Room(list);
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     if (total <= room) {
         widths.back() += room - total;
-    } else {
+    } else if (narrow == NarrowList::kCutColumns) {
         CutToRoom(widths, room, keepWhole);
         list.header()->setMinimumSectionSize(1);  // a sliver is all a narrow list can give
     }
@@ -121,15 +122,15 @@ void FitToRoom(QTreeView& list, std::vector<int> widths, const std::vector<int>&
 
 }  // namespace
 
-void FitColumnsToContent(QTreeView& list, const std::vector<int>& keepWhole) {
+void FitColumnsToContent(QTreeView& list, const std::vector<int>& keepWhole, NarrowList narrow) {
     if (ColumnCount(list) > 0) {
-        FitToRoom(list, WantedWidths(list), keepWhole);
+        FitToRoom(list, WantedWidths(list), keepWhole, narrow);
     }
 }
 
 void FitColumnsToSample(QTreeView& list, int sampleRows, const std::vector<int>& keepWhole) {
     if (ColumnCount(list) > 0) {
-        FitToRoom(list, SampledWidths(list, sampleRows), keepWhole);
+        FitToRoom(list, SampledWidths(list, sampleRows), keepWhole, NarrowList::kCutColumns);
     }
 }
 

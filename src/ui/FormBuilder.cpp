@@ -21,6 +21,7 @@
 #include "ui/FormFonts.h"
 #include "ui/LogEdit.h"
 #include "ui/TabPageShifter.h"
+#include "ui/TypedDateEntry.h"
 
 namespace lunvex {
 
@@ -90,6 +91,7 @@ QWidget* MakeDatePicker(QWidget* parent) {
     auto* picker = new QDateTimeEdit(parent);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
+    TypedDateEntry::Install(*picker);
     return picker;
 }
 

@@ -7,10 +7,15 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
@@ -55,6 +60,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), clock_(LocalNow) {
     setObjectName(QStringLiteral("MainWindow"));
     UseChineseLocale(*this);
+    MakeFormPage();
     BuildForm();
     controls_ = MainWindowControls::FromForm(*this);
     FitMainWindowCaptions(controls_);
@@ -66,9 +72,64 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     connect(controls_.titleClock, &QTimer::timeout, this, &MainWindow::OnClockTick);
     controls_.titleClock->start(kTitleClockIntervalMs);
     InstallScreens();
+    // The captcha panel opens over the form: scrolled into view when the window is smaller.
+    controls_.captchaPanel->installEventFilter(this);
+    FitIntoScreen();
 }
 
 MainWindow::~MainWindow() = default;
+
+// The controls lie on a page of the design's size inside a scroll area that fills the window:
+// larger, the page grows with the window (WindowGrowth); smaller, it keeps its size and scrolls.
+void MainWindow::MakeFormPage() {
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("formScrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    formPage_ = new QWidget;
+    formPage_->setObjectName(QStringLiteral("formPage"));
+    scrollArea_->setWidget(formPage_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+}
+
+// A window of the design's size may not fit the screen (a scale factor of 2 on a 1600x1000
+// screen leaves 800x500): it is made as large as the screen's free area allows, frame included,
+// and moved inside it.
+void MainWindow::FitIntoScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect room = shownOn->availableGeometry();
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize fitting = size().boundedTo(room.size() - frame);
+    if (fitting != size()) {
+        resize(fitting);
+    }
+    QRect outer(pos(), fitting + frame);
+    if (!room.contains(outer)) {
+        outer.moveLeft(std::clamp(outer.left(), room.left(), room.right() + 1 - outer.width()));
+        outer.moveTop(std::clamp(outer.top(), room.top(), room.bottom() + 1 - outer.height()));
+        move(outer.topLeft());
+    }
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The window manager adds its frame once the window shows: fit again with it.
+    if (event->type() == QEvent::Show) {
+        QTimer::singleShot(0, this, &MainWindow::FitIntoScreen);
+    }
+    return QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == controls_.captchaPanel && event->type() == QEvent::Show) {
+        scrollArea_->ensureWidgetVisible(controls_.captchaPanel, 0, 0);
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void MainWindow::SetClock(Clock clock) {
     clock_ = clock ? std::move(clock) : Clock(LocalNow);
@@ -116,18 +177,23 @@ void MainWindow::FollowReadingOrder() {
 // result grid; every other control keeps its place.
 void MainWindow::LetTheListsGrow() {
     using G = WindowGrowth;
-    auto* growth = new WindowGrowth(*this);
+    auto* growth = new WindowGrowth(*formPage_);
     growth->Grow(*controls_.pages, G::kBoth);
     growth->Grow(*controls_.accountPanel, G::kTaller);
     growth->Grow(*controls_.passengerList, G::kTaller);
     growth->Grow(*controls_.resultFrame, G::kBoth);
     growth->Grow(*controls_.resultGrid, G::kBoth);
-    // The grab list grows wider only, the log below it taller only: the buttons and the settings
-    // beside the log keep their place.
-    growth->Grow(*controls_.grabListFrame, G::kWider);
-    growth->Grow(*controls_.grabList, G::kWider);
-    growth->Grow(*controls_.grabLogFrame, G::kTaller);
-    growth->Grow(*controls_.grabLog, G::kTaller);
+    // The grab list grows wider and takes the upper half of the extra height, the log below it
+    // the lower half; the buttons and the settings beside the log move down with it.
+    growth->Grow(*controls_.grabListFrame, G::kBoth, G::kUpperHalf);
+    growth->Grow(*controls_.grabList, G::kBoth, G::kUpperHalf);
+    growth->Grow(*controls_.grabLogFrame, G::kTaller, G::kLowerHalf);
+    growth->Grow(*controls_.grabLog, G::kTaller, G::kLowerHalf);
+    for (QWidget* besideTheLog : {static_cast<QWidget*>(controls_.startGrabButton),
+                                  static_cast<QWidget*>(controls_.stopGrabButton),
+                                  static_cast<QWidget*>(controls_.spareFrame)}) {
+        growth->MoveDownByUpperHalf(*besideTheLog);
+    }
     // The unfinished order's countdown and buttons lie right below its list.
     growth->Grow(*controls_.unfinishedOrderFrame, G::kWider);
     growth->Grow(*controls_.unfinishedOrderList, G::kWider);

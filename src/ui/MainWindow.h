@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the account panel, the captcha panel, the four-page tab control and the two
-// invisible helpers. Every control carries its form name as objectName; the window finds the
-// controls its screens use once, by that name (MainWindowControls), and each screen binds its
-// own handlers to them.
+// invisible helpers, on a form page inside a scroll area: on a screen smaller than the design
+// (a high scale factor) the window fits the screen and every control stays reachable. Every control
+// carries its form name as objectName; the window finds the controls its screens use once, by that
+// name (MainWindowControls), and each screen binds its own handlers to them.
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "ui/MainWindowControls.h"
+
+class QScrollArea;
 
 namespace lunvex {
 
@@ -37,6 +40,9 @@ public:
         return findChild<T*>(QString::fromUtf8(formName));
     }
 
+    // The scroll area that holds the form page with every control.
+    QScrollArea* FormScrollArea() const { return scrollArea_; }
+
     // The time source of the title clock (the local clock unless replaced).
     void SetClock(Clock clock);
 
@@ -51,9 +57,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MakeFormPage();
     void BuildForm();  // every control of the form (MainWindowForm.cpp)
+    void FitIntoScreen();
     void FollowReadingOrder();
     void LetTheListsGrow();
     void InstallScreens();  // the screens that bind the controls' events
@@ -65,6 +75,8 @@ private:
     QString DemoMark() const;
 
     AppState& state_;
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* formPage_ = nullptr;
     MainWindowControls controls_;
     Clock clock_;
     QDateTime createdAt_;

@@ -157,9 +157,9 @@ std::vector<ControlSpec> InvisibleHelpers() {
 void MainWindow::BuildForm() {
     setWindowTitle(QStringLiteral("Lunvex 当前版本：V2.0") + DemoMark());
     setGeometry(50, 50, 1088, 542);
-    resize(1088, 542);
+    formPage_->resize(1088, 542);
 
-    FormBuilder form(*this);
+    FormBuilder form(*formPage_);
     form.Build(AccountPanel());
     form.AddTabPage("高级选择夹1", "火车票查询 ", "12306火车票查询页面", QueryPage());
     form.AddTabPage("高级选择夹1", " 车票预定 ", "这里进行车票购买操作", GrabPage());

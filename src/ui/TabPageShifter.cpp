@@ -14,7 +14,7 @@ TabPageShifter::TabPageShifter(QTabWidget& tab) : QObject(&tab), tab_(tab) {
 }
 
 void TabPageShifter::Track(QWidget& control, QPoint designedTopLeft) {
-    tracked_.push_back({&control, designedTopLeft});
+    tracked_.push_back({&control, designedTopLeft, QPoint(0, 0)});
     Apply();
 }
 
@@ -25,8 +25,19 @@ void TabPageShifter::Apply() {
         }
         QWidget* page = entry.control->parentWidget();
         const QPoint pageOffset = page->mapTo(&tab_, QPoint(0, 0));
-        entry.control->move(entry.designedTopLeft - pageOffset);
+        entry.control->move(entry.designedTopLeft + entry.shift - pageOffset);
     }
+}
+
+bool TabPageShifter::Shift(const QWidget& control, QPoint by) {
+    for (Tracked& entry : tracked_) {
+        if (entry.control == &control) {
+            entry.shift = by;
+            Apply();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TabPageShifter::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,9 @@ public:
     void Track(QWidget& control, QPoint designedTopLeft);
     // Moves every tracked control to its designed place for the current page offsets.
     void Apply();
+    // Places a tracked `control` `by` away from its designed place from now on (a control below
+    // one that grew with the window); false when it is not tracked here.
+    bool Shift(const QWidget& control, QPoint by);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +34,7 @@ private:
     struct Tracked {
         QPointer<QWidget> control;
         QPoint designedTopLeft;
+        QPoint shift;
     };
     QTabWidget& tab_;
     std::vector<Tracked> tracked_;

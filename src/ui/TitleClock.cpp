@@ -7,14 +7,9 @@ QString ClockText(const QDateTime& moment) {
     const QTime time = moment.time();
     QString text =
         QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
-    if (time.second() != 0) {
-        text +=
-            QStringLiteral("%1时%2分%3秒").arg(time.hour()).arg(time.minute()).arg(time.second());
-    } else if (time.minute() != 0) {
-        text += QStringLiteral("%1时%2分").arg(time.hour()).arg(time.minute());
-    } else if (time.hour() != 0) {
-        text += QStringLiteral("%1时").arg(time.hour());
-    }
+    // Always to the second: a clock that drops "0秒" on the minute (and more on the hour) jumps
+    // in width and reads as a different kind of time.
+    text += QStringLiteral("%1时%2分%3秒").arg(time.hour()).arg(time.minute()).arg(time.second());
     return text;
 }
 

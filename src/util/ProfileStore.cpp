@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <system_error>
 
@@ -180,6 +181,24 @@ std::string ProfileStore::Save(std::string_view name, std::string_view bytes) co
         ::fsync(folder.Get());
     }
     return {};
+}
+
+int ProfileStore::RemoveStaleTemporaries(std::chrono::seconds age) const {
+    if (folder_.empty()) {
+        return 0;
+    }
+    const QDir folder(QString::fromStdString(folder_));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    int removed = 0;
+    for (const QFileInfo& entry :
+         folder.entryInfoList({QStringLiteral("*.saving-??????")}, QDir::Files | QDir::Hidden)) {
+        // Only a file of ours: never one a link points to.
+        if (!entry.isSymLink() && entry.lastModified().toUTC() < before &&
+            ::unlink(entry.absoluteFilePath().toStdString().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string ProfileStore::KeepAside(std::string_view name) const {

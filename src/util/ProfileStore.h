@@ -3,6 +3,7 @@
 // the file it was to replace, all of them (and the folder) for the user's eyes only. A file that
 // made no sense can be moved aside under a new name, so that the next save does not overwrite it.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ public:
     // Moves the file `name` to a free name beside it ("<name>.damaged-<date>-<time>[-N]"); the
     // new path, or empty when it cannot be moved.
     std::string KeepAside(std::string_view name) const;
+
+    // Removes the temporaries of saves ("<name>.saving-XXXXXX") last changed longer than `age`
+    // ago: a save that a kill cut short leaves one, holding what the file held. The number
+    // removed.
+    int RemoveStaleTemporaries(std::chrono::seconds age) const;
 
 private:
     // Makes the folder when missing and owner-only; empty on success, else why not.

@@ -4,19 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "app/DemoAccount.h"
 #include "app/DemoService.h"
+#include "app/ProfileOwner.h"
 #include "app/Shutdown.h"
+#include "away/AwayEvents.h"
+#include "away/AwayNotifier.h"
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
+#include "support/MessageBoxWatcher.h"
+#include "support/SmtpSink.h"
+#include "support/WebhookSink.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 
@@ -89,6 +98,58 @@ TEST(DemoServiceTest, ServesTheDemoAccountOverTlsWithItsOwnCertificate) {
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
+// --demo with --ca-file: the demo's service and the user's own webhook and mail server, signed
+// by a private CA, are all trusted; 发送测试 (each enabled channel's send) reaches both sinks.
+TEST(DemoServiceTest, AUserCaIsTrustedBesideTheDemosOwnForTheAwayChannels) {
+    testing::WebhookSink webhook;  // signed by the tests' loopback CA, not the demo's
+    testing::SmtpSink mail(true);
+    ASSERT_GT(mail.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
+    auto demo = std::make_unique<DemoService>();
+    ASSERT_TRUE(demo->Start());
+    AwaySettings settings;
+    settings.webhook.enabled = true;
+    settings.webhook.url = webhook.Url();
+    settings.mail.enabled = true;
+    settings.mail.server = "127.0.0.1";
+    settings.mail.port = mail.Port();
+    settings.mail.security = MailSecurity::kImplicitTls;
+    settings.mail.sender = "lunvex@example.org";
+    settings.mail.recipients = {"traveller@example.org"};
+    const auto sendTest = [&settings] {
+        std::vector<DeliveryOutcome> outcomes;
+        for (const AwayChannel& channel : AwayNotifier::Channels(settings)) {
+            outcomes.push_back(channel.send(TestMessage("https://127.0.0.1/otn/view/index.html")));
+        }
+        return outcomes;
+    };
+    TransportOptions transport;
+    transport.exchangeTimeoutMs = 10000;
+
+    // The demo's certificate alone: neither sink is trusted.
+    transport.caFile = demo->TrustedCaFile("");
+    EXPECT_EQ(transport.caFile, demo->CaFile());
+    SetTransportOptions(transport);
+    for (const DeliveryOutcome& outcome : sendTest()) {
+        EXPECT_FALSE(outcome.sent) << outcome.detail;
+    }
+
+    transport.caFile = demo->TrustedCaFile(testing::LoopbackServer::CaFile());
+    SetTransportOptions(transport);
+    const std::vector<DeliveryOutcome> outcomes = sendTest();
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const DeliveryOutcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.sent) << outcome.detail;
+    }
+    EXPECT_EQ(webhook.WaitForBodies(1).size(), 1u);
+    EXPECT_NE(mail.NextMail().find("Subject:"), std::string::npos);
+    // The demo's service stays trusted.
+    EXPECT_FALSE(HttpExchange({.url = demo->BaseUrl() + "/otn/login/init"}).body.empty());
+    // The bundle goes with the demo's certificate.
+    const std::filesystem::path directory = std::filesystem::path(demo->CaFile()).parent_path();
+    demo.reset();
+    EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
 TEST(DemoTitle, SaysThatTheProgramRunsAgainstTheDemo) {
     struct Case {
         bool demo;
@@ -121,6 +182,24 @@ TEST(DemoAccount, FillsTheAccountBoxesAndShowsThePasswordInTheToolTips) {
                              static_cast<QWidget*>(window.Controls().signInButton)}) {
         EXPECT_EQ(control->toolTip(), "演示帐号：" + user + "  密码：" + password);
     }
+}
+
+// A second Lunvex started from a menu has no terminal: when the owner of the profile (here this
+// process's own lock, with no one listening) does not answer, a message box names the holder.
+TEST(ProfileClaim, AnOwnerThatDoesNotAnswerIsToldInAMessageBox) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLockFile held(folder.filePath(QStringLiteral("lunvex.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    testing::MessageBoxWatcher boxes;
+    ProfileOwner second(folder.path().toStdString());
+    EXPECT_EQ(TakeProfileAndTell(second), ProfileOwner::Claim::HeldByOther);
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString text = boxes.Seen().front().text;
+    EXPECT_TRUE(text.contains(QString::number(QCoreApplication::applicationPid())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.path())) << text.toStdString();
+    EXPECT_TRUE(text.contains("没有启动")) << text.toStdString();
 }
 
 }  // namespace

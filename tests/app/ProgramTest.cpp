@@ -49,12 +49,16 @@ TEST(ProgramCommandLine, MistakesStopTheProgramWithOneLineAndStatusTwo) {
         {{"--ca-file", "/dev/zero"}, "not a regular file"},  // was read for ever
         {{"-x"}, "\"-x\""},
         {{"-bogus"}, "\"-bogus\""},
+        {{"--service-url", "https://" + QString(100000, 'a')}, "--service-url"},
+        {{"--proxy", "ftp://user:s3cret-pass@127.0.0.1:21"}, "user:***@"},
     };
     for (const auto& c : cases) {
         const Finished finished = RunLunvex(c.arguments);
         EXPECT_EQ(finished.status, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(finished.error.contains(c.named)) << finished.error.toStdString();
         EXPECT_EQ(finished.error.count('\n'), 1) << finished.error.toStdString();
+        EXPECT_LT(finished.error.size(), 400) << c.named;
+        EXPECT_FALSE(finished.error.contains("s3cret-pass")) << c.named;
     }
 }
 

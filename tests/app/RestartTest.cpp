@@ -6,7 +6,9 @@
 // temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,7 +16,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
+
+#include "support/PollUntil.h"
 
 namespace lunvex {
 namespace {
@@ -236,6 +244,40 @@ TEST_F(RestartTest, AListFileThatCannotBeReadIsLeftInPlaceAndSaidSo) {
                     .isEmpty());
 }
 
+// Start-up leaves nothing readable behind: the proxy's password is gone from the process's
+// visible command line (the rest of it as given), and the temporary of a save cut short by a
+// kill long ago is removed, while one of a save that may still be under way stays.
+TEST_F(RestartTest, StartUpHidesTheProxyPasswordAndRemovesStaleSaveTemporaries) {
+    ASSERT_TRUE(QDir().mkpath(Profile()));
+    const QString stale = ListFile() + QStringLiteral(".saving-k1LLed");
+    const QString fresh = ListFile() + QStringLiteral(".saving-s4ving");
+    for (const QString& path : {stale, fresh}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("张三 110101199001011234");
+    }
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+    }
+    const auto lunvex = StartLunvex({"--proxy", "http://user:s3cret-pass@127.0.0.1:9"});
+    ASSERT_TRUE(WaitUntilOwner(*lunvex, Profile())) << lunvex->readAllStandardError().toStdString();
+    EXPECT_TRUE(
+        testing::PollUntil([&] { return !QFile::exists(stale); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(QFile::exists(fresh));
+    const QByteArray commandLine =
+        ReadAll(QStringLiteral("/proc/%1/cmdline").arg(lunvex->processId()));
+    EXPECT_TRUE(commandLine.contains(QByteArray("--proxy\0http://user:", 20)))
+        << commandLine.toStdString();
+    EXPECT_TRUE(commandLine.contains("@127.0.0.1:9")) << commandLine.toStdString();
+    EXPECT_FALSE(commandLine.contains("s3cret-pass")) << commandLine.toStdString();
+    lunvex->kill();
+    lunvex->waitForFinished();
+    EXPECT_FALSE(lunvex->readAllStandardError().contains("s3cret-pass"));
+}
+
 // The program itself: a damaged file does not stop it (it waits on its message) and is kept aside.
 TEST_F(RestartTest, LunvexStartsOverADamagedListFile) {
     ASSERT_NO_FATAL_FAILURE(WriteListFile("not a grab list"));
@@ -297,6 +339,90 @@ TEST_F(RestartTest, ASecondLunvexOnTheProfileEndsAndTheFirstKeepsItsList) {
     EXPECT_EQ(ReadAll(ListFile()), kept);
     const DriverRun shown = Drive({"show"});
     EXPECT_EQ(shown.Values("row").size(), 2) << shown.out.toStdString();
+}
+
+// A second Lunvex started with another runtime folder still finds the first (through the
+// first's own runtime folder) and raises it; a first that takes the knock and never answers is
+// said to be stuck.
+TEST_F(RestartTest, TheHandOverReachesAFirstInAnotherRuntimeFolderAndTellsAStuckOne) {
+    std::unique_ptr<QProcess> first = StartLunvex({});
+    ASSERT_TRUE(WaitUntilOwner(*first, Profile())) << first->readAllStandardError().toStdString();
+    const QString otherRuntime = home_.filePath(QStringLiteral("other-runtime"));
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    QFile::setPermissions(otherRuntime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto runSecond = [&](const QString& runtime) {
+        QProcess second;
+        QProcessEnvironment environment = LunvexEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        second.setProcessEnvironment(environment);
+        second.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+        EXPECT_TRUE(second.waitForFinished(30000));
+        return std::make_pair(second.exitCode(), QString::fromUtf8(second.readAllStandardError()));
+    };
+    const auto [raisedStatus, raised] = runSecond(otherRuntime);
+    EXPECT_EQ(raisedStatus, 0) << raised.toStdString();
+    EXPECT_TRUE(raised.contains("already runs on this profile")) << raised.toStdString();
+
+    // Told of a stuck first, the second says so on standard error and in a message box, which
+    // holds it until the user closes it: the test closes it by ending the process.
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+    QProcess stuckSecond;
+    QProcessEnvironment environment = LunvexEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+    stuckSecond.setProcessEnvironment(environment);
+    stuckSecond.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    QString stuck;
+    const bool told = testing::PollUntil(
+        [&] {
+            stuckSecond.waitForReadyRead(100);
+            stuck += QString::fromUtf8(stuckSecond.readAllStandardError());
+            return stuck.contains("does not answer (it may be stuck)");
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(told) << stuck.toStdString();
+    stuckSecond.kill();
+    stuckSecond.waitForFinished();
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+}
+
+// A profile folder where no lock file can be made (a full file system, here one without a free
+// inode; root only): the first Lunvex starts and says so, and keeps a second one out through
+// its socket alone.
+TEST_F(RestartTest, WithoutALockFileTheSocketKeepsASecondLunvexOut) {
+    ASSERT_TRUE(QDir().mkpath(Profile()));
+    const std::string profile = Profile().toStdString();
+    if (::mount("tmpfs", profile.c_str(), "tmpfs", 0, "size=64k,nr_inodes=1,mode=0700") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    std::unique_ptr<QProcess> first = StartLunvex({});
+    ASSERT_TRUE(first->waitForStarted());
+    const bool listening = testing::PollUntil(
+        [&] {
+            return !QDir(RuntimeFolder())
+                        .entryList({QStringLiteral("lunvex-*")}, QDir::System)
+                        .isEmpty() ||
+                   first->state() != QProcess::Running;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(listening);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_FALSE(QFile::exists(Profile() + QStringLiteral("/lunvex.lock")));
+
+    QProcess second;
+    second.setProcessEnvironment(LunvexEnvironment());
+    second.start(LUNVEX_PROGRAM, {"--service-url", "https://127.0.0.1:9"});
+    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already runs on this profile"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+    EXPECT_TRUE(first->readAllStandardError().contains("cannot be made (is the disk full?)"));
+    ::umount(profile.c_str());
 }
 
 TEST_F(RestartTest, RowsWhoseTravelDateHasPassedAreDroppedWithALogLine) {

@@ -67,6 +67,30 @@ void SetBus(const std::string& address) {
                     : setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
+// Without a session bus, none is to be launched for the program (it would outlive it): the
+// address is pointed nowhere. A bus at $XDG_RUNTIME_DIR/bus is a session bus.
+TEST(SessionBusProbe, WithoutASessionBusNoneIsLaunched) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
+    SetBus("");
+    EXPECT_FALSE(HasSessionBus());
+    EXPECT_NE(LeaveOutAHangingSessionBus(500ms).find("no session bus"), std::string::npos);
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                 "unix:path=/nonexistent/lunvex-no-session-bus");
+    {
+        FakeBus usual(runtime.filePath(QStringLiteral("bus")).toStdString(), true);
+        SetBus("");
+        EXPECT_TRUE(HasSessionBus());
+        EXPECT_EQ(LeaveOutAHangingSessionBus(500ms), "");
+        EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    }
+    savedRuntime.isNull() ? unsetenv("XDG_RUNTIME_DIR")
+                          : setenv("XDG_RUNTIME_DIR", savedRuntime.constData(), 1);
+}
+
 TEST(SessionBusProbe, OnlyABusThatAcceptsAndNeverAnswersHangs) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -104,21 +104,41 @@ TEST(BodyTemplate, ValuesWithTheBodysSyntaxStayValues) {
     }
 }
 
-// The seat wish the order asked for is in the text of each message of the order and in its
-// own field; an order without one has no such line.
-TEST(AwayMessage, CarriesTheSeatWishOfTheOrder) {
-    OrderNotice notice = PlacedNotice("E123456789", "2026-12-15 03:30:00");
-    notice.seat = {"硬卧", "下铺"};
-    const std::vector<AwayMessage> messages{OrderMessage(notice, {}, "https://pay/"),
-                                            PaymentReminderMessage(notice, "https://pay/"),
-                                            OrderExpiredMessage(notice)};
-    for (const AwayMessage& message : messages) {
-        EXPECT_NE(message.text.find("\n席别：硬卧(下铺)\n"), std::string::npos) << message.text;
-        EXPECT_EQ(message.fields.at("seatWish"), "硬卧(下铺)");
+// A placeholder is letters between braces; a JSON object's own braces are text, not placeholders.
+TEST(BodyTemplate, UnknownPlaceholdersAreNamedOnceEachAndTheDefaultsHaveNone) {
+    struct Case {
+        const char* bodyTemplate;
+        std::vector<std::string> unknown;
+    };
+    const std::vector<Case> cases{
+        {R"({"a":"{nosuch}","b":"{train}","c":"{nosuch}{Date}"})", {"{nosuch}", "{Date}"}},
+        {"a={orderNo}&b={deadline}&c={passengers}&d={seats}&e={payUrl}", {}},
+        {R"({"nested":{"x":"{title}"}, "empty":{}, "spaced":"{ text }"})", {}},
+        {"{order_no}", {"{order_no}"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UnknownPlaceholders(c.bodyTemplate), c.unknown) << c.bodyTemplate;
     }
-    notice.seat = {};
-    EXPECT_EQ(OrderMessage(notice, {}, "https://pay/").text.find("席别"), std::string::npos);
-    EXPECT_EQ(FillBodyTemplate("{seatWish}", BodyKind::kForm, OrderMessage(notice, {}, "")), "");
+    for (const BodyKind kind : {BodyKind::kJson, BodyKind::kForm}) {
+        EXPECT_TRUE(UnknownPlaceholders(DefaultBodyTemplate(kind)).empty());
+    }
+    EXPECT_EQ(WebhookSettings{}.bodyTemplate, DefaultBodyTemplate(BodyKind::kJson));
+}
+
+// 发送测试's message carries a sample order, so that every placeholder of a template shows a value.
+TEST(AwayMessage, TheTestMessageFillsEveryPlaceholderWithASampleOrder) {
+    const AwayMessage sample = TestMessage("https://pay.example/otn/queryOrder/initNoComplete");
+    for (const char* name :
+         {"train", "date", "from", "to", "passengers", "seats", "orderNo", "deadline", "payUrl"}) {
+        ASSERT_TRUE(sample.fields.contains(name)) << name;
+        EXPECT_FALSE(sample.fields.at(name).empty()) << name;
+    }
+    EXPECT_EQ(sample.fields.at("payUrl"), "https://pay.example/otn/queryOrder/initNoComplete");
+    EXPECT_NE(sample.text.find(sample.fields.at("orderNo")), std::string::npos) << sample.text;
+    EXPECT_NE(sample.text.find("测试"), std::string::npos) << sample.text;
+    const std::string body =
+        FillBodyTemplate("{orderNo}|{deadline}|{passengers}", BodyKind::kForm, sample);
+    EXPECT_EQ(body.find("||"), std::string::npos) << body;
 }
 
 TEST(AwayMessage, IsBoundedToAFewKilobytesAtCharacterBoundaries) {
@@ -246,6 +266,47 @@ TEST(Mail, SignsInAndReportsARefusedLoginWithTheServersReply) {
                 EXPECT_EQ(outcome.detail.rfind(login.refusal, 0), 0u) << outcome.detail;
             }
         }
+    }
+}
+
+// A failed mail says why in the words the webhook's failures use, never in libcurl's English.
+TEST(Mail, FailuresAreToldInChinese) {
+    TransportOptions trusting;
+    trusting.caFile = testing::LoopbackServer::CaFile();
+    trusting.exchangeTimeoutMs = 10000;
+    testing::SmtpSink sink(false, {"traveller@example.org", "right"});
+    ASSERT_GT(sink.Port(), 0) << "python3-aiosmtpd missing? (scripts/setup.sh)";
+    struct Case {
+        const char* what;
+        bool trustTheSink;
+        int port;  // 0: the sink's
+        const char* password;
+        std::string told;
+    };
+    const std::vector<Case> cases{
+        {"a certificate from an unknown CA", false, 0, "right",
+         TransferFailureText(TransferFailure::CertificateNotTrusted)},
+        {"nothing listening", true, 1, "right", TransferFailureText(TransferFailure::Refused)},
+        {"a wrong password", true, 0, "wrong", "SMTP 535：登录被拒绝（账号或密码不对）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransportOptions options = trusting;
+        if (!c.trustTheSink) {
+            options.caFile.clear();
+        }
+        SetTransportOptions(options);
+        MailSettings settings;
+        settings.server = "127.0.0.1";
+        settings.port = c.port == 0 ? sink.Port() : c.port;
+        settings.security = MailSecurity::kStartTls;
+        settings.account = "traveller@example.org";
+        settings.password = c.password;
+        settings.sender = "lunvex@example.org";
+        settings.recipients = {"traveller@example.org"};
+        const DeliveryOutcome outcome = SendMail(settings, TestMessage("https://pay/"));
+        EXPECT_FALSE(outcome.sent);
+        EXPECT_EQ(outcome.detail, c.told);
     }
 }
 
@@ -380,17 +441,21 @@ TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
     for (const bool storeAnswers : {true, false}) {
         QTemporaryDir folder;
         testing::MemorySecretStore store;
-        store.answers = storeAnswers;
-        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), storeAnswers);
+        store.answer = storeAnswers ? SecretAnswer::kDone : SecretAnswer::kNoStore;
+        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store), store.answer);
         QFile file(folder.filePath("away-settings.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains("AbC123"));
         EXPECT_FALSE(bytes.contains("pw-9x!"));
 
-        bool answered = !storeAnswers;
-        const AwaySettings loaded = LoadAwaySettings(folder.path().toStdString(), store, &answered);
-        EXPECT_EQ(answered, storeAnswers);
+        const LoadedAwaySettings read = LoadAwaySettings(folder.path().toStdString(), store);
+        const AwaySettings& loaded = read.settings;
+        EXPECT_EQ(read.store, store.answer);
+        const std::vector<std::string> lost =
+            storeAnswers ? std::vector<std::string>{}
+                         : std::vector<std::string>{"Webhook 地址", "邮件密码"};
+        EXPECT_EQ(read.lost, lost);
         EXPECT_EQ(loaded.webhook.url, storeAnswers ? settings.webhook.url : "");
         EXPECT_EQ(loaded.mail.password, storeAnswers ? settings.mail.password : "");
         EXPECT_EQ(loaded.webhook.kind, BodyKind::kForm);
@@ -401,6 +466,69 @@ TEST(AwaySettingsFile, KeepsTheSettingsAndLeavesTheSecretsToTheStore) {
         EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
         EXPECT_TRUE(loaded.webhook.enabled && loaded.mail.enabled);
     }
+}
+
+// The store asks the user something while the secrets are saved. Answered, the secrets count as
+// kept from then on; never answered (the program closed) or refused, the next start names each
+// secret to enter again, even where the store kept nothing at all.
+TEST(AwaySettingsFile, ASecretIsTakenAsKeptOnlyOnceTheStoreConfirmedIt) {
+    AwaySettings settings;
+    settings.webhook = JsonHook("https://push.example.net/send/AbC123");
+    settings.mail.password = "pw-9x!";
+    struct Case {
+        const char* what;
+        std::optional<SecretAnswer> userAnswer;  // none: never answered
+        std::vector<std::string> lostAtNextStart;
+    };
+    const std::vector<std::string> both{"Webhook 地址", "邮件密码"};
+    const std::vector<Case> cases = {
+        {"confirmed", SecretAnswer::kDone, {}},
+        {"never answered", std::nullopt, both},
+        {"refused", SecretAnswer::kRefused, both},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        testing::MemorySecretStore store;
+        store.answer = SecretAnswer::kAsking;
+        std::vector<SecretAnswer> settled;
+        EXPECT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store,
+                                   [&](SecretAnswer answer) { settled.push_back(answer); }),
+                  SecretAnswer::kAsking)
+            << c.what;
+        EXPECT_EQ(store.asked.size(), 2u);
+        if (c.userAnswer) {
+            store.SettleAsked(*c.userAnswer);
+            EXPECT_EQ(settled, std::vector<SecretAnswer>{*c.userAnswer}) << c.what;
+        }
+        // The next start, with a store that answers at once.
+        store.asked.clear();
+        store.answer = SecretAnswer::kDone;
+        const LoadedAwaySettings loaded = LoadAwaySettings(folder.path().toStdString(), store);
+        EXPECT_EQ(loaded.store, SecretAnswer::kDone) << c.what;
+        EXPECT_EQ(loaded.lost, c.lostAtNextStart) << c.what;
+        EXPECT_EQ(loaded.settings.webhook.url,
+                  c.lostAtNextStart.empty() ? settings.webhook.url : "")
+            << c.what;
+    }
+    // A late confirmation of an earlier save never writes its settings over a later save's.
+    {
+        QTemporaryDir folder;
+        testing::MemorySecretStore store;
+        store.answer = SecretAnswer::kAsking;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), settings, store),
+                  SecretAnswer::kAsking);
+        std::vector<testing::MemorySecretStore::Asked> first = std::exchange(store.asked, {});
+        AwaySettings later = settings;
+        later.mail.server = "smtp.later.test";
+        store.answer = SecretAnswer::kDone;
+        ASSERT_EQ(SaveAwaySettings(folder.path().toStdString(), later, store), SecretAnswer::kDone);
+        for (auto& write : first) {
+            write.settled(SecretAnswer::kDone);
+        }
+        EXPECT_EQ(LoadAwaySettings(folder.path().toStdString(), store).settings.mail.server,
+                  "smtp.later.test");
+    }
+    EXPECT_EQ(LostSecretsText(both), "Webhook 地址未保存，请重新填写\n邮件密码未保存，请重新填写");
 }
 
 // The payment watch: the reminder while the order is listed unpaid, the expiry message when

@@ -9,6 +9,7 @@
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ServiceOutcome.h"
 
 namespace lunvex {
 namespace {
@@ -67,13 +68,14 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
         workers.emplace_back([&] {
             for (int round = 0; round < 10; ++round) {
                 std::vector<PassengerRecord> passengers;
-                if (client.LoadPassengers(passengers) != "成功" || passengers.size() != 1 ||
-                    passengers[0].passenger_name != "张三") {
+                if (testing::OutcomeInto(client.LoadPassengers(), passengers) != "成功" ||
+                    passengers.size() != 1 || passengers[0].passenger_name != "张三") {
                     ++wrong;
                 }
                 std::string from = "VNP", to = "AOH";
                 std::vector<TrainRecord> trains;
-                if (client.QueryTickets(false, date, from, to, trains) != "成功" ||
+                if (testing::OutcomeInto(client.QueryTickets({date, {"", from}, {"", to}, false}),
+                                         trains) != "成功" ||
                     trains.size() != Workers) {
                     ++wrong;
                 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "client/DateTextCache.h"
 #include "client/TicketClient.h"
 
 namespace lunvex {
@@ -53,6 +54,24 @@ TEST(MillisToDateText, WallClockTimeTheLocalZoneSkipsGivesTheEmptyText) {
 TEST(MillisToDateText, TextsThatAreNoTimeGiveTheEmptyText) {
     for (const char* millis : {"", "abc", "\"); throw 1; (\"", "99999999999999999999"}) {
         EXPECT_EQ(TicketClient::MillisToDateText(millis), "") << millis;
+    }
+}
+
+// The queue-count step's text is made once per train date; the grab's query of a travel date
+// makes it ahead, for the millisecond text the booking page gives for that day.
+TEST(DateTextCache, KeepsTheSameTextsAndMakesThemAheadForATravelDate) {
+    DateTextCache& cache = DateTextCache::Instance();
+    EXPECT_EQ(DateTextCache::ChinaMidnightMillis("2018-01-15"), "1515945600000");
+    EXPECT_EQ(DateTextCache::ChinaMidnightMillis("2018-07-15"), "1531584000000");
+    for (const char* notADate : {"", "2018-1-15", "2018-02-30", "2018/01/15", "20180115xx"}) {
+        EXPECT_EQ(DateTextCache::ChinaMidnightMillis(notADate), "") << notADate;
+    }
+    EXPECT_FALSE(cache.Kept("1531584000000"));
+    cache.Prepare("2018-07-15");
+    EXPECT_EQ(cache.Kept("1531584000000"), TicketClient::MillisToDateText("1531584000000"));
+    for (const char* millis : {"1531584000000", "1515110400000", "abc"}) {
+        EXPECT_EQ(cache.TextFor(millis), TicketClient::MillisToDateText(millis)) << millis;
+        EXPECT_EQ(cache.TextFor(millis), TicketClient::MillisToDateText(millis)) << millis;
     }
 }
 

@@ -29,9 +29,6 @@ TEST(ReplyReaders, SuccessMarkersAreExactAndCaseSensitive) {
         {"user", UserConfirmed, R"({"data":{"flag":true},"messages":[]})", true},
         {"user", UserConfirmed, R"({"data":{"flag":false},"messages":[]})", false},
         {"user", UserConfirmed, "", false},
-        {"cancel", CancelAccepted, R"({"status":true,"data":{"existError":"N"}})", true},
-        {"cancel", CancelAccepted, R"({"status":false,"messages":["x"]})", false},
-        {"cancel", CancelAccepted, R"({"data":{"submitStatus":true}})", false},
     };
     for (const FlagCase& c : cases) {
         EXPECT_EQ(c.read(c.reply), c.expected) << c.reader << ": " << c.reply;

@@ -36,17 +36,24 @@ TEST(StationTable, ParsesEveryBuiltInLineInOrder) {
     }
 }
 
-TEST(StationTable, SkipsLinesWithoutExactlySixFields) {
+TEST(StationTable, ReadsSixOrElevenFieldsAndSkipsOtherLines) {
     const std::vector<StationRecord> stations = ParseStationTable(
         "aaa|甲|AAA|jia|j|0\r\n"
         "bbb|乙|BBB|yi|y\r\n"            // five fields
         "ccc|丙|CCC|bing|b|2|extra\r\n"  // seven fields
+        "bjx|北京西|BXP|beijingxi|bjx|5|0357|北京|||\r\n"
+        "eee|戊|EEE|wu|w|6|0001|戊|||x|y\r\n"  // twelve fields
         "\r\n"
         "ddd|丁|DDD|ding|d|x");  // last line, no line break, index not a number
-    ASSERT_EQ(stations.size(), 2u);
+    ASSERT_EQ(stations.size(), 3u);
     EXPECT_EQ(stations[0].name, "甲");
-    EXPECT_EQ(stations[1].name, "丁");
-    EXPECT_EQ(stations[1].index, 0);
+    EXPECT_EQ(stations[0].cityCode, "");
+    EXPECT_EQ(stations[1].name, "北京西");
+    EXPECT_EQ(stations[1].index, 5);
+    EXPECT_EQ(stations[1].cityCode, "0357");
+    EXPECT_EQ(stations[1].cityName, "北京");
+    EXPECT_EQ(stations[2].name, "丁");
+    EXPECT_EQ(stations[2].index, 0);
     EXPECT_TRUE(ParseStationTable("").empty());
 }
 
@@ -74,9 +81,12 @@ TEST(StationCodeIndex, FindsByExactCodeAndPrefersTheFirstRecord) {
 
 class FindStations : public ::testing::Test {
 protected:
+    // The stations found, each written name|code, as the picker's list shows them.
     std::vector<std::string> Find(const std::string& key, bool byLetters) {
         std::vector<std::string> matches;
-        client.FindStations(key, byLetters, matches);
+        for (const Station& station : client.FindStations(key, byLetters)) {
+            matches.push_back(station.name + "|" + station.code);
+        }
         return matches;
     }
 
@@ -156,11 +166,9 @@ TEST_F(FindStations, StationKeysMatchWhenThePinyinDoesNot) {
     EXPECT_EQ(std::set<std::string>(sh.begin(), sh.end()).size(), sh.size());
 }
 
-TEST_F(FindStations, EmptyNameMatchesEveryStationAndResultsAreAppended) {
+TEST_F(FindStations, EmptyNameMatchesEveryStation) {
     EXPECT_EQ(Find("", false).size(), 2751u);
-    std::vector<std::string> matches{"kept"};
-    client.FindStations("shq", true, matches);
-    EXPECT_EQ(matches, (std::vector<std::string>{"kept", "上海虹桥|AOH"}));
+    EXPECT_EQ(client.FindStations("shq", true), (std::vector<Station>{{"上海虹桥", "AOH"}}));
 }
 
 }  // namespace

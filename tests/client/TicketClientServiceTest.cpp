@@ -11,6 +11,7 @@
 #include "ServiceRequests.h"
 #include "client/OrderListReader.h"
 #include "client/ReplyReaders.h"
+#include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "net/CookieJar.h"
 #include "net/CookieText.h"
@@ -27,6 +28,7 @@ namespace {
 using testing::ExpectedRequest;
 using testing::ExpectRequest;
 using testing::Outcome;
+using testing::OutcomeInto;
 
 const std::string UserName = "北京旅客";
 const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
@@ -157,7 +159,7 @@ TEST_F(ClientService, LoadPassengersReadsEachPassengerFromItsOwnEntry) {
     SignIn();
     const std::string jarBefore = jar.Text();
     std::vector<PassengerRecord> passengers;
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     const auto log = Log();
     ASSERT_EQ(log.size(), 2u);
     ExpectRequest(log[0], XhrPost("/otn/confirmPassenger/initDc", "_json_att=", jarBefore));
@@ -183,13 +185,14 @@ TEST_F(ClientService, LoadPassengersReadsEachPassengerFromItsOwnEntry) {
     EXPECT_EQ(passengers[2].passenger_id_type_code, "1");
     EXPECT_EQ(passengers[2].passenger_id_type_name, "二代身份证");
 
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
-    EXPECT_EQ(passengers.size(), 6u) << "a second load appends";
+    std::vector<PassengerRecord> again;
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), again), "成功");
+    EXPECT_EQ(again, passengers) << "a second load gives the same list";
 }
 
 TEST_F(ClientService, LoadPassengersWhenSignedOutGivesTheServiceMessage) {
     std::vector<PassengerRecord> passengers(1);
-    EXPECT_EQ(client->LoadPassengers(passengers), "用户未登录");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "用户未登录");
     EXPECT_EQ(passengers.size(), 1u);
 }
 
@@ -249,6 +252,22 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Refused);
+
+    // A dead proxy is blamed on the proxy, not on the service behind it.
+    const struct {
+        const char* proxy;
+        const char* message;
+    } deadProxies[] = {
+        {"http://127.0.0.1:9", "无法连接到代理：连接被拒绝"},
+        {"http://no-such-proxy.invalid:3128", "无法连接到代理：找不到代理服务器"},
+    };
+    for (const auto& dead : deadProxies) {
+        SetTransportOptions({.caFile = sim.CaFile(), .proxy = dead.proxy});
+        EXPECT_FALSE(client->Login(UserName, Password, "38.5,40", &message)) << dead.proxy;
+        EXPECT_EQ(message, dead.message) << dead.proxy;
+        EXPECT_TRUE(IsUnreachableResult(message)) << dead.proxy;
+    }
+    SetTransportOptions({.caFile = sim.CaFile()});
 }
 
 TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
@@ -257,7 +276,8 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(trains.size(), 2u);
     auto paths = [this] {
         std::vector<std::string> seen;
@@ -277,13 +297,15 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
 
     // The rest of the session, grab queries included, goes to the new path at once.
     EXPECT_TRUE(client->QueryTicketsForGrab({date, {"", from}, {"", to}}, "G1").has_value());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryT"}));
 
     // A later move is followed the same way.
     ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryA"));
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryA"}));
 }
@@ -313,7 +335,8 @@ TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "查询地址连续变更，请稍后重试");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "查询地址连续变更，请稍后重试");
     mover.join();
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Log().size(), 2u) << "one repeat only";
@@ -334,11 +357,26 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "成功");
     EXPECT_EQ(trains.size(), 2U);
     const std::vector<sim::LoggedRequest> log = Log();
     ASSERT_EQ(log.size(), 1U);
     EXPECT_EQ(testing::CookieSent(log[0]), flooded);
+}
+
+// Every reply of the sign-in (and after) sets 1,000 cookies: the session's cookies are kept
+// before the flood's, so the captcha answer is checked for the session that fetched it, the
+// sign-in succeeds and the session stays signed in.
+TEST_F(ClientService, ACookieFloodOnEveryReplyLeavesSignInWorking) {
+    sim.SetFault("*", {.kind = sim::FaultKind::CookieFlood});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const std::string kept = jar.Text();
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '='), 50);
+    EXPECT_NE(kept.find("JSESSIONID="), std::string::npos) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("flood999="), std::string::npos);
+    EXPECT_TRUE(sim.IsSignedIn(kept));
+    EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
 }
 
 // A reply that is not what the service sends is said to be one, apart from no reply at all.
@@ -359,7 +397,9 @@ TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
         std::string from = "VNP";
         std::string to = "AOH";
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), c.result) << c.result;
+        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+                  c.result)
+            << c.result;
         EXPECT_TRUE(trains.empty());
         sim.ClearFaults();
     }
@@ -368,12 +408,10 @@ TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
 TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
     SignIn();
     const std::string jarBefore = jar.Text();
-    std::string from = "北京|BJP";
-    std::string to = "上海|SHH";
+    const Station from{"北京", "BJP"};
+    const Station to{"上海", "SHH"};
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
-    EXPECT_EQ(from, "BJP");
-    EXPECT_EQ(to, "SHH");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, false}), trains), "成功");
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], {"GET", "/otn/leftTicket/query",
@@ -393,28 +431,30 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
 
     sim.ClearRequestLog();
     std::vector<TrainRecord> student;
-    ASSERT_EQ(client->QueryTickets(true, date, from, to, student), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, true}), student), "成功");
     EXPECT_EQ(Log().at(0).query, "leftTicketDTO.train_date=" + date +
                                      "&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH"
                                      "&purpose_codes=0X00");
 }
 
-TEST_F(ClientService, OnlyTheFromStationDecidesWhetherCodesAreCut) {
-    std::string from = "BJP";
-    std::string to = "上海|SHH";
+// The query sends the stations' codes alone, whatever names they carry.
+TEST_F(ClientService, QueryTicketsSendsOnlyTheStationsCodes) {
     std::vector<TrainRecord> trains;
-    client->QueryTickets(false, date, from, to, trains);
-    EXPECT_EQ(to, "上海|SHH");
+    OutcomeInto(client->QueryTickets({date, {"北京|BJX", "BJP"}, {"", "SHH"}, false}), trains);
     const std::string query = Log().at(0).query;
-    EXPECT_NE(query.find("&leftTicketDTO.to_station=上海|SHH&"), std::string::npos) << query;
+    EXPECT_NE(query.find("&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH&"),
+              std::string::npos)
+        << query;
 }
 
 TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains(1);
-    EXPECT_EQ(client->QueryTickets(false, sim.DateFromToday(90), from, to, trains),
-              "选择的查询日期不在预售日期范围内");
+    EXPECT_EQ(
+        OutcomeInto(client->QueryTickets({sim.DateFromToday(90), {"", from}, {"", to}, false}),
+                    trains),
+        "选择的查询日期不在预售日期范围内");
     EXPECT_EQ(trains.size(), 1u);
 }
 
@@ -439,7 +479,7 @@ TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
 TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     SignIn();
     std::vector<PassengerRecord> passengers;
-    ASSERT_EQ(client->LoadPassengers(passengers), "成功");
+    ASSERT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     const PassengerRecord& passenger = passengers.at(0);
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
@@ -578,7 +618,7 @@ protected:
     QueuedAttempt RunUntilQueueCount(const std::string& day, const std::string& trainCode) {
         QueuedAttempt attempt;
         std::vector<PassengerRecord> passengers;
-        EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+        EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
         const Station from{"北京南", "VNP"};
         const Station to{"上海虹桥", "AOH"};
         attempt.train =
@@ -689,11 +729,11 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
     EXPECT_EQ(order.lose_time, sim.Orders(UserName).at(0).loseTime);
 
     jarBefore = jar.Text();
-    EXPECT_EQ(client->CancelOrder(""), "失败");
+    EXPECT_EQ(client->CancelOrder("").error().kind, ServiceErrorKind::kRefused);
     ExpectRequest(Log().back(), XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
                                         "sequence_no=&cancel_flag=cancel_order", jarBefore));
     jarBefore = jar.Text();
-    EXPECT_EQ(client->CancelOrder(orderId), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(orderId)), "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/cancelNoCompleteMyOrder",
                           "sequence_no=" + orderId + "&cancel_flag=cancel_order", jarBefore));
@@ -744,10 +784,11 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
     std::vector<PassengerRecord> passengers;
     const Station fromStation{"北京南", "VNP"};
     const Station toStation{"上海虹桥", "AOH"};
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), message);
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              message);
     EXPECT_TRUE(trains.empty());
     EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1")), message);
-    EXPECT_EQ(client->LoadPassengers(passengers), message);
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), message);
     EXPECT_TRUE(passengers.empty());
     EXPECT_EQ(Outcome(client->SubmitOrderRequest({"key", date, fromStation, toStation})), message);
     EXPECT_EQ(Outcome(client->ResultOrderForDcQueue("E1", "t")), message);
@@ -762,7 +803,7 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
                   {"1515974400000", "n", "G1", "O", fromStation, toStation, "l", "t"})),
               message);
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
-    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+    EXPECT_EQ(Outcome(client->CancelOrder("E1")), message);
 }
 
 TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
@@ -793,9 +834,10 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
     EXPECT_EQ(message, "无法连接到服务：连接中断");
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
-    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "无法连接到服务：连接中断");
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(client->QueryTickets(false, date, from, to, trains), "无法连接到服务：连接中断");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+              "无法连接到服务：连接中断");
     EXPECT_TRUE(trains.empty());
     // Every operation of the typed service: unreachable, with the transfer's failure.
     const auto expectUnreachable = [&](const ServiceError& error, const char* operation) {
@@ -821,7 +863,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     expectUnreachable(client->QueryOrderWaitTime("t").error(), "wait");
     expectUnreachable(client->ResultOrderForDcQueue("E1", "t").error(), "result");
     expectUnreachable(client->UnfinishedOrders().error(), "unfinished orders");
-    EXPECT_EQ(client->CancelOrder("E1"), "失败");
+    expectUnreachable(client->CancelOrder("E1").error(), "cancel");
     EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
 }

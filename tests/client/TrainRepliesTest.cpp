@@ -81,12 +81,21 @@ TEST(CollectBetween, CutsEveryTextBetweenTheMarkers) {
     }
 }
 
+// Rows as served now, 47 fields: read by position, the waitlist flag at 37, the rest kept whole.
 TEST(TrainFromText, TakesEveryFieldFromItsPosition) {
     std::string text;
-    for (int i = 0; i < 37; ++i) {
+    for (int i = 0; i < 47; ++i) {
         text += (i == 0 ? "" : "|") + ("f" + std::to_string(i));
     }
     const TrainRecord t = TrainFromText(text);
+    EXPECT_EQ(t.waitlistFlag, "f37");
+    EXPECT_EQ(t.tail, "f38|f39|f40|f41|f42|f43|f44|f45|f46");
+    const TrainRecord classic = TrainFromText(text.substr(0, text.find("|f37")));
+    EXPECT_EQ(classic.otherCount, "f22");
+    EXPECT_EQ(classic.waitlistFlag, "");
+    EXPECT_EQ(classic.tail, "");
+    EXPECT_FALSE(classic.TakesWaitlist());
+    EXPECT_TRUE(TrainFromText(std::string(37, '|') + "1|0|x").TakesWaitlist());
     const std::pair<const std::string*, int> positions[] = {
         {&t.trainCode, 3},         {&t.trainNo, 2},           {&t.departTime, 8},
         {&t.arriveTime, 9},        {&t.fromStationName, 6},   {&t.fromStationCode, 6},

@@ -154,6 +154,8 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     EXPECT_EQ(body["pay"].toString().toStdString(), UnfinishedOrderPageUrl(sim_.BaseUrl()));
     // The text's line breaks came through the JSON escaped; the seat read from the order list.
     EXPECT_TRUE(body["msg"].toString().contains("\n订单号：" + body["no"].toString()));
+    EXPECT_TRUE(body["msg"].toString().contains(QStringLiteral(" 二等座\n")))  // the class bought
+        << body["msg"].toString().toStdString();
     EXPECT_TRUE(body["msg"].toString().contains(QString("座位：") + kPassengerName + " "))
         << body["msg"].toString().toStdString();
 
@@ -162,7 +164,7 @@ TEST_F(AwayModeTest, AnOrderPlacedReachesTheWebhookAndTheMailSinksWithoutSecrets
     const std::string text =
         QByteArray::fromBase64(QByteArray::fromStdString(mail.substr(bodyAt + 4))).toStdString();
     for (const std::string& part :
-         {std::string("G101"), orders[0].sequenceNo, orders[0].loseTime}) {
+         {std::string("G101"), std::string("二等座"), orders[0].sequenceNo, orders[0].loseTime}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
     // Neither message carries the account's password, the mail password or the session cookie.
@@ -225,7 +227,7 @@ protected:
             EXPECT_TRUE(sim_.PayOrder(orders[0].sequenceNo));
         }
         if (then == Then::kCancel && !orders.empty()) {
-            EXPECT_EQ(state_->client.CancelOrder(orders[0].sequenceNo), ResultSuccess);
+            EXPECT_TRUE(state_->client.CancelOrder(orders[0].sequenceNo).has_value());
         }
         // Read 1: the worker's pay deadline; 2: away mode's seats; 3: the reminder's check.
         EXPECT_TRUE(QTest::qWaitFor([&] { return Requests(kUnfinishedPath).size() >= 3; }, 30000));
@@ -259,6 +261,13 @@ TEST_F(AwayReminderTest, AnUnpaidOrderIsRemindedOfBeforeItsDeadline) {
     const auto arrivals = webhook_.WaitForArrivals(0);
     ASSERT_GE(arrivals.size(), 2u);
     EXPECT_GE(arrivals[1].at - arrivals[0].at, std::chrono::seconds(8));
+    // The desk hears of it too: a line in the grab log naming the order, class and deadline.
+    const sim::OrderInfo order = sim_.Orders("traveller").at(0);
+    const QString line = QString::fromStdString(
+        "订单即将过期，请尽快支付!订单号：" + order.sequenceNo + ",日期：" + date_.toStdString() +
+        ",车次：G101,席别：二等座,支付截止：" + order.loseTime + "（北京时间）\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabLog().contains(line); }, 10000))
+        << GrabLog().toStdString();
 }
 
 TEST_F(AwayReminderTest, APaidOrderGetsNoReminder) {
@@ -272,7 +281,7 @@ TEST_F(AwayReminderTest, ACancelledOrderGetsNoReminder) {
 // No secret store: the user is told once, and the URL is kept for this run, in no file.
 class NoSecretStoreTest : public AwayModeTest {
 protected:
-    NoSecretStoreTest() { secrets_->answers = false; }
+    NoSecretStoreTest() { secrets_->answer = SecretAnswer::kNoStore; }
 };
 
 TEST_F(NoSecretStoreTest, TheUserIsToldOnceAndTheSecretServesThisRunOnly) {

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QDateTimeEdit>
@@ -31,6 +32,7 @@
 #include "ui/LogEdit.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/SimulatedWindow.h"
+#include "ui/grab/GrabAlerts.h"
 
 namespace lunvex {
 namespace {
@@ -83,6 +85,11 @@ bool SendThroughTheSenderAndWait() {
 // Runs before any test registers the notification service.
 TEST(DesktopNotifierTest, WithoutAServiceOrABusNothingBlocks) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    // Nothing installed on the machine can be started on the test's bus: only the bus itself.
+    const QDBusReply<QStringList> activatable =
+        QDBusConnection::sessionBus().interface()->activatableServiceNames();
+    ASSERT_TRUE(activatable.isValid());
+    EXPECT_EQ(activatable.value().join(QLatin1Char(' ')).toStdString(), "org.freedesktop.DBus");
     ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
         QStringLiteral("org.freedesktop.Notifications")));
     QElapsedTimer elapsed;
@@ -118,13 +125,38 @@ protected:
     QTreeView* GrabList() const { return Controls().grabList; }
     QString Log() const { return Controls().grabLog->RawText(); }
     QString SuccessLine() const {
-        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
+        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三,席别：二等座\r\n";
     }
     std::vector<sim::OrderInfo> Orders() const { return sim_.Orders("traveller"); }
 
     testing::FakeNotificationService* notifications_ = nullptr;
     QString date_;
 };
+
+// A payment falling due is a notification of its own, naming the order, class and deadline.
+TEST_F(GrabAlertsTest, APaymentReminderReachesTheNotificationService) {
+    OrderNotice notice;
+    notice.passengerNames = {"张三", "李四"};
+    notice.trainCode = "G101";
+    notice.seatClass = "一等座";
+    notice.travelDate = "2027-01-03";
+    notice.fromStationName = "北京南";
+    notice.toStationName = "上海虹桥";
+    notice.orderId = "E123456789";
+    notice.payDeadline = "2027-01-01 10:30:00";
+    QWidget window;
+    GrabAlerts(window).PaymentDue(notice);
+    ASSERT_TRUE(notifications_->WaitForCalls(1));
+    const testing::NotifyCall call = notifications_->Calls().front();
+    EXPECT_EQ(call.summary, "订单即将过期，请尽快支付：G101 2027-01-03");
+    EXPECT_EQ(call.body,
+              "张三、李四，G101次 2027-01-03 北京南→上海虹桥 一等座\n订单号：E123456789\n"
+              "请在 2027-01-01 10:30:00（北京时间）前到未完成订单中支付");
+    EXPECT_EQ(
+        GrabAlerts::PaymentDueLogLine(notice),
+        "订单即将过期，请尽快支付!订单号：E123456789,日期：2027-01-03,车次：G101,席别：一等座,"
+        "支付截止：2027-01-01 10:30:00（北京时间）\r\n");
+}
 
 TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDeadline) {
     ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
@@ -139,7 +171,7 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
     EXPECT_EQ(call.appName, "Lunvex");
     EXPECT_TRUE(call.summary.contains("G101")) << call.summary.toStdString();
     for (const QString& part :
-         {QStringLiteral("张三"), QStringLiteral("G101"), date_,
+         {QStringLiteral("张三"), QStringLiteral("G101"), QStringLiteral("二等座"), date_,
           QString::fromStdString(orders[0].sequenceNo),
           QString::fromStdString(orders[0].loseTime) + QStringLiteral("（北京时间）")}) {
         EXPECT_TRUE(call.body.contains(part))

@@ -77,7 +77,7 @@ TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
     EXPECT_TRUE(Controls().stopGrabButton->isEnabled());
 
     // The only row is done: grabbing ends, says so once, and the buttons are idle again.
-    const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三\r\n";
+    const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三,席别：二等座\r\n";
     ASSERT_TRUE(WaitForLog(success + "抢票结束\r\n", 30000)) << Log().toStdString();
     EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success + "抢票结束\r\n");
     EXPECT_GT(Controls().tryCountLabel->text().mid(5).toInt(), 1);

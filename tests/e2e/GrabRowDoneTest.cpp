@@ -47,7 +47,7 @@ protected:
     GrabEngine& Engine() const { return window_->findChild<GrabScreen*>()->Engine(); }
     QString Log() const { return GrabLog(); }
     QString SuccessLine() const {
-        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三\r\n";
+        return "购票成功!日期：" + date_ + ",车次：G101,购票人：张三,席别：二等座\r\n";
     }
 
     bool WaitForLog(const QString& text, int timeoutMs = 30000) {
@@ -105,7 +105,8 @@ TEST_F(GrabRowDoneTest, AStudentTicketForAnAdultIsRefusedByTheDialog) {
 
 // The row's order placed: grabbing ends and the buttons are idle; a start skips the done row.
 // Its order cancelled on 未完成订单: the row says so and the next start grabs it again, one new
-// order. 重新抢票 while grabbing is stopped: the row waits, and grabs at the next start only.
+// order. 重新抢票 asks first, the new order standing; said yes to while grabbing is stopped, the
+// row waits, and grabs at the next start only.
 TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAsks) {
     ASSERT_NO_FATAL_FAILURE(SignInQueryAndBook());
     ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
@@ -139,9 +140,27 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
 
-    // 重新抢票 while stopped: the row waits; no worker, no query, until 开始抢票.
+    // 重新抢票 on the row of the unpaid second order asks first, naming the order; keeping it
+    // (the default, and Escape) leaves the row as it was.
+    const std::string second = sim_.Orders("traveller").at(1).sequenceNo;
+    const QString question = QString::fromStdString(
+        "订单" + second + "（张三）未支付前仍然有效，重新抢票会为张三再买一张票。仍要重新抢票？");
+    QString defaultAnswer;
+    watcher_.Clear();
+    watcher_.SetQuestionAnswerer([&defaultAnswer](QMessageBox& box) {
+        defaultAnswer = box.defaultButton()->text();
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
+    EXPECT_EQ(watcher_.Texts(), QStringList{question});
+    EXPECT_EQ(defaultAnswer, "保留订单");
+    EXPECT_EQ(state_->grabList.Rows().at(0).state, (RowState{RowStatus::kOrdered, second}));
+
+    // 重新抢票 while stopped, said yes to: the row waits; no worker, no query, until 开始抢票.
+    watcher_.SetQuestionAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     const std::size_t queries = Requests(kQueryPath).size();
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
+    EXPECT_EQ(watcher_.Texts(), (QStringList{question, question}));
     EXPECT_EQ(state_->grabList.Rows().at(0).state, RowState{});
     EXPECT_TRUE(Engine().WorkerRows().empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text(kStatusColumn).isEmpty(); }, 5000));

@@ -44,14 +44,14 @@ protected:
         QueryTrainsBetween(QStringLiteral("北京|BJP"), QStringLiteral("上海|SHH"));
     }
 
-    // Double-clicks the train's grid row and books 二等座 with the seat letter 1D for the
-    // account's passenger number `passenger`.
-    void Book(const QString& trainCode, int passenger) {
-        watcher_.SetDialogHandler([passenger](QDialog& dialog) {
+    // Double-clicks the train's grid row and books 二等座 for the account's passenger number
+    // `passenger`, with the seat letter 1D unless `withSeatLetter` is false.
+    void Book(const QString& trainCode, int passenger, bool withSeatLetter = true) {
+        watcher_.SetDialogHandler([passenger, withSeatLetter](QDialog& dialog) {
             const BookingDialogControls* booking = testing::BookingControls(dialog);
             ASSERT_NE(booking, nullptr);
             testing::ChooseBooking(*booking, passenger, 0, {});
-            booking->seatLetterCombo->setCurrentIndex(3);  // 1D
+            booking->seatLetterCombo->setCurrentIndex(withSeatLetter ? 3 : -1);  // 3: 1D
             testing::SeatClassBox(*booking, QStringLiteral("二等座"))->click();
             booking->confirmButton->click();
         });
@@ -104,8 +104,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     // No row is left grabbing: grabbing ends and says so.
     ASSERT_TRUE(WaitFor([&] { return Log().endsWith("抢票结束\r\n"); }, 30000))
         << Log().toStdString();
-    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line + "张三\r\n" + line +
-                         "李梅\r\n" + line + "张小宝\r\n" + stopped +
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line +
+                         "张三,席别：二等座\r\n" + line + "李梅,席别：二等座\r\n" + line +
+                         "张小宝,席别：二等座\r\n" + stopped +
                          "张三,原因：该乘车人当日已有车票\r\n" + stopped +
                          "李梅,原因：该乘车人当日已有车票\r\n抢票结束\r\n");
 
@@ -118,7 +119,9 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
         EXPECT_EQ(orders[0].tickets[i].passengerIdNo, kFamily[i].idNo);
         seats.insert(orders[0].tickets[i].seatName);
     }
-    EXPECT_EQ(seats, (std::set<std::string>{"001D号", "001F号", "001A号"}));
+    // Everyone asked 1D: 张三 has it, the others sit beside him in the same row.
+    EXPECT_EQ(orders[0].tickets[0].seatName, "001D号");
+    EXPECT_EQ(seats, (std::set<std::string>{"001C号", "001D号", "001F号"}));
     for (const sim::OrderTicket& ticket : orders[0].tickets) {
         EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach) << "the family shares a coach";
     }
@@ -136,6 +139,30 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
     EXPECT_EQ(Status(3), "已停止：乘车人当日已有车票(第1行)");
     EXPECT_EQ(Status(4), "已停止：乘车人当日已有车票(第2行)");
     EXPECT_TRUE(watcher_.Texts().isEmpty());
+}
+
+// One seat letter for the first of three: the other two sit beside it, the three side by side
+// in one row of one coach.
+TEST_F(PartyGrabTest, OneSeatLetterSeatsTheFamilySideBySideInOneRow) {
+    const QString date = TravelInThreeDays();
+    AddMorningTrain(date, "G101", {{"O", "有"}});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(QueryTrains());
+    for (int passenger = 0; passenger < 3; ++passenger) {
+        ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G101"), passenger, passenger == 0));
+    }
+    Click(Controls().startGrabButton);
+    ASSERT_TRUE(WaitFor([&] { return Log().count("购票成功!") == 3; }, 30000))
+        << Log().toStdString();
+    const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(orders[0].tickets.size(), 3u);
+    std::vector<std::string> seats;
+    for (const sim::OrderTicket& ticket : orders[0].tickets) {
+        EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach);
+        seats.push_back(ticket.seatName);
+    }
+    EXPECT_EQ(seats, (std::vector<std::string>{"001D号", "001F号", "001C号"}));
 }
 
 TEST_F(PartyGrabTest, CancellingOneRowAsksFirstNamingTheWholeFamily) {

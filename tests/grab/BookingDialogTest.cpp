@@ -146,14 +146,27 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
     EXPECT_EQ(SeatOrder(dialog), "");
 }
 
-TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocument) {
+// The number shows masked as in every list, its tool tip too; the request keeps it whole.
+// The dialog opens over the main window wherever it stands, not at the screen's corner.
+TEST_F(BookingDialogTest, OpensCentredOverTheMainWindow) {
+    for (const QPoint at : {QPoint(50, 50), QPoint(400, 300)}) {
+        window.move(at);
+        BookingDialog dialog(window, state, train);
+        const QPoint offset = dialog.geometry().center() - window.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << at.x() << "," << at.y();
+    }
+}
+
+TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocumentMasked) {
     BookingDialog dialog(window, state, train);
     const std::vector<std::pair<int, const char*>> choices{
-        {2, "310101198502023456"}, {0, "110101199001011234"}, {1, "110101200501012345"}};
+        {2, "3101**********3456"}, {0, "1101**********1234"}, {1, "1101**********2345"}};
     for (const auto& [index, idNo] : choices) {
         Choose(dialog, "组合框1", index);
         EXPECT_EQ(Text(dialog, "编辑框5"), "二代身份证[1]") << index;
         EXPECT_EQ(Text(dialog, "编辑框6"), idNo) << index;
+        const QString tip = Find<QLineEdit>(dialog, "编辑框6")->toolTip();
+        EXPECT_TRUE(tip.isEmpty() || tip == QString::fromUtf8(idNo)) << index;
     }
 }
 
@@ -222,9 +235,11 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
             Click(dialog, "选择框3");
         }
     };
+    int day = 0;
     for (const char* focus : {"超级按钮1", "组合框1", "选择框3", "超级按钮2"}) {
         SCOPED_TRACE(focus);
         watcher.Clear();
+        train.travelDate = "2024-05-0" + std::to_string(++day);  // a row of its own each time
         const int rowsBefore = state.grabList.RowCount();
         BookingDialog incomplete(window, state, train);
         incomplete.show();
@@ -271,6 +286,9 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
         {0, 2, false}, {2, 2, false}, {1, 2, true}, {1, 0, true}, {0, 0, true}};
     for (const Case& c : cases) {
         watcher.Clear();
+        for (const GrabListRow& row : state.grabList.Rows()) {
+            state.grabList.RemoveRow(row.id);
+        }
         BookingDialog dialog(window, state, train);
         Choose(dialog, "组合框1", c.passenger);
         Choose(dialog, "组合框2", c.ticketType);
@@ -280,8 +298,78 @@ TEST_F(BookingDialogTest, StudentTicketOnlyForAStudent) {
         EXPECT_EQ(watcher.Texts(),
                   c.accepted ? QStringList{} : QStringList{"该乘客不是学生，不能购买学生票"})
             << c.passenger << " " << c.ticketType;
+        EXPECT_EQ(state.grabList.Rows().size(), c.accepted ? 1u : 0u);
     }
-    EXPECT_EQ(state.grabList.RowCount(), 3);
+}
+
+// What cannot work is refused with the reason, the row not added: the same passenger, train,
+// date and class twice; a seat letter for a class the train does not have; a seat letter for a
+// party its row cannot hold. Steps run in order on one list.
+TEST_F(BookingDialogTest, RefusesRowsThatCannotWork) {
+    std::vector<PassengerRecord> five;
+    for (int n = 1; n <= 5; ++n) {
+        five.push_back(Passenger(("乘客" + std::to_string(n)).c_str(),
+                                 ("11010119900101000" + std::to_string(n)).c_str()));
+    }
+    five.push_back(Passenger("乘客1", "110101199001019999"));  // the same name, another person
+    state.passengerList.Set(five);
+    // The train as the query listed it: a class counts as there unless its count is empty or
+    // "--", sold out ("无") or not.
+    TrainRecord record;
+    record.trainCode = "G101";
+    record.fromStationName = "北京南";
+    record.fromStationCode = "VNP";
+    record.toStationName = "上海虹桥";
+    record.toStationCode = "AOH";
+    record.businessCount = "--";
+    record.secondClassCount = "无";
+    record.noSeatCount = "12";
+    const GrabTrain secondOnly = GrabTrainOf(record, "2024-05-01");
+    ASSERT_EQ(secondOnly.seatClasses, (std::vector<std::string>{"二等座", "无座"}));
+    GrabTrain both = train;
+    both.seatClasses = {"一等座", "二等座"};
+    struct Step {
+        const char* what;
+        const GrabTrain* train;
+        int passenger;
+        const char* seatBox;  // 选择框1 商务座, 选择框2 一等座, 选择框3 二等座
+        int seatLetter;       // index in 组合框4, -1 for none
+        const char* refusal;  // empty: added
+    };
+    const std::vector<Step> steps{
+        {"first row", &both, 0, "选择框3", -1, ""},
+        {"the same again", &both, 0, "选择框3", -1, "乘客1的2024-05-01 G101 二等座已在抢票列表中"},
+        {"the same with a seat letter", &both, 0, "选择框3", 3,
+         "乘客1的2024-05-01 G101 二等座已在抢票列表中"},
+        {"another class of the same train", &both, 0, "选择框1", -1, ""},
+        {"another person of the same name", &both, 5, "选择框3", -1, ""},
+        {"a letter for a class the train lacks", &secondOnly, 1, "选择框2", 0,
+         "G101次列车没有一等座，不能选座"},
+        {"the class the train lacks, no letter", &secondOnly, 1, "选择框1", -1, ""},
+        {"a letter for a class the train has", &secondOnly, 2, "选择框3", 3, ""},
+        {"first class with a letter: one", &both, 3, "选择框2", 0, ""},
+        {"first class: two", &both, 4, "选择框2", -1, ""},
+        {"first class: three", &both, 2, "选择框2", -1, ""},
+        {"first class: four", &both, 1, "选择框2", -1, ""},
+        {"first class: a fifth, with a letter asked", &both, 0, "选择框2", -1,
+         "一等座每排只有4个座位，5位同行乘客选座后不能坐在同一排"},
+    };
+    int rows = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        watcher.Clear();
+        BookingDialog dialog(window, state, *step.train);
+        Choose(dialog, "组合框1", step.passenger);
+        Choose(dialog, "组合框2", 0);
+        Choose(dialog, "组合框4", step.seatLetter);
+        Click(dialog, step.seatBox);
+        Click(dialog, "超级按钮2");
+        const QString refusal = QString::fromUtf8(step.refusal);
+        EXPECT_EQ(watcher.Texts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+        rows += refusal.isEmpty() ? 1 : 0;
+        EXPECT_EQ(state.grabList.RowCount(), rows);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, refusal.isEmpty());
+    }
 }
 
 // The seat letter goes with 一等座 and 二等座, the berth with 硬卧; the label shows the order as
@@ -370,19 +458,19 @@ TEST_F(BookingDialogTest, BackAddsNothingAndTheNextOpeningStartsEmpty) {
     EXPECT_EQ(Find<QComboBox>(next, "组合框1")->count(), 3);
 }
 
-TEST_F(BookingDialogTest, TwoConfirmationsGiveTwoIdenticalRows) {
+// A second confirmation of the same entry would grab the same ticket twice: it is refused.
+TEST_F(BookingDialogTest, TheSameEntryTwiceIsRefused) {
     for (int opening = 0; opening < 2; ++opening) {
         BookingDialog dialog(window, state, train);
         Choose(dialog, "组合框1", 1);
         Choose(dialog, "组合框2", 0);
         Click(dialog, "选择框8");
         Click(dialog, "超级按钮2");
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, opening == 0);
     }
-    ASSERT_EQ(state.grabList.RowCount(), 2);
-    EXPECT_EQ(state.grabList.Rows().front().request,
-              state.grabList.Rows().at(static_cast<std::size_t>(1)).request);
+    ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
-    EXPECT_EQ(watcher.Count(), 0);
+    EXPECT_EQ(watcher.Texts(), QStringList{"李四的2024-05-01 G101 无座已在抢票列表中"});
 }
 
 }  // namespace

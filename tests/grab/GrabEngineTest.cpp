@@ -31,16 +31,19 @@ using testing::kNothingToGrabLine;
 using testing::kStartLine;
 using testing::kStopLine;
 
-std::string SuccessLine(const RowSpec& spec) {
-    return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
+// The line of an order placed in `seatClass`: the class bought is named.
+std::string SuccessLine(const RowSpec& spec, const std::string& seatClass = "二等座") {
+    return "购票成功!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三,席别：" +
+           seatClass + "\r\n";
 }
 
 std::string RefusalLine(const std::string& reason) {
     return "下单失败!日期：" + RowSpec{}.date + ",车次：G101,购票人：张三,原因：" + reason + "\r\n";
 }
 
-std::string HandCheckLine(const RowSpec& spec) {
-    return "请手动查看购票信息!日期：" + spec.date + ",车次：" + spec.train + ",购票人：张三\r\n";
+std::string HandCheckLine(const RowSpec& spec, const std::string& seatClass = "二等座") {
+    return "请手动查看购票信息!日期：" + spec.date + ",车次：" + spec.train +
+           ",购票人：张三,席别：" + seatClass + "\r\n";
 }
 
 class GrabEngineTest : public ::testing::Test {

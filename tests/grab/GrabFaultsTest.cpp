@@ -120,7 +120,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
 
     const QRegularExpression engineLine(QStringLiteral(
         "^(抢票开始！|抢票已停止！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
-        "车次：G\\d+,购票人：张三|"
+        "车次：G\\d+,购票人：张三,席别：二等座|"
         "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)"
         "\\r\\n$"));
     std::set<std::string> trainsWithALine;

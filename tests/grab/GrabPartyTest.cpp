@@ -131,22 +131,43 @@ TEST(GrabPartySeatsTest, ANumberCountMustCoverTheParty) {
     }
 }
 
+// One passenger's letter seats the others beside it in the same row, nearest first and toward
+// the window of two as near; a row too narrow for the party is refused with the reason.
 TEST(GrabPartySeatsTest, SeatLettersForTheParty) {
     struct Case {
+        const char* what;
         const char* seatType;
-        const char* choice;
-        std::size_t passengers;
-        const char* chooseSeats;
+        std::vector<std::string> choices;  // per passenger, in order
+        std::string chooseSeats;           // or the refusal
+        bool refused = false;
     };
     const std::vector<Case> cases{
-        {"O", "1D", 1, "1D"},         {"O", "1D", 2, "1D1F"}, {"O", "1A", 5, "1A1B1C1D1F"},
-        {"O", "1F", 2, "1F1A"},       {"M", "1A", 2, "1A1C"}, {"M", "1B", 1, "1C"},
-        {"M", "1F", 5, "1F1A1C1D2F"}, {"O", " ", 2, ""},      {"O", "", 1, ""},
-        {"9", "1A", 1, ""},           {"3", "1D", 2, ""},     {"O", "1G", 1, ""},
+        {"one alone", "O", {"1D"}, "1D"},
+        {"two from D", "O", {"1D", ""}, "1D1F"},
+        {"three from D keep one row", "O", {"1D", "", ""}, "1D1F1C"},
+        {"the letter on a later passenger", "O", {"", "", "1D"}, "1F1C1D"},
+        {"everyone asked the same seat", "O", {"1D", "1D", "1D"}, "1D1F1C"},
+        {"two letters of their own", "O", {"1A", "1F", ""}, "1A1F1D"},
+        {"five fill a second-class row", "O", {"1A", "", "", "", ""}, "1A1B1C1D1F"},
+        {"from the window seat F", "O", {"1F", ""}, "1F1D"},
+        {"first class has no B: C", "M", {"1B"}, "1C"},
+        {"first class from A", "M", {"1A", ""}, "1A1C"},
+        {"a second row asked", "O", {"2B", ""}, "2B2C"},
+        {"five in a first-class row of four",
+         "M",
+         {"1F", "", "", "", ""},
+         "一等座每排只有4个座位，5位同行乘客选座后不能坐在同一排",
+         true},
+        {"no letter", "O", {"", " "}, ""},
+        {"not a seat", "O", {"1G", "D1"}, ""},
+        {"a class without letters", "9", {"1A"}, ""},
+        {"a sleeper", "3", {"1D", ""}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseSeatsText(c.seatType, c.choice, c.passengers), c.chooseSeats)
-            << c.seatType << " " << c.choice << " x" << c.passengers;
+        const std::expected<std::string, std::string> text =
+            PartyChooseSeats(c.seatType, c.choices);
+        ASSERT_EQ(text.has_value(), !c.refused) << c.what;
+        EXPECT_EQ(c.refused ? text.error() : *text, c.chooseSeats) << c.what;
     }
 }
 
@@ -211,7 +232,8 @@ protected:
 };
 
 std::string SuccessLine(int passenger) {
-    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) + "\r\n";
+    return "购票成功!日期：2024-05-01,车次：G101,购票人：乘客" + std::to_string(passenger) +
+           ",席别：二等座\r\n";
 }
 
 TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
@@ -271,7 +293,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     EXPECT_EQ(checks[0].arguments, passengers);
     const auto confirms = service.CallsOf("ConfirmSingleForQueue");
     ASSERT_EQ(confirms.size(), 1u);
-    EXPECT_EQ(confirms[0].arguments[5], "1D1F1A");
+    EXPECT_EQ(confirms[0].arguments[5], "1D1F1C");
     // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
@@ -287,6 +309,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
 
 // What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
 // without a seat letter; a party of one without a letter sends what a single row always sent.
+// Every row asks 1C: the first passenger has it, the others sit beside.
 TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     struct Case {
         int passengers;
@@ -294,10 +317,15 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         const char* chooseSeats;
     };
     const std::vector<Case> cases{
-        {1, {"二等座", ""}, ""},       {1, {"二等座", "1C"}, "1C"},
-        {2, {"二等座", ""}, ""},       {2, {"二等座", "1C"}, "1C1D"},
-        {5, {"二等座", ""}, ""},       {5, {"二等座", "1C"}, "1C1D1F1A1B"},
-        {2, {"一等座", "1C"}, "1C1D"}, {5, {"一等座", "1C"}, "1C1D1F1A2C"},
+        {1, {"二等座", ""}, ""},
+        {1, {"二等座", "1C"}, "1C"},
+        {2, {"二等座", ""}, ""},
+        {2, {"二等座", "1C"}, "1C1D"},
+        {5, {"二等座", ""}, ""},
+        {5, {"二等座", "1C"}, "1C1D1B1F1A"},
+        {2, {"一等座", "1C"}, "1C1D"},
+        // A first-class row holds four: the letters are left to the service.
+        {5, {"一等座", "1C"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.passengers) + " " + SeatOrderText({c.seat}));
@@ -331,19 +359,31 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
     }
 }
 
-// The berth wish of a row goes into seatDetailType for 硬卧, one berth of the kind per
-// passenger; 软卧's order takes none, and a row without a wish sends what it always sent.
-TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
+// Each row's berth wish goes into seatDetailType for 硬卧, counted by berth over the party, and
+// the log names the class with the berths wished; 软卧's order takes none, and a party without a
+// wish sends what it always sent.
+TEST(GrabPartyRequestsTest, BerthWishesOfTheParty) {
     struct Case {
         const char* name;
-        int passengers;
-        SeatWish seat;
+        std::vector<SeatWish> seats;  // one row each
         const char* seatDetailType;
+        const char* seatClass;  // as the log line names it
     };
     const std::vector<Case> cases{
-        {"lower, alone", 1, {"硬卧", "下铺"}, "001"}, {"upper, alone", 1, {"硬卧", "上铺"}, "100"},
-        {"middle, two", 2, {"硬卧", "中铺"}, "020"},  {"lower, three", 3, {"硬卧", "下铺"}, "003"},
-        {"no wish", 2, {"硬卧", ""}, "000"},          {"soft sleeper", 1, {"软卧", "下铺"}, "000"},
+        {"lower, alone", {{"硬卧", "下铺"}}, "001", "硬卧(下铺)"},
+        {"upper, alone", {{"硬卧", "上铺"}}, "100", "硬卧(上铺)"},
+        {"middle, two", {{"硬卧", "中铺"}, {"硬卧", "中铺"}}, "020", "硬卧(中铺)"},
+        {"lower, three",
+         {{"硬卧", "下铺"}, {"硬卧", "下铺"}, {"硬卧", "下铺"}},
+         "003",
+         "硬卧(下铺)"},
+        {"lower for one", {{"硬卧", ""}, {"硬卧", "下铺"}}, "001", "硬卧(下铺)"},
+        {"each their own",
+         {{"硬卧", "下铺"}, {"硬卧", "上铺"}, {"硬卧", "下铺"}},
+         "102",
+         "硬卧(下铺、上铺)"},
+        {"no wish", {{"硬卧", ""}, {"硬卧", ""}}, "000", "硬卧"},
+        {"soft sleeper", {{"软卧", "下铺"}}, "000", "软卧"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,18 +394,20 @@ TEST(GrabPartyRequestsTest, BerthWishPerPartySize) {
         service.SetTrain(train);
         testing::RecordingObserver observer;
         GrabListModel list;
-        for (int n = 1; n <= c.passengers; ++n) {
-            RowSpec spec = Traveller(n);
-            spec.seats = {c.seat};
+        for (std::size_t n = 0; n < c.seats.size(); ++n) {
+            RowSpec spec = Traveller(static_cast<int>(n) + 1);
+            spec.seats = {c.seats[n]};
             list.AppendRow(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
         engine.StartGrabbing();
-        ASSERT_TRUE(observer.WaitForLogLines(static_cast<std::size_t>(c.passengers) + 1));
+        ASSERT_TRUE(observer.WaitForLogLines(c.seats.size() + 1));
         const auto confirms = service.CallsOf("ConfirmSingleForQueue");
         ASSERT_EQ(confirms.size(), 1u);
         EXPECT_EQ(confirms[0].arguments[5], "");
         EXPECT_EQ(confirms[0].arguments[6], c.seatDetailType);
+        EXPECT_THAT(observer.LogLines().at(1),
+                    ::testing::HasSubstr(std::string(",席别：") + c.seatClass + "\r\n"));
     }
 }
 

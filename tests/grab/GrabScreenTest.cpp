@@ -189,14 +189,14 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
         Screen().OnGrabEvent(OrderRefused{request, OrderStep::kQueueConfirm, "系统繁忙"});
-        Screen().OnGrabEvent(OrderConcluded{true, {request}});
+        Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座"});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
     EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");
     EXPECT_EQ(Log(), kWelcomeLine +
                          "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因："
                          "确认进入队列失败!失败原因:系统繁忙\r\n"
-                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三\r\n");
+                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三,席别：二等座\r\n");
 }
 
 // A worker moves its rows in the list; the cell shows the state the list holds, so a late report
@@ -221,6 +221,32 @@ TEST_F(GrabScreenTest, RowStatesFromWorkersLandInTheStatusColumn) {
     EXPECT_EQ(Cell(1, kStatus), "已下单：E123456789");
     EXPECT_EQ(Cell(0, kStatus), "同行：第2行");
     EXPECT_EQ(ShownRows(), 2);
+}
+
+// A row that waits out a throttling pause counts it down in its 状态 cell, once a second, and
+// says the probe goes once the pause is over.
+TEST_F(GrabScreenTest, AThrottlingPauseCountsDownInTheStatusColumn) {
+    Window();
+    const GrabRowId row = state.grabList.AppendRow(testing::MakeRow({}));
+    const RowState paused{RowStatus::kThrottled,
+                          {},
+                          {},
+                          OrderStep::kNone,
+                          std::chrono::steady_clock::now() + std::chrono::milliseconds(3500)};
+    ASSERT_TRUE(state.grabList.SetState(row, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(state.grabList.SetState(row, paused));
+    const auto cell = [&] { return Cell(0, kStatus); };
+    const auto counting = [&](const QString& text) {
+        return text.startsWith("查询过于频繁，") && text.endsWith("秒后继续");
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return counting(cell()); })) << cell().toStdString();
+    const QString first = cell();
+    EXPECT_TRUE(first == "查询过于频繁，4秒后继续" || first == "查询过于频繁，3秒后继续")
+        << first.toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return counting(cell()) && cell() < first; }))
+        << cell().toStdString();  // one second less: the digit is the only difference
+    EXPECT_TRUE(ProcessEventsUntil([&] { return cell() == "查询过于频繁，试查中"; }))
+        << cell().toStdString();
 }
 
 // Both buttons follow one activity: idle at first (停止抢票 too), running while grabbing. Without
@@ -351,7 +377,13 @@ TEST_F(GrabScreenTest, AnOrderMarksItsRowsDoneAcrossARestartUntilRegrabbed) {
 
     QAction* regrab = ActionOnRow(List(), 1, QStringLiteral("重新抢票"));
     ASSERT_NE(regrab, nullptr);
+    // The order stands: the user is asked first, and says yes.
+    testing::MessageBoxWatcher watcher;
+    watcher.SetQuestionAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     regrab->trigger();
+    EXPECT_EQ(watcher.Texts(),
+              QStringList{QStringLiteral("订单E123456789（张三）未支付前仍然有效，重新抢票会为张三"
+                                         "再买一张票。仍要重新抢票？")});
     EXPECT_EQ(state.grabList.State(second), RowState{});
     ASSERT_TRUE(ProcessEventsUntil([&] { return Cell(1, kStatus).isEmpty(); }));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0) << "grabbing is stopped: no worker yet";

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -18,8 +19,12 @@
 #include <QTreeWidget>
 
 #include "GrabRows.h"
+#include "away/AwayNotifier.h"
+#include "away/ClientOrderList.h"
+#include "client/PaymentDetails.h"
 #include "grab/GrabEngine.h"
 #include "support/ListCells.h"
+#include "support/MemorySecretStore.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/LogEdit.h"
@@ -265,6 +270,42 @@ TEST_F(GrabSettingsPanelTest, AFailedSaveIsToldOnceInTheLog) {
         EXPECT_EQ(Engine().Pacing().Get().queryPause, milliseconds(pause));
     }
     EXPECT_EQ(Log().count(QStringLiteral("抢票设置保存失败：")), 1) << Log().toStdString();
+}
+
+// The secret store asks the user something (a new keyring's password) while the away settings
+// are kept, and nobody answers before the program ends: the user was told the secrets serve this
+// run only, and the next start names each one to enter again.
+TEST_F(GrabSettingsPanelTest, SecretsTheStoreNeverConfirmedAreAskedForAgainAtTheNextStart) {
+    const auto start = [this](std::shared_ptr<testing::MemorySecretStore> store) {
+        window.reset();
+        state.secrets = store;
+        state.away = std::make_shared<AwayNotifier>(UnfinishedOrderQuery(state.client),
+                                                    UnfinishedOrderPageUrl(state.client.BaseUrl()));
+        Window();
+    };
+    auto asking = std::make_shared<testing::MemorySecretStore>();
+    asking->answer = SecretAnswer::kAsking;
+    testing::MessageBoxWatcher watcher;
+    start(asking);
+    watcher.SetDialogHandler([](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>("启用网络钩子")->setChecked(true);
+        dialog.findChild<QLineEdit*>("网络钩子地址")->setText("https://push.example.test/t/9f");
+        dialog.findChild<QLineEdit*>("邮件密码")->setText("mail-pw-unconfirmed");
+        dialog.accept();
+    });
+    Control<QPushButton>("通知设置按钮").click();
+    ASSERT_TRUE(watcher.WaitForCount(1));
+    EXPECT_TRUE(watcher.Texts()[0].startsWith("系统密钥环正在询问"))
+        << watcher.Texts()[0].toStdString();
+    EXPECT_EQ(state.away->Settings().webhook.url, "https://push.example.test/t/9f");
+    EXPECT_EQ(asking->asked.size(), 2u);
+
+    watcher.Clear();
+    start(std::make_shared<testing::MemorySecretStore>());
+    ASSERT_TRUE(watcher.WaitForCount(1));
+    EXPECT_EQ(watcher.Texts()[0], "Webhook 地址未保存，请重新填写\n邮件密码未保存，请重新填写");
+    EXPECT_TRUE(Log().contains("Webhook 地址未保存，请重新填写")) << Log().toStdString();
+    EXPECT_EQ(state.away->Settings().webhook.url, "");
 }
 
 }  // namespace

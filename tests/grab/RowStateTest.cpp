@@ -24,19 +24,22 @@ using namespace std::chrono_literals;
 using S = RowStatus;
 
 TEST(RowStateTable, TextsAreDrawnFromTheState) {
+    const auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     const std::vector<std::pair<RowState, std::string>> cases{
         {{S::kWaiting, {}}, ""},
         {{S::kArmed, {}}, "等待定时开始"},
         {{S::kGrabbing, {}}, "抢票中"},
         {{S::kInParty, {}, GrabRowId{7}}, "同行：第3行"},
         {{S::kWaitingForWorker, {}}, "等待"},
-        {{S::kRefused, "系统忙", {}, OrderStep::kSubmitOrder, 0},
+        {{S::kRefused, "系统忙", {}, OrderStep::kSubmitOrder, std::nullopt},
          "提交订单请求失败!失败原因:系统忙"},
-        {{S::kRefused, "失败", {}, OrderStep::kBookingPage, 0}, "初始化信息失败!"},
-        {{S::kRefused, "", {}, OrderStep::kUserCheck, 0}, "核查用户失败"},
-        {{S::kRefused, "排队人数过多", {}, OrderStep::kQueueConfirm, 0},
+        {{S::kRefused, "失败", {}, OrderStep::kBookingPage, std::nullopt}, "初始化信息失败!"},
+        {{S::kRefused, "", {}, OrderStep::kUserCheck, std::nullopt}, "核查用户失败"},
+        {{S::kRefused, "排队人数过多", {}, OrderStep::kQueueConfirm, std::nullopt},
          "确认进入队列失败!失败原因:排队人数过多"},
-        {{S::kThrottled, {}, {}, OrderStep::kNone, 60}, "查询过于频繁，60秒后继续"},
+        {{S::kThrottled, {}, {}, OrderStep::kNone, now + std::chrono::milliseconds(59001)},
+         "查询过于频繁，60秒后继续"},
+        {{S::kThrottled, {}, {}, OrderStep::kNone, now}, "查询过于频繁，试查中"},
         {{S::kNotSignedIn, {}}, "未登录"},
         {{S::kSessionLost, {}}, "登录失效"},
         {{S::kOrdered, "E1"}, "已下单：E1"},
@@ -50,7 +53,7 @@ TEST(RowStateTable, TextsAreDrawnFromTheState) {
     // The rows named are numbered as the list shows them: row 7 third, row 9 first.
     const RowNumberOf shownAt = [](GrabRowId row) { return row.value == 7 ? 3 : 1; };
     for (const auto& [state, text] : cases) {
-        EXPECT_EQ(RowStateText(state, shownAt), text) << RowStatusWord(state.status);
+        EXPECT_EQ(RowStateText(state, shownAt, now), text) << RowStatusWord(state.status);
     }
 }
 

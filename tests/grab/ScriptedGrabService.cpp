@@ -258,8 +258,8 @@ ServiceStatus ScriptedGrabService::ConfirmSingleForQueue(const QueueConfirmation
         "ConfirmSingleForQueue",
         {confirmation.passengers.passengerTicketStr, confirmation.passengers.oldPassengerStr,
          confirmation.page.keyCheckIsChange, confirmation.page.leftTicketStr,
-         confirmation.trainLocation, confirmation.chooseSeats,
-         SeatDetailType(confirmation.berth, confirmation.passengerCount), confirmation.page.token});
+         confirmation.trainLocation, confirmation.chooseSeats, SeatDetailType(confirmation.berths),
+         confirmation.page.token});
 }
 
 ServiceResult<std::string> ScriptedGrabService::QueryOrderWaitTime(const std::string& token) {

@@ -33,8 +33,11 @@ protected:
         }
         return seats;
     }
-    static std::string Line(const char* opening, const RowSpec& row) {
-        return opening + row.date + ",车次：" + row.train + ",购票人：张三\r\n";
+    // The line of an order in `seatClass`, the class bought.
+    static std::string Line(const char* opening, const RowSpec& row,
+                            const std::string& seatClass = "二等座") {
+        return opening + row.date + ",车次：" + row.train + ",购票人：张三,席别：" + seatClass +
+               "\r\n";
     }
 };
 

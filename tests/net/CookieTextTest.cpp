@@ -111,6 +111,12 @@ TEST(MergeCookies, TheJarKeepsFiftyCookiesOfFourKilobytesAtMost) {
         {"a=1; b=2", tooLong, "a=1; b=2"},
         {"a=1; b=2", tooLong + "; c=3", "c=3; a=1; b=2"},
         {tooLong + "; b=2", "", "b=2"},
+        // The session's cookies stay before any other, the most recent of the others with them.
+        {"JSESSIONID=s; tk=t; " + Cookies("o", 0, 48), Cookies("n", 0, 1000),
+         Cookies("n", 952, 48) + "; JSESSIONID=s; tk=t"},
+        {Cookies("o", 0, 50), "BIGipServerotn=b; " + Cookies("n", 0, 100) + "; route=r; uamtk=u",
+         "BIGipServerotn=b; " + Cookies("n", 53, 47) + "; route=r; uamtk=u"},
+        {"route=old; " + Cookies("o", 0, 49), "route=new", "route=new; " + Cookies("o", 0, 49)},
         // Deleted and repeated entries take no place.
         {Cookies("o", 0, 50), "n0=deleted; n1=v; n1=v", "n1=v; " + Cookies("o", 0, 49)},
     };

@@ -32,9 +32,20 @@ TEST(Utf8ToLocal, ValidTextPassesAndIllFormedBecomesReplacement) {
          kReplacement + "a"},                                          // truncated before ASCII
         {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // a surrogate
         {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+        // Long ASCII runs are read eight bytes at a time: what stops a run inside such a word.
+        {"0123456789ab\0cdefghij"s, "0123456789ab"},
+        {"01234567\x80"
+         "89abcdefgh",
+         "01234567" + kReplacement + "89abcdefgh"},
+        {"0123456789\xE6\x88\x90\xE5\x8A\x9F"
+         "abcdefgh",
+         "0123456789成功abcdefgh"},
+        {"abcdefghijklmno\xFF", "abcdefghijklmno" + kReplacement},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToLocal(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+        // A reply handed over whole (kept when clean) reads the same.
+        EXPECT_EQ(Utf8ToLocal(std::string(c.bytes)), c.expected) << testing::PrintToString(c.bytes);
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,6 +20,8 @@
 #include "net/Encoding.h"
 #include "net/HeaderBlocks.h"
 #include "net/LoopbackServer.h"
+#include "sim/http/Certificate.h"
+#include "sim/http/HttpsServer.h"
 #include "support/PollUntil.h"
 #include "util/TextOps.h"
 
@@ -103,6 +108,40 @@ TEST_F(HttpExchangeTest, PostCarriesCookieBlockLinesAndBody) {
         "Content-Length: 15"};
     EXPECT_EQ(EchoedHeaders(reply), expected);
     EXPECT_TRUE(reply.ends_with("\n\nx=1&y=%E5%8C%97"));
+}
+
+// Request headers are built once per block and jar text and then reused: every change of the jar
+// shows in the next request, and no other jar (one made where an ended one stood included) ever
+// gets an earlier jar's header.
+TEST_F(HttpExchangeTest, EachRequestCarriesTheJarAsItIsThen) {
+    server_.On("/set", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "s=1");
+    });
+    auto cookieLine = [&](CookieJar& jar) {
+        for (const std::string& line : EchoedHeaders(Body({.url = server_.Url("/echo")}, &jar))) {
+            if (line.starts_with("Cookie:"))
+                return line;
+        }
+        return std::string();
+    };
+    CookieJar jar("a=1");
+    EXPECT_EQ(cookieLine(jar), "Cookie: a=1");
+    EXPECT_EQ(cookieLine(jar), "Cookie: a=1");
+    jar.SetText("b=2");
+    EXPECT_EQ(cookieLine(jar), "Cookie: b=2");
+    Body({.url = server_.Url("/set")}, &jar);
+    EXPECT_EQ(cookieLine(jar), "Cookie: s=1; b=2");
+    CookieJar other("c=3");
+    EXPECT_EQ(cookieLine(other), "Cookie: c=3");
+    CookieJar empty;
+    EXPECT_EQ(cookieLine(empty), "");
+    EXPECT_EQ(cookieLine(jar), "Cookie: s=1; b=2");
+    std::optional<CookieJar> reborn;
+    reborn.emplace("d=4");
+    EXPECT_EQ(cookieLine(*reborn), "Cookie: d=4");
+    reborn.reset();
+    reborn.emplace("e=5");
+    EXPECT_EQ(cookieLine(*reborn), "Cookie: e=5");
 }
 
 TEST_F(HttpExchangeTest, BlockLinesAreTrimmedAndEmptyLinesSkipped) {
@@ -227,9 +266,43 @@ TEST_F(HttpExchangeTest, TheEnvironmentsProxyIsUsedUnlessTurnedOff) {
                          .environmentProxy = false});
     EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
     SetTransportOptions({LoopbackServer::CaFile(), 1000, 1000});
-    EXPECT_EQ(HttpExchange({.url = server_.Url("/echo")}).failure, TransferFailure::Refused);
+    EXPECT_EQ(HttpExchange({.url = server_.Url("/echo")}).failure, TransferFailure::ProxyRefused);
+    setenv("no_proxy", "localhost, 127.0.0.1", 1);  // exempt: the server is reached directly
+    EXPECT_TRUE(Body({.url = server_.Url("/echo")}).starts_with("GET\n"));
+    unsetenv("no_proxy");
     for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         unsetenv(variable);
+    }
+}
+
+// A proxy that cannot be reached is named as the failure, never the server behind it; without a
+// proxy the same refusal is the server's.
+TEST_F(HttpExchangeTest, ADeadProxyIsBlamedOnTheProxy) {
+    const std::string refused = "127.0.0.1:" + std::to_string(testing::UnusedPort());
+    const struct {
+        std::string proxy;
+        std::string url;
+        TransferFailure failure;
+        const char* text;
+    } cases[] = {
+        {"http://" + refused, server_.Url("/echo"), TransferFailure::ProxyRefused,
+         "无法连接到代理：连接被拒绝"},
+        {"socks5h://" + refused, server_.Url("/echo"), TransferFailure::ProxyRefused,
+         "无法连接到代理：连接被拒绝"},
+        {"http://no-such-proxy.invalid:3128", server_.Url("/echo"),
+         TransferFailure::ProxyNameNotFound, "无法连接到代理：找不到代理服务器"},
+        {"", "https://" + refused + "/", TransferFailure::Refused, "连接被拒绝"},
+    };
+    for (const auto& c : cases) {
+        SetTransportOptions({.caFile = LoopbackServer::CaFile(),
+                             .connectTimeoutMs = 1000,
+                             .stallTimeoutMs = 1000,
+                             .proxy = c.proxy,
+                             .environmentProxy = false});
+        const HttpReply reply = HttpExchange({.url = c.url});
+        EXPECT_EQ(reply.failure, c.failure) << c.proxy;
+        EXPECT_EQ(TransferFailureText(reply.failure), c.text) << c.proxy;
+        EXPECT_EQ(IsProxyFailure(reply.failure), !c.proxy.empty()) << c.proxy;
     }
 }
 
@@ -378,6 +451,104 @@ TEST_F(HttpExchangeTest, ConnectionsAreReusedAcrossExchanges) {
         ports.insert(Body({.url = server_.Url("/port")}));
     EXPECT_EQ(ports.size(), 1u);
     EXPECT_FALSE(ports.begin()->empty());
+}
+
+// Exchanges with `url` until one opens no connection: the handle handed out next (the one
+// returned last) then holds a kept-alive connection to that server.
+void KeepAConnectionTo(const std::string& url) {
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t opened = ConnectionsOpened();
+        if (HttpExchange({.url = url}).failure == TransferFailure::None &&
+            ConnectionsOpened() == opened) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "every exchange opened a connection";
+}
+
+// curl sends a request again on a fresh connection when a reused one dies before any reply byte.
+// A GET may go twice; a form post, which the service may already have acted on, goes once and
+// the exchange fails.
+TEST(HttpExchangeResend, OnlyARequestWithoutBodyIsSentAgainWhenItsReusedConnectionDies) {
+    const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
+    std::atomic<int> posts{0};
+    std::atomic<int> gets{0};
+    // Every second request on a connection is answered by a reset; the first one is served.
+    sim::HttpsServer server([&](const sim::HttpRequest& request) {
+        sim::HttpReply reply;
+        const int seen = request.method == "POST" ? ++posts : ++gets;
+        reply.resetConnection = request.path == "/dies" && seen == 1;
+        reply.body = "ok";
+        return reply;
+    });
+    ASSERT_TRUE(server.Start(0, certificate.certFile, certificate.keyFile));
+    SetTransportOptions({certificate.certFile, 2000, 2000});
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+
+    KeepAConnectionTo(base + "/warm");  // the next exchange reuses a kept-alive connection
+    const HttpReply post = HttpExchange({.url = base + "/dies", .method = "POST", .body = "a=1"});
+    EXPECT_EQ(post.failure, TransferFailure::Broken);
+    EXPECT_EQ(posts.load(), 1);
+
+    KeepAConnectionTo(base + "/warm");
+    gets = 0;
+    const HttpReply get = HttpExchange({.url = base + "/dies"});
+    EXPECT_EQ(get.failure, TransferFailure::None);
+    EXPECT_EQ(get.body, "ok");
+    EXPECT_EQ(gets.load(), 2);
+
+    // A post whose repetition does no harm (a notification) is sent again like a GET.
+    KeepAConnectionTo(base + "/warm");
+    posts = 0;
+    const HttpReply notification = HttpExchange(
+        {.url = base + "/dies", .method = "POST", .body = "a=1", .resendOnDeadConnection = true});
+    EXPECT_EQ(notification.failure, TransferFailure::None);
+    EXPECT_EQ(posts.load(), 2);
+    SetTransportOptions({});
+}
+
+// The pool keeps as many handles, each with its connection, as exchanges ran at once: a second
+// round of as many concurrent exchanges (more than a fixed small pool would keep) opens none.
+TEST(HttpExchangePool, ARepeatedRoundOfManyConcurrentExchangesOpensNoConnection) {
+    constexpr int kThreads = 40;
+    const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int waiting = 0;
+    // Each round's replies wait until all its requests are in, so that they really run at once.
+    sim::HttpsServer server([&](const sim::HttpRequest& request) {
+        sim::HttpReply reply;
+        reply.body = "ok";
+        if (request.path != "/round") {
+            return reply;
+        }
+        std::unique_lock lock(mutex);
+        const int round = (++waiting - 1) / kThreads;
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(10),
+                         [&] { return waiting >= (round + 1) * kThreads; });
+        return reply;
+    });
+    ASSERT_TRUE(server.Start(0, certificate.certFile, certificate.keyFile));
+    SetTransportOptions({certificate.certFile, 5000, 5000, 20000});
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+    const std::string url = base + "/round";
+    KeepAConnectionTo(base + "/warm");
+    auto concurrentRound = [&] {
+        std::atomic<int> answered{0};
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([&] { answered += HttpExchange({.url = url}).body == "ok"; });
+            }
+        }
+        return answered.load();
+    };
+    ASSERT_EQ(concurrentRound(), kThreads);
+    const std::uint64_t opened = ConnectionsOpened();
+    ASSERT_EQ(concurrentRound(), kThreads);
+    EXPECT_EQ(ConnectionsOpened(), opened);
+    SetTransportOptions({});
 }
 
 TEST_F(HttpExchangeTest, HostileRepliesAndInputsDoNotCrash) {

@@ -104,6 +104,8 @@ TEST_F(CommandLineTest, CommandLineThenEnvironmentThenDefaults) {
 
 TEST_F(CommandLineTest, MistakesGiveOneLineNamingTheOption) {
     const std::string notCa = notCertificate_;
+    const std::string longHost = "https://" + std::string(100000, 'a');
+    const std::string longLabel = "https://" + std::string(64, 'a') + ".test";
     const struct {
         std::vector<const char*> args;
         const char* urlEnv;
@@ -126,6 +128,9 @@ TEST_F(CommandLineTest, MistakesGiveOneLineNamingTheOption) {
         {{"--service-url", "https://a.test:0"}, nullptr, nullptr, "--service-url"},
         {{"--service-url", "https://a.test:99999"}, nullptr, nullptr, "--service-url"},
         {{"--service-url", "https://"}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", longHost.c_str()}, nullptr, nullptr, "(100008 bytes)"},
+        {{"--service-url", longLabel.c_str()}, nullptr, nullptr, "--service-url"},
+        {{"--service-url", "https://a..test"}, nullptr, nullptr, "--service-url"},
         {{}, "http://env.test", nullptr, "LUNVEX_SERVICE_URL"},
         {{"--ca-file", "/missing/ca.pem"}, nullptr, nullptr, "--ca-file"},
         {{"--ca-file", notCa.c_str()}, nullptr, nullptr, "--ca-file"},
@@ -148,6 +153,41 @@ TEST_F(CommandLineTest, MistakesGiveOneLineNamingTheOption) {
         const std::string what = c.args.empty() ? c.named : c.args.back();
         EXPECT_NE(line.error.find(c.named), std::string::npos) << what << ": " << line.error;
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << what;
+    }
+}
+
+TEST(ServiceOrigin, HostsUpToTheirLongestForm) {
+    std::string longest;  // 253 characters in labels of 63
+    for (int i = 0; i < 4; ++i) {
+        longest += (i ? "." : "") + std::string(i < 3 ? 63 : 61, 'a');
+    }
+    ASSERT_EQ(longest.size(), 253u);
+    EXPECT_TRUE(IsServiceOrigin("https://" + longest));
+    EXPECT_TRUE(IsServiceOrigin("https://" + longest + ":8443"));
+    EXPECT_FALSE(IsServiceOrigin("https://a" + longest));
+    EXPECT_TRUE(IsServiceOrigin("https://[::1]:443"));
+    EXPECT_FALSE(IsServiceOrigin("https://[" + std::string(100, ':') + "]"));
+}
+
+// The password of each --proxy value is overwritten in place, the rest left as it was.
+TEST(HideProxyPasswords, OverwritesOnlyThePasswords) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"--proxy", "http://user:s3cret@proxy.test:3128"},
+         {"--proxy", "http://user:******@proxy.test:3128"}},
+        {{"--proxy=socks5h://u:p@w:rd@10.0.0.1:1080/"},
+         {"--proxy=socks5h://u:******@10.0.0.1:1080/"}},
+        {{"--proxy", "http://user@proxy.test"}, {"--proxy", "http://user@proxy.test"}},
+        {{"--service-url", "https://u:pw@a.test"}, {"--service-url", "https://u:pw@a.test"}},
+        {{"--proxy"}, {"--proxy"}},
+    };
+    for (const auto& [given, hidden] : cases) {
+        std::vector<std::string> texts = given;
+        std::vector<char*> argv{const_cast<char*>("lunvex")};
+        for (std::string& text : texts) {
+            argv.push_back(text.data());
+        }
+        HideProxyPasswords(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(texts, hidden) << given.back();
     }
 }
 

@@ -45,7 +45,9 @@ TEST_F(SimulatorTest, ConcurrentOrdersNeverSellMoreThanTheSeats) {
                 std::string from = "BJP";
                 std::string to = "SHH";
                 std::vector<TrainRecord> trains;
-                EXPECT_EQ(watcher.QueryTickets(false, date, from, to, trains), "成功");
+                EXPECT_EQ(
+                    OutcomeInto(watcher.QueryTickets({date, {"", from}, {"", to}, false}), trains),
+                    "成功");
             }
         });
     }

@@ -427,12 +427,14 @@ TEST_F(Enforcement, OrdersCanBeCancelledOnlyByTheirAccount) {
     TicketClient other(sim.BaseUrl(), otherJar);
     other.FetchCaptcha();
     ASSERT_TRUE(other.Login("other", "secret", sim.CorrectCaptchaAnswer(otherJar.Text())));
-    EXPECT_EQ(other.CancelOrder(mine), "失败");
-    EXPECT_EQ(other.CancelOrder("E000000000"), "失败");
-    EXPECT_EQ(other.CancelOrder(""), "失败");
+    for (const std::string& number : {mine, std::string("E000000000"), std::string()}) {
+        const ServiceStatus cancelled = other.CancelOrder(number);
+        ASSERT_FALSE(cancelled) << number;
+        EXPECT_EQ(cancelled.error().kind, ServiceErrorKind::kRefused) << number;
+    }
     EXPECT_TRUE(other.UnfinishedOrders().value_or(UnfinishedOrderList{}).tickets.empty());
     EXPECT_EQ(sim.Orders(UserName)[0].state, "unpaid");
-    EXPECT_EQ(client->CancelOrder(mine), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(mine)), "成功");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(PartyOrder, OrderListsShowATicketPerPassengerAndCancelReturnsEverySeat) {
         EXPECT_EQ(tickets[i].ticket_totalnum, "3");
     }
 
-    EXPECT_EQ(client->CancelOrder(sequenceNo), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(sequenceNo)), "成功");
     EXPECT_EQ(sim.Orders(UserName)[0].state, "cancelled");
     EXPECT_EQ(sim.SeatCount(date, "G101", "O"), "20");
 }

@@ -2,9 +2,12 @@
 // the demo over that certificate, and ends cleanly on SIGTERM, removing the certificate it made.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -19,7 +22,7 @@ namespace {
 // "Name: value" lines the program prints before it waits.
 std::map<std::string, std::string> ReadBanner(QProcess& program) {
     std::map<std::string, std::string> banner;
-    while (!banner.contains("Demo account") && program.waitForReadyRead(10000)) {
+    while (!banner.contains("QR sign-in") && program.waitForReadyRead(10000)) {
         while (program.canReadLine()) {
             const std::string line = program.readLine().trimmed().toStdString();
             const std::size_t colon = line.find(": ");
@@ -58,6 +61,43 @@ TEST(Program, ServesTheDemoOverThePrintedCertificate) {
     }
 }
 
+// The phone's steps of the QR sign-in through the loopback addresses the banner names: the
+// latest code, scanned, then confirmed for the demo account.
+TEST(Program, TheLoopbackPhoneScansAndConfirmsTheLatestCode) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, QStringList{});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("QR sign-in")) << banner.size();
+    const std::string url = banner.at("URL");
+    const std::string& ca = banner.at("CA file");
+    EXPECT_NE(banner.at("QR sign-in").find(url + "/sim/qr/scan"), std::string::npos);
+    const Fetched code = Fetch(ca, {.url = url + "/passport/web/create-qr64", .body = "appid=otn"});
+    const std::size_t at = code.body.find("\"uuid\":\"");
+    ASSERT_NE(at, std::string::npos) << code.body;
+    const std::string uuid = code.body.substr(at + 8, code.body.find('"', at + 8) - at - 8);
+    const auto state = [&] {
+        return Fetch(ca,
+                     {.url = url + "/passport/web/checkqr", .body = "uuid=" + uuid + "&appid=otn"})
+            .body;
+    };
+    EXPECT_NE(state().find("\"result_code\":\"0\""), std::string::npos);
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/confirm"}).body.find("false"), std::string::npos)
+        << "not scanned yet";
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/scan"}).body.find("true"), std::string::npos);
+    EXPECT_NE(state().find("\"result_code\":\"1\""), std::string::npos);
+    EXPECT_NE(Fetch(ca, {.url = url + "/sim/qr/confirm?uuid=" + uuid}).body.find("true"),
+              std::string::npos);
+    const Fetched confirmed =
+        Fetch(ca, {.url = url + "/passport/web/checkqr", .body = "uuid=" + uuid + "&appid=otn"});
+    EXPECT_NE(confirmed.body.find("\"result_code\":\"2\""), std::string::npos) << confirmed.body;
+    const auto cookies = confirmed.SetCookies();
+    EXPECT_TRUE(std::any_of(cookies.begin(), cookies.end(),
+                            [](const std::string& c) { return c.starts_with("uamtk="); }));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+}
+
 // "--scenario empty" serves a service without accounts: no account is printed. The banner comes
 // out in one piece, so the CA file line is the sign that it is all there.
 TEST(Program, TheEmptyScenarioPrintsNoAccount) {
@@ -72,6 +112,34 @@ TEST(Program, TheEmptyScenarioPrintsNoAccount) {
     EXPECT_FALSE(banner.contains("Demo account")) << banner.toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
+}
+
+// A certificate given with --cert is the server's own, not a CA: the banner says so and names it,
+// and it serves with it.
+TEST(Program, AGivenCertificateIsNotCalledACaFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString cert = folder.filePath("cert.pem");
+    const QString key = folder.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM, {"--cert", cert, "--key", key});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    EXPECT_FALSE(banner.contains("CA file"));
+    ASSERT_TRUE(banner.contains("Certificate")) << banner.size();
+    EXPECT_EQ(banner.at("Certificate").rfind(cert.toStdString() + " (", 0), 0u)
+        << banner.at("Certificate");
+    const Fetched page = Fetch(cert.toStdString(), {.url = banner.at("URL") + "/otn/login/init"});
+    EXPECT_EQ(page.code, CURLE_OK) << curl_easy_strerror(page.code);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(QFile::exists(cert)) << "the given certificate is the user's: it stays";
 }
 
 // The reply's Date header follows a clock run two hours and a half second behind.
@@ -103,7 +171,8 @@ TEST(Program, RefusesUnknownOptions) {
          {QStringList{"--port", "x"}, QStringList{"--cert", "only-a-cert.pem"},
           QStringList{"--verbose"}, QStringList{"--port", "70000"},
           QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"},
-          QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"}}) {
+          QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"},
+          QStringList{"--station-list", "new"}}) {
         QProcess program;
         program.start(LUNVEX_SIM_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForFinished(10000));
@@ -132,6 +201,7 @@ TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
         {{"--query-limit", "5/0"}, "--query-limit"},
         {{"--query-limit", "5/10s"}, "--query-limit"},
         {{"--ban", "0"}, "--ban"},
+        {{"--ban-quiet", "0"}, "--ban-quiet"},
         {{"--stock-lag", "-1"}, "--stock-lag"},
     };
     for (const auto& c : cases) {
@@ -153,7 +223,7 @@ TEST(Program, HelpListsEveryOption) {
     const QString usage = QString::fromUtf8(program.readAllStandardOutput());
     for (const char* option :
          {"--port", "--cert", "--key", "--scenario", "--fault", "--request-log", "--query-path",
-          "reply-lost", "--query-limit", "--ban", "--stock-lag"}) {
+          "reply-lost", "--query-limit", "--ban", "--ban-quiet", "--stock-lag"}) {
         EXPECT_TRUE(usage.contains(option)) << option;
     }
 }
@@ -197,7 +267,7 @@ TEST(Program, FaultsQueryPathAndRequestLogFromTheCommandLine) {
 TEST(Program, QueryLimitFromTheCommandLine) {
     QProcess program;
     program.start(LUNVEX_SIM_PROGRAM, {"--scenario", "demo", "--query-limit", "2/60", "--ban", "5",
-                                       "--stock-lag", "0"});
+                                       "--ban-quiet", "30", "--stock-lag", "0"});
     ASSERT_TRUE(program.waitForStarted());
     const auto banner = ReadBanner(program);
     ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file"));

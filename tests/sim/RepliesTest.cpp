@@ -11,6 +11,7 @@
 #include "client/OrderListReader.h"
 #include "client/PaymentDetails.h"
 #include "client/ReplyReaders.h"
+#include "client/TrainReplies.h"
 #include "sim/service/ServiceClock.h"
 #include "util/TextOps.h"
 
@@ -111,7 +112,7 @@ TEST_F(SimulatorTest, PassengerListHasTheServiceKeysInOrder) {
               std::string::npos);
 
     std::vector<PassengerRecord> passengers;
-    EXPECT_EQ(client->LoadPassengers(passengers), "成功");
+    EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
     ASSERT_FALSE(passengers.empty());
     EXPECT_EQ(passengers[0].passenger_name, "张三");
     EXPECT_EQ(passengers[0].sex_name, "男");
@@ -119,10 +120,10 @@ TEST_F(SimulatorTest, PassengerListHasTheServiceKeysInOrder) {
 }
 
 TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
-    std::string from = "北京|BJP";
-    std::string to = "上海|SHH";
+    const Station from{"北京", "BJP"};
+    const Station to{"上海", "SHH"};
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(client->QueryTickets(false, date, from, to, trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, false}), trains), "成功");
     // Same-city stations: a 北京 to 上海 query lists the 北京南 to 上海虹桥 train too, trains
     // ordered by departure.
     ASSERT_EQ(trains.size(), 2u);
@@ -162,7 +163,11 @@ TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
             .body;
     const std::string first = TextBetween(reply, "\"result\":[\"", "\",\"");
     ASSERT_FALSE(first.empty()) << reply;
-    EXPECT_EQ(SplitText(first, "|").size(), 37u);
+    // As today's service's rows: 47 fields, the waitlist flag at 37.
+    const std::vector<std::string> fields = SplitText(first, "|");
+    EXPECT_EQ(fields.size(), 47u);
+    EXPECT_EQ(fields[37], "0");
+    EXPECT_FALSE(TrainFromText(first).TakesWaitlist());
     EXPECT_NE(reply.find("\"messages\":\"\""), std::string::npos);
 }
 
@@ -190,7 +195,9 @@ TEST_F(SimulatorTest, QueryRefusalsComeAsMessages) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(client->QueryTickets(true, sim.DateFromToday(29), from, to, trains), "成功");
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({sim.DateFromToday(29), {"", from}, {"", to}, true}),
+                          trains),
+              "成功");
     EXPECT_TRUE(trains.empty());
 }
 
@@ -252,7 +259,7 @@ TEST_F(SimulatorTest, QueueHandsOutTheNumberOfAPaidOrderButNotOfACancelledOne) {
 
     orderId.clear();
     EXPECT_EQ(Attempt({.train = QueryTrain("G101")}, 1), "QueryOrderWaitTime: no order number");
-    ASSERT_EQ(client->CancelOrder(sim.Orders(UserName)[1].sequenceNo), "成功");
+    ASSERT_EQ(Outcome(client->CancelOrder(sim.Orders(UserName)[1].sequenceNo)), "成功");
     EXPECT_EQ(client->QueryOrderWaitTime(token).value_or(""), "");
 }
 
@@ -330,11 +337,11 @@ TEST_F(SimulatorTest, CancelledOrderGivesItsTicketBack) {
     SignIn();
     ASSERT_EQ(Attempt({.train = QueryTrain("G101"), .seatType = "M"}), "成功");
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "11");
-    EXPECT_EQ(client->CancelOrder(orderId), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(orderId)), "成功");
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "12");
     EXPECT_EQ(sim.Orders(UserName)[0].state, "cancelled");
     EXPECT_TRUE(Unfinished().tickets.empty());
-    EXPECT_EQ(client->CancelOrder(orderId), "失败");
+    EXPECT_EQ(client->CancelOrder(orderId).error().kind, ServiceErrorKind::kRefused);
 }
 
 TEST_F(SimulatorTest, CancellingASetUpOrderGivesBackNoSeat) {
@@ -346,7 +353,7 @@ TEST_F(SimulatorTest, CancellingASetUpOrderGivesBackNoSeat) {
     spec.seatType = "M";
     const std::string number = sim.AddUnpaidOrder(UserName, spec);
     ASSERT_FALSE(number.empty());
-    EXPECT_EQ(client->CancelOrder(number), "成功");
+    EXPECT_EQ(Outcome(client->CancelOrder(number)), "成功");
     EXPECT_EQ(sim.SeatCount(date, "G101", "M"), "12");
 }
 

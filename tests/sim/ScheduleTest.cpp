@@ -84,10 +84,12 @@ TEST(DemoScenario, AccountTrainsAndAGrabTrainThatComesBack) {
     ASSERT_TRUE(
         client.Login(sim.DemoUserName(), sim.DemoPassword(), sim.CorrectCaptchaAnswer(jar.Text())));
     for (int day : {0, 29}) {
-        std::string from = "北京|BJP";
-        std::string to = "上海|SHH";
+        const Station from{"北京", "BJP"};
+        const Station to{"上海", "SHH"};
         std::vector<TrainRecord> trains;
-        ASSERT_EQ(client.QueryTickets(false, sim.DateFromToday(day), from, to, trains), "成功");
+        ASSERT_EQ(
+            OutcomeInto(client.QueryTickets({sim.DateFromToday(day), from, to, false}), trains),
+            "成功");
         EXPECT_GE(trains.size(), 4u) << day;
     }
     // The train for a party of three meanwhile: two seats, then three.

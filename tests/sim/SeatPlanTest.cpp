@@ -52,6 +52,20 @@ TEST(SeatPlan, APartySitsTogether) {
          {},
          {"01车001D号", "01车001F号", "01车001A号"}},
         {"two asked 1D", "O", 2, "1D1F", 0, {}, {"01车001D号", "01车001F号"}},
+        {"three beside D, in the order asked",
+         "O",
+         3,
+         "1D1F1C",
+         0,
+         {},
+         {"01车001D号", "01车001F号", "01车001C号"}},
+        {"asked letters taken in row 1: one row where all three are free",
+         "O",
+         3,
+         "1D1F1C",
+         1,
+         {{1, 2, 2}, {1, 2, 3}, {1, 3, 2}, {1, 3, 3}, {1, 3, 4}},
+         {"01车003D号", "01车003F号", "01车003C号"}},
         {"four fill a first-class row",
          "M",
          4,
@@ -202,6 +216,17 @@ TEST(SeatPlan, AWishedBerthIsGivenWhileOneIsFree) {
     ASSERT_EQ(uppers.size(), 2u);
     EXPECT_EQ(Where("3", uppers[0]), "01车001号上铺");
     EXPECT_EQ(Where("3", uppers[1]), "01车002号上铺");
+}
+
+// A wish for fewer berths than passengers: the wished berths first, the others the first free
+// places.
+TEST(SeatPlan, TheOthersOfAPartyWithAWishGetTheFirstFreeBerths) {
+    SeatPlan plan;
+    const std::vector<SeatPlace> given = plan.Take(kTrain, "3", 3, "", BerthWish{0, 0, 1});
+    ASSERT_EQ(given.size(), 3u);
+    EXPECT_EQ(Where("3", given[0]), "01车001号下铺");
+    EXPECT_EQ(Where("3", given[1]), "01车001号上铺");
+    EXPECT_EQ(Where("3", given[2]), "01车001号中铺");
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ struct AttemptInput {
 };
 
 using lunvex::testing::Outcome;
+using lunvex::testing::OutcomeInto;
 
 // "成功", or the failing step and the service's words ("<step>: <message>").
 template <typename T>
@@ -106,7 +107,8 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
         return StepSummary("GetQueueCount", counted);
     }
     const ServiceStatus confirmed =
-        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "", in.berth});
+        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "",
+                                      in.berth ? std::vector{*in.berth} : std::vector<Berth>{}});
     if (!confirmed) {
         return StepSummary("ConfirmSingleForQueue", confirmed);
     }

@@ -177,5 +177,24 @@ TEST(QueryLimiter, BanDoublesWhileQueriedAndEndsAfterAQuietSpell) {
     }
 }
 
+// With a quiet spell of 25 s, each query during the ban starts it again at 25 s: a probe every
+// 20 s never gets through, one after 30 s does.
+TEST(QueryLimiter, QuietSpellBanIsRenewedByEveryQuery) {
+    using std::chrono::seconds;
+    QueryLimiter limiter;
+    limiter.Set({.limit = 1,
+                 .window = seconds(1),
+                 .firstBan = seconds(10),
+                 .longestBan = seconds(30),
+                 .quietSpell = seconds(25)});
+    const QueryLimiter::Clock::time_point start{};
+    ASSERT_FALSE(limiter.Throttled("a", start));
+    ASSERT_TRUE(limiter.Throttled("a", start + seconds(0)));  // banned for the first 10 s
+    for (int at : {9, 29, 49, 69}) {
+        EXPECT_TRUE(limiter.Throttled("a", start + seconds(at))) << at;
+    }
+    EXPECT_FALSE(limiter.Throttled("a", start + seconds(99)));
+}
+
 }  // namespace
 }  // namespace lunvex::sim

@@ -3,6 +3,7 @@
 // error carries (the service's message, or why there was none).
 
 #include <string>
+#include <utility>
 
 #include "client/ServiceError.h"
 
@@ -11,6 +12,15 @@ namespace lunvex::testing {
 template <typename T>
 std::string Outcome(const ServiceResult<T>& result) {
     return result ? std::string("成功") : result.error().message;
+}
+
+// The same, with the value moved into `value` when there is one (left alone otherwise).
+template <typename T>
+std::string OutcomeInto(ServiceResult<T> result, T& value) {
+    if (result) {
+        value = std::move(*result);
+    }
+    return Outcome(result);
 }
 
 }  // namespace lunvex::testing

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,6 +113,34 @@ TEST_F(ProfileStoreTest, AFullFileSystemLeavesTheOldFileAndTheNextSaveSucceedsOn
     ASSERT_TRUE(QFile::remove(QString::fromStdString(filler)));
     EXPECT_EQ(store.Save(kName, text), "");
     EXPECT_EQ(ReadWhole(store.PathOf(kName)), text);
+}
+
+// A kill during a save leaves its temporary: one older than the given age goes, a fresh one (a
+// save under way) and every other file stay.
+TEST_F(ProfileStoreTest, StaleSaveTemporariesAreRemoved) {
+    const ProfileStore store(Folder());
+    ASSERT_EQ(store.Save(kName, "kept"), "");
+    const auto make = [&](const std::string& name, int minutesOld) {
+        const std::string path = store.PathOf(name);
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("张三 110101199001011234");
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
+                                     QFileDevice::FileModificationTime));
+    };
+    make("list.json.saving-AbC123", 5);
+    make(".hidden.json.saving-xyz789", 2);
+    make("list.json.saving-Fresh0", 0);
+    make("list.json.saving-short", 5);  // not a temporary's name
+    make("other.json", 5);
+    EXPECT_EQ(store.RemoveStaleTemporaries(std::chrono::minutes(1)), 2);
+    QStringList left =
+        QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"list.json", "list.json.saving-Fresh0", "list.json.saving-short",
+                                 "other.json"}));
+    EXPECT_EQ(ReadWhole(store.PathOf(kName)), "kept");
 }
 
 TEST_F(ProfileStoreTest, TheFolderAndItsFilesBecomeOwnerOnly) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -11,12 +10,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "client/IdNumberMask.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CellText.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColumnFit.h"
@@ -24,6 +23,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiWait.h"
+#include "ui/account/QrSignInPanel.h"
 
 namespace lunvex {
 
@@ -79,7 +79,10 @@ LoginScreen::LoginScreen(MainWindow& window, const MainWindowControls& controls,
       passengerList_(controls.passengerList),
       pages_(controls.pages),
       fromStation_(controls.fromStationEdit),
-      cells_(controls.captchaCells) {
+      cells_(controls.captchaCells),
+      qrPanel_(new QrSignInPanel(window, controls, state, this)) {
+    // The QR road ends where the captcha road ends.
+    connect(qrPanel_, &QrSignInPanel::signedIn, this, &LoginScreen::OnSignedIn);
     connect(signInButton_, &QPushButton::clicked, this, &LoginScreen::OnSignIn);
     connect(controls.refreshCaptchaButton, &QPushButton::clicked, this,
             &LoginScreen::OnRefreshCaptcha);
@@ -109,8 +112,9 @@ void LoginScreen::BindKeys() {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* confirm = new QShortcut(QKeySequence(key), captchaPanel_);
         confirm->setContext(Qt::WidgetWithChildrenShortcut);
+        // With nothing ticked Enter still answers, with the message the button cannot give.
         connect(confirm, &QShortcut::activated, this, [this] {
-            if (confirmButton_->isEnabled()) {
+            if (!refreshing_) {
                 OnConfirmSignIn();
             }
         });
@@ -146,6 +150,7 @@ void LoginScreen::OnSignIn() {
         return;
     }
     ClearCaptcha();
+    qrPanel_->Close();
     captchaPanel_->show();
     captchaPanel_->raise();
     captchaPanel_->setFocus();
@@ -154,7 +159,7 @@ void LoginScreen::OnSignIn() {
 }
 
 void LoginScreen::OnRefreshCaptcha() {
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -173,6 +178,9 @@ void LoginScreen::ShowTicks() {
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i]->setText(state_.captchaPoints[i].empty() ? QString() : kTick);
     }
+    const bool anyTicked = std::any_of(state_.captchaPoints.begin(), state_.captchaPoints.end(),
+                                       [](const std::string& point) { return !point.empty(); });
+    confirmButton_->setEnabled(anyTicked && !refreshing_);
 }
 
 QString LoginScreen::CaptchaAnswer() const {
@@ -214,7 +222,7 @@ void LoginScreen::OnConfirmSignIn() {
     // A refused step (the captcha, a wrong password, an unknown or locked account) spends the
     // captcha: the service's own words, then a fresh picture for the next try.
     ShowMessage(&window_, RefusalText(message));
-    confirmButton_->setEnabled(false);
+    refreshing_ = true;
     ClearCaptcha();
     RefreshAfterPause();
 }
@@ -246,7 +254,8 @@ void LoginScreen::FetchAndShowCaptcha() {
 void LoginScreen::RefreshAfterPause() {
     FetchAndShowCaptcha();
     PauseWithoutFreezing(kRefreshPauseMs);
-    confirmButton_->setEnabled(true);
+    refreshing_ = false;
+    ShowTicks();  // a cell ticked during the pause makes 确认登录 usable now
 }
 
 void LoginScreen::OnSignedIn() {
@@ -262,6 +271,7 @@ void LoginScreen::OnSignedIn() {
     account_->setEnabled(false);
     password_->setEnabled(false);
     signInButton_->setEnabled(false);
+    qrPanel_->SetAvailable(false);
     StartPassengerLoader();
 }
 
@@ -269,6 +279,7 @@ void LoginScreen::OnSessionLost() {
     account_->setEnabled(true);
     password_->setEnabled(true);
     signInButton_->setEnabled(true);
+    qrPanel_->SetAvailable(true);
 }
 
 // The loader talks to the service on its own thread; the UI thread, which alone touches the
@@ -276,20 +287,17 @@ void LoginScreen::OnSessionLost() {
 // session loads the list again and replaces the one shown; a failed load keeps the list of an
 // earlier sign-in.
 void LoginScreen::StartPassengerLoader() {
-    auto* load = new QFutureWatcher<std::vector<PassengerRecord>>(this);
-    connect(load, &QFutureWatcherBase::finished, this, [this, load] {
-        load->deleteLater();
-        const std::vector<PassengerRecord> loaded = load->result();
-        if (!loaded.empty()) {
-            state_.passengerList.Update([&](auto& list) { list = loaded; });
-        }
-        ShowPassengers();
-    });
-    load->setFuture(QtConcurrent::run(&loaderThread_, [&client = state_.client] {
-        std::vector<PassengerRecord> loaded;
-        client.LoadPassengers(loaded);
-        return loaded;
-    }));
+    RunThenDeliver(
+        loaderThread_, this,
+        [&client = state_.client] {
+            return client.LoadPassengers().value_or(std::vector<PassengerRecord>{});
+        },
+        [this](const std::vector<PassengerRecord>& loaded) {
+            if (!loaded.empty()) {
+                state_.passengerList.Update([&](auto& list) { list = loaded; });
+            }
+            ShowPassengers();
+        });
 }
 
 void LoginScreen::ShowPassengers() {
@@ -298,7 +306,9 @@ void LoginScreen::ShowPassengers() {
         passengerList_->addTopLevelItem(
             PassengerRow(passengerList_->topLevelItemCount(), passenger));
     }
-    FitColumnsToContent(*passengerList_, {0, 1, 5});  // 序号, 姓名, 证件号
+    // Seven columns in the narrow panel: cut to one width they were slivers; each stays whole
+    // and the list scrolls sideways.
+    FitColumnsToContent(*passengerList_, {}, NarrowList::kScrollSideways);
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, and
-// the passenger loader that fills the passenger list after a successful sign-in. It signs the
-// program's UserSession in, and opens the account panel again when the session is lost.
+// The sign-in screen: the account panel, the captcha panel with its eight clickable cells, the
+// QR sign-in panel (QrSignInPanel.h), and the passenger loader that fills the passenger list after
+// a successful sign-in. It signs the program's UserSession in, and opens the account panel again
+// when the session is lost.
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,7 @@ namespace lunvex {
 
 class ClickableLabel;
 class MainWindow;
+class QrSignInPanel;
 struct AppState;
 struct MainWindowControls;
 
@@ -53,7 +55,7 @@ private:
     void AddCloseButton();
     void ClearCaptcha();
     // Draws a tick in every cell whose point is kept, and none in the others.
-    void ShowTicks();
+    void ShowTicks();  // and 确认登录 usable only while a cell is ticked and no refresh runs
     void FetchAndShowCaptcha();
     void RefreshAfterPause();
     void OnSignedIn();
@@ -68,12 +70,14 @@ private:
     QLineEdit* password_;
     QPushButton* signInButton_;
     QPushButton* confirmButton_;
+    bool refreshing_ = false;  // a new captcha is being fetched or its pause runs
     QWidget* captchaPanel_;
     QLabel* captchaPicture_;
     QTreeWidget* passengerList_;
     QTabWidget* pages_;
     QLineEdit* fromStation_;
     std::array<ClickableLabel*, 8> cells_{};
+    QrSignInPanel* qrPanel_;   // the other road in
     int sessionListener_ = 0;  // our listener on the program's sign-in
     // The loader's thread. Last, so that it is ended first: its destructor waits for a load.
     QThreadPool loaderThread_;

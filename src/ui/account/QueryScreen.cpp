@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "client/ResultTexts.h"
@@ -34,9 +36,6 @@ namespace {
 const QColor kTrainRowColour(128, 128, 128);
 constexpr int kStationColumnWidth = 80;
 
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 QString Local(const std::string& text) {
     return QString::fromUtf8(text);
 }
@@ -50,18 +49,52 @@ std::string DateText(const QDateTimeEdit& picker) {
         MakeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()), 1, 1);
 }
 
+constexpr int kFirstSeatColumn = 4;  // after 车次, both stations and 历时
+const QString kWaitlistTip =
+    QStringLiteral("无 — 本车次可候补：12306接受候补订单，候补需在12306手机客户端中提交");
+
+// Minutes of an "HH:mm" text (hours may run past 24 in a duration); nothing when it is not one.
+std::optional<int> Minutes(const std::string& text) {
+    const QStringList parts = Local(text).split(QLatin1Char(':'));
+    bool hoursRead = false;
+    bool minutesRead = false;
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const int hours = parts[0].toInt(&hoursRead);
+    const int minutes = parts[1].toInt(&minutesRead);
+    if (!hoursRead || !minutesRead) {
+        return std::nullopt;
+    }
+    return hours * 60 + minutes;
+}
+
+// The arrival time, marked when it falls on a later day than the departure: "次日10:53" the
+// next day, "+2日10:53" the day after.
+std::string ArrivalText(const TrainRecord& train) {
+    const std::optional<int> depart = Minutes(train.departTime);
+    const std::optional<int> duration = Minutes(train.duration);
+    const int days = depart && duration ? (*depart + *duration) / (24 * 60) : 0;
+    if (days <= 0) {
+        return train.arriveTime;
+    }
+    return (days == 1 ? std::string("次日") : "+" + std::to_string(days) + "日") + train.arriveTime;
+}
+
 QStringList TrainCells(const TrainRecord& train) {
     QStringList cells{
         Local(train.trainCode),
         Local(train.fromStationName + "|" + train.fromStationCode + "\r\n" + train.departTime),
-        Local(train.toStationName + "|" + train.toStationCode + "\r\n" + train.arriveTime),
+        Local(train.toStationName + "|" + train.toStationCode + "\r\n" + ArrivalText(train)),
         Local(train.duration)};
     for (const SeatClass& seat : AllSeatClasses()) {
         if (seat.inGrid) {
             cells.append(Local(train.*seat.count));
         }
     }
-    cells.append(train.canBuy == "Y" ? QStringLiteral("√") : QStringLiteral("×"));
+    // The service's flag says a train is on sale; with every class at 无 there is nothing to buy.
+    const bool buyable = train.canBuy == "Y" && AnySeatClassHasTickets(train);
+    cells.append(buyable ? QStringLiteral("√") : QStringLiteral("×"));
     return cells;
 }
 
@@ -77,10 +110,24 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       adult_(controls.adultRadio),
       queryButton_(controls.queryButton),
       resultFrame_(controls.resultFrame),
-      grid_(controls.resultGrid) {
+      grid_(controls.resultGrid),
+      emptyCaption_(controls.resultFrame->title()) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &QueryScreen::OnOpenBooking);
+    for (QLineEdit* station : {fromStation_, toStation_}) {
+        connect(station, &QLineEdit::textChanged, this, &QueryScreen::OnStationChanged);
+    }
     BindKeys();
+}
+
+// Trains queried between other stations would pass for the new ones': they go, and the frame
+// takes its caption back.
+void QueryScreen::OnStationChanged() {
+    if (shownTrains_.empty() && grid_->rowCount() <= 1) {
+        return;
+    }
+    RebuildGrid({}, {});
+    resultFrame_->setTitle(emptyCaption_);
 }
 
 // Enter in the date or a station box queries as the button does; Enter on a train row books it
@@ -131,7 +178,7 @@ bool QueryScreen::TakeStations() {
             return false;
         }
     }
-    if (from->telecode == to->telecode) {
+    if (from->station.code == to->station.code) {
         ShowMessage(&window_, QStringLiteral("出发站和到达站不能相同"));
         return false;
     }
@@ -141,24 +188,24 @@ bool QueryScreen::TakeStations() {
             box->setText((*choice)->text);
         }
     }
+    queriedFrom_ = from->station;
+    queriedTo_ = to->station;
     return true;
 }
 
 void QueryScreen::QueryAndFill(bool isStudent) {
-    std::vector<TrainRecord> trains;
     const std::string date = DateText(*travelDate_);
-    std::string from = Utf8(fromStation_->text());
-    std::string to = Utf8(toStation_->text());
-    const std::string status = RunWithoutFreezing(
-        [&] { return state_.client.QueryTickets(isStudent, date, from, to, trains); });
-    if (status != ResultSuccess) {
+    const TrainQuery query{date, queriedFrom_, queriedTo_, isStudent};
+    ServiceResult<std::vector<TrainRecord>> trains =
+        RunWithoutFreezing([&] { return state_.client.QueryTickets(query); });
+    if (!trains) {
         RebuildGrid({}, {});  // no train of an earlier query may pass for this one's
         resultFrame_->setTitle(QStringLiteral("查询结果"));
-        ShowMessage(&window_, FailureMessage(status));
+        ShowMessage(&window_, FailureMessage(trains.error().message));
         return;
     }
-    const int trainCount = static_cast<int>(trains.size());
-    RebuildGrid(std::move(trains), date);
+    const int trainCount = static_cast<int>(trains->size());
+    RebuildGrid(std::move(*trains), date);
     resultFrame_->setTitle(Summary(date, trainCount));
 }
 
@@ -203,6 +250,15 @@ void QueryScreen::AppendTrainRow(const TrainRecord& train) {
     for (int column = 0; column < cells.size(); ++column) {
         SetGridCellText(*grid_, row, column, cells[column]);
     }
+    if (train.TakesWaitlist()) {
+        // A sold-out class of a train the service takes waitlist orders for: the user can place
+        // one, though only in the service's own app.
+        for (int column = kFirstSeatColumn; column < cells.size() - 1; ++column) {
+            if (cells[column] == QStringLiteral("无")) {
+                grid_->item(row, column)->setToolTip(kWaitlistTip);
+            }
+        }
+    }
     for (int column = 0; column < grid_->columnCount(); ++column) {
         grid_->item(row, column)->setBackground(QBrush(kTrainRowColour));
     }
@@ -210,9 +266,8 @@ void QueryScreen::AppendTrainRow(const TrainRecord& train) {
 
 QString QueryScreen::Summary(const std::string& date, int trainCount) const {
     return QStringLiteral("出发日期:") + Local(date) + QStringLiteral("  ") +
-           Local(TextBefore(Utf8(fromStation_->text()), "|")) + QStringLiteral("->") +
-           Local(TextBefore(Utf8(toStation_->text()), "|")) + QStringLiteral("(共查询到") +
-           QString::number(trainCount) + QStringLiteral("趟列车)");
+           Local(queriedFrom_.name) + QStringLiteral("->") + Local(queriedTo_.name) +
+           QStringLiteral("(共查询到") + QString::number(trainCount) + QStringLiteral("趟列车)");
 }
 
 // Row 0 is the header row: only the rows below it are trains.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "client/Station.h"
 
 class QDateTimeEdit;
 class QGroupBox;
@@ -36,6 +37,7 @@ public:
 public slots:
     void OnQuery();
     void OnOpenBooking();
+    void OnStationChanged();
 
 private:
     void BindKeys();
@@ -59,6 +61,10 @@ private:
     // queried for: a booking takes its train from here, never from the cells.
     std::vector<TrainRecord> shownTrains_;
     std::string shownDate_;
+    // The stations of the query under way, as the station boxes named them.
+    Station queriedFrom_;
+    Station queriedTo_;
+    QString emptyCaption_;  // the result frame's caption while it shows no query
 };
 
 }  // namespace lunvex

@@ -20,21 +20,27 @@ QString Local(const std::string& text) {
 
 }  // namespace
 
+QString StationChoiceText(const Station& station) {
+    return Local(station.name + "|" + station.code);
+}
+
 std::optional<StationChoice> ChooseStation(const std::vector<StationRecord>& stations,
                                            const QString& typed) {
     const std::string text = typed.trimmed().toStdString();
     if (const auto bar = text.rfind('|'); bar != std::string::npos) {
-        const std::string code = text.substr(bar + 1);
-        if (FindStation(stations, &StationRecord::telecode, code) == nullptr) {
+        const StationRecord* coded =
+            FindStation(stations, &StationRecord::telecode, text.substr(bar + 1));
+        if (coded == nullptr) {
             return std::nullopt;
         }
-        return StationChoice{Local(text), Local(code)};
+        return StationChoice{Local(text), {coded->name, coded->telecode}};
     }
     if (const StationRecord* named = FindStation(stations, &StationRecord::name, text)) {
-        return StationChoice{Local(named->name + "|" + named->telecode), Local(named->telecode)};
+        const Station station{named->name, named->telecode};
+        return StationChoice{StationChoiceText(station), station};
     }
     if (const StationRecord* coded = FindStation(stations, &StationRecord::telecode, text)) {
-        return StationChoice{Local(text), Local(coded->telecode)};
+        return StationChoice{Local(text), {coded->name, coded->telecode}};
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/account/PopupTypingForwarder.h"
+#include "ui/account/StationChoice.h"
 
 namespace lunvex {
 
@@ -60,12 +61,8 @@ void StationPickerScreen::Lookup(QLineEdit& edit, QComboBox& combo) {
     if (!key.contains(QLatin1Char('|'))) {
         combo.clear();
     }
-    std::vector<std::string> matches;
-    state_.client.FindStations(key.toStdString(), byLetters, matches);
-    for (const std::string& match : matches) {
-        if (!match.empty()) {
-            combo.insertItem(combo.count(), QString::fromStdString(match));
-        }
+    for (const Station& match : state_.client.FindStations(key.toStdString(), byLetters)) {
+        combo.insertItem(combo.count(), StationChoiceText(match));
     }
     if (combo.count() > 0) {
         combo.showPopup();

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "away/AwayEvents.h"
 #include "away/AwayNotifier.h"
+#include "ui/MessageBox.h"
 #include "ui/UiWait.h"
 
 namespace lunvex {
@@ -32,8 +34,9 @@ Control* Named(Control* control, const char* name) {
 
 }  // namespace
 
-AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, QWidget* parent)
-    : QDialog(parent) {
+AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, std::string payUrl,
+                                       QWidget* parent)
+    : QDialog(parent), payUrl_(std::move(payUrl)) {
     setObjectName(QStringLiteral("通知设置"));
     setWindowTitle(QStringLiteral("通知设置"));
     auto* layout = new QVBoxLayout(this);
@@ -41,6 +44,9 @@ AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, QWidget* pa
     layout->addWidget(BuildMailGroup(settings.mail));
     sendTestButton_ = Named(new QPushButton(QStringLiteral("发送测试"), this), "发送测试");
     testOutcome_ = Named(new QLabel(this), "测试结果");
+    // A long outcome (a server's reply) wraps within the dialog instead of widening it.
+    testOutcome_->setWordWrap(true);
+    testOutcome_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* testRow = new QHBoxLayout;
     testRow->addWidget(sendTestButton_);
     testRow->addWidget(testOutcome_, 1);
@@ -50,6 +56,8 @@ AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, QWidget* pa
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(sendTestButton_, &QPushButton::clicked, this, &AwaySettingsDialog::OnSendTest);
+    connect(bodyKind_, &QComboBox::currentIndexChanged, this,
+            &AwaySettingsDialog::OnBodyKindChosen);
 }
 
 QWidget* AwaySettingsDialog::BuildWebhookGroup(const WebhookSettings& webhook) {
@@ -61,7 +69,8 @@ QWidget* AwaySettingsDialog::BuildWebhookGroup(const WebhookSettings& webhook) {
     webhookUrl_->setPlaceholderText(QStringLiteral("https://…（保存在系统密钥环中）"));
     bodyKind_ = Named(new QComboBox(group), "正文格式");
     bodyKind_->addItems({QStringLiteral("JSON"), QStringLiteral("表单")});
-    bodyKind_->setCurrentIndex(webhook.kind == BodyKind::kJson ? 0 : 1);
+    shownKind_ = webhook.kind == BodyKind::kJson ? 0 : 1;
+    bodyKind_->setCurrentIndex(shownKind_);
     bodyTemplate_ = Named(new QPlainTextEdit(Text(webhook.bodyTemplate), group), "正文模板");
     bodyTemplate_->setToolTip(QStringLiteral(
         "占位符：{title} {text} {train} {date} {from} {to} {passengers} {seats} {orderNo} "
@@ -128,25 +137,80 @@ AwaySettings AwaySettingsDialog::Settings() const {
     return settings;
 }
 
+namespace {
+
+BodyKind KindAt(int index) {
+    return index == 0 ? BodyKind::kJson : BodyKind::kForm;
+}
+
+}  // namespace
+
+// The box keeps what the user wrote; a template still the default of the kind it was given for
+// (or none) becomes the new kind's default.
+void AwaySettingsDialog::OnBodyKindChosen(int index) {
+    const std::string written = bodyTemplate_->toPlainText().trimmed().toStdString();
+    if (written.empty() || written == DefaultBodyTemplate(KindAt(shownKind_))) {
+        bodyTemplate_->setPlainText(Text(DefaultBodyTemplate(KindAt(index))));
+    }
+    shownKind_ = index;
+}
+
+// Empty when the enabled webhook's template uses only known placeholders.
+QString AwaySettingsDialog::TemplateProblem() const {
+    if (!webhookEnabled_->isChecked()) {
+        return {};
+    }
+    const std::vector<std::string> unknown =
+        UnknownPlaceholders(bodyTemplate_->toPlainText().toStdString());
+    if (unknown.empty()) {
+        return {};
+    }
+    QStringList names;
+    for (const std::string& name : unknown) {
+        names << Text(name);
+    }
+    return QStringLiteral("模板中有未知的占位符：") + names.join(QStringLiteral("、")) +
+           QStringLiteral("（可用的占位符见模板的提示）");
+}
+
+void AwaySettingsDialog::accept() {
+    if (const QString problem = TemplateProblem(); !problem.isEmpty()) {
+        ShowOutcome(problem);
+        ShowMessage(this, problem);
+        return;
+    }
+    QDialog::accept();
+}
+
+void AwaySettingsDialog::ShowOutcome(const QString& text) {
+    testOutcome_->setText(text);
+    testOutcome_->setToolTip(text);
+}
+
 // "网络钩子：已发送；邮件：SMTP 535：…"
 void AwaySettingsDialog::OnSendTest() {
     const std::vector<AwayChannel> channels = AwayNotifier::Channels(Settings());
     if (channels.empty()) {
-        testOutcome_->setText(QStringLiteral("未启用任何通知方式"));
+        ShowOutcome(QStringLiteral("未启用任何通知方式"));
         return;
     }
-    testOutcome_->setText(QStringLiteral("正在发送…"));
+    if (const QString problem = TemplateProblem(); !problem.isEmpty()) {
+        ShowOutcome(problem);
+        return;
+    }
+    ShowOutcome(QStringLiteral("正在发送…"));
     sendTestButton_->setEnabled(false);
-    const std::string outcome = RunWithoutFreezing([&channels] {
+    const AwayMessage sample = TestMessage(payUrl_);
+    const std::string outcome = RunWithoutFreezing([&channels, &sample] {
         std::string line;
         for (const AwayChannel& channel : channels) {
-            const DeliveryOutcome sent = channel.send(TestMessage());
+            const DeliveryOutcome sent = channel.send(sample);
             line += (line.empty() ? "" : "；") + channel.name + "：" + sent.detail;
         }
         return line;
     });
     sendTestButton_->setEnabled(true);
-    testOutcome_->setText(Text(outcome));
+    ShowOutcome(Text(outcome));
 }
 
 }  // namespace lunvex

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <algorithm>
 #include <array>
 #include <utility>
 
+#include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
+#include "grab/BookingChecks.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
@@ -124,10 +127,27 @@ BookingDialog::BookingDialog(MainWindow& window, AppState& state, GrabTrain trai
     setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
     setGeometry(50, 50, 417, 366);
+    PlaceOverWindow();
     BuildForm();
     FillTrain();
     FillPassengers();
     BindEvents();
+}
+
+// The dialog has no parent widget (its controls share form names with the window's), so Qt
+// would leave it at the screen's corner: it opens centred over the main window, inside the
+// window's screen.
+void BookingDialog::PlaceOverWindow() {
+    QRect place(QPoint(0, 0), size());
+    place.moveCenter(window_.frameGeometry().center());
+    if (const QScreen* screen = window_.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), room.left(),
+                                  std::max(room.left(), room.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - place.height())));
+    }
+    move(place.topLeft());
 }
 
 void BookingDialog::BuildForm() {
@@ -206,7 +226,8 @@ void BookingDialog::BindEvents() {
 }
 
 // The ID boxes come from the chosen item's own passenger record, so two passengers of the same
-// name each show their own document.
+// name each show their own document; the number shows masked, as every list shows it (the
+// request takes it whole from the record).
 void BookingDialog::OnPassengerChosen(int index) {
     if (index < 0 || index >= static_cast<int>(passengers_.size())) {
         choices_.passenger.reset();
@@ -216,7 +237,7 @@ void BookingDialog::OnPassengerChosen(int index) {
     choices_.passenger = passenger;
     ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
                                                    passenger.passenger_id_type_code + "]"));
-    ShowTextFromStart(*controls_.idNumberEdit, Local(passenger.passenger_id_no));
+    ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger.passenger_id_no)));
 }
 
 void BookingDialog::OnConfirm() {
@@ -224,7 +245,17 @@ void BookingDialog::OnConfirm() {
         ShowMessage(this, Local(*problem));
         return;
     }
-    state_.grabList.AppendRow(choices_.Request(train_));
+    GrabRequest request = choices_.Request(train_);
+    std::vector<GrabRequest> listed;
+    for (const GrabListRow& row : state_.grabList.Rows()) {
+        listed.push_back(row.request);
+    }
+    if (const std::string refusal = BookingRefusal(request, listed, train_.seatClasses);
+        !refusal.empty()) {
+        ShowMessage(this, Local(refusal));
+        return;
+    }
+    state_.grabList.AppendRow(std::move(request));
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }

@@ -32,6 +32,7 @@ public slots:
     void OnConfirm();
 
 private:
+    void PlaceOverWindow();
     void BuildForm();
     void FillTrain();
     void FillPassengers();

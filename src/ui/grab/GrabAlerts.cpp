@@ -17,7 +17,7 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥"
+// "张三、李四，G101次 2024-04-20 北京南→上海虹桥 二等座"
 QString Trip(const OrderNotice& notice) {
     QStringList names;
     for (const std::string& name : notice.passengerNames) {
@@ -25,7 +25,8 @@ QString Trip(const OrderNotice& notice) {
     }
     return names.join(QStringLiteral("、")) + QStringLiteral("，") + Text(notice.trainCode) +
            QStringLiteral("次 ") + Text(notice.travelDate) + QStringLiteral(" ") +
-           Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName);
+           Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName) +
+           (notice.seatClass.empty() ? QString() : QStringLiteral(" ") + Text(notice.seatClass));
 }
 
 }  // namespace
@@ -65,9 +66,6 @@ QString GrabAlerts::Summary(const OrderNotice& notice) {
 
 QString GrabAlerts::Body(const OrderNotice& notice) {
     QString body = Trip(notice);
-    if (!notice.seat.seatClass.empty()) {
-        body += QStringLiteral("\n席别：") + Text(SeatOrderText({notice.seat}));
-    }
     if (!notice.placed) {
         return body + QStringLiteral("\n下单结果未能确认，请到未完成订单中查看");
     }
@@ -78,6 +76,27 @@ QString GrabAlerts::Body(const OrderNotice& notice) {
                        ? QStringLiteral("\n请尽快到未完成订单中支付")
                        : QStringLiteral("\n请在 ") + Text(notice.payDeadline) +
                              QStringLiteral("（北京时间）前支付"));
+}
+
+void GrabAlerts::PaymentDue(const OrderNotice& notice) {
+    Alert(PaymentDueSummary(notice), PaymentDueBody(notice), DesktopNotifier::Urgency::kCritical);
+}
+
+QString GrabAlerts::PaymentDueSummary(const OrderNotice& notice) {
+    return QStringLiteral("订单即将过期，请尽快支付：") + Text(notice.trainCode) +
+           QStringLiteral(" ") + Text(notice.travelDate);
+}
+
+QString GrabAlerts::PaymentDueBody(const OrderNotice& notice) {
+    return Trip(notice) + QStringLiteral("\n订单号：") + Text(notice.orderId) +
+           QStringLiteral("\n请在 ") + Text(notice.payDeadline) +
+           QStringLiteral("（北京时间）前到未完成订单中支付");
+}
+
+std::string GrabAlerts::PaymentDueLogLine(const OrderNotice& notice) {
+    return "订单即将过期，请尽快支付!订单号：" + notice.orderId + ",日期：" + notice.travelDate +
+           ",车次：" + notice.trainCode + ",席别：" + notice.seatClass + ",支付截止：" +
+           notice.payDeadline + "（北京时间）\r\n";
 }
 
 QString GrabAlerts::SessionLostBody(const std::vector<GrabRequest>& grabbing) {

@@ -17,6 +17,9 @@ constexpr int kStatusColumn = static_cast<int>(GrabListColumn::kStatus);
 
 GrabListTableModel::GrabListTableModel(GrabListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list) {
+    countdown_ = new QTimer(this);
+    countdown_->setInterval(1000);
+    connect(countdown_, &QTimer::timeout, this, &GrabListTableModel::CountPausesDown);
     handlerKey_ = list_.AddChangeHandler([this](const GrabListChange& change) { Collect(change); });
     // A change told between the handler's start and this copy is applied again later, in order:
     // its row is known by then, so the result is the same.
@@ -107,6 +110,9 @@ void GrabListTableModel::ApplyPendingChanges() {
                 }
                 const int at = static_cast<int>(place->second);
                 rows_[place->second].row.state = change.row.state;
+                if (change.row.state.status == RowStatus::kThrottled && !countdown_->isActive()) {
+                    countdown_->start();
+                }
                 low = low < 0 ? at : std::min(low, at);
                 high = std::max(high, at);
                 break;
@@ -117,6 +123,22 @@ void GrabListTableModel::ApplyPendingChanges() {
     if (!changes.empty()) {
         emit changesApplied(rowsAdded);
     }
+}
+
+void GrabListTableModel::CountPausesDown() {
+    int low = -1;
+    int high = -1;
+    for (std::size_t place = 0; place < rows_.size(); ++place) {
+        if (rows_[place].row.state.status == RowStatus::kThrottled) {
+            low = low < 0 ? static_cast<int>(place) : low;
+            high = static_cast<int>(place);
+        }
+    }
+    if (low < 0) {
+        countdown_->stop();
+        return;
+    }
+    emit dataChanged(index(low, kStatusColumn), index(high, kStatusColumn));
 }
 
 void GrabListTableModel::Reindex(std::size_t from) {

@@ -3,10 +3,12 @@
 // GrabListColumn, every cell drawn from the row's request and state (its whole text also its
 // tool tip). It keeps the UI thread's copy of the rows: the list's changes, made on any thread,
 // are collected and applied on the UI thread in one go, so a start or a stop that moves every
-// row is drawn once, and a change costs the same however long the list is.
+// row is drawn once, and a change costs the same however long the list is. While a row waits out
+// a throttling pause, its 状态 cell is drawn again once a second, counting the pause down.
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <mutex>
 #include <unordered_map>
@@ -65,11 +67,15 @@ private:
     ShownRow MakeShownRow(const GrabListRow& row) const;
     QString StatusText(const GrabListRow& row) const;
     void Reindex(std::size_t from);
+    // Draws the 状态 cells of the rows waiting out a throttling pause; stops the ticks when none
+    // does.
+    void CountPausesDown();
 
     GrabListModel& list_;
     int handlerKey_ = 0;
     std::vector<ShownRow> rows_;
     std::unordered_map<GrabRowId, std::size_t> places_;
+    QTimer* countdown_ = nullptr;  // a child; ticks while a row counts a pause down
 
     std::mutex pendingMutex_;  // guards the two below
     std::vector<GrabListChange> pending_;

@@ -2,6 +2,7 @@
 
 #include "away/AwayEvents.h"
 #include "grab/RowState.h"
+#include "util/DateTime.h"
 
 namespace lunvex {
 
@@ -23,7 +24,8 @@ struct LineMaker {
     }
     std::vector<std::string> operator()(const TryCounted&) const { return {}; }
     std::vector<std::string> operator()(const ThrottlePaused& e) const {
-        return {ThrottlePauseText(e.pause.Seconds()) + "\r\n"};
+        return {ThrottleCountdownText(e.pause.length) + "，" +
+                FormatWithPatterns(e.probeAt, "", "HH:mm:ss") + "试查一次\r\n"};
     }
     std::vector<std::string> operator()(const OrderRefused& e) const {
         return {RequestLine("下单失败!日期：", e.request,
@@ -35,8 +37,8 @@ struct LineMaker {
     std::vector<std::string> operator()(const OrderConcluded& e) const {
         std::vector<std::string> lines;
         for (const GrabRequest& passenger : e.passengers) {
-            lines.push_back(
-                RequestLine(e.placed ? "购票成功!日期：" : "请手动查看购票信息!日期：", passenger));
+            lines.push_back(RequestLine(e.placed ? "购票成功!日期：" : "请手动查看购票信息!日期：",
+                                        passenger, ",席别：" + e.seatClass));
         }
         return lines;
     }

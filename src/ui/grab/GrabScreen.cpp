@@ -19,6 +19,7 @@
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabLogLines.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/RegrabQuestion.h"
 
 namespace lunvex {
 
@@ -59,6 +60,18 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
     }
     grabList_->setModel(listModel_);
     connect(listModel_, &GrabListTableModel::changesApplied, this, &GrabScreen::FitListColumns);
+    if (state_.away) {
+        // The reminder is the desktop's too: a line in the log and a notification.
+        state_.away->SetReminderSink([this](const OrderNotice& notice) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, notice] {
+                    log_->AppendText(QString::fromStdString(GrabAlerts::PaymentDueLogLine(notice)));
+                    alerts_->PaymentDue(notice);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     connect(startButton_, &QPushButton::clicked, this, &GrabScreen::OnStartGrabbing);
     connect(stopButton_, &QPushButton::clicked, this, &GrabScreen::OnStopGrabbing);
     BuildRowMenu();
@@ -76,8 +89,9 @@ void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
-        if (menuRow_.IsValid()) {
-            engine_->RegrabRow(menuRow_);
+        const GrabRowId row = menuRow_;  // the question's wait may see another menu
+        if (row.IsValid() && ConfirmRegrab(grabList_, state_.grabList.Row(row))) {
+            engine_->RegrabRow(row);
         }
     });
     removeAction_ = rowMenu_->addAction(QStringLiteral("删除"));
@@ -95,6 +109,9 @@ void GrabScreen::BuildRowMenu() {
 
 GrabScreen::~GrabScreen() {
     state_.session.RemoveListener(sessionListener_);
+    if (state_.away) {
+        state_.away->SetReminderSink(nullptr);  // waits for a reminder being handed over
+    }
     delete settingsPanel_;
     engine_.reset();
 }

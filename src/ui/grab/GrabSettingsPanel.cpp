@@ -4,8 +4,10 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
+#include <QTimer>
 #include <utility>
 
 #include "away/AwaySettingsFile.h"
@@ -14,10 +16,39 @@
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
+#include "ui/TypedDateEntry.h"
 #include "ui/grab/AwaySettingsDialog.h"
 #include "ui/grab/PacingDialog.h"
 
 namespace lunvex {
+
+namespace {
+
+// What the user is told of the store's answer, on keeping the secrets (`saving`) or on reading
+// them at the start; empty for kDone.
+QString StoreAnswerText(SecretAnswer answer, bool saving) {
+    const QString thisRunOnly =
+        saving ? QStringLiteral("：Webhook 地址和邮件密码只在本次运行中保留，不会写入文件。")
+               : QStringLiteral("：Webhook 地址和邮件密码本次无法读取。");
+    switch (answer) {
+        case SecretAnswer::kDone:
+            return {};
+        case SecretAnswer::kNoStore:
+            return QStringLiteral("未找到系统密钥环") + thisRunOnly;
+        case SecretAnswer::kRefused:
+            return QStringLiteral("系统密钥环拒绝了请求") + thisRunOnly;
+        case SecretAnswer::kLocked:
+            return QStringLiteral("系统密钥环已锁定") + thisRunOnly;
+        case SecretAnswer::kAsking:
+            return saving ? QStringLiteral(
+                                "系统密钥环正在询问（请在它的窗口中回答）：确认保存之前，"
+                                "Webhook 地址和邮件密码只在本次运行中保留，不会写入文件。")
+                          : QStringLiteral("系统密钥环正在等待解锁") + thisRunOnly;
+    }
+    return {};
+}
+
+}  // namespace
 
 namespace {
 
@@ -90,6 +121,7 @@ void GrabSettingsPanel::BuildControls(QWidget& frame) {
     startTime_->setObjectName(QStringLiteral("日期框5"));
     startTime_->setGeometry(100, 186, 180, 28);
     startTime_->setDisplayFormat(kDateTimeFormat);
+    TypedDateEntry::Install(*startTime_);
     startTime_->setToolTip(QStringLiteral("服务器时间（北京时间）"));
     connect(startTime_, &QDateTimeEdit::dateTimeChanged, this, &GrabSettingsPanel::SaveSettings);
 }
@@ -187,26 +219,49 @@ void GrabSettingsPanel::RestoreAwaySettings() {
     if (!state_.away || !state_.secrets) {
         return;
     }
-    state_.away->SetSettings(LoadAwaySettings(state_.profileFolder, *state_.secrets));
+    const LoadedAwaySettings loaded = LoadAwaySettings(state_.profileFolder, *state_.secrets);
+    state_.away->SetSettings(loaded.settings);
     state_.away->SetLogSink([this](const std::string& line) { hooks_.log(line); });
+    QString text = StoreAnswerText(loaded.store, false);
+    if (!loaded.lost.empty()) {
+        text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(LostSecretsText(loaded.lost));
+    }
+    if (!text.isEmpty()) {
+        hooks_.log(text.toStdString() + "\r\n");
+        // Once the window runs, like the other messages of the start.
+        QTimer::singleShot(0, this, [this, text] { ShowMessage(awayButton_, text); });
+    }
 }
 
-// Without a secret store the secrets are kept for this run only; the user is told once.
+// While the store asks the user something, or when it cannot keep the secrets, they serve this
+// run only; a late answer of the store is written to the log.
 void GrabSettingsPanel::OnOpenAwayDialog() {
-    AwaySettingsDialog dialog(state_.away->Settings(), awayButton_);
+    AwaySettingsDialog dialog(state_.away->Settings(), state_.away->PayUrl(), awayButton_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     const AwaySettings settings = dialog.Settings();
     state_.away->SetSettings(settings);
-    if (state_.secrets && SaveAwaySettings(state_.profileFolder, settings, *state_.secrets)) {
+    if (!state_.secrets) {
         return;
     }
-    if (!toldNoSecretStore_) {
-        toldNoSecretStore_ = true;
-        ShowMessage(awayButton_, QStringLiteral("未找到系统密钥环：网络钩子地址和邮件密码只在本次"
-                                                "运行中保留，不会写入文件。"));
+    const QPointer<GrabSettingsPanel> panel(this);
+    TellSecretsAnswer(SaveAwaySettings(
+        state_.profileFolder, settings, *state_.secrets, [panel](SecretAnswer answer) {
+            if (panel) {
+                const QString text = answer == SecretAnswer::kDone
+                                         ? QStringLiteral("系统密钥环已保存 Webhook 地址和邮件密码")
+                                         : StoreAnswerText(answer, true);
+                panel->hooks_.log(text.toStdString() + "\r\n");
+            }
+        }));
+}
+
+void GrabSettingsPanel::TellSecretsAnswer(SecretAnswer answer) {
+    if (answer == SecretAnswer::kDone || !toldStoreAnswers_.insert(answer).second) {
+        return;
     }
+    ShowMessage(awayButton_, StoreAnswerText(answer, true));
 }
 
 void GrabSettingsPanel::ShowClockOffset() {

@@ -4,10 +4,13 @@
 // clock's offset from the service's (透明标签21). The pacing applies to running workers at once;
 // pacing and start time are kept in the profile folder, when the program has one.
 
+#include <set>
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include "away/SecretStore.h"
 
 #include "grab/GrabSettingsFile.h"
 #include "grab/TimedStart.h"
@@ -70,6 +73,9 @@ private:
     void SetTimedStartEditable(bool editable);
     void OnTimedStartFired();
     void RestoreAwaySettings();
+    // Tells the user how the store took the secrets (nothing when it kept them), once a run for
+    // each kind of trouble.
+    void TellSecretsAnswer(SecretAnswer answer);
 
     AppState& state_;
     GrabEngine& engine_;
@@ -78,7 +84,7 @@ private:
     bool saveFailureTold_ = false;  // a run of failed saves is told once
     QPushButton* settingsButton_ = nullptr;
     QPushButton* awayButton_ = nullptr;
-    bool toldNoSecretStore_ = false;  // the user is told once per run
+    std::set<SecretAnswer> toldStoreAnswers_;  // each trouble with the store is told once a run
     QCheckBox* timedStartBox_ = nullptr;
     QDateTimeEdit* startTime_ = nullptr;
     QLabel* clockOffset_ = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/orders/PaymentPanel.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/BrowserOpener.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MessageBox.h"
 #include "ui/QrCode.h"
@@ -39,7 +39,9 @@ PaymentPanel::PaymentPanel(const MainWindowControls& controls, const std::string
     : QObject(parent),
       panel_(*controls.paymentPanel),
       pageUrl_(QString::fromStdString(UnfinishedOrderPageUrl(serviceBaseUrl))),
-      opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+      opener_([this](const QUrl& url, std::function<void()> failed) {
+          OpenInBrowser(url, *this, std::move(failed));
+      }) {
     BuildControls(panel_);
     ShowMethodsChosenOnTheService(controls);
     QGroupBox& frame = *controls.paymentQrFrame;
@@ -111,12 +113,19 @@ void PaymentPanel::ShowQrCode() {
     qrCode_->setPixmap(QPixmap::fromImage(code));
 }
 
+// Whatever keeps the page from opening (no opener, no browser behind it, an opener that fails
+// later), the address is offered to copy.
 void PaymentPanel::OnOpenPage() {
-    if (opener_ && opener_(pageUrl_)) {
+    const QUrl url = pageUrl_;
+    const auto showAddress = [this, url] {
+        ShowMessage(panel_.window(), QStringLiteral("无法打开浏览器，请在浏览器中打开：") +
+                                         url.toString(QUrl::FullyEncoded));
+    };
+    if (!opener_) {
+        showAddress();
         return;
     }
-    ShowMessage(panel_.window(), QStringLiteral("无法打开浏览器，请在浏览器中打开：") +
-                                     pageUrl_.toString(QUrl::FullyEncoded));
+    opener_(url, showAddress);
 }
 
 }  // namespace lunvex

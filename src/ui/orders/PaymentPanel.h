@@ -24,15 +24,16 @@ struct MainWindowControls;
 class PaymentPanel : public QObject {
     Q_OBJECT
 public:
-    // Opens a URL in the user's browser; false when it could not be opened.
-    using UrlOpener = std::function<bool(const QUrl&)>;
+    // Opens a URL in the user's browser; calls the second argument, at once or later on the UI
+    // thread, when it could not be opened.
+    using UrlOpener = std::function<void(const QUrl&, std::function<void()>)>;
 
     // Adds its controls to the window's 分组框7 and 分组框8; the page is that of the service at
     // `serviceBaseUrl`.
     PaymentPanel(const MainWindowControls& controls, const std::string& serviceBaseUrl,
                  QObject* parent);
 
-    // The browser opener (QDesktopServices by default).
+    // The browser opener (OpenInBrowser by default).
     void SetUrlOpener(UrlOpener opener);
 
     QUrl PageUrl() const { return pageUrl_; }

@@ -1,6 +1,5 @@
 #include "ui/orders/UnfinishedOrdersScreen.h"
 
-#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,13 +7,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "client/PaymentDetails.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/BackgroundWork.h"
 #include "ui/ColumnFit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
@@ -22,6 +21,7 @@
 #include "ui/ServiceTime.h"
 #include "ui/UiWait.h"
 #include "ui/orders/OrderRow.h"
+#include "ui/orders/PaymentCountdown.h"
 #include "ui/orders/PaymentPanel.h"
 
 namespace lunvex {
@@ -91,15 +91,13 @@ void UnfinishedOrdersScreen::OnPageChanged() {
     shownTickets_.clear();
     // Each page turn starts one more load; several may run at once.
     ++undeliveredLoads_;
-    auto* load = new QFutureWatcher<UnfinishedOrdersResult>(this);
-    connect(load, &QFutureWatcherBase::finished, this, [this, load] {
-        load->deleteLater();
-        --undeliveredLoads_;
-        ShowLoadResult(load->result());
-    });
-    load->setFuture(QtConcurrent::run(&loadThreads_, [&client = state_.client] {
-        return UnfinishedOrdersResult{client.UnfinishedOrders()};
-    }));
+    RunThenDeliver(
+        loadThreads_, this,
+        [&client = state_.client] { return UnfinishedOrdersResult{client.UnfinishedOrders()}; },
+        [this](const UnfinishedOrdersResult& result) {
+            --undeliveredLoads_;
+            ShowLoadResult(result);
+        });
 }
 
 // Results arrive in the order the loads finish; each one replaces what an earlier one showed.
@@ -116,6 +114,13 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
     }
     if (result.orders->tickets.empty()) {
         orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
+        if (countdownTimer_->isActive()) {  // the order counted down to is gone (paid)
+            countdownTimer_->stop();
+            countdownLabel_->setText(QStringLiteral("--"));
+            countdownLabel_->setToolTip(QString());
+            shownOrderId_.clear();
+            state_.payDeadlineText.Set(std::string());
+        }
         return;
     }
     const std::vector<OrderRecord> tickets = TicketsOfFirstOrder(result.orders->tickets);
@@ -144,8 +149,12 @@ void UnfinishedOrdersScreen::OnCountdownTick() {
     const CountdownStep step = CountdownAt(state_.payDeadlineText.Get(), clock_());
     if (step.expired) {
         const std::string expired = shownOrderId_;
+        // The list empties: the label says why instead of keeping a last second that looks stuck.
+        const bool deadlinePassed = ParsePayDeadline(state_.payDeadlineText.Get()).has_value();
         ForgetOrder();
         countdownTimer_->stop();
+        countdownLabel_->setText(deadlinePassed && !expired.empty() ? QStringLiteral("已超时")
+                                                                    : QStringLiteral("--"));
         shownOrderId_.clear();
         if (!expired.empty()) {
             emit orderExpired(QString::fromStdString(expired));
@@ -166,9 +175,9 @@ void UnfinishedOrdersScreen::OnCancelOrder() {
         return;
     }
     const QString orderNumber = QString::fromStdString(sequenceNo);
-    const std::string status =
+    const ServiceStatus cancelled =
         RunWithoutFreezing([this, &sequenceNo] { return state_.client.CancelOrder(sequenceNo); });
-    if (status != ResultSuccess) {
+    if (!cancelled) {
         ShowMessage(&window_,
                     QStringLiteral("订单：") + orderNumber + QStringLiteral(" 取消失败，请重试"));
         return;
@@ -203,7 +212,7 @@ void UnfinishedOrdersScreen::ForgetOrder() {
 // A cancelled order has no deadline left to count down to.
 void UnfinishedOrdersScreen::StopCountdown() {
     countdownTimer_->stop();
-    countdownLabel_->setText(QStringLiteral("0分0秒"));
+    countdownLabel_->setText(QStringLiteral("已取消"));
     countdownLabel_->setToolTip(QString());
 }
 

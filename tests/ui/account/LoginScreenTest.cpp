@@ -2,6 +2,8 @@
 // rejected captcha, refused sign-ins, and a successful sign-in that lists the passengers.
 // The program takes about 40 s: the sign-in's own pauses (2 s before the panel opens, 3 s before
 // a fresh captcha) are part of what is tested and run at their real length.
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -141,9 +143,24 @@ TEST_F(LoginScreenTest, CellsToggleAndTheAnswerListsTicksInCellOrder) {
     EXPECT_EQ(CellCaptions().mid(0, 3), (QStringList{"√", "√", ""}));
 }
 
+// 确认登录 is usable only while a cell is ticked, on the first captcha as after a refresh; Enter
+// with nothing ticked says what is missing.
 TEST_F(LoginScreenTest, ConfirmWithoutATickSendsNothing) {
     StartSignIn(kUser, kPassword);
+    auto* confirm = Controls().confirmSignInButton;
+    EXPECT_FALSE(confirm->isEnabled());
+    ClickCell(3);
+    EXPECT_TRUE(confirm->isEnabled());
+    ClickCell(3);
+    EXPECT_FALSE(confirm->isEnabled());
+    Click(Controls().refreshCaptchaButton);  // refresh
+    EXPECT_FALSE(confirm->isEnabled());
+    ClickCell(5);
+    EXPECT_TRUE(confirm->isEnabled());
+    ClickCell(5);
     Click(Controls().confirmSignInButton);
+    EXPECT_TRUE(watcher_.Texts().isEmpty());
+    QTest::keyClick(Controls().captchaPanel, Qt::Key_Return);
     EXPECT_EQ(watcher_.Texts(), QStringList{"请选择验证码！"});
     EXPECT_TRUE(Requests("/otn/passcodeNew/checkRandCodeAnsyn").empty());
     EXPECT_TRUE(Controls().signInButton->isEnabled());
@@ -163,7 +180,10 @@ TEST_F(LoginScreenTest, RejectedCaptchaShowsANewOneAndHoldsConfirmBackForThreeSe
     EXPECT_GE(elapsed.elapsed(), LoginScreen::kRefreshPauseMs);
     EXPECT_EQ(watcher_.Texts(), QStringList{"验证码错误!请重新输入"});
     EXPECT_FALSE(enabledDuringPause);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing ticked on the new captcha";
+    ClickCell(1);
     EXPECT_TRUE(confirm->isEnabled());
+    ClickCell(1);
     EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
     for (const std::string& point : state_->captchaPoints)
         EXPECT_TRUE(point.empty());
@@ -194,7 +214,7 @@ TEST_F(LoginScreenTest, RefreshClearsTheTicksAndFetchesANewPicture) {
     QTimer::singleShot(1500, [&] { enabledDuringPause = confirm->isEnabled(); });
     Click(Controls().refreshCaptchaButton);
     EXPECT_FALSE(enabledDuringPause);
-    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing ticked on the new captcha";
     EXPECT_EQ(CellCaptions(), QStringList(8, QString()));
     EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), 2u);
     EXPECT_TRUE(watcher_.Texts().isEmpty());
@@ -224,12 +244,11 @@ TEST_F(LoginScreenTest, RefusedSignInShowsTheServicesMessageAndAFreshCaptcha) {
         EXPECT_EQ(Requests("/otn/passcodeNew/getPassCodeNew").size(), ++pictures);
         EXPECT_NE(Picture(), picture);
         EXPECT_FALSE(Controls().captchaPanel->isHidden());
-        for (QWidget* control : {static_cast<QWidget*>(Controls().accountEdit),
-                                 static_cast<QWidget*>(Controls().passwordEdit),
-                                 static_cast<QWidget*>(Controls().signInButton),
-                                 static_cast<QWidget*>(Controls().confirmSignInButton)}) {
+        for (QWidget* control : AccountPanelControls()) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
+        EXPECT_FALSE(Controls().confirmSignInButton->isEnabled())
+            << "nothing ticked on the fresh captcha";
     }
 
     Controls().accountEdit->setText(kUser);
@@ -325,13 +344,18 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
         }
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
-    // The number, the name and the masked document number whole in the narrow panel, the rest
-    // whole in their tool tips, and no sideways scrolling.
-    for (const int column : {0, 1, 5}) {
-        EXPECT_TRUE(testing::CellTextFits(*list, 0, column)) << column;
+    // Every column whole, none a sliver (性别, 乘客类型 and 证件类型 were): the narrow panel
+    // scrolls sideways, and its header's titles are whole too.
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            EXPECT_TRUE(testing::CellTextFits(*list, row, column)) << row << "," << column;
+        }
     }
-    EXPECT_EQ(testing::CutCellsWithoutTip(*list), QStringList());
-    EXPECT_TRUE(testing::ColumnsFitTheList(*list));
+    for (int column = 0; column < list->columnCount(); ++column) {
+        EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column)) << column;
+    }
+    EXPECT_FALSE(testing::ColumnsFitTheList(*list)) << "seven whole columns outgrow the panel";
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
     EXPECT_EQ(passengers[1].passenger_name, "李四");

@@ -85,7 +85,7 @@ protected:
                             "√"};
     const QStringList kT109{"T109",
                             "北京|BJP\r\n19:33",
-                            "上海|SHH\r\n10:53",
+                            "上海|SHH\r\n次日10:53",  // 19:33 and 15:20 on the way
                             "15:20",
                             "",
                             "",
@@ -165,6 +165,73 @@ TEST_F(QueryScreenTest, SuccessfulQueryFillsTheGridAndTheStatusLine) {
                                     "&leftTicketDTO.from_station=BJP"
                                     "&leftTicketDTO.to_station=SHH&purpose_codes=ADULT");
     EXPECT_EQ(Controls().fromStationEdit->text(), QString("北京|BJP"));  // boxes keep their texts
+}
+
+// A train the service takes waitlist orders for says so on its sold-out classes, and only there.
+TEST_F(QueryScreenTest, ASoldOutClassOfAWaitlistTrainSaysTheServiceTakesWaitlistOrders) {
+    sim::TrainSpec waitlisted =
+        Train("G103", "07:00", "12:50", "05:50", true, {{"9", "无"}, {"M", "有"}, {"O", "无"}});
+    waitlisted.takesWaitlist = true;
+    sim_.AddTrain(date_, "VNP", "AOH", waitlisted);
+    Query("北京|BJP", "上海|SHH");
+    ASSERT_EQ(grid_->rowCount(), 4);
+    std::map<QString, int> rows;
+    for (int r = 1; r < grid_->rowCount(); ++r) {
+        rows[grid_->item(r, 0)->text()] = r;
+    }
+    ASSERT_TRUE(rows.contains("G103") && rows.contains("G101"));
+    int waitlistTips = 0;
+    for (int c = 0; c < 14; ++c) {
+        const QTableWidgetItem* cell = grid_->item(rows["G103"], c);
+        if (cell->text() == "无") {
+            EXPECT_TRUE(cell->toolTip().contains("候补")) << c;
+            EXPECT_TRUE(cell->toolTip().contains("12306手机客户端")) << c;
+            ++waitlistTips;
+        } else {
+            EXPECT_EQ(cell->toolTip(), cell->text()) << c;
+        }
+        const QTableWidgetItem* plain = grid_->item(rows["G101"], c);
+        EXPECT_EQ(plain->toolTip(), plain->text()) << "G101 takes no waitlist orders; " << c;
+    }
+    EXPECT_EQ(waitlistTips, 2);
+}
+
+// The service's flag says a train is on sale; a train with every class at 无 (or --) is not
+// buyable all the same. Two days on the way are marked too.
+TEST_F(QueryScreenTest, ATrainWithNoClassLeftIsNotBuyableAndALaterArrivalIsMarked) {
+    sim_.AddTrain(date_, "TJP", "NJH",
+                  Train("G201", "08:00", "12:30", "04:30", true, {{"O", "无"}, {"M", "--"}}));
+    sim_.AddTrain(date_, "TJP", "NJH",
+                  Train("Z9", "22:10", "06:20", "32:10", true, {{"1", "无"}, {"3", "2"}}));
+    Query("天津|TJP", "南京|NJH");
+    ASSERT_EQ(grid_->rowCount(), 3);
+    const std::map<QString, std::pair<QString, QString>> expected{
+        {"G201", {"南京|NJH\r\n12:30", "×"}},
+        {"Z9", {"南京|NJH\r\n+2日06:20", "√"}},
+    };
+    for (int r = 1; r < 3; ++r) {
+        const QStringList row = Row(r);
+        ASSERT_TRUE(expected.contains(row[0])) << row[0].toStdString();
+        EXPECT_EQ(row[2], expected.at(row[0]).first);
+        EXPECT_EQ(row[13], expected.at(row[0]).second) << row[0].toStdString();
+    }
+}
+
+// Results of the stations queried go as soon as a station box changes: they would pass for the
+// new stations' trains.
+TEST_F(QueryScreenTest, ChangingAStationBoxClearsTheOldResults) {
+    const QString emptyCaption = Status();
+    for (const char* box : {"编辑框3", "编辑框4"}) {
+        SCOPED_TRACE(box);
+        Query("北京|BJP", "上海|SHH");
+        ASSERT_EQ(grid_->rowCount(), 3);
+        auto* station = Find<QLineEdit>(box);
+        station->setFocus();
+        QTest::keyClick(station, Qt::Key_Backspace);
+        EXPECT_EQ(grid_->rowCount(), 1);
+        EXPECT_EQ(Row(0), kHeader);
+        EXPECT_EQ(Status(), emptyCaption);
+    }
 }
 
 TEST_F(QueryScreenTest, TravelDateBeforeTheStartUpMomentIsRefused) {

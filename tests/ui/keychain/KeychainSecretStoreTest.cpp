@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -25,9 +26,10 @@ bool SecretServiceOnBus() {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(kSecretService);
 }
 
-// Starts gnome-keyring-daemon with only its secrets part; --unlock makes the login keyring with
-// the password it reads. Its data (the keyring files) goes under `dataFolder`.
-bool StartKeyring(const QString& dataFolder) {
+// Starts gnome-keyring-daemon with only its secrets part; with `unlock`, --unlock makes the login
+// keyring with the password it reads, else there is no keyring at all. Its data (the keyring
+// files) goes under `dataFolder`.
+bool StartKeyring(const QString& dataFolder, bool unlock = true) {
     const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
     if (daemon.isEmpty()) {
         ADD_FAILURE() << "gnome-keyring-daemon is missing (Debian package gnome-keyring)";
@@ -37,8 +39,12 @@ bool StartKeyring(const QString& dataFolder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataFolder);
     starter.setProcessEnvironment(environment);
-    starter.start(daemon, {"--unlock", "--components=secrets"});
-    starter.write("keyring-test-login");
+    if (unlock) {
+        starter.start(daemon, {"--unlock", "--components=secrets"});
+        starter.write("keyring-test-login");
+    } else {
+        starter.start(daemon, {"--daemonize", "--components=secrets"});
+    }
     starter.closeWriteChannel();
     if (!starter.waitForFinished(30000) || starter.exitCode() != 0) {
         ADD_FAILURE() << "gnome-keyring-daemon did not start: "
@@ -101,13 +107,14 @@ TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile)
     settings.mail.password = "mail-pass-8d2b";
     settings.mail.sender = "traveller@example.test";
     settings.mail.recipients = {"family@example.test"};
-    ASSERT_TRUE(SaveAwaySettings(profile.path().toStdString(), settings, store_));
+    ASSERT_EQ(SaveAwaySettings(profile.path().toStdString(), settings, store_),
+              SecretAnswer::kDone);
 
     KeychainSecretStore laterRun;
-    bool storeAnswered = false;
-    const AwaySettings loaded =
-        LoadAwaySettings(profile.path().toStdString(), laterRun, &storeAnswered);
-    EXPECT_TRUE(storeAnswered);
+    const LoadedAwaySettings read = LoadAwaySettings(profile.path().toStdString(), laterRun);
+    EXPECT_EQ(read.store, SecretAnswer::kDone);
+    EXPECT_TRUE(read.lost.empty());
+    const AwaySettings& loaded = read.settings;
     EXPECT_EQ(loaded.webhook.url, settings.webhook.url);
     EXPECT_EQ(loaded.mail.password, settings.mail.password);
     EXPECT_EQ(loaded.mail.recipients, settings.mail.recipients);
@@ -119,14 +126,73 @@ TEST_F(KeychainSecretStoreTest, AwaySecretsComeBackFromTheKeyringAndAreInNoFile)
     }
 }
 
+// The keyring's prompter, in the place of the desktop's: it takes every prompt and never answers,
+// as a user who walks away from the "new keyring password" window.
+class SilentPrompter : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
+public:
+    int begun = 0;
+
+public slots:
+    void BeginPrompting(const QDBusObjectPath&) { ++begun; }
+    void PerformPrompt(const QDBusObjectPath&, const QString&, const QVariantMap&, const QString&) {
+    }
+    void StopPrompting(const QDBusObjectPath&) {}
+};
+
+// A fresh keyring daemon without any keyring: keeping a secret makes it ask for a new keyring's
+// password, which nobody answers. The save says the store is asking; at the next start both
+// secrets are named to be entered again, and no file holds either.
+TEST(KeychainUnansweredPrompt, SecretsAreNotClaimedKeptAndAreAskedForAgain) {
+    SilentPrompter prompter;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/gnome/keyring/Prompter"), &prompter,
+                                   QDBusConnection::ExportAllSlots));
+    for (const char* name :
+         {"org.gnome.keyring.SystemPrompter", "org.gnome.keyring.PrivatePrompter"}) {
+        ASSERT_TRUE(bus.registerService(QString::fromLatin1(name))) << name;
+    }
+    QTemporaryDir keyringData;
+    ASSERT_TRUE(StartKeyring(keyringData.path(), false));
+
+    QTemporaryDir profile;
+    AwaySettings settings;
+    settings.webhook.enabled = true;
+    settings.webhook.url = "https://push.example.test/send/tok-90ab";
+    settings.mail.password = "mail-pass-unasked";
+    KeychainSecretStore store(std::chrono::milliseconds(1500));
+    bool settled = false;
+    EXPECT_EQ(SaveAwaySettings(profile.path().toStdString(), settings, store,
+                               [&settled](SecretAnswer) { settled = true; }),
+              SecretAnswer::kAsking);
+    EXPECT_GE(prompter.begun, 1) << "the keyring asked nobody";
+    EXPECT_FALSE(settled);
+
+    // The next start (the program was closed with the question open).
+    KeychainSecretStore nextRun(std::chrono::milliseconds(1500));
+    const LoadedAwaySettings loaded = LoadAwaySettings(profile.path().toStdString(), nextRun);
+    EXPECT_EQ(loaded.lost, (std::vector<std::string>{"Webhook 地址", "邮件密码"}))
+        << static_cast<int>(loaded.store);
+    EXPECT_EQ(loaded.settings.webhook.url, "");
+    for (const std::string& secret : {settings.webhook.url, settings.mail.password}) {
+        EXPECT_FALSE(AnyFileHolds(profile.path(), secret)) << secret;
+        EXPECT_FALSE(AnyFileHolds(keyringData.path(), secret)) << secret;
+    }
+}
+
 // Run with a session bus address that leads nowhere (see CMakeLists.txt): no store answers, and
 // the store says so at once instead of calling the secret empty or waiting.
 TEST(NoSecretService, ReadAndWriteReportThatNoStoreAnswered) {
     QDeadlineTimer deadline(30000);
-    EXPECT_EQ(KeychainSecretStore().Read("test-key"), std::nullopt);
-    EXPECT_FALSE(KeychainSecretStore().Write("test-key", "secret"));
+    SecretAnswer why = SecretAnswer::kDone;
+    EXPECT_EQ(KeychainSecretStore().Read("test-key", &why), std::nullopt);
+    EXPECT_EQ(why, SecretAnswer::kNoStore);
+    EXPECT_EQ(KeychainSecretStore().Write("test-key", "secret", {}), SecretAnswer::kNoStore);
     EXPECT_FALSE(deadline.hasExpired());
 }
 
 }  // namespace
 }  // namespace lunvex
+
+#include "KeychainSecretStoreTest.moc"

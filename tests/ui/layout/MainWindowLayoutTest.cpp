@@ -16,8 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -35,6 +37,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
@@ -224,10 +227,12 @@ TEST_F(MainWindowLayoutTest, TabStopsFollowTheReadingOrderOfEachPage) {
 }
 
 // Made larger, the window gives the room to the tab control, the lists and the result grid;
-// every other control keeps its place and size on every page.
+// every other control keeps its place and size on every page. Made smaller, the form keeps its
+// design and scrolls.
 TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
     const QSize design = window_->size();
-    EXPECT_EQ(window_->minimumSize(), design);
+    EXPECT_EQ(window_->FormScrollArea()->widget()->minimumSize(), design);
+    EXPECT_LT(window_->minimumWidth(), design.width()) << "the window can be made smaller";
     EXPECT_GT(window_->maximumWidth(), design.width()) << "the window can grow";
     auto* pages = Find<QTabWidget>("高级选择夹1");
     const auto placesOnEveryPage = [&] {
@@ -251,26 +256,35 @@ TEST_F(MainWindowLayoutTest, MadeLargerTheListsGrowAndTheRestStays) {
     QApplication::processEvents();
     const std::map<QString, QRect> after = placesOnEveryPage();
     const QSize extra = design;  // twice the size: as much again
+    // The grab list takes the upper half of the extra height, the log below it the lower half;
+    // the log and the controls beside it move down by the upper half.
+    const int upper = extra.height() / 2;
+    const int lower = extra.height() - upper;
     const std::map<QString, QSize> growing{
         {"高级选择夹1", extra},
         {"分组框1", {0, extra.height()}},
         {"超级列表框1", {0, extra.height()}},
         {"分组框2", extra},
         {"高级表格1", extra},
-        {"分组框3", {extra.width(), 0}},
-        {"超级列表框2", {extra.width(), 0}},
-        {"分组框4", {0, extra.height()}},
-        {"编辑框5", {0, extra.height()}},
+        {"分组框3", {extra.width(), upper}},
+        {"超级列表框2", {extra.width(), upper}},
+        {"分组框4", {0, lower}},
+        {"编辑框5", {0, lower}},
         {"分组框6", {extra.width(), 0}},
         {"超级列表框3", {extra.width(), 0}},
         {"分组框9", extra},
         {"超级列表框4", extra},
     };
+    // The controls inside a moved frame move with it.
+    const QSet<QString> moving{"分组框4", "编辑框5",    "超级按钮5", "超级按钮6",
+                               "分组框5", "透明标签20", "图片框2",   "超级按钮10",
+                               "选择框1", "日期框5",    "透明标签21"};
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [name, place] : before) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(after.contains(name));
-        EXPECT_EQ(after.at(name).topLeft(), place.topLeft());
+        const bool movesDown = moving.contains(name);
+        EXPECT_EQ(after.at(name).topLeft(), place.topLeft() + QPoint(0, movesDown ? upper : 0));
         const auto grows = growing.find(name);
         const QSize grown = grows == growing.end() ? QSize(0, 0) : grows->second;
         EXPECT_EQ(after.at(name).size(), place.size() + grown);
@@ -447,19 +461,37 @@ struct ClockCase {
     const char* text;
 };
 
-TEST(TitleClockRule, ShowsTheTimeDownToItsLastPartThatIsNotZero) {
+// The seconds stay on the minute, on the hour and at midnight: the clock never changes width.
+TEST(TitleClockRule, ShowsTheTimeToTheSecondAlways) {
     const std::vector<ClockCase> cases{
         {{QDate(2016, 3, 5), QTime(14, 7, 9)}, "2016年3月5日14时7分9秒"},
-        {{QDate(2016, 3, 5), QTime(14, 7, 0)}, "2016年3月5日14时7分"},
-        {{QDate(2016, 3, 5), QTime(14, 0, 0)}, "2016年3月5日14时"},
-        {{QDate(2016, 3, 6), QTime(0, 0, 0)}, "2016年3月6日"},
+        {{QDate(2016, 3, 5), QTime(14, 7, 0)}, "2016年3月5日14时7分0秒"},
+        {{QDate(2016, 3, 5), QTime(14, 0, 0)}, "2016年3月5日14时0分0秒"},
+        {{QDate(2016, 3, 6), QTime(0, 0, 0)}, "2016年3月6日0时0分0秒"},
         {{QDate(2016, 3, 6), QTime(0, 0, 5)}, "2016年3月6日0时0分5秒"},
-        {{QDate(2016, 12, 31), QTime(0, 30, 0)}, "2016年12月31日0时30分"},
+        {{QDate(2016, 12, 31), QTime(0, 30, 0)}, "2016年12月31日0时30分0秒"},
     };
     for (const ClockCase& c : cases) {
         EXPECT_EQ(ClockText(c.moment), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(TitleWithClock(c.moment),
                   QString("Lunvex 当前版本：V1.0") + QString(11, ' ') + QString::fromUtf8(c.text));
+    }
+}
+
+// Qt's own buttons (a message box's, a dialog's) speak Chinese with the installed translations,
+// as the program loads them at start.
+TEST(QtTexts, StandardButtonsSpeakChinese) {
+    ASSERT_TRUE(InstallQtChineseTranslations()) << "Debian package qt6-translations-l10n";
+    QMessageBox box(QMessageBox::NoIcon, "信息：", "?",
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    const std::vector<std::pair<QMessageBox::StandardButton, const char*>> buttons{
+        {QMessageBox::Ok, "确定"},
+        {QMessageBox::Cancel, "取消"},
+        {QMessageBox::Yes, "是(Y)"},
+        {QMessageBox::No, "否(N)"},
+    };
+    for (const auto& [button, text] : buttons) {
+        EXPECT_EQ(box.button(button)->text().remove('&').toStdString(), text);
     }
 }
 

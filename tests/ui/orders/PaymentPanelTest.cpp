@@ -1,12 +1,18 @@
 // The payment panel against the simulator: the order to pay, the service's page opened in the
 // browser (the opener is the test's), and the QR code of that page.
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
 
 #include "client/OrderListReader.h"
+#include "ui/BrowserOpener.h"
 #include "ui/orders/OrderPagesFixture.h"
 #include "ui/orders/PaymentPanel.h"
 #include "ui/orders/QrReadBack.h"
@@ -20,9 +26,11 @@ protected:
         OrderPages::SetUp();
         panel_ = window_->findChild<PaymentPanel*>();
         ASSERT_NE(panel_, nullptr);
-        panel_->SetUrlOpener([this](const QUrl& url) {
+        panel_->SetUrlOpener([this](const QUrl& url, const std::function<void()>& failed) {
             opened_.push_back(url);
-            return browserOpens_;
+            if (!browserOpens_) {
+                failed();
+            }
         });
     }
 
@@ -150,6 +158,70 @@ TEST_F(PaymentPanelPage, ABrowserThatWillNotOpenLeavesTheAddressToCopy) {
         watcher_.Texts(),
         QStringList{QString::fromStdString("无法打开浏览器，请在浏览器中打开：" + PageUrl())});
     EXPECT_EQ(opened_.size(), 1u);
+}
+
+// The program's own opener: whether xdg-open is missing, cannot run, or runs and fails (no
+// browser behind it: "no method available"), the address is offered; an opener that succeeds
+// leaves nothing to say.
+TEST_F(PaymentPanelPage, WhateverKeepsTheBrowserClosedTheAddressIsShown) {
+    SignIn();
+    AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    Click(Controls().payOrderButton);
+    panel_->SetUrlOpener([this](const QUrl& url, std::function<void()> failed) {  // the default
+        OpenInBrowser(url, *panel_, std::move(failed));
+    });
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const auto writeOpener = [&bin](const QByteArray& script) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write("#!/bin/sh\n" + script + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString address =
+        QString::fromStdString("无法打开浏览器，请在浏览器中打开：" + PageUrl());
+    struct Case {
+        const char* what;
+        QByteArray script;  // the opener's body; empty: no opener in PATH
+        bool opens;
+    };
+    const std::vector<Case> cases{
+        {"no browser behind xdg-open", "echo 'xdg-open: no method available' >&2; exit 3", false},
+        {"the opener crashes", "kill -SEGV $$", false},
+        {"no opener at all", "", false},
+        {"the opener opens the page", "echo \"$1\" > \"${0%/*}/opened\"; exit 0", true},
+    };
+    qputenv("PATH", bin.path().toLocal8Bit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        watcher_.Clear();
+        QFile::remove(bin.filePath(QStringLiteral("opened")));
+        if (c.script.isEmpty()) {
+            QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
+        } else {
+            writeOpener(c.script);
+        }
+        Click("paymentOpenPage");
+        if (c.opens) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&bin] { return QFile::exists(bin.filePath(QStringLiteral("opened"))); }, 10000));
+            QFile opened(bin.filePath(QStringLiteral("opened")));
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            EXPECT_EQ(opened.readAll().trimmed().toStdString(), PageUrl());
+            // The opener has ended well: nothing is said.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return panel_->findChildren<QProcess*>().isEmpty(); }, 10000));
+            QApplication::processEvents();
+            EXPECT_EQ(watcher_.Count(), 0);
+        } else {
+            ASSERT_TRUE(watcher_.WaitForCount(1));
+            EXPECT_EQ(watcher_.Texts(), QStringList{address});
+        }
+    }
+    qputenv("PATH", path);
 }
 
 }  // namespace

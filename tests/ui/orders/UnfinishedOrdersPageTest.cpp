@@ -239,7 +239,22 @@ TEST_F(PaymentCountdownPage, APassedDeadlineEmptiesTheListAndStopsTheTimer) {
     SetTimeBefore(deadline, -1000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Countdown()->isActive(); }, 5000));
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(CountdownLabel(), "0分0秒");
+    EXPECT_EQ(CountdownLabel(), "已超时") << "not a last second that looks stuck";
+}
+
+// An order paid elsewhere is gone from the next load: the countdown stops and says nothing is
+// left to pay, rather than counting down to a deadline no listed order has.
+TEST_F(UnfinishedOrdersPage, AnOrderPaidElsewhereStopsTheCountdown) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    ShowUnfinishedOrders();
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    ASSERT_TRUE(Countdown()->isActive());
+    ASSERT_TRUE(sim_.PayOrder(sequenceNo));
+    ShowUnfinishedOrders();
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(Countdown()->isActive());
+    EXPECT_EQ(CountdownLabel(), "--");
 }
 
 TEST_F(PaymentCountdownPage, ADeadlineThatIsNotADateTimeEndsTheCountdown) {
@@ -250,7 +265,7 @@ TEST_F(PaymentCountdownPage, ADeadlineThatIsNotADateTimeEndsTheCountdown) {
     state_->payDeadlineText.Set("待定");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Countdown()->isActive(); }, 5000));
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
-    EXPECT_EQ(CountdownLabel(), "10分0秒");
+    EXPECT_EQ(CountdownLabel(), "--");
 }
 
 using CancelOrderPage = OrderPages;
@@ -291,7 +306,7 @@ TEST_F(CancelOrderPage, ASuccessfulCancelEmptiesTheListAndStopsTheCountdown) {
     EXPECT_EQ(OrderInService(sequenceNo)->state, "cancelled");
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
     EXPECT_FALSE(Countdown()->isActive());
-    EXPECT_EQ(CountdownLabel(), "0分0秒");
+    EXPECT_EQ(CountdownLabel(), "已取消");
 }
 
 TEST_F(CancelOrderPage, AFailedCancelKeepsTheRow) {

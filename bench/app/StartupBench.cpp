@@ -1,0 +1,195 @@
+// From a process's start to its first window on screen: the demo's start (its service with the
+// loopback certificate, the process's state and the main window with the demo account, the steps
+// lunvex's main takes for --demo) next to a plain Qt window, each in a fresh process, in turns.
+//   app_startup_bench [RUNS]   (default 10 of each)
+// The figure is the ratio of the medians; the children run on the offscreen platform unless
+// another is set, with their settings and caches in a temporary folder.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DemoAccount.h"
+#include "app/DemoService.h"
+#include "app/ProfileStartup.h"
+#include "app/SessionBusProbe.h"
+#include "away/ClientOrderList.h"
+#include "client/PaymentDetails.h"
+#include "client/StationListCache.h"
+#include "grab/GrabSettingsFile.h"
+#include "net/HttpExchange.h"
+#include "ui/AppState.h"
+#include "ui/FormFonts.h"
+#include "ui/KeychainSecretStore.h"
+#include "ui/MainWindow.h"
+#include "util/AllocatorArenas.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kShown = "shown\n";
+
+// Runs the event loop until the window is on screen, then says so on standard output and ends.
+[[noreturn]] void ReportWhenExposed(QWidget& window) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
+        if (Clock::now() > deadline) {
+            std::fputs("the window never came on screen\n", stderr);
+            std::quick_exit(1);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::fputs(kShown, stdout);
+    std::fflush(stdout);
+    std::quick_exit(0);
+}
+
+[[noreturn]] void PlainWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ReportWhenExposed(window);
+}
+
+// lunvex's main for --demo, from the application object to the window shown.
+[[noreturn]] void DemoWindow(int argc, char** argv) {
+    lunvex::UseOneAllocatorArena();
+    lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
+    QApplication app(argc, argv);
+    lunvex::InstallCjkFallbackFont();
+    auto demo = std::make_unique<lunvex::DemoService>();
+    if (!demo->Start()) {
+        std::fputs("the demo service could not be started\n", stderr);
+        std::quick_exit(1);
+    }
+    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
+    transport.caFile = demo->CaFile();
+    transport.environmentProxy = false;
+    lunvex::SetTransportOptions(transport);
+    auto* state = new lunvex::AppState(demo->BaseUrl(), true);
+    state->profileFolder = lunvex::ProfileFolder(true);
+    const std::string stationFolder =
+        (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/lunvex-demo")
+            .toStdString();
+    state->client.UseKeptStationTable(stationFolder);
+    auto* stationRefresh = new std::jthread([&client = state->client, stationFolder] {
+        lunvex::RefreshStationsInUse(client, stationFolder);
+    });
+    (void)stationRefresh;  // left running, as main's is until the process ends
+    state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
+    state->away = std::make_shared<lunvex::AwayNotifier>(
+        lunvex::UnfinishedOrderQuery(state->client),
+        lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
+    auto* window = lunvex::OpenMainWindow(*state);
+    lunvex::ShowDemoAccount(*window, *demo);
+    window->show();
+    demo.release();  // ended with the process, as in main
+    ReportWhenExposed(*window);
+}
+
+// Milliseconds from spawning `self --child kind` to its "shown" line; negative on failure.
+double TimeToWindow(const char* self, const char* kind) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char child[] = "--child";
+    std::string kindText = kind;
+    char* arguments[] = {const_cast<char*>(self), child, kindText.data(), nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return -1;
+    }
+    std::string line;
+    char byte = 0;
+    while (line.size() < std::strlen(kShown) && read(pipeEnds[0], &byte, 1) == 1) {
+        line.push_back(byte);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool ok = line == kShown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? ms : -1;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--child") {
+        if (std::string(argv[2]) == "demo") {
+            DemoWindow(argc, argv);
+        }
+        PlainWindow(argc, argv);
+    }
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+    if (runs <= 0) {
+        std::fputs("usage: app_startup_bench [RUNS]  (default 10)\n", stderr);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("lunvex-startup-" + std::to_string(getpid()));
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::filesystem::path folder = home / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        setenv(name, folder.c_str(), 1);
+    }
+    std::vector<double> plain;
+    std::vector<double> demo;
+    bool failed = false;
+    for (int i = 0; i < runs && !failed; ++i) {
+        const double plainMs = TimeToWindow(argv[0], "plain");
+        const double demoMs = TimeToWindow(argv[0], "demo");
+        failed = plainMs < 0 || demoMs < 0;
+        plain.push_back(plainMs);
+        demo.push_back(demoMs);
+        std::printf("run %2d: plain window %.1f ms, --demo window %.1f ms\n", i + 1, plainMs,
+                    demoMs);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    if (failed) {
+        std::fputs("a child did not show its window\n", stderr);
+        return 1;
+    }
+    const double plainMedian = Median(plain);
+    const double demoMedian = Median(demo);
+    std::printf("median: plain window %.1f ms, --demo window %.1f ms, ratio %.2f\n", plainMedian,
+                demoMedian, demoMedian / plainMedian);
+    return 0;
+}

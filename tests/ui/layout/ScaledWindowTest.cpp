@@ -1,0 +1,140 @@
+// The main window at a scale factor of 2 on a 1600x1000 screen (800x500 in the window's own
+// units, smaller than its design): the window fits the screen, and every control of the walk
+// through the program can be scrolled into view and lies inside the visible area then.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+
+namespace lunvex {
+namespace {
+
+struct WalkControl {
+    int page;  // the tab page it lies on, -1 for the account and captcha panels
+    const char* name;
+    const char* what;
+};
+
+// The controls the README's walk uses, in its order.
+const std::vector<WalkControl> kWalk{
+    {-1, "编辑框1", "12306帐号"},
+    {-1, "编辑框2", "12306密码"},
+    {-1, "超级按钮1", "登录12306"},
+    {-1, "超级列表框1", "常用联系人"},
+    {0, "日期框1", "出发时间"},
+    {0, "编辑框3", "出发站"},
+    {0, "编辑框4", "到达站"},
+    {0, "单选框1", "成人票"},
+    {0, "单选框2", "学生票"},
+    {0, "超级按钮4", "车票查询"},
+    {0, "高级表格1", "the result grid"},
+    {1, "超级列表框2", "the grab list"},
+    {1, "超级按钮5", "开始抢票"},
+    {1, "超级按钮6", "停止抢票"},
+    {1, "编辑框5", "the grab log"},
+    {1, "超级按钮10", "抢票设置"},
+    {1, "选择框1", "定时开抢"},
+    {1, "日期框5", "the timed start"},
+    {2, "超级列表框3", "未完成订单"},
+    {2, "标签1", "the payment countdown"},
+    {2, "超级按钮7", "取消订单"},
+    {2, "超级按钮8", "支付订单"},
+    {3, "日期框3", "起始时间"},
+    {3, "日期框4", "结束时间"},
+    {3, "超级按钮9", "查询订单"},
+    {3, "超级列表框4", "the completed orders"},
+};
+
+class ScaledWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<MainWindow>(state_);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QApplication::processEvents();  // the fit after the window shows
+    }
+
+    // The part of `control` the scroll area's viewport shows, in the control's own coordinates.
+    QRect VisiblePart(QWidget& control) const {
+        QWidget* viewport = window_->FormScrollArea()->viewport();
+        const QRect inViewport(control.mapTo(viewport, QPoint(0, 0)), control.size());
+        return inViewport.intersected(viewport->rect()).translated(-inViewport.topLeft());
+    }
+
+    AppState state_{"https://127.0.0.1:9"};
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(ScaledWindowTest, TheScreenIsTheOneTheTestAsksFor) {
+    EXPECT_EQ(window_->devicePixelRatio(), 2);
+    EXPECT_EQ(window_->screen()->geometry(), QRect(0, 0, 800, 500));
+}
+
+TEST_F(ScaledWindowTest, TheWindowFitsTheScreen) {
+    const QRect room = window_->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window_->frameGeometry()))
+        << window_->frameGeometry().width() << "x" << window_->frameGeometry().height();
+    EXPECT_LT(window_->width(), 1088);  // smaller than the design, so the form scrolls
+}
+
+TEST_F(ScaledWindowTest, EveryControlOfTheWalkCanBeScrolledIntoView) {
+    QScrollArea* scroll = window_->FormScrollArea();
+    auto* pages = window_->Control<QTabWidget>("高级选择夹1");
+    ASSERT_NE(pages, nullptr);
+    for (const WalkControl& step : kWalk) {
+        SCOPED_TRACE(std::string(step.name) + " " + step.what);
+        if (step.page >= 0) {
+            pages->setCurrentIndex(step.page);
+        }
+        QWidget* control = window_->Control(step.name);
+        ASSERT_NE(control, nullptr);
+        // Start from the far corner, so nothing is in view by chance, then scroll as a user
+        // would: the control's left and top edges to the visible area's, as far as the bars go.
+        QScrollBar* across = scroll->horizontalScrollBar();
+        QScrollBar* down = scroll->verticalScrollBar();
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(control->isVisible());
+        const QPoint onPage = control->mapTo(scroll->widget(), QPoint(0, 0));
+        across->setValue(onPage.x());
+        down->setValue(onPage.y());
+        QApplication::processEvents();
+        const QRect shown = VisiblePart(*control);
+        const QSize room = scroll->viewport()->size();
+        // Whole, or as much as the visible area holds when the control is larger (the lists).
+        EXPECT_GE(shown.width(), std::min(control->width(), room.width()));
+        EXPECT_GE(shown.height(), std::min(control->height(), room.height()));
+    }
+}
+
+// The captcha panel opens scrolled into view, wherever the form was scrolled to.
+TEST_F(ScaledWindowTest, TheCaptchaPanelOpensInView) {
+    QScrollArea* scroll = window_->FormScrollArea();
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QWidget* captcha = window_->Control("外形框1");
+    ASSERT_NE(captcha, nullptr);
+    captcha->show();
+    QApplication::processEvents();
+    const QRect shown = VisiblePart(*captcha);
+    EXPECT_EQ(shown.size(), captcha->size());
+}
+
+}  // namespace
+}  // namespace lunvex
+
+int main(int argc, char** argv) {
+    qputenv("QT_SCALE_FACTOR", "2");
+    qputenv("QT_QPA_PLATFORM", LUNVEX_SMALL_SCREEN_PLATFORM);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
