@@ -50,6 +50,8 @@ std::string DateText(const QDateTimeEdit& picker) {
 }
 
 constexpr int kFirstSeatColumn = 4;  // after 车次, both stations and 历时
+// The item data of a train row's first cell: the index of its train in shownTrains_.
+constexpr int kTrainIndexRole = Qt::UserRole;
 const QString kWaitlistTip =
     QStringLiteral("无 — 本车次可候补：12306接受候补订单，候补需在12306手机客户端中提交");
 
@@ -223,7 +225,7 @@ void QueryScreen::RebuildGrid(std::vector<TrainRecord> trains, std::string date)
     for (const auto& [column, width] : widths) {
         grid_->setColumnWidth(column, width);
     }
-    for (const TrainRecord& train : shownTrains_) {
+    for (std::size_t train = 0; train < shownTrains_.size(); ++train) {
         AppendTrainRow(train);
     }
     // Every cell wraps its text, so the two-line station cells show both lines.
@@ -242,7 +244,8 @@ void QueryScreen::FitStationColumns() {
     }
 }
 
-void QueryScreen::AppendTrainRow(const TrainRecord& train) {
+void QueryScreen::AppendTrainRow(std::size_t trainIndex) {
+    const TrainRecord& train = shownTrains_[trainIndex];
     const int row = grid_->rowCount();
     grid_->insertRow(row);
     grid_->setRowHeight(row, kResultRowHeight);
@@ -250,6 +253,8 @@ void QueryScreen::AppendTrainRow(const TrainRecord& train) {
     for (int column = 0; column < cells.size(); ++column) {
         SetGridCellText(*grid_, row, column, cells[column]);
     }
+    // The row names its train: the header row above the trains names none.
+    grid_->item(row, 0)->setData(kTrainIndexRole, QVariant::fromValue<qulonglong>(trainIndex));
     if (train.TakesWaitlist()) {
         // A sold-out class of a train the service takes waitlist orders for: the user can place
         // one, though only in the service's own app.
@@ -270,10 +275,11 @@ QString QueryScreen::Summary(const std::string& date, int trainCount) const {
            QStringLiteral("(共查询到") + QString::number(trainCount) + QStringLiteral("趟列车)");
 }
 
-// Row 0 is the header row: only the rows below it are trains.
+// Only a row that names its train opens the booking (the header row names none).
 void QueryScreen::OnOpenBooking() {
-    const int row = grid_->currentRow();
-    if (row < 1 || row > static_cast<int>(shownTrains_.size())) {
+    const QTableWidgetItem* first = grid_->item(grid_->currentRow(), 0);
+    const QVariant named = first != nullptr ? first->data(kTrainIndexRole) : QVariant();
+    if (!named.isValid() || named.toULongLong() >= shownTrains_.size()) {
         return;
     }
     if (!state_.session.IsSignedIn()) {
@@ -281,7 +287,7 @@ void QueryScreen::OnOpenBooking() {
         return;
     }
     BookingDialog dialog(window_, state_,
-                         GrabTrainOf(shownTrains_[static_cast<size_t>(row - 1)], shownDate_));
+                         GrabTrainOf(shownTrains_[named.toULongLong()], shownDate_));
     dialog.exec();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ private:
     void QueryAndFill(bool isStudent);
     void RebuildGrid(std::vector<TrainRecord> trains, std::string date);
     void FitStationColumns();
-    void AppendTrainRow(const TrainRecord& train);
+    // Appends the grid row of shownTrains_[trainIndex].
+    void AppendTrainRow(std::size_t trainIndex);
     QString Summary(const std::string& date, int trainCount) const;
 
     MainWindow& window_;
