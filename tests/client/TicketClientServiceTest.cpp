@@ -764,14 +764,17 @@ TEST_F(ClientOrders, CompletedOrdersAreAskedForByDateRange) {
     const std::string start = sim.DateFromToday(-29);
     const std::string end = sim.DateFromToday(0);
     const std::string jarBefore = jar.Text();
-    const std::string reply = client->QueryCompletedOrders(start, end);
+    const ServiceResult<std::vector<OrderRecord>> tickets =
+        client->QueryCompletedOrders(start, end);
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/queryMyOrder",
                           "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H"
                           "&queryStartDate=" +
                               start + "&queryEndDate=" + end + "&queryType=1&sequeue_train_name=",
                           jarBefore));
-    EXPECT_NE(reply.find(sequenceNo), std::string::npos) << reply;
+    ASSERT_TRUE(tickets.has_value()) << tickets.error().message;
+    EXPECT_TRUE(std::any_of(tickets->begin(), tickets->end(),
+                            [&](const OrderRecord& t) { return t.sequence_no == sequenceNo; }));
 }
 
 // The service's refusals arrive as a "messages" list; each operation passes the first message
@@ -873,7 +876,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     expectUnreachable(client->ResultOrderForDcQueue("E1", "t").error(), "result");
     expectUnreachable(client->UnfinishedOrders().error(), "unfinished orders");
     expectUnreachable(client->CancelOrder("E1").error(), "cancel");
-    EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
+    expectUnreachable(client->QueryCompletedOrders(date, date).error(), "completed orders");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
 }
 
