@@ -316,8 +316,8 @@ std::optional<BanRun> GrabThroughBan(bool probeFirst) {
                                .quietSpell = ShrunkMinutes(60)});
     testing::RecordingObserver observer;
     auto engine =
-        std::make_unique<GrabEngine>(list, *service.service, observer, BanPacing(probeFirst));
-    engine->StartGrabbing(service.sim.DateFromToday(0));
+        std::make_unique<GrabEngine>(list, *service.client, observer, BanPacing(probeFirst));
+    engine->StartGrabbing();
     if (!WaitFor([&] { return !service.RequestsTo(kErrorPagePath).empty(); }, 10s)) {
         return std::nullopt;
     }
