@@ -2,8 +2,7 @@
 // The program's model of the ticketing service: one operation per endpoint. Every operation
 // sends its request through HttpExchange with the shared cookie jar, decodes the reply and hands
 // it to the reader of that reply (ReplyReaders.h), which decides the outcome: the value, or a
-// ServiceError. Only the captcha sign-in still answers a flag and a message text. Safe to call
-// from several threads at once.
+// ServiceError. Safe to call from several threads at once.
 
 #include <cstdint>
 #include <memory>
@@ -43,11 +42,12 @@ public:
     // operations' requests.
     ClockOffsetEstimator& ServiceClock() { return serviceClock_; }
 
-    // Sign-in. A step that gets no readable reply ends the operation: `failure` says why, and
-    // Login's message is then the unreachable text with the reason (see ResultTexts.h).
+    // Sign-in. A step that gets no readable reply ends the operation: `failure` says why; Login
+    // is then unreachable, and refused in the service's words (or the client's 验证码错误) when a
+    // step is turned down.
     ByteSet FetchCaptcha(TransferFailure* failure = nullptr);
-    bool Login(const std::string& userName, const std::string& password,
-               const std::string& randCode, std::string* message = nullptr);
+    ServiceStatus Login(const std::string& userName, const std::string& password,
+                        const std::string& randCode);
     // The user check's request, read three ways: confirmed, refused (the session is gone), or
     // neither (no readable answer).
     SessionState CheckSession() override;

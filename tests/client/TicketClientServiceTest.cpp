@@ -28,6 +28,7 @@ using testing::ExpectedRequest;
 using testing::ExpectRequest;
 using testing::Outcome;
 using testing::OutcomeInto;
+using testing::Succeeded;
 
 const std::string UserName = "北京旅客";
 const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
@@ -70,7 +71,7 @@ protected:
         const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
         ASSERT_FALSE(answer.empty());
         std::string message;
-        ASSERT_TRUE(client->Login(UserName, Password, answer, &message)) << message;
+        ASSERT_TRUE(Succeeded(client->Login(UserName, Password, answer), message)) << message;
         sim.ClearRequestLog();
     }
 
@@ -109,7 +110,7 @@ TEST_F(ClientService, LoginSendsTheAnswerAndTheEncodedCredentials) {
     const std::string jarBefore = jar.Text();
     sim.ClearRequestLog();
     std::string message = "untouched";
-    ASSERT_TRUE(client->Login(UserName, Password, answer, &message));
+    ASSERT_TRUE(Succeeded(client->Login(UserName, Password, answer), message));
     EXPECT_EQ(message, "untouched");
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
     const auto log = Log();
@@ -132,7 +133,7 @@ TEST_F(ClientService, LoginWithARejectedCaptchaStopsAfterTheCheck) {
     const std::string jarBefore = jar.Text();
     sim.ClearRequestLog();
     std::string message;
-    EXPECT_FALSE(client->Login(UserName, Password, "", &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, Password, ""), message));
     EXPECT_EQ(message, "验证码错误");
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
@@ -146,7 +147,7 @@ TEST_F(ClientService, LoginWithAWrongPasswordGivesTheServiceMessage) {
     const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
     sim.ClearRequestLog();
     std::string message;
-    EXPECT_FALSE(client->Login(UserName, "wrong", answer, &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, "wrong", answer), message));
     EXPECT_EQ(message.rfind("密码输入错误", 0), 0u) << message;
     const auto log = Log();
     ASSERT_EQ(log.size(), 2u);  // no user login after a refusal
@@ -247,7 +248,7 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
         }
         SetTransportOptions(c.transport);
         std::string message;
-        EXPECT_FALSE(client->Login(UserName, Password, fresh, &message)) << c.what;
+        EXPECT_FALSE(Succeeded(client->Login(UserName, Password, fresh), message)) << c.what;
         EXPECT_EQ(message, c.message) << c.what;
         sim.ClearFaults();
         SetTransportOptions({.caFile = sim.CaFile()});
@@ -256,7 +257,7 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     // Nothing listens: the connection is refused.
     TicketClient nowhere("https://127.0.0.1:9", jar);
     std::string message;
-    EXPECT_FALSE(nowhere.Login(UserName, Password, "38.5,40", &message));
+    EXPECT_FALSE(Succeeded(nowhere.Login(UserName, Password, "38.5,40"), message));
     EXPECT_EQ(message, "无法连接到服务：连接被拒绝");
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
@@ -272,7 +273,8 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     };
     for (const auto& dead : deadProxies) {
         SetTransportOptions({.caFile = sim.CaFile(), .proxy = dead.proxy});
-        EXPECT_FALSE(client->Login(UserName, Password, "38.5,40", &message)) << dead.proxy;
+        EXPECT_FALSE(Succeeded(client->Login(UserName, Password, "38.5,40"), message))
+            << dead.proxy;
         EXPECT_EQ(message, dead.message) << dead.proxy;
         EXPECT_TRUE(IsUnreachableResult(message)) << dead.proxy;
     }
@@ -843,7 +845,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_TRUE(client->FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Broken);
     // No reply is not the service's verdict: the sign-in and the queries say so.
-    EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, Password, "1,2"), message));
     EXPECT_EQ(message, "无法连接到服务：连接中断");
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "无法连接到服务：连接中断");

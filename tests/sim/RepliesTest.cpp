@@ -31,7 +31,8 @@ TEST_F(SimulatorTest, CaptchaIsAPictureOfEightCellsAndSignsIn) {
 
     EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
     std::string message;
-    EXPECT_TRUE(client->Login(UserName, Password, Simulator::CaptchaAnswerFor(cells), &message))
+    EXPECT_TRUE(
+        Succeeded(client->Login(UserName, Password, Simulator::CaptchaAnswerFor(cells)), message))
         << message;
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
     EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);

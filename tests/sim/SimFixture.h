@@ -65,6 +65,7 @@ struct AttemptInput {
 
 using lunvex::testing::Outcome;
 using lunvex::testing::OutcomeInto;
+using lunvex::testing::Succeeded;
 
 // "成功", or the failing step and the service's words ("<step>: <message>").
 template <typename T>
@@ -136,8 +137,8 @@ protected:
     void SignIn() {
         ASSERT_FALSE(client->FetchCaptcha().empty());
         std::string message;
-        ASSERT_TRUE(
-            client->Login(UserName, Password, sim.CorrectCaptchaAnswer(jar.Text()), &message))
+        ASSERT_TRUE(Succeeded(
+            client->Login(UserName, Password, sim.CorrectCaptchaAnswer(jar.Text())), message))
             << message;
     }
 

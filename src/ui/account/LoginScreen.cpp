@@ -196,14 +196,14 @@ void LoginScreen::OnConfirmSignIn() {
     const std::string answer = Utf8(CaptchaAnswer());
     const std::string account = Utf8(account_->text());
     const std::string password = Utf8(password_->text());
-    std::string message;
-    const bool signedIn = RunWithoutFreezing(
-        [&] { return state_.client.Login(account, password, answer, &message); });
+    const ServiceStatus signedIn =
+        RunWithoutFreezing([&] { return state_.client.Login(account, password, answer); });
     if (signedIn) {
         OnSignedIn();
         return;
     }
-    if (IsUnreachableResult(message)) {
+    const std::string& message = signedIn.error().message;
+    if (signedIn.error().kind == ServiceErrorKind::kUnreachable) {
         // No reply is no verdict: the user learns why the service could not be reached, and the
         // captcha stays as it is for another try.
         ShowMessage(&window_, QString::fromStdString(message));
