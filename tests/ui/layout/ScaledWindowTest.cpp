@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "away/AwayNotifier.h"
+#include "away/ClientOrderList.h"
+#include "client/PaymentDetails.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/grab/AwaySettingsDialog.h"
@@ -27,6 +30,7 @@ struct WalkControl {
     int page;  // the tab page it lies on, -1 for the account and captcha panels
     const char* name;
     const char* what;
+    bool enabledAtStart = true;  // usable before anything was done (sign-in aside)
 };
 
 // The controls the README's walk uses, in its order.
@@ -45,8 +49,9 @@ const std::vector<WalkControl> kWalk{
     {0, "高级表格1", "the result grid"},
     {1, "超级列表框2", "the grab list"},
     {1, "超级按钮5", "开始抢票"},
-    {1, "超级按钮6", "停止抢票"},
+    {1, "超级按钮6", "停止抢票", false},  // follows the grab: not checked here
     {1, "编辑框5", "the grab log"},
+    {1, "通知设置按钮", "通知设置"},
     {1, "超级按钮10", "抢票设置"},
     {1, "选择框1", "定时开抢"},
     {1, "日期框5", "the timed start"},
@@ -63,6 +68,8 @@ const std::vector<WalkControl> kWalk{
 class ScaledWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        state_.away = std::make_shared<AwayNotifier>(
+            UnfinishedOrderQuery(state_.client), UnfinishedOrderPageUrl(state_.client.BaseUrl()));
         window_ = std::make_unique<MainWindow>(state_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -111,6 +118,9 @@ TEST_F(ScaledWindowTest, EveryControlOfTheWalkCanBeScrolledIntoView) {
         down->setValue(down->maximum());
         QApplication::processEvents();
         EXPECT_TRUE(control->isVisible());
+        if (step.enabledAtStart) {
+            EXPECT_TRUE(control->isEnabled());
+        }
         const QPoint onPage = control->mapTo(scroll->widget(), QPoint(0, 0));
         across->setValue(onPage.x());
         down->setValue(onPage.y());
