@@ -3,7 +3,11 @@
 //   submitOrderRequest arrives, one worker at the real pace (bound: one 200 ms pause, one query
 //   round trip and 10 ms);
 // - scale: 50 rows grabbing at once for a minute; the worker threads' CPU time per cycle, and
-//   checks that no log line is lost and the cookie jar stays intact.
+//   checks that no log line is lost and the cookie jar stays intact;
+// - a long ban: 6 workers against a ban that every query renews and that needs a quiet spell of
+//   an hour, with the pause's times shrunk a minute to 100 ms; the throttled answers and the time
+//   to the order, with the probe and with the former pause (every worker resuming at once at each
+//   pause's end, doubling up to 30 minutes).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -20,6 +25,7 @@
 #include "grab/GrabRows.h"
 #include "grab/RecordingObserver.h"
 #include "grab/SimulatedService.h"
+#include "support/SmokeRun.h"
 #include "util/TextOps.h"
 
 namespace lunvex {
@@ -260,6 +266,114 @@ void BM_FiftyWorkersForAMinute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FiftyWorkersForAMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr const char* kErrorPagePath = "/otn/view/error.html";
+
+// A minute of the program's pauses and of the service's ban, shrunk (100 ms; 10 ms in the smoke
+// run).
+std::chrono::milliseconds ShrunkMinutes(int minutes) {
+    return std::chrono::milliseconds(minutes * bench::SizeOr(100, 10));
+}
+
+// The former pause: doubling up to 30 minutes without jitter, every worker resuming at once at
+// each pause's end. The program's: one probe first, up to an hour with jitter.
+GrabPacing BanPacing(bool probeFirst) {
+    GrabPacing pacing;
+    pacing.failedQueryPause = 100ms;
+    pacing.cyclePause = 20ms;
+    pacing.orderPollPause = 20ms;
+    pacing.throttleFirstPause = ShrunkMinutes(1);
+    pacing.throttleLongestPause = ShrunkMinutes(probeFirst ? 60 : 30);
+    pacing.throttleJitterPercent = probeFirst ? 10 : 0;
+    pacing.throttleProbeFirst = probeFirst;
+    return pacing;
+}
+
+struct BanRun {
+    bool recovered = false;  // the order request came within 5 hours
+    std::size_t orders = 0;
+    long throttled = 0;  // throttled answers up to the order (or the last)
+    long pauses = 0;     // pauses the log announced
+    double seconds = 0;  // from the first throttled answer to the order (or the last)
+};
+
+// Six rows grab into the ban; seats come once it began. An order ends the grab by itself; a run
+// that has not ordered after 5 hours is stopped there.
+std::optional<BanRun> GrabThroughBan(bool probeFirst) {
+    testing::SimulatedService service;
+    if (!service.SignIn()) {
+        return std::nullopt;
+    }
+    const std::string date = service.sim.DateFromToday(3);
+    GrabListModel list;
+    for (const char* train : {"G101", "G102", "G103", "G104", "G105", "G106"}) {
+        service.sim.AddTrain(date, "VNP", "AOH", {.code = train, .seats = {{"O", "无"}}});
+        list.AppendRow(testing::MakeRow(Row(train, date)));
+    }
+    service.sim.SetQueryLimit({.limit = 10,
+                               .window = 1s,
+                               .firstBan = ShrunkMinutes(60),
+                               .quietSpell = ShrunkMinutes(60)});
+    testing::RecordingObserver observer;
+    auto engine =
+        std::make_unique<GrabEngine>(list, *service.client, observer, BanPacing(probeFirst));
+    engine->StartGrabbing();
+    if (!WaitFor([&] { return !service.RequestsTo(kErrorPagePath).empty(); }, 10s)) {
+        return std::nullopt;
+    }
+    service.sim.SetSeatCount(date, "G105", "O", "有");
+    BanRun run;
+    run.recovered = WaitFor([&] { return !service.RequestsTo(testing::kSubmitPath).empty(); },
+                            ShrunkMinutes(300), 1ms);
+    if (!run.recovered || !WaitFor([&] { return engine->LiveWorkerCount() == 0; }, 30s, 1ms)) {
+        engine->StopGrabbing();
+        WaitFor([&] { return engine->LiveWorkerCount() == 0; }, 30s, 1ms);
+    }
+    engine.reset();
+
+    run.orders = service.sim.Orders(testing::SimulatedService::kUserName).size();
+    const auto throttled = service.RequestsTo(kErrorPagePath);
+    const auto end = run.recovered ? service.RequestsTo(testing::kSubmitPath).front().serviceTime
+                                   : throttled.back().serviceTime;
+    run.throttled = std::count_if(throttled.begin(), throttled.end(),
+                                  [&](const auto& answer) { return answer.serviceTime <= end; });
+    const std::vector<std::string> lines = observer.LogLines();
+    run.pauses = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("查询过于频繁，");
+    });
+    run.seconds = std::chrono::duration<double>(end - throttled.front().serviceTime).count();
+    return run;
+}
+
+// Arg 1: the program's pause; arg 0: the former one.
+void BM_OutlastingARenewedBan(benchmark::State& state) {
+    const bool probeFirst = state.range(0) != 0;
+    for (auto _ : state) {
+        const std::optional<BanRun> run = GrabThroughBan(probeFirst);
+        if (!run) {
+            state.SkipWithError("sign-in failed or the ban never began");
+            return;
+        }
+        if (probeFirst && (!run->recovered || run->orders != 1)) {
+            state.SkipWithError("the grab did not outlast the ban and order");
+        }
+        state.SetIterationTime(run->seconds);
+        state.counters["recovered"] = run->recovered ? 1 : 0;
+        state.counters["orders"] = static_cast<double>(run->orders);
+        state.counters["throttled_answers"] = static_cast<double>(run->throttled);
+        state.counters["pauses"] = static_cast<double>(run->pauses);
+        const std::string span = run->recovered ? "recovery" : "throttled_for";
+        state.counters[span + "_s"] = run->seconds;
+        state.counters[span + "_shrunk_minutes"] = run->seconds * 1000 / ShrunkMinutes(1).count();
+    }
+}
+BENCHMARK(BM_OutlastingARenewedBan)
+    ->ArgName("probe")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace lunvex

@@ -18,7 +18,6 @@ namespace lunvex::sim {
 namespace {
 
 constexpr int kHandshakeTimeoutSeconds = 5;
-constexpr int kIdleTimeoutMs = 15000;
 
 std::string PeerAddress(int socket) {
     sockaddr_in peer{};
@@ -296,7 +295,7 @@ void HttpsServer::Serve(Connection& connection) {
         }
         while (open && !stopping_) {
             EnterPhase(connection, Phase::Idle);
-            if (!stream.WaitReadable(kIdleTimeoutMs)) {
+            if (!stream.WaitReadable(static_cast<int>(idleTimeout_.count()))) {
                 break;
             }
             EnterPhase(connection, Phase::Reading);

@@ -45,6 +45,8 @@ public:
 
     // Before Start: other caps than the service's (a benchmark's many clients from one address).
     void SetConnectionLimits(ConnectionLimits limits) { limits_ = limits; }
+    // Before Start: how long a kept-alive connection may wait for its next request (15 s).
+    void SetIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
     // Loads the certificate, binds 127.0.0.1:`port` (0: any) and starts accepting.
     bool Start(int port, const std::string& certFile, const std::string& keyFile);
     void Stop();
@@ -87,6 +89,7 @@ private:
 
     Handler handler_;
     ConnectionLimits limits_;
+    std::chrono::milliseconds idleTimeout_{15000};
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int wakeRead_ = -1;

@@ -196,6 +196,13 @@ ServiceResult<UnfinishedOrderList> ReadUnfinishedOrdersReply(const std::string& 
     return list;
 }
 
+ServiceResult<std::vector<OrderRecord>> ReadCompletedOrdersReply(const std::string& reply) {
+    if (!JsonObjectOf(reply)) {
+        return Unrecognised();
+    }
+    return ReadOrderTickets(reply);
+}
+
 ServiceStatus ReadCancelReply(std::string_view reply) {
     const std::optional<QJsonObject> object = JsonObjectOf(reply);
     return object ? StatusOf(*object) : Unrecognised();

@@ -50,6 +50,8 @@ ServiceStatus ReadQueuedOrderReply(std::string_view reply);  // data's "submitSt
 // Orders
 ServiceResult<UnfinishedOrderList> ReadUnfinishedOrdersReply(const std::string& reply);
 ServiceStatus ReadCancelReply(std::string_view reply);  // "status" true
+// Every ticket listed (none for no order in the dates); unrecognised when the reply is not JSON.
+ServiceResult<std::vector<OrderRecord>> ReadCompletedOrdersReply(const std::string& reply);
 
 // The script engine's date text ("Mon Jan 15 08:00:00 2018 GMT+0800") rebuilt as the service's
 // form value: weekday, month, day, year, time and " GMT+0800", percent-encoded with "+" for the

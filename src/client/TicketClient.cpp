@@ -85,46 +85,34 @@ ByteSet TicketClient::FetchCaptcha(TransferFailure* failure) {
     return std::move(captcha.body);
 }
 
-bool TicketClient::Login(const std::string& userName, const std::string& password,
-                         const std::string& randCode, std::string* message) {
+ServiceStatus TicketClient::Login(const std::string& userName, const std::string& password,
+                                  const std::string& randCode) {
     const std::string headers = XhrHeaders(baseUrl_);
     TransferFailure failure = TransferFailure::None;
-    auto unreachable = [&] {
-        if (failure == TransferFailure::None) {
-            return false;
-        }
-        if (message != nullptr) {
-            *message = UnreachableResult(failure);
-        }
-        return true;
-    };
     std::string reply = Post("/otn/passcodeNew/checkRandCodeAnsyn",
                              "randCode=" + randCode + "&rand=sjrand", headers, &failure);
-    if (unreachable()) {
-        return false;
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
     }
     if (!CaptchaAccepted(reply)) {
-        if (message != nullptr) {
-            *message = ResultCaptchaWrong;
-        }
-        return false;
+        return Fail(ServiceErrorKind::kRefused, std::string(ResultCaptchaWrong));
     }
     reply =
         Post("/otn/login/loginAysnSuggest",
              "loginUserDTO.user_name=" + UrlEncode(userName, true, true) +
                  "&userDTO.password=" + UrlEncode(password, true, true) + "&randCode=" + randCode,
              headers, &failure);
-    if (unreachable()) {
-        return false;
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
     }
     if (!LoginAccepted(reply)) {
-        if (message != nullptr) {
-            *message = FirstServiceMessage(reply);
-        }
-        return false;
+        return Fail(ServiceErrorKind::kRefused, FirstServiceMessage(reply));
     }
     Post("/otn/login/userLogin", "_json_att=", headers, &failure);
-    return !unreachable();
+    if (failure != TransferFailure::None) {
+        return Unreachable(failure);
+    }
+    return {};
 }
 
 SessionState TicketClient::CheckSession() {

@@ -1,9 +1,8 @@
 #pragma once
 // The program's model of the ticketing service: one operation per endpoint. Every operation
 // sends its request through HttpExchange with the shared cookie jar, decodes the reply and hands
-// it to the reader of that reply (ReplyReaders.h). The operations of TicketService answer typed
-// values; the sign-in and the query screen's operations still answer result texts ("成功" on
-// success, anything else a failure text). Safe to call from several threads at once.
+// it to the reader of that reply (ReplyReaders.h), which decides the outcome: the value, or a
+// ServiceError. Safe to call from several threads at once.
 
 #include <cstdint>
 #include <memory>
@@ -43,11 +42,12 @@ public:
     // operations' requests.
     ClockOffsetEstimator& ServiceClock() { return serviceClock_; }
 
-    // Sign-in. A step that gets no readable reply ends the operation: `failure` says why, and
-    // Login's message is then the unreachable text with the reason (see ResultTexts.h).
+    // Sign-in. A step that gets no readable reply ends the operation: `failure` says why; Login
+    // is then unreachable, and refused in the service's words (or the client's 验证码错误) when a
+    // step is turned down.
     ByteSet FetchCaptcha(TransferFailure* failure = nullptr);
-    bool Login(const std::string& userName, const std::string& password,
-               const std::string& randCode, std::string* message = nullptr);
+    ServiceStatus Login(const std::string& userName, const std::string& password,
+                        const std::string& randCode);
     // The user check's request, read three ways: confirmed, refused (the session is gone), or
     // neither (no readable answer).
     SessionState CheckSession() override;
@@ -84,11 +84,11 @@ public:
                                         const std::string& token) override;
     ServiceResult<UnfinishedOrderList> UnfinishedOrders() override;
 
-    // Orders. Without a readable reply the completed-order query returns the unreachable text
-    // with the reason (see ResultTexts.h).
-    // The cancellation of an unfinished order: done, or refused in the service's words.
+    // Orders. The cancellation of an unfinished order: done, or refused in the service's words.
     ServiceStatus CancelOrder(const std::string& sequenceNo);
-    std::string QueryCompletedOrders(const std::string& startDate, const std::string& endDate);
+    // The tickets of the orders made between the two dates ("yyyy-MM-dd"), or why none came.
+    ServiceResult<std::vector<OrderRecord>> QueryCompletedOrders(const std::string& startDate,
+                                                                 const std::string& endDate);
 
     static std::string MillisToDateText(const std::string& millis);
     // Makes the calling thread's script engine ready for MillisToDateText, so that the first

@@ -42,15 +42,14 @@ ServiceStatus TicketClient::CancelOrder(const std::string& sequenceNo) {
                    [](const std::string& reply) { return ReadCancelReply(reply); });
 }
 
-std::string TicketClient::QueryCompletedOrders(const std::string& startDate,
-                                               const std::string& endDate) {
-    TransferFailure failure = TransferFailure::None;
-    std::string reply = Post(
-        "/otn/queryOrder/queryMyOrder",
-        "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H&queryStartDate=" + startDate +
-            "&queryEndDate=" + endDate + "&queryType=1&sequeue_train_name=",
-        XhrHeaders(baseUrl_), &failure);
-    return failure == TransferFailure::None ? reply : UnreachableResult(failure);
+ServiceResult<std::vector<OrderRecord>> TicketClient::QueryCompletedOrders(
+    const std::string& startDate, const std::string& endDate) {
+    return AndThen(
+        PostStep("/otn/queryOrder/queryMyOrder",
+                 "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H"
+                 "&queryStartDate=" +
+                     startDate + "&queryEndDate=" + endDate + "&queryType=1&sequeue_train_name="),
+        [](const std::string& reply) { return ReadCompletedOrdersReply(reply); });
 }
 
 std::string TicketClient::MillisToDateText(const std::string& millis) {

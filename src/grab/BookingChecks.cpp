@@ -38,8 +38,8 @@ std::string LetteredClassMissing(const GrabRequest& request,
         return {};
     }
     for (const SeatWish& wish : request.seats) {
-        if (!wish.choice.empty() && std::find(trainClasses.begin(), trainClasses.end(),
-                                              wish.seatClass) == trainClasses.end()) {
+        if (!wish.ChoiceText().empty() && std::find(trainClasses.begin(), trainClasses.end(),
+                                                    wish.seatClass) == trainClasses.end()) {
             return wish.seatClass;
         }
     }

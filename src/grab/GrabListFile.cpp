@@ -51,7 +51,8 @@ QJsonObject RowObject(const GrabListRow& row) {
     }
     QJsonArray seats;
     for (const SeatWish& seat : request.seats) {
-        seats.append(QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.choice)}});
+        seats.append(
+            QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.ChoiceText())}});
     }
     QJsonObject object{{"passenger", passenger},
                        {"ticketType", Text(std::string(TicketTypeCode(request.ticketType)))},
@@ -103,12 +104,13 @@ bool ReadSeats(const QJsonValue& value, std::vector<SeatWish>& seats) {
         return false;
     }
     for (const QJsonValue& item : value.toArray()) {
-        SeatWish seat;
-        if (!item.isObject() || !ReadText(item.toObject(), "class", seat.seatClass) ||
-            !ReadText(item.toObject(), "choice", seat.choice)) {
+        std::string seatClass;
+        std::string choice;
+        if (!item.isObject() || !ReadText(item.toObject(), "class", seatClass) ||
+            !ReadText(item.toObject(), "choice", choice)) {
             return false;
         }
-        seats.push_back(std::move(seat));
+        seats.push_back(SeatWish::Of(std::move(seatClass), choice));
     }
     return true;
 }

@@ -1,8 +1,21 @@
 #include "grab/GrabRequest.h"
 
 #include "client/SeatClasses.h"
+#include "util/TextOps.h"
 
 namespace lunvex {
+
+std::string SeatWish::ChoiceText() const {
+    return berth ? std::string(BerthName(*berth)) : seatLetter;
+}
+
+SeatWish SeatWish::Of(std::string seatClass, const std::string& choice) {
+    SeatWish wish{std::move(seatClass), {}, BerthNamed(choice)};
+    if (!wish.berth) {
+        wish.seatLetter = TrimText(choice);
+    }
+    return wish;
+}
 
 GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate) {
     GrabTrain grabTrain{train.trainCode,

@@ -4,20 +4,30 @@
 // try. The grab list holds requests; its cells and the saved file are drawn from them, and the
 // workers read them as they are. What a worker learns while ordering is in its OrderSession.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/Records.h"
+#include "client/SeatClasses.h"
 #include "client/Station.h"
 #include "client/TicketType.h"
 
 namespace lunvex {
 
 // One acceptable seat class: its name (a class without a seat type code, 无座, is shown but
-// never grabbed) and the seat letter ("1D") or berth chosen for it, empty for none.
+// never grabbed) and the seat letter ("1D") or the berth chosen for it, none for no choice.
 struct SeatWish {
     std::string seatClass;
-    std::string choice;
+    std::string seatLetter{};      // for a class with seat letters (一等座, 二等座)
+    std::optional<Berth> berth{};  // for a class whose order takes a berth wish (硬卧)
+
+    // The choice as the row and the saved list write it: the seat letter or the berth's name
+    // ("1D", "下铺"); empty for none.
+    std::string ChoiceText() const;
+    // The wish of a written choice: a berth's name is the berth, anything else (trimmed) the
+    // seat letter.
+    static SeatWish Of(std::string seatClass, const std::string& choice);
 
     friend bool operator==(const SeatWish&, const SeatWish&) = default;
 };

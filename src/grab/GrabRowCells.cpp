@@ -4,18 +4,28 @@
 
 namespace lunvex {
 
-std::string SeatOrderText(const std::vector<SeatWish>& seats) {
+std::string SeatWishText(const SeatWish& seat, const std::string& choice) {
+    return choice.empty() ? seat.seatClass : seat.seatClass + "(" + choice + ")";
+}
+
+std::string SeatWishText(const SeatWish& seat) {
+    return SeatWishText(seat, seat.ChoiceText());
+}
+
+std::string JoinSeatOrder(const std::vector<std::string>& pieces) {
     std::string text;
-    for (const SeatWish& seat : seats) {
-        if (!text.empty()) {
-            text += " → ";
-        }
-        text += seat.seatClass;
-        if (!seat.choice.empty()) {
-            text += "(" + seat.choice + ")";
-        }
+    for (const std::string& piece : pieces) {
+        text += (text.empty() ? "" : " → ") + piece;
     }
     return text;
+}
+
+std::string SeatOrderText(const std::vector<SeatWish>& seats) {
+    std::vector<std::string> pieces;
+    for (const SeatWish& seat : seats) {
+        pieces.push_back(SeatWishText(seat));
+    }
+    return JoinSeatOrder(pieces);
 }
 
 GrabRow GrabRowCells(const GrabRequest& request, const RowState& state,

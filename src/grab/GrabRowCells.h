@@ -20,5 +20,10 @@ GrabRow GrabRowCells(const GrabRequest& request, const RowState& state = {},
 // The seat order as a list to read: every wish's class with its choice in brackets when it has
 // one, in the order to try ("二等座(1B) → 一等座").
 std::string SeatOrderText(const std::vector<SeatWish>& seats);
+// One wish of it ("硬卧(下铺)"); with `choice`, that text in the brackets instead (none if empty).
+std::string SeatWishText(const SeatWish& seat);
+std::string SeatWishText(const SeatWish& seat, const std::string& choice);
+// Pieces of a seat order joined in the order to try.
+std::string JoinSeatOrder(const std::vector<std::string>& pieces);
 
 }  // namespace lunvex

@@ -23,7 +23,7 @@ std::vector<SeatWish> SeatWishesOfCell(const std::string& cell) {
         if (parts.empty() || parts[0].empty()) {
             continue;
         }
-        seats.push_back({parts[0], parts.size() > 1 ? TrimText(parts[1]) : std::string()});
+        seats.push_back(SeatWish::Of(parts[0], parts.size() > 1 ? parts[1] : std::string()));
     }
     return seats;
 }

@@ -61,7 +61,7 @@ std::vector<std::string> PartySeatChoices(const std::vector<const GrabPartyMembe
         const std::vector<SeatWish>& wishes = member->request.seats;
         const auto wish = std::find_if(wishes.begin(), wishes.end(),
                                        [&](const SeatWish& w) { return w.seatClass == seatClass; });
-        choices.push_back(wish == wishes.end() ? std::string() : wish->choice);
+        choices.push_back(wish == wishes.end() ? std::string() : wish->seatLetter);
     }
     return choices;
 }
@@ -73,9 +73,12 @@ std::vector<Berth> PartyBerths(const std::vector<const GrabPartyMember*>& passen
     if (seat == nullptr || seat->berths.empty()) {
         return berths;
     }
-    for (const std::string& choice : PartySeatChoices(passengers, seatClass)) {
-        if (const std::optional<Berth> berth = BerthNamed(choice)) {
-            berths.push_back(*berth);
+    for (const GrabPartyMember* member : passengers) {
+        const std::vector<SeatWish>& wishes = member->request.seats;
+        const auto wish = std::find_if(wishes.begin(), wishes.end(),
+                                       [&](const SeatWish& w) { return w.seatClass == seatClass; });
+        if (wish != wishes.end() && wish->berth) {
+            berths.push_back(*wish->berth);
         }
     }
     return berths;

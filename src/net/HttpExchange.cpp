@@ -347,6 +347,9 @@ void SetTransport(CURL* handle, const TransportOptions& options, bool followRedi
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, std::max(options.exchangeTimeoutMs, 1L));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(options.maxReplyBytes));
+    // curl counts idle time in whole seconds and drops a connection idle longer than its limit.
+    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN,
+                     std::max(options.keptConnectionIdleLimitMs / 1000 - 1, 0L));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) {

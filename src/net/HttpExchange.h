@@ -27,6 +27,10 @@ struct TransportOptions {
     long stallTimeoutMs = 30000;            // a transfer making no progress this long fails
     long exchangeTimeoutMs = 60000;         // the whole exchange, redirects included
     std::size_t maxReplyBytes = 16u << 20;  // a longer reply body fails the transfer
+    // A kept-alive connection idle this long (in whole seconds) is not reused: servers close idle
+    // connections, some after a few seconds, and a closed TLS connection may still look alive, so
+    // a post after a pause (a sign-in after reading the captcha) would fail on it.
+    long keptConnectionIdleLimitMs = 3000;
     // "http://", "https://", "socks5://" or "socks5h://" URL, with an optional
     // "user:password@"; empty: the environment's proxy, or none when `environmentProxy` is off.
     std::string proxy{};

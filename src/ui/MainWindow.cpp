@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -15,13 +14,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
 #include "ui/LogEdit.h"
 #include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
+#include "ui/ScreenFit.h"
 #include "ui/ServiceTime.h"
 #include "ui/TitleClock.h"
 #include "ui/TrainPicture.h"
@@ -74,7 +73,9 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     InstallScreens();
     // The captcha panel opens over the form: scrolled into view when the window is smaller.
     controls_.captchaPanel->installEventFilter(this);
-    FitIntoScreen();
+    // A window of the design's size may not fit the screen (a scale factor of 2 on a 1600x1000
+    // screen leaves 800x500).
+    ScreenFit::Keep(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -92,36 +93,6 @@ void MainWindow::MakeFormPage() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
-}
-
-// A window of the design's size may not fit the screen (a scale factor of 2 on a 1600x1000
-// screen leaves 800x500): it is made as large as the screen's free area allows, frame included,
-// and moved inside it.
-void MainWindow::FitIntoScreen() {
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr) {
-        return;
-    }
-    const QRect room = shownOn->availableGeometry();
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    const QSize fitting = size().boundedTo(room.size() - frame);
-    if (fitting != size()) {
-        resize(fitting);
-    }
-    QRect outer(pos(), fitting + frame);
-    if (!room.contains(outer)) {
-        outer.moveLeft(std::clamp(outer.left(), room.left(), room.right() + 1 - outer.width()));
-        outer.moveTop(std::clamp(outer.top(), room.top(), room.bottom() + 1 - outer.height()));
-        move(outer.topLeft());
-    }
-}
-
-bool MainWindow::event(QEvent* event) {
-    // The window manager adds its frame once the window shows: fit again with it.
-    if (event->type() == QEvent::Show) {
-        QTimer::singleShot(0, this, &MainWindow::FitIntoScreen);
-    }
-    return QWidget::event(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

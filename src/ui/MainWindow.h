@@ -57,13 +57,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakeFormPage();
     void BuildForm();  // every control of the form (MainWindowForm.cpp)
-    void FitIntoScreen();
     void FollowReadingOrder();
     void LetTheListsGrow();
     void InstallScreens();  // the screens that bind the controls' events

@@ -29,6 +29,7 @@ using testing::ExpectedRequest;
 using testing::ExpectRequest;
 using testing::Outcome;
 using testing::OutcomeInto;
+using testing::Succeeded;
 
 const std::string UserName = "北京旅客";
 const std::string EncodedUserName = "%E5%8C%97%E4%BA%AC%E6%97%85%E5%AE%A2";
@@ -100,7 +101,7 @@ TEST_F(ClientService, LoginSendsTheAnswerAndTheEncodedCredentials) {
     const std::string jarBefore = jar.Text();
     sim.ClearRequestLog();
     std::string message = "untouched";
-    ASSERT_TRUE(client->Login(UserName, Password, answer, &message));
+    ASSERT_TRUE(Succeeded(client->Login(UserName, Password, answer), message));
     EXPECT_EQ(message, "untouched");
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
     const auto log = Log();
@@ -123,7 +124,7 @@ TEST_F(ClientService, LoginWithARejectedCaptchaStopsAfterTheCheck) {
     const std::string jarBefore = jar.Text();
     sim.ClearRequestLog();
     std::string message;
-    EXPECT_FALSE(client->Login(UserName, Password, "", &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, Password, ""), message));
     EXPECT_EQ(message, "验证码错误");
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
@@ -137,7 +138,7 @@ TEST_F(ClientService, LoginWithAWrongPasswordGivesTheServiceMessage) {
     const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
     sim.ClearRequestLog();
     std::string message;
-    EXPECT_FALSE(client->Login(UserName, "wrong", answer, &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, "wrong", answer), message));
     EXPECT_EQ(message.rfind("密码输入错误", 0), 0u) << message;
     const auto log = Log();
     ASSERT_EQ(log.size(), 2u);  // no user login after a refusal
@@ -238,7 +239,7 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
         }
         SetTransportOptions(c.transport);
         std::string message;
-        EXPECT_FALSE(client->Login(UserName, Password, fresh, &message)) << c.what;
+        EXPECT_FALSE(Succeeded(client->Login(UserName, Password, fresh), message)) << c.what;
         EXPECT_EQ(message, c.message) << c.what;
         sim.ClearFaults();
         SetTransportOptions({.caFile = sim.CaFile()});
@@ -247,7 +248,7 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     // Nothing listens: the connection is refused.
     TicketClient nowhere("https://127.0.0.1:9", jar);
     std::string message;
-    EXPECT_FALSE(nowhere.Login(UserName, Password, "38.5,40", &message));
+    EXPECT_FALSE(Succeeded(nowhere.Login(UserName, Password, "38.5,40"), message));
     EXPECT_EQ(message, "无法连接到服务：连接被拒绝");
     TransferFailure failure = TransferFailure::None;
     EXPECT_TRUE(nowhere.FetchCaptcha(&failure).empty());
@@ -263,7 +264,8 @@ TEST_F(ClientService, SignInWithoutAReplySaysTheServiceCannotBeReached) {
     };
     for (const auto& dead : deadProxies) {
         SetTransportOptions({.caFile = sim.CaFile(), .proxy = dead.proxy});
-        EXPECT_FALSE(client->Login(UserName, Password, "38.5,40", &message)) << dead.proxy;
+        EXPECT_FALSE(Succeeded(client->Login(UserName, Password, "38.5,40"), message))
+            << dead.proxy;
         EXPECT_EQ(message, dead.message) << dead.proxy;
         EXPECT_TRUE(IsUnreachableResult(message)) << dead.proxy;
     }
@@ -755,14 +757,17 @@ TEST_F(ClientOrders, CompletedOrdersAreAskedForByDateRange) {
     const std::string start = sim.DateFromToday(-29);
     const std::string end = sim.DateFromToday(0);
     const std::string jarBefore = jar.Text();
-    const std::string reply = client->QueryCompletedOrders(start, end);
+    const ServiceResult<std::vector<OrderRecord>> tickets =
+        client->QueryCompletedOrders(start, end);
     ExpectRequest(Log().back(),
                   XhrPost("/otn/queryOrder/queryMyOrder",
                           "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H"
                           "&queryStartDate=" +
                               start + "&queryEndDate=" + end + "&queryType=1&sequeue_train_name=",
                           jarBefore));
-    EXPECT_NE(reply.find(sequenceNo), std::string::npos) << reply;
+    ASSERT_TRUE(tickets.has_value()) << tickets.error().message;
+    EXPECT_TRUE(std::any_of(tickets->begin(), tickets->end(),
+                            [&](const OrderRecord& t) { return t.sequence_no == sequenceNo; }));
 }
 
 // The service's refusals arrive as a "messages" list; each operation passes the first message
@@ -831,7 +836,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_TRUE(client->FetchCaptcha(&failure).empty());
     EXPECT_EQ(failure, TransferFailure::Broken);
     // No reply is not the service's verdict: the sign-in and the queries say so.
-    EXPECT_FALSE(client->Login(UserName, Password, "1,2", &message));
+    EXPECT_FALSE(Succeeded(client->Login(UserName, Password, "1,2"), message));
     EXPECT_EQ(message, "无法连接到服务：连接中断");
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "无法连接到服务：连接中断");
@@ -864,7 +869,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     expectUnreachable(client->ResultOrderForDcQueue("E1", "t").error(), "result");
     expectUnreachable(client->UnfinishedOrders().error(), "unfinished orders");
     expectUnreachable(client->CancelOrder("E1").error(), "cancel");
-    EXPECT_EQ(client->QueryCompletedOrders(date, date), "无法连接到服务：连接中断");
+    expectUnreachable(client->QueryCompletedOrders(date, date).error(), "completed orders");
     EXPECT_EQ(jar.Text(), jarBefore) << "no reply, no cookie change";
 }
 

@@ -392,7 +392,7 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithFirstAndSecondClassAndTheBerthWithHa
               "硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座");
     EXPECT_EQ(state.grabList.Rows().front().request.seats,
               (std::vector<SeatWish>{
-                  {"硬卧", "下铺"}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
+                  {"硬卧", "", Berth::kLower}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
 
 // 软卧's order takes no berth wish: with a berth chosen the label says so, and the row asks for
@@ -411,7 +411,7 @@ TEST_F(BookingDialogTest, ASleeperThatTakesNoBerthWishSaysSo) {
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(state.grabList.Rows().front().request.seats,
-              (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "上铺"}}));
+              (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "", Berth::kUpper}}));
     EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "软卧 → 硬卧(上铺)");
 }
 

@@ -70,7 +70,8 @@ TEST_F(GrabListFileTest, SavedRowsComeBackFieldForFieldWithTheirKeptState) {
     odd.request.passenger.passenger_name = "O'Brien (Jr), [x]|y \"z\"\\\r\n";
     odd.request.passenger.passenger_type_name = "成人(1)";
     odd.request.from = {"北京|南,(东)", "V|NP"};
-    odd.request.seats = {{"一等座", "1D"}, {"二等座", ""}, {"无座", ""}};
+    odd.request.seats = {
+        {"一等座", "1D"}, {"二等座", ""}, {"硬卧", "", Berth::kLower}, {"无座", ""}};
     GrabListRow ordered = RowFor("D2", "2024-05-02");
     ordered.state = {RowStatus::kOrdered, "E123456789"};
     GrabListRow cancelled = RowFor("D3", "2024-05-02");
@@ -84,6 +85,7 @@ TEST_F(GrabListFileTest, SavedRowsComeBackFieldForFieldWithTheirKeptState) {
     EXPECT_FALSE(loaded.oldForm);
     grabbing.state = {};
     EXPECT_EQ(Contents(loaded.rows), Contents({odd, ordered, cancelled, grabbing}));
+    EXPECT_TRUE(Read(Path()).contains(R"("choice": "下铺")")) << "the berth is kept by its name";
     // The rows name passengers and their documents.
     EXPECT_EQ(QFile::permissions(Path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_TRUE(QFile::exists(Path()));
@@ -99,7 +101,7 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
                                R"J({"train":"G101","from":"北京南|VNP","to":"上海虹桥|AOH",)J"
                                R"J("date":"2024-05-01","passenger":"李四(学生[3])",)J"
                                R"J("ticketType":"学生票(3)","identity":"护照[B](E1234567)",)J"
-                               R"J("seatOrder":"硬卧| ,二等座|1D,无座| ,",)J"
+                               R"J("seatOrder":"硬卧|下铺,二等座|1D,无座| ,",)J"
                                R"J("done":"已下单：E123456789"},)J"
                                R"J({"train":"G7","from":"北京南|VNP","to":"上海虹桥|AOH",)J"
                                R"J("date":"2024-05-01","passenger":"张三(成人[1])",)J"
@@ -123,10 +125,11 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(request.passenger.passenger_id_type_code, "B");
     EXPECT_EQ(request.passenger.passenger_id_no, "E1234567");
     EXPECT_EQ(request.ticketType, TicketType::kStudent);
-    EXPECT_EQ(request.seats, (std::vector<SeatWish>{{"硬卧", ""}, {"二等座", "1D"}, {"无座", ""}}));
+    EXPECT_EQ(request.seats,
+              (std::vector<SeatWish>{{"硬卧", "", Berth::kLower}, {"二等座", "1D"}, {"无座", ""}}));
     EXPECT_EQ(old.rows[0].state, (RowState{RowStatus::kOrdered, "E123456789"}));
     EXPECT_EQ(old.rows[1].state.status, RowStatus::kHandCheck);
-    EXPECT_EQ(GrabRowCells(request)[7], "硬卧 → 二等座(1D) → 无座");
+    EXPECT_EQ(GrabRowCells(request)[7], "硬卧(下铺) → 二等座(1D) → 无座");
 
     ASSERT_TRUE(SaveGrabList(Folder(), old.rows));
     const LoadedGrabList again = LoadGrabList(Folder());

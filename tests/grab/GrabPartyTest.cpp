@@ -370,20 +370,23 @@ TEST(GrabPartyRequestsTest, BerthWishesOfTheParty) {
         const char* seatClass;  // as the log line names it
     };
     const std::vector<Case> cases{
-        {"lower, alone", {{"硬卧", "下铺"}}, "001", "硬卧(下铺)"},
-        {"upper, alone", {{"硬卧", "上铺"}}, "100", "硬卧(上铺)"},
-        {"middle, two", {{"硬卧", "中铺"}, {"硬卧", "中铺"}}, "020", "硬卧(中铺)"},
+        {"lower, alone", {{"硬卧", "", Berth::kLower}}, "001", "硬卧(下铺)"},
+        {"upper, alone", {{"硬卧", "", Berth::kUpper}}, "100", "硬卧(上铺)"},
+        {"middle, two",
+         {{"硬卧", "", Berth::kMiddle}, {"硬卧", "", Berth::kMiddle}},
+         "020",
+         "硬卧(中铺)"},
         {"lower, three",
-         {{"硬卧", "下铺"}, {"硬卧", "下铺"}, {"硬卧", "下铺"}},
+         {{"硬卧", "", Berth::kLower}, {"硬卧", "", Berth::kLower}, {"硬卧", "", Berth::kLower}},
          "003",
          "硬卧(下铺)"},
-        {"lower for one", {{"硬卧", ""}, {"硬卧", "下铺"}}, "001", "硬卧(下铺)"},
+        {"lower for one", {{"硬卧", ""}, {"硬卧", "", Berth::kLower}}, "001", "硬卧(下铺)"},
         {"each their own",
-         {{"硬卧", "下铺"}, {"硬卧", "上铺"}, {"硬卧", "下铺"}},
+         {{"硬卧", "", Berth::kLower}, {"硬卧", "", Berth::kUpper}, {"硬卧", "", Berth::kLower}},
          "102",
          "硬卧(下铺、上铺)"},
         {"no wish", {{"硬卧", ""}, {"硬卧", ""}}, "000", "硬卧"},
-        {"soft sleeper", {{"软卧", "下铺"}}, "000", "软卧"},
+        {"soft sleeper", {{"软卧", "", Berth::kLower}}, "000", "软卧"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,7 +110,7 @@ TEST(GrabRowCellsTest, SeatOrderReadsAsAList) {
         {{}, ""},
         {{{"无座", ""}}, "无座"},
         {{{"二等座", "1B"}, {"一等座", ""}}, "二等座(1B) → 一等座"},
-        {{{"硬卧", "下铺"}, {"硬座", ""}, {"无座", ""}}, "硬卧(下铺) → 硬座 → 无座"},
+        {{{"硬卧", "", Berth::kLower}, {"硬座", ""}, {"无座", ""}}, "硬卧(下铺) → 硬座 → 无座"},
     };
     for (const auto& [seats, text] : cases) {
         SCOPED_TRACE(text);

@@ -221,7 +221,7 @@ TEST_F(SimGrabEngineTest, StudentTicketsQueryAndOrderWithTheStudentPurpose) {
 // A row wishing 下铺 in 硬卧 asks the service for it, and the simulator gives a lower berth.
 TEST_F(SimGrabEngineTest, ALowerBerthWishIsAskedAndGiven) {
     AddTrain("T109", {{"3", "有"}});
-    Start({Row({{"硬卧", "下铺"}}, "T109")});
+    Start({Row({{"硬卧", "", Berth::kLower}}, "T109")});
     ASSERT_TRUE(WaitUntilAllEnded());
     const auto confirms = service.RequestsTo(testing::kConfirmPath);
     ASSERT_EQ(confirms.size(), 1u);

@@ -507,6 +507,36 @@ TEST(HttpExchangeResend, OnlyARequestWithoutBodyIsSentAgainWhenItsReusedConnecti
     SetTransportOptions({});
 }
 
+// A server closes a kept-alive connection left idle (the simulator after 15 s, many servers after
+// a few), with a TLS close notice that makes the connection still look alive to curl. A post
+// after such a pause (a sign-in after half a minute on the captcha) goes on a fresh connection
+// instead of failing on the closed one.
+TEST(HttpExchangeResend, APostAfterAPauseTheServerClosedTheConnectionInGoesThrough) {
+    const sim::CertificateFiles& certificate = sim::SharedLoopbackCertificate();
+    std::atomic<int> posts{0};
+    sim::HttpsServer server([&](const sim::HttpRequest& request) {
+        posts += request.method == "POST" ? 1 : 0;
+        sim::HttpReply reply;
+        reply.body = "ok";
+        return reply;
+    });
+    server.SetIdleTimeout(std::chrono::milliseconds(50));
+    ASSERT_TRUE(server.Start(0, certificate.certFile, certificate.keyFile));
+    TransportOptions options{certificate.certFile, 2000, 2000};
+    options.keptConnectionIdleLimitMs = 1000;
+    SetTransportOptions(options);
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+
+    KeepAConnectionTo(base + "/warm");
+    // The pause is what is tested: the connection idles past the server's limit and the client's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const HttpReply post = HttpExchange({.url = base + "/form", .method = "POST", .body = "a=1"});
+    EXPECT_EQ(post.failure, TransferFailure::None);
+    EXPECT_EQ(post.body, "ok");
+    EXPECT_EQ(posts.load(), 1);
+    SetTransportOptions({});
+}
+
 // The pool keeps as many handles, each with its connection, as exchanges ran at once: a second
 // round of as many concurrent exchanges (more than a fixed small pool would keep) opens none.
 TEST(HttpExchangePool, ARepeatedRoundOfManyConcurrentExchangesOpensNoConnection) {

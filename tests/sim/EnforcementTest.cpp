@@ -161,11 +161,11 @@ TEST_F(Enforcement, CaptchaAcceptsExactlyTheRightCells) {
         client->FetchCaptcha();
         const std::vector<int> right = sim.CaptchaCells(jar.Text());
         std::string message;
-        EXPECT_FALSE(client->Login(UserName, Password, wrong(right), &message));
+        EXPECT_FALSE(Succeeded(client->Login(UserName, Password, wrong(right)), message));
         EXPECT_EQ(message, "验证码错误");
         // A refused answer spends the picture: the right answer no longer opens it.
-        EXPECT_FALSE(
-            client->Login(UserName, Password, Simulator::CaptchaAnswerFor(right), &message));
+        EXPECT_FALSE(Succeeded(
+            client->Login(UserName, Password, Simulator::CaptchaAnswerFor(right)), message));
         EXPECT_TRUE(sim.CaptchaCells(jar.Text()).empty());
     }
     // Other points inside the right cells do as well as the fixed ones.
@@ -178,7 +178,7 @@ TEST_F(Enforcement, CaptchaAcceptsExactlyTheRightCells) {
                   std::to_string(70 + row * 80);
     }
     std::string message;
-    EXPECT_TRUE(client->Login(UserName, Password, answer, &message)) << message;
+    EXPECT_TRUE(Succeeded(client->Login(UserName, Password, answer), message)) << message;
 }
 
 TEST_F(Enforcement, LoginWithoutACheckedCaptchaIsRefused) {
@@ -196,8 +196,8 @@ TEST_F(Enforcement, WrongPasswordsCountDownThenLockTheAccount) {
     const auto tryPassword = [&](const std::string& password) {
         client->FetchCaptcha();
         std::string message = "untouched";
-        const bool opened =
-            client->Login(UserName, password, sim.CorrectCaptchaAnswer(jar.Text()), &message);
+        const bool opened = Succeeded(
+            client->Login(UserName, password, sim.CorrectCaptchaAnswer(jar.Text())), message);
         return opened ? std::string("signed in") : message;
     };
     const std::vector<std::pair<std::string, std::string>> attempts = {
@@ -215,8 +215,8 @@ TEST_F(Enforcement, WrongPasswordsCountDownThenLockTheAccount) {
     TicketClient other(sim.BaseUrl(), otherJar);
     other.FetchCaptcha();
     std::string message;
-    EXPECT_FALSE(
-        other.Login("nobody", Password, sim.CorrectCaptchaAnswer(otherJar.Text()), &message));
+    EXPECT_FALSE(Succeeded(
+        other.Login("nobody", Password, sim.CorrectCaptchaAnswer(otherJar.Text())), message));
     EXPECT_EQ(message, texts::UnknownUser);
 }
 

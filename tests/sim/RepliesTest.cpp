@@ -31,7 +31,8 @@ TEST_F(SimulatorTest, CaptchaIsAPictureOfEightCellsAndSignsIn) {
 
     EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
     std::string message;
-    EXPECT_TRUE(client->Login(UserName, Password, Simulator::CaptchaAnswerFor(cells), &message))
+    EXPECT_TRUE(
+        Succeeded(client->Login(UserName, Password, Simulator::CaptchaAnswerFor(cells)), message))
         << message;
     EXPECT_TRUE(sim.IsSignedIn(jar.Text()));
     EXPECT_EQ(client->CheckSession(), SessionState::kSignedIn);
@@ -386,8 +387,11 @@ TEST_F(SimulatorTest, CompletedOrdersAreListedByOrderDate) {
     };
     for (const Case& c : std::vector<Case>{
              {-10, -10, {early}}, {-12, -1, {late, early}}, {-4, 0, {}}, {-5, -5, {late}}}) {
-        const std::string reply =
-            client->QueryCompletedOrders(sim.DateFromToday(c.from), sim.DateFromToday(c.to));
+        const std::string reply = Exchange(
+            "/otn/queryOrder/queryMyOrder",
+            "come_from_flag=my_order&pageIndex=0&pageSize=8&query_where=H&queryStartDate=" +
+                sim.DateFromToday(c.from) + "&queryEndDate=" + sim.DateFromToday(c.to) +
+                "&queryType=1&sequeue_train_name=");
         std::vector<std::string> listed;
         for (const std::string& piece : SplitText(reply, "{\"sequence_no\":\"")) {
             if (piece.size() >= 10 && piece[0] == 'E') {

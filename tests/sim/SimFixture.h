@@ -66,6 +66,7 @@ struct AttemptInput {
 
 using lunvex::testing::Outcome;
 using lunvex::testing::OutcomeInto;
+using lunvex::testing::Succeeded;
 
 // "成功", or the failing step and the service's words ("<step>: <message>").
 template <typename T>

@@ -23,4 +23,12 @@ std::string OutcomeInto(ServiceResult<T> result, T& value) {
     return Outcome(result);
 }
 
+// Whether `status` is done; `message` gets the error's words otherwise.
+inline bool Succeeded(const ServiceStatus& status, std::string& message) {
+    if (!status) {
+        message = status.error().message;
+    }
+    return status.has_value();
+}
+
 }  // namespace lunvex::testing

@@ -15,6 +15,7 @@
 #include "net/CookieJar.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "support/ServiceOutcome.h"
 
 namespace lunvex::testing {
 
@@ -45,7 +46,7 @@ protected:
         const std::string answer = sim.CorrectCaptchaAnswer(jar.Text());
         ASSERT_FALSE(answer.empty());
         std::string message;
-        ASSERT_TRUE(client->Login(account_.userName, account_.password, answer, &message))
+        ASSERT_TRUE(Succeeded(client->Login(account_.userName, account_.password, answer), message))
             << message;
     }
 

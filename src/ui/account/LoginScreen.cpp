@@ -29,6 +29,18 @@ namespace lunvex {
 
 namespace {
 
+// The list lies a little left of its frame's edge (the form puts it at -7), so the frame hides
+// the start of the first column: that column is made wider by the hidden part and its title set
+// to the right, like its numbers, so that 序号 shows whole.
+void KeepTheFirstColumnClearOfTheFrame(QTreeWidget& list) {
+    const int hidden = std::max(0, -list.x());
+    if (hidden == 0 || list.columnCount() == 0) {
+        return;
+    }
+    list.headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    list.setColumnWidth(0, list.columnWidth(0) + hidden);
+}
+
 // The picture point sent for each captcha cell while it is ticked (top row left to right, then
 // the bottom row).
 constexpr std::array<const char*, 8> kCellPoints{"38.5,40",    "110.5,35", "180,42",  "253,50",
@@ -206,14 +218,14 @@ void LoginScreen::OnConfirmSignIn() {
     const std::string answer = Utf8(CaptchaAnswer());
     const std::string account = Utf8(account_->text());
     const std::string password = Utf8(password_->text());
-    std::string message;
-    const bool signedIn = RunWithoutFreezing(
-        [&] { return state_.client.Login(account, password, answer, &message); });
+    const ServiceStatus signedIn =
+        RunWithoutFreezing([&] { return state_.client.Login(account, password, answer); });
     if (signedIn) {
         OnSignedIn();
         return;
     }
-    if (IsUnreachableResult(message)) {
+    const std::string& message = signedIn.error().message;
+    if (signedIn.error().kind == ServiceErrorKind::kUnreachable) {
         // No reply is no verdict: the user learns why the service could not be reached, and the
         // captcha stays as it is for another try.
         ShowMessage(&window_, QString::fromStdString(message));
@@ -309,6 +321,7 @@ void LoginScreen::ShowPassengers() {
     // Seven columns in the narrow panel: cut to one width they were slivers; each stays whole
     // and the list scrolls sideways.
     FitColumnsToContent(*passengerList_, {}, NarrowList::kScrollSideways);
+    KeepTheFirstColumnClearOfTheFrame(*passengerList_);
     if (passengerList_->topLevelItemCount() > 0) {
         passengerList_->setCurrentItem(passengerList_->topLevelItem(0));
     }

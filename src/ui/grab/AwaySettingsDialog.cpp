@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "away/AwayEvents.h"
 #include "away/AwayNotifier.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiWait.h"
 
 namespace lunvex {
@@ -40,8 +43,7 @@ AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, std::string
     setObjectName(QStringLiteral("通知设置"));
     setWindowTitle(QStringLiteral("通知设置"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(BuildWebhookGroup(settings.webhook));
-    layout->addWidget(BuildMailGroup(settings.mail));
+    layout->addWidget(BuildChannelArea(settings));
     sendTestButton_ = Named(new QPushButton(QStringLiteral("发送测试"), this), "发送测试");
     testOutcome_ = Named(new QLabel(this), "测试结果");
     // A long outcome (a server's reply) wraps within the dialog instead of widening it.
@@ -58,6 +60,35 @@ AwaySettingsDialog::AwaySettingsDialog(const AwaySettings& settings, std::string
     connect(sendTestButton_, &QPushButton::clicked, this, &AwaySettingsDialog::OnSendTest);
     connect(bodyKind_, &QComboBox::currentIndexChanged, this,
             &AwaySettingsDialog::OnBodyKindChosen);
+    // Whole where the screen has room; on a smaller one (a scale factor of 2) the channels
+    // scroll, and 发送测试 and the buttons stay in view.
+    resize(WholeSize());
+    ScreenFit::Keep(*this);
+}
+
+QWidget* AwaySettingsDialog::BuildChannelArea(const AwaySettings& settings) {
+    auto* channels = new QWidget;
+    auto* column = new QVBoxLayout(channels);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(BuildWebhookGroup(settings.webhook));
+    column->addWidget(BuildMailGroup(settings.mail));
+    // Scrolled, never squeezed (squeezed, the last fields slid below the area's reach), and as
+    // wide as the channels with the scroll bar beside them.
+    channels->setMinimumSize(channels->sizeHint());
+    channelArea_ = Named(new QScrollArea(this), "通知方式");
+    channelArea_->setFrameShape(QFrame::NoFrame);
+    channelArea_->setWidgetResizable(true);
+    channelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    channelArea_->setWidget(channels);
+    channelArea_->setMinimumWidth(channels->sizeHint().width() +
+                                  channelArea_->verticalScrollBar()->sizeHint().width());
+    return channelArea_;
+}
+
+// The dialog's size with the channels shown whole: a scroll area's own size hint is bounded.
+QSize AwaySettingsDialog::WholeSize() const {
+    const int rest = sizeHint().height() - channelArea_->sizeHint().height();
+    return {sizeHint().width(), channelArea_->widget()->sizeHint().height() + rest};
 }
 
 QWidget* AwaySettingsDialog::BuildWebhookGroup(const WebhookSettings& webhook) {

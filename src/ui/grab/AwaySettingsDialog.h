@@ -4,7 +4,8 @@
 // filled in and shows how each went (wrapped within the dialog's width, the whole text in the
 // tool tip). A webhook template with a placeholder Lunvex does not know is refused, naming it,
 // by 发送测试 and by 确定; switching 格式 offers the other kind's template unless the user wrote
-// one of their own.
+// one of their own. The two channels lie in a scroll area: on a screen too small for the whole
+// dialog (a scale factor of 2) it fits the screen, and 发送测试, 确定 and 取消 stay in view.
 
 #include <QDialog>
 #include <string>
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace lunvex {
@@ -39,9 +41,12 @@ private slots:
 private:
     QString TemplateProblem() const;
     void ShowOutcome(const QString& text);
+    QWidget* BuildChannelArea(const AwaySettings& settings);
+    QSize WholeSize() const;
     QWidget* BuildWebhookGroup(const WebhookSettings& webhook);
     QWidget* BuildMailGroup(const MailSettings& mail);
 
+    QScrollArea* channelArea_ = nullptr;
     QCheckBox* webhookEnabled_ = nullptr;
     QLineEdit* webhookUrl_ = nullptr;
     QComboBox* bodyKind_ = nullptr;

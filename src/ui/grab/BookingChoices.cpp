@@ -32,25 +32,25 @@ void BookingChoices::Tick(const SeatClass& seat, bool ticked) {
 std::vector<SeatWish> BookingChoices::Wishes() const {
     std::vector<SeatWish> wishes;
     for (const SeatClass* seat : seatOrder) {
-        std::string choice;
+        SeatWish wish{std::string(seat->name), {}, {}};
         if (!seat->seatLetters.empty()) {
-            choice = seatLetter;
-        } else if (!seat->berths.empty() && berth) {
-            choice = std::string(BerthName(*berth));
+            wish.seatLetter = seatLetter;
+        } else if (!seat->berths.empty()) {
+            wish.berth = berth;
         }
-        wishes.push_back({std::string(seat->name), choice});
+        wishes.push_back(std::move(wish));
     }
     return wishes;
 }
 
 std::string BookingChoices::ShownSeatOrder() const {
-    std::vector<SeatWish> shown = Wishes();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (berth && TakesNoBerthWish(*seatOrder[i])) {
-            shown[i].choice = kNoBerthWish;
-        }
+    const std::vector<SeatWish> wishes = Wishes();
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < wishes.size(); ++i) {
+        const bool noBerth = berth && TakesNoBerthWish(*seatOrder[i]);
+        shown.push_back(noBerth ? SeatWishText(wishes[i], kNoBerthWish) : SeatWishText(wishes[i]));
     }
-    return SeatOrderText(shown);
+    return JoinSeatOrder(shown);
 }
 
 std::optional<std::string> BookingChoices::Problem(const GrabTrain& train) const {

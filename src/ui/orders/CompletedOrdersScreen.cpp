@@ -56,19 +56,21 @@ void CompletedOrdersScreen::OnQueryOrders() {
     }
     const std::string startText = DateText(start);
     const std::string endText = DateText(end);
-    const std::string reply = RunWithoutFreezing([this, &startText, &endText] {
-        return state_.client.QueryCompletedOrders(startText, endText);
-    });
-    ShowReply(reply);
+    const ServiceResult<std::vector<OrderRecord>> tickets =
+        RunWithoutFreezing([this, &startText, &endText] {
+            return state_.client.QueryCompletedOrders(startText, endText);
+        });
+    ShowTickets(tickets);
 }
 
-void CompletedOrdersScreen::ShowReply(const std::string& reply) {
+// Without a readable reply the frame says why; a reply that is not the service's lists nothing.
+void CompletedOrdersScreen::ShowTickets(const ServiceResult<std::vector<OrderRecord>>& result) {
     orderList_->clear();
-    if (IsUnreachableResult(reply)) {
-        frame_->setTitle(QString::fromStdString(reply));
+    if (!result && result.error().kind == ServiceErrorKind::kUnreachable) {
+        frame_->setTitle(QString::fromStdString(result.error().message));
         return;
     }
-    const std::vector<OrderRecord> tickets = ReadOrderTickets(reply);
+    const std::vector<OrderRecord> tickets = result.value_or(std::vector<OrderRecord>{});
     for (const OrderRecord& ticket : tickets) {
         AppendOrderRow(*orderList_, ticket);
     }

@@ -3,6 +3,10 @@
 // date 日期框4, one row per ticket in 超级列表框4.
 
 #include <QObject>
+#include <vector>
+
+#include "client/Records.h"
+#include "client/ServiceError.h"
 
 class QDateTimeEdit;
 class QGroupBox;
@@ -23,7 +27,7 @@ public slots:
     void OnQueryOrders();
 
 private:
-    void ShowReply(const std::string& reply);
+    void ShowTickets(const ServiceResult<std::vector<OrderRecord>>& result);
 
     MainWindow& window_;
     AppState& state_;

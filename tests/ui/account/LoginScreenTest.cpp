@@ -355,6 +355,12 @@ TEST_F(LoginScreenTest, SuccessDisablesTheAccountPanelAndListsThePassengers) {
         EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column)) << column;
     }
     EXPECT_FALSE(testing::ColumnsFitTheList(*list)) << "seven whole columns outgrow the panel";
+    // The frame hides the list's first pixels (it lies at -7, and 序号 lost its first stroke):
+    // the first column is wider by them and its title stands at its right end.
+    const int hidden = -list->x();
+    ASSERT_GT(hidden, 0);
+    EXPECT_GE(list->columnWidth(0) - hidden, list->header()->sectionSizeHint(0));
+    EXPECT_TRUE(list->headerItem()->textAlignment(0) & Qt::AlignRight);
     EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
     const auto passengers = state_->passengerList.Get();
     ASSERT_EQ(passengers.size(), 2u);
