@@ -409,8 +409,9 @@ TEST(GrabPartyRequestsTest, BerthWishesOfTheParty) {
         ASSERT_EQ(confirms.size(), 1u);
         EXPECT_EQ(confirms[0].arguments[5], "");
         EXPECT_EQ(confirms[0].arguments[6], c.seatDetailType);
-        EXPECT_THAT(observer.LogLines().at(1),
-                    ::testing::HasSubstr(std::string(",席别：") + c.seatClass + "\r\n"));
+        // The start line and the passengers' lines may come in either order.
+        EXPECT_THAT(observer.LogLines(), ::testing::Contains(::testing::HasSubstr(
+                                             std::string(",席别：") + c.seatClass + "\r\n")));
     }
 }
 

@@ -13,7 +13,7 @@ protected:
                 .seatType = seatType,
                 .from = {"北京", "BJP"},
                 .to = {"上海", "SHH"},
-                .berth = berth};
+                .berths = berth ? std::vector{*berth} : std::vector<Berth>{}};
     }
 
     std::string ConfirmationBody() const {
@@ -72,6 +72,16 @@ TEST_F(Berths, AWishForASleeperThatTakesNoneIsRefused) {
               std::string("ConfirmSingleForQueue: ") + texts::NoBerthChoice);
     EXPECT_TRUE(sim.Orders(UserName).empty());
     EXPECT_EQ(Attempt(Sleeper("4", std::nullopt)), "成功");
+}
+
+// The service counts the wished berths against the passengers: more wishes than passengers is a
+// malformed confirmation.
+TEST_F(Berths, MoreBerthsThanPassengersAreRefused) {
+    SignIn();
+    AttemptInput twoForOne = Sleeper("3", Berth::kLower);
+    twoForOne.berths.push_back(Berth::kUpper);
+    EXPECT_EQ(Attempt(twoForOne), std::string("ConfirmSingleForQueue: ") + texts::BadParameters);
+    EXPECT_TRUE(sim.Orders(UserName).empty());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ struct AttemptInput {
     Passenger passenger = AccountPassengers()[0];
     lunvex::Station from{"北京南", "VNP"};
     lunvex::Station to{"上海虹桥", "AOH"};
-    std::optional<Berth> berth = std::nullopt;
+    std::vector<Berth> berths{};  // the berths wished, one per passenger at most
 };
 
 using lunvex::testing::Outcome;
@@ -108,8 +108,7 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
         return StepSummary("GetQueueCount", counted);
     }
     const ServiceStatus confirmed =
-        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "",
-                                      in.berth ? std::vector{*in.berth} : std::vector<Berth>{}});
+        client.ConfirmSingleForQueue({*texts, *page, in.train.locationCode, "", in.berths});
     if (!confirmed) {
         return StepSummary("ConfirmSingleForQueue", confirmed);
     }
