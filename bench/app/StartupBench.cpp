@@ -98,12 +98,11 @@ private:
 [[noreturn]] void DemoWindow(int argc, char** argv) {
     lunvex::UseOneAllocatorArena();
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
-    auto demo = std::make_unique<lunvex::DemoService>();
-    demo->StartInBackground();
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
     lunvex::InstallPendingInputPump();
-    if (!demo->WaitUntilStarted()) {
+    auto demo = std::make_unique<lunvex::DemoService>();
+    if (!demo->Start()) {
         std::fputs("the demo service could not be started\n", stderr);
         std::quick_exit(1);
     }

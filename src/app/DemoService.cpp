@@ -42,9 +42,6 @@ void RemoveFilesOnSignal(int signalNumber) {
 DemoService::DemoService() = default;
 
 DemoService::~DemoService() {
-    if (starting_.joinable()) {
-        starting_.join();
-    }
     simulator_.reset();
     RemoveCertificateFiles();
 }
@@ -78,17 +75,6 @@ bool DemoService::Start() {
     std::error_code ignored;
     std::filesystem::remove(files.keyFile, ignored);
     return started;
-}
-
-void DemoService::StartInBackground() {
-    starting_ = std::thread([this] { started_ = Start(); });
-}
-
-bool DemoService::WaitUntilStarted() {
-    if (starting_.joinable()) {
-        starting_.join();
-    }
-    return started_;
 }
 
 std::string DemoService::BaseUrl() const {

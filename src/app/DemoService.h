@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace lunvex::sim {
 class Simulator;
@@ -21,10 +20,6 @@ public:
 
     // Makes the certificate and starts serving; false when either fails.
     bool Start();
-    // Start on a thread of its own, so that the toolkit's start-up goes on meanwhile;
-    // WaitUntilStarted waits for it and gives its result. Nothing else is called in between.
-    void StartInBackground();
-    bool WaitUntilStarted();
 
     std::string BaseUrl() const;
     std::string CaFile() const;
@@ -42,8 +37,6 @@ public:
 
 private:
     std::unique_ptr<sim::Simulator> simulator_;
-    std::thread starting_;
-    bool started_ = false;  // Start's result, once starting_ has been joined
 };
 
 }  // namespace lunvex

@@ -84,12 +84,6 @@ int main(int argc, char* argv[]) {
         !bus.empty()) {
         std::fprintf(stderr, "lunvex: %s\n", bus.c_str());
     }
-    // The demo's service starts on a thread of its own while the toolkit starts.
-    std::unique_ptr<lunvex::DemoService> demo;
-    if (commandLine.demo) {
-        demo = std::make_unique<lunvex::DemoService>();
-        demo->StartInBackground();
-    }
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
     if (!lunvex::InstallQtChineseTranslations()) {
@@ -112,8 +106,10 @@ int main(int argc, char* argv[]) {
     // A save cut short by a kill left its temporary, which may hold names and ID numbers; one
     // younger than a minute may belong to a save of a program that just ended.
     lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
-    if (demo) {
-        if (!demo->WaitUntilStarted()) {
+    std::unique_ptr<lunvex::DemoService> demo;
+    if (demoMode) {
+        demo = std::make_unique<lunvex::DemoService>();
+        if (!demo->Start()) {
             std::fputs("lunvex: the demo service could not be started\n", stderr);
             return 1;
         }
