@@ -51,39 +51,50 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kShown = "shown\n";
 
-// Notes the window's first paint.
-class PaintWatch : public QObject {
+[[noreturn]] void ReportShown() {
+    std::fputs(kShown, stdout);
+    std::fflush(stdout);
+    std::quick_exit(0);
+}
+
+// Reports at the window's first paint, from an event posted then: it runs once that frame has
+// been drawn and flushed, before anything that main leaves until after the first paint (that is
+// posted later, from the same paint).
+class FirstFrameReport : public QObject {
 public:
-    explicit PaintWatch(QWidget& window) : window_(window) { window.installEventFilter(this); }
-    bool Painted() const { return painted_; }
+    explicit FirstFrameReport(QWidget& window) : window_(window) {
+        window.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        painted_ = painted_ || (watched == &window_ && event->type() == QEvent::Paint);
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
+                        ReportShown();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
 private:
     QWidget& window_;
-    bool painted_ = false;
 };
 
 // Runs the event loop until the window is on screen and drawn, then says so on standard output
 // and ends.
 [[noreturn]] void ReportWhenExposed(QWidget& window) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    const PaintWatch paint(window);
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed() ||
-           !paint.Painted()) {
-        if (Clock::now() > deadline) {
-            std::fputs("the window never came on screen\n", stderr);
-            std::quick_exit(1);
-        }
+    const FirstFrameReport report(window);
+    while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    std::fputs(kShown, stdout);
-    std::fflush(stdout);
-    std::quick_exit(0);
+    std::fputs("the window never came on screen\n", stderr);
+    std::quick_exit(1);
 }
 
 [[noreturn]] void PlainWindow(int argc, char** argv) {
