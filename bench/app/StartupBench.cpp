@@ -1,6 +1,8 @@
 // From a process's start to its first window on screen: the demo's start (its service with the
 // loopback certificate, the process's state and the main window with the demo account, the steps
 // lunvex's main takes for --demo) next to a plain Qt window, each in a fresh process, in turns.
+// The span ends when the window has been exposed and drawn, the demo service serving; what main
+// leaves until after the first paint (the station list's refresh) is left out, as it is there.
 //   app_startup_bench [RUNS]   (default 10 of each)
 // The figure is the ratio of the medians; the children run on the offscreen platform unless
 // another is set, with their settings and caches in a temporary folder.
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +36,7 @@
 #include "grab/GrabSettingsFile.h"
 #include "net/HttpExchange.h"
 #include "ui/AppState.h"
+#include "ui/FirstPaint.h"
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
@@ -46,19 +50,50 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kShown = "shown\n";
 
-// Runs the event loop until the window is on screen, then says so on standard output and ends.
-[[noreturn]] void ReportWhenExposed(QWidget& window) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-        if (Clock::now() > deadline) {
-            std::fputs("the window never came on screen\n", stderr);
-            std::quick_exit(1);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+[[noreturn]] void ReportShown() {
     std::fputs(kShown, stdout);
     std::fflush(stdout);
     std::quick_exit(0);
+}
+
+// Reports at the window's first paint, from an event posted then: it runs once that frame has
+// been drawn and flushed, before anything that main leaves until after the first paint (that is
+// posted later, from the same paint).
+class FirstFrameReport : public QObject {
+public:
+    explicit FirstFrameReport(QWidget& window) : window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
+                        ReportShown();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Runs the event loop until the window is on screen and drawn, then says so on standard output
+// and ends.
+[[noreturn]] void ReportWhenExposed(QWidget& window) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const FirstFrameReport report(window);
+    while (Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::fputs("the window never came on screen\n", stderr);
+    std::quick_exit(1);
 }
 
 [[noreturn]] void PlainWindow(int argc, char** argv) {
@@ -90,10 +125,6 @@ constexpr const char* kShown = "shown\n";
         (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/lunvex-demo")
             .toStdString();
     state->client.UseKeptStationTable(stationFolder);
-    auto* stationRefresh = new std::jthread([&client = state->client, stationFolder] {
-        lunvex::RefreshStationsInUse(client, stationFolder);
-    });
-    (void)stationRefresh;  // left running, as main's is until the process ends
     state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
     state->away = std::make_shared<lunvex::AwayNotifier>(
         lunvex::UnfinishedOrderQuery(state->client),
@@ -101,6 +132,12 @@ constexpr const char* kShown = "shown\n";
     auto* window = lunvex::OpenMainWindow(*state);
     lunvex::ShowDemoAccount(*window, *demo);
     window->show();
+    // As in main: the refresh starts once the window is drawn, and is left running until the
+    // process ends.
+    lunvex::RunAfterFirstPaint(*window, [&client = state->client, stationFolder] {
+        new std::jthread(
+            [&client, stationFolder] { lunvex::RefreshStationsInUse(client, stationFolder); });
+    });
     demo.release();  // ended with the process, as in main
     ReportWhenExposed(*window);
 }
@@ -140,9 +177,14 @@ double TimeToWindow(const char* self, const char* kind) {
     return ok ? ms : -1;
 }
 
-double Median(std::vector<double> values) {
+// The value a fraction `at` (0 to 1) of the way through the sorted values.
+double Quantile(std::vector<double> values, double at) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+double Median(const std::vector<double>& values) {
+    return Quantile(values, 0.5);
 }
 
 }  // namespace
@@ -189,6 +231,9 @@ int main(int argc, char** argv) {
     }
     const double plainMedian = Median(plain);
     const double demoMedian = Median(demo);
+    std::printf("quartiles: plain window %.1f / %.1f ms, --demo window %.1f / %.1f ms\n",
+                Quantile(plain, 0.25), Quantile(plain, 0.75), Quantile(demo, 0.25),
+                Quantile(demo, 0.75));
     std::printf("median: plain window %.1f ms, --demo window %.1f ms, ratio %.2f\n", plainMedian,
                 demoMedian, demoMedian / plainMedian);
     return 0;

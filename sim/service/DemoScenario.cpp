@@ -12,6 +12,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kDays = 30;
+// The demo account lives for one run on loopback, its password shown beside the sign-in: a
+// tenth of the service's digest cost, checked the same way, keeps the demo's start short.
+constexpr int kDemoHashIterations = PasswordHash::kDefaultIterations / 10;
 
 struct DemoTrain {
     const char* code;
@@ -144,7 +147,7 @@ void AddHistory(Service& service, const std::string& userName,
 DemoAccount LoadDemoScenario(Service& service) {
     DemoAccount account{"demo", "demo" + RandomDigits(6)};
     const std::vector<Passenger> passengers = DemoPassengers();
-    service.AddAccount(account.userName, account.password, passengers);
+    service.AddAccount(account.userName, account.password, passengers, kDemoHashIterations);
     AddTrains(service);
     AddHistory(service, account.userName, passengers);
     // A query limit that a grab at the default pace (five queries a second per worker, a

@@ -7,12 +7,12 @@
 namespace lunvex::sim {
 namespace {
 
-constexpr int kIterations = 10000;
 constexpr std::size_t kBytes = 32;
 
 }  // namespace
 
-PasswordHash::PasswordHash(std::string_view password) : salt_(16, '\0') {
+PasswordHash::PasswordHash(std::string_view password, int iterations)
+    : salt_(16, '\0'), iterations_(iterations) {
     RAND_bytes(reinterpret_cast<unsigned char*>(salt_.data()), static_cast<int>(salt_.size()));
     digest_ = Digest(password);
 }
@@ -21,7 +21,7 @@ std::string PasswordHash::Digest(std::string_view password) const {
     std::string digest(kBytes, '\0');
     PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                       reinterpret_cast<const unsigned char*>(salt_.data()),
-                      static_cast<int>(salt_.size()), kIterations, EVP_sha256(),
+                      static_cast<int>(salt_.size()), iterations_, EVP_sha256(),
                       static_cast<int>(digest.size()),
                       reinterpret_cast<unsigned char*>(digest.data()));
     return digest;

@@ -1,5 +1,7 @@
 #pragma once
-// Account passwords are kept only as salted PBKDF2-SHA256 digests.
+// Account passwords are kept only as salted PBKDF2-SHA256 digests. The iteration count is the
+// account's: the service's own accounts take the default, a throwaway account (the demo's, made
+// afresh for each run on loopback) may take fewer, and is checked the same way.
 
 #include <string>
 #include <string_view>
@@ -8,8 +10,11 @@ namespace lunvex::sim {
 
 class PasswordHash {
 public:
+    static constexpr int kDefaultIterations = 10000;
+
     PasswordHash() = default;
-    explicit PasswordHash(std::string_view password);  // with a fresh random salt
+    // With a fresh random salt.
+    explicit PasswordHash(std::string_view password, int iterations = kDefaultIterations);
 
     bool Matches(std::string_view password) const;
 
@@ -17,6 +22,7 @@ private:
     std::string Digest(std::string_view password) const;
 
     std::string salt_;
+    int iterations_ = kDefaultIterations;
     std::string digest_;
 };
 

@@ -334,8 +334,8 @@ void Service::OrderStepFailed(Exchange& exchange, const std::string& message) {
 // Control
 
 void Service::AddAccount(const std::string& userName, const std::string& password,
-                         const std::vector<Passenger>& passengers) {
-    PasswordHash hash(password);  // derived before taking the lock
+                         const std::vector<Passenger>& passengers, int hashIterations) {
+    PasswordHash hash(password, hashIterations);  // derived before taking the lock
     std::lock_guard lock(mutex_);
     accounts_[userName] = Account{userName, std::move(hash), passengers, 0, std::nullopt};
 }

@@ -17,6 +17,7 @@
 #include "sim/service/Captcha.h"
 #include "sim/service/FaultTable.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/PasswordHash.h"
 #include "sim/service/QrCodes.h"
 #include "sim/service/QueryLimiter.h"
 #include "sim/service/RequestLog.h"
@@ -37,8 +38,10 @@ public:
     // The reply, its Date header on the service's clock.
     HttpReply Handle(const HttpRequest& request);
 
+    // `hashIterations`: the cost of the password's digest (PasswordHash.h).
     void AddAccount(const std::string& userName, const std::string& password,
-                    const std::vector<Passenger>& passengers);
+                    const std::vector<Passenger>& passengers,
+                    int hashIterations = PasswordHash::kDefaultIterations);
     std::vector<int> CaptchaCells(std::string_view cookies) const;
     bool IsSignedIn(std::string_view cookies) const;
     // Ends the session of `cookies` as the service does after its idle time; false when there is

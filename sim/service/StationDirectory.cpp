@@ -50,6 +50,10 @@ std::string ToGbk(const std::string& utf8) {
 
 StationDirectory::StationDirectory() {
     std::string_view table = lunvex::StationTable;
+    const auto lines = static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) + 1;
+    entries_.reserve(lines);
+    nameByCode_.reserve(lines);
+    codeByName_.reserve(lines);
     while (!table.empty()) {
         const std::size_t end = table.find("\r\n");
         std::array<std::string_view, 6> fields;

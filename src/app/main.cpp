@@ -23,6 +23,7 @@
 #include "net/HttpExchange.h"
 #include "net/ServiceSettings.h"
 #include "ui/AppState.h"
+#include "ui/FirstPaint.h"
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
@@ -123,14 +124,13 @@ int main(int argc, char* argv[]) {
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     state->profileFolder = profileFolder;
-    // The station list kept from an earlier run; a newer one is fetched in the background and
-    // used as soon as it is kept. Neither waits for the network nor holds up the first query.
+    // The station list kept from an earlier run; a newer one is fetched in the background, once
+    // the window is on screen, and used as soon as it is kept. Neither waits for the network nor
+    // holds up the first query.
     const std::string stationFolder =
         lunvex::KeptStationListFolder(settings.serviceBaseUrl, demoMode);
     state->client.UseKeptStationTable(stationFolder);
-    std::jthread stationRefresh([&client = state->client, stationFolder] {
-        lunvex::RefreshStationsInUse(client, stationFolder);
-    });
+    std::jthread stationRefresh;
     state->secrets = std::make_shared<lunvex::KeychainSecretStore>();
     state->away = std::make_shared<lunvex::AwayNotifier>(
         lunvex::UnfinishedOrderQuery(state->client),
@@ -143,6 +143,10 @@ int main(int argc, char* argv[]) {
     }
     lunvex::EndProcessWhenClosed(*window);
     window->show();
+    lunvex::RunAfterFirstPaint(*window, [&stationRefresh, &client = state->client, stationFolder] {
+        stationRefresh = std::jthread(
+            [&client, stationFolder] { lunvex::RefreshStationsInUse(client, stationFolder); });
+    });
     if (withoutLock) {
         QTimer::singleShot(0, window, [window, profileFolder] {
             lunvex::ShowMessage(

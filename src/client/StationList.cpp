@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "util/TextOps.h"
@@ -12,7 +13,7 @@ namespace lunvex {
 
 namespace {
 
-int ParseIndex(const std::string& text) {
+int ParseIndex(std::string_view text) {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -55,17 +56,26 @@ namespace {
 constexpr std::size_t kClassicFields = 6;
 constexpr std::size_t kCurrentFields = 11;
 
-// Every "|" field, empty ones at either end included.
-std::vector<std::string> FieldsOf(std::string_view line) {
-    std::vector<std::string> fields;
-    while (true) {
+// Every "|" field of a station line (six or eleven, empty ones at either end included).
+std::array<std::string_view, kCurrentFields> FieldsOf(std::string_view line) {
+    std::array<std::string_view, kCurrentFields> fields{};
+    for (std::string_view& field : fields) {
         const std::size_t bar = line.find('|');
-        fields.emplace_back(line.substr(0, bar));
+        field = line.substr(0, bar);
         if (bar == std::string_view::npos) {
-            return fields;
+            break;
         }
         line.remove_prefix(bar + 1);
     }
+    return fields;
+}
+
+// The lines of a table joined by CR LF; each call takes the next one off `table`.
+std::string_view NextLine(std::string_view& table) {
+    const std::size_t end = table.find("\r\n");
+    const std::string_view line = table.substr(0, end);
+    table = end == std::string_view::npos ? std::string_view() : table.substr(end + 2);
+    return line;
 }
 
 bool IsChineseName(const std::string& name) {
@@ -84,20 +94,32 @@ bool IsStationLine(std::string_view line) {
 
 std::vector<StationRecord> ParseStationTable(std::string_view table) {
     std::vector<StationRecord> stations;
-    for (const std::string& line : SplitText(table, "\r\n")) {
+    stations.reserve(StationTableLineCount(table));
+    while (!table.empty()) {
+        const std::string_view line = NextLine(table);
         if (!IsStationLine(line)) {
             continue;
         }
-        std::vector<std::string> fields = FieldsOf(line);
-        StationRecord station{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                              std::move(fields[3]), std::move(fields[4]), ParseIndex(fields[5])};
-        if (fields.size() == kCurrentFields) {
-            station.cityCode = std::move(fields[6]);
-            station.cityName = std::move(fields[7]);
-        }
-        stations.push_back(std::move(station));
+        const auto fields = FieldsOf(line);
+        StationRecord& station = stations.emplace_back(
+            StationRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
+                          std::string(fields[3]), std::string(fields[4]), ParseIndex(fields[5])});
+        station.cityCode = fields[6];
+        station.cityName = fields[7];
     }
     return stations;
+}
+
+std::size_t StationTableLineCount(std::string_view table) {
+    if (table.empty()) {
+        return 0;
+    }
+    std::size_t lines = 1;
+    for (std::size_t at = table.find("\r\n"); at != std::string_view::npos;
+         at = table.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return table.ends_with("\r\n") ? lines - 1 : lines;
 }
 
 bool HasMostlyChineseNames(const std::vector<StationRecord>& stations) {

@@ -14,6 +14,9 @@ namespace lunvex {
 // six, the city's code and name, three more kept by the service for itself). Lines of any other
 // shape are skipped. A sixth field that is not a number gives index 0.
 std::vector<StationRecord> ParseStationTable(std::string_view table);
+// The number of lines of `table` (lines joined by CR LF, empty ones included, a last CR LF
+// ending the last line).
+std::size_t StationTableLineCount(std::string_view table);
 // Whether `line` has one of the two shapes ParseStationTable reads.
 bool IsStationLine(std::string_view line);
 // Whether the stations' names are mostly (nine in ten or more) Chinese characters through and

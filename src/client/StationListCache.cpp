@@ -26,11 +26,51 @@ constexpr const char* kQueryPagePath = "/otn/leftTicket/init";
 // A list this much shorter than the one in use is taken for a broken one.
 constexpr std::size_t kShortestPercent = 90;
 
-// A table whose lines are mostly of the service's shapes, in UTF-8, with mostly Chinese names.
-bool IsReadableTable(const std::string& table, std::size_t lines) {
-    const std::vector<StationRecord> stations = ParseStationTable(table);
-    return Utf8ToLocal(table) == table && stations.size() * 2 > lines &&
-           HasMostlyChineseNames(stations);
+// The stations of a table whose lines are mostly of the service's shapes, in UTF-8, with mostly
+// Chinese names; none for any other table.
+std::optional<std::vector<StationRecord>> ReadableStations(const std::string& table,
+                                                           std::size_t lines) {
+    if (Utf8ToLocal(table) != table) {
+        return std::nullopt;
+    }
+    std::vector<StationRecord> stations = ParseStationTable(table);
+    if (stations.size() * 2 <= lines || !HasMostlyChineseNames(stations)) {
+        return std::nullopt;
+    }
+    return stations;
+}
+
+// The table of a station list script and its stations, read once.
+struct ScriptTable {
+    std::string table;
+    std::vector<StationRecord> stations;
+};
+
+std::optional<ScriptTable> ReadScriptTable(std::string_view script) {
+    const std::size_t open = script.find("'@");
+    const std::size_t close = script.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) {
+        return std::nullopt;
+    }
+    std::string_view list = script.substr(open + 2, close - open - 2);
+    std::string table;
+    table.reserve(list.size() +
+                  static_cast<std::size_t>(std::count(list.begin(), list.end(), '@')));
+    std::size_t entries = 0;
+    while (!list.empty()) {
+        const std::size_t end = list.find('@');
+        const std::string_view entry = list.substr(0, end);
+        ++entries;
+        if (IsStationLine(entry)) {
+            table.append(table.empty() ? "" : "\r\n").append(entry);
+        }
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    std::optional<std::vector<StationRecord>> stations = ReadableStations(table, entries);
+    if (!stations) {
+        return std::nullopt;
+    }
+    return ScriptTable{std::move(table), std::move(*stations)};
 }
 
 QString KeptFilePath(const std::string& folder) {
@@ -82,27 +122,11 @@ std::optional<StationScript> StationScriptOf(std::string_view queryPage) {
 }
 
 std::optional<std::string> StationTableOfScript(std::string_view script) {
-    const std::size_t open = script.find("'@");
-    const std::size_t close = script.rfind('\'');
-    if (open == std::string_view::npos || close <= open + 1) {
+    std::optional<ScriptTable> read = ReadScriptTable(script);
+    if (!read) {
         return std::nullopt;
     }
-    std::string_view list = script.substr(open + 2, close - open - 2);
-    std::string table;
-    std::size_t entries = 0;
-    while (!list.empty()) {
-        const std::size_t end = list.find('@');
-        const std::string_view entry = list.substr(0, end);
-        ++entries;
-        if (IsStationLine(entry)) {
-            table.append(table.empty() ? "" : "\r\n").append(entry);
-        }
-        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-    }
-    if (!IsReadableTable(table, entries)) {
-        return std::nullopt;
-    }
-    return table;
+    return std::move(read->table);
 }
 
 bool IsNewerStationListVersion(std::string_view a, std::string_view b) {
@@ -127,10 +151,13 @@ std::optional<KeptStationTable> ReadKeptStationTable(const std::string& folder) 
     if (lineEnd == std::string::npos || lineEnd == 0) {
         return std::nullopt;
     }
-    KeptStationTable kept{text.substr(0, lineEnd), text.substr(lineEnd + 2)};
-    if (!IsReadableTable(kept.table, SplitText(kept.table, "\r\n").size())) {
+    KeptStationTable kept{text.substr(0, lineEnd), text.substr(lineEnd + 2), {}};
+    std::optional<std::vector<StationRecord>> stations =
+        ReadableStations(kept.table, StationTableLineCount(kept.table));
+    if (!stations) {
         return std::nullopt;
     }
+    kept.stations = std::move(*stations);
     return kept;
 }
 
@@ -172,18 +199,18 @@ StationListRefresh RefreshStationList(const std::string& baseUrl, const std::str
     if (script.failure != TransferFailure::None) {
         return StationListRefresh::Unreachable;
     }
-    const std::optional<std::string> table = StationTableOfScript(script.body);
-    const std::size_t count = table ? ParseStationTable(*table).size() : 0;
+    std::optional<ScriptTable> read = ReadScriptTable(script.body);
+    const std::size_t count = read ? read->stations.size() : 0;
     if (count == 0 || count * 100 < stationsInUse * kShortestPercent) {
         return StationListRefresh::Refused;
     }
-    return Keep(folder, {version, *table}) ? StationListRefresh::Updated
-                                           : StationListRefresh::Refused;
+    return Keep(folder, {version, std::move(read->table), {}}) ? StationListRefresh::Updated
+                                                               : StationListRefresh::Refused;
 }
 
 StationListRefresh RefreshStationsInUse(TicketClient& client, const std::string& folder) {
     const StationListRefresh refresh =
-        RefreshStationList(client.BaseUrl(), folder, client.Stations().size());
+        RefreshStationList(client.BaseUrl(), folder, client.StationCount());
     if (refresh == StationListRefresh::Updated) {
         client.UseKeptStationTable(folder);
     }

@@ -8,16 +8,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "client/Records.h"
 
 namespace lunvex {
 
 class TicketClient;
 
 // A station table in the form ParseStationTable reads (lines of six or eleven "|" fields joined
-// by CR LF) with the service's version of it.
+// by CR LF) with the service's version of it, and its stations once read.
 struct KeptStationTable {
     std::string version;  // "1.9053"
     std::string table;
+    std::vector<StationRecord> stations{};  // as ParseStationTable reads `table`
 };
 
 // The station list script the query page loads: its path and query on the service, and its

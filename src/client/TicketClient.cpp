@@ -11,20 +11,14 @@
 namespace lunvex {
 
 TicketClient::TicketClient(std::string baseUrl, CookieJar& cookieJar)
-    : baseUrl_(std::move(baseUrl)), cookieJar_(cookieJar) {
-    LoadStationList();
-}
-
-void TicketClient::LoadStationList() {
-    UseStations(ParseStationTable(StationTable));
-}
+    : baseUrl_(std::move(baseUrl)), cookieJar_(cookieJar) {}
 
 bool TicketClient::UseKeptStationTable(const std::string& folder) {
-    const std::optional<KeptStationTable> kept = ReadKeptStationTable(folder);
+    std::optional<KeptStationTable> kept = ReadKeptStationTable(folder);
     if (!kept) {
         return false;
     }
-    UseStations(ParseStationTable(kept->table));
+    UseStations(std::move(kept->stations));
     return true;
 }
 
@@ -36,11 +30,19 @@ void TicketClient::UseStations(std::vector<StationRecord> stations) {
 
 std::shared_ptr<const TicketClient::StationTableInUse> TicketClient::CurrentStations() const {
     std::lock_guard lock(stationsMutex_);
+    if (stations_ == nullptr) {
+        // The built-in table, read when first needed: a kept one usually replaces it first.
+        stations_ = std::make_shared<const StationTableInUse>(ParseStationTable(StationTable));
+    }
     return stations_;
 }
 
 std::vector<StationRecord> TicketClient::Stations() const {
     return CurrentStations()->stations;
+}
+
+std::size_t TicketClient::StationCount() const {
+    return CurrentStations()->stations.size();
 }
 
 std::string TicketClient::Post(std::string_view path, const std::string& body,

@@ -34,6 +34,7 @@ public:
     const std::string& BaseUrl() const { return baseUrl_; }
     // A copy of the station table in use.
     std::vector<StationRecord> Stations() const;
+    std::size_t StationCount() const;
     // Uses the station table kept in `folder` (StationListCache.h) instead of the one in use
     // when there is one; false when there is none. Any thread, at any time: work already under
     // way finishes with the table it began with.
@@ -102,8 +103,6 @@ public:
 private:
     friend class QrSignIn;  // its exchanges go through Post and Get
 
-    void LoadStationList();
-
     // One exchange with the shared jar; the reply decoded to local text.
     std::string Post(std::string_view path, const std::string& body, const std::string& headers,
                      TransferFailure* failure = nullptr);
@@ -134,7 +133,8 @@ private:
     void UseStations(std::vector<StationRecord> stations);
 
     mutable std::mutex stationsMutex_;  // guards stations_ (the pointer, not the table)
-    std::shared_ptr<const StationTableInUse> stations_;
+    // None until a table is used or the built-in one is first needed.
+    mutable std::shared_ptr<const StationTableInUse> stations_;
     mutable std::mutex fieldsMutex_;  // guards queryPath_
     std::string queryPath_ = "/otn/leftTicket/query";
     ClockOffsetEstimator serviceClock_;

@@ -28,7 +28,7 @@ constexpr std::array<FaceAliases, 5> kAliases{{
 constexpr std::array<const char*, 4> kCjkFaces{"WenQuanYi Micro Hei", "Noto Sans CJK SC",
                                                "Source Han Sans SC", "Droid Sans Fallback"};
 
-QStringList InstalledCjkFaces() {
+QStringList FindInstalledCjkFaces() {
     const QStringList installed = QFontDatabase::families();
     QStringList faces;
     for (const char* face : kCjkFaces) {
@@ -36,6 +36,12 @@ QStringList InstalledCjkFaces() {
             faces << QString::fromUtf8(face);
         }
     }
+    return faces;
+}
+
+// Looked up once: every form font asks, and the list of installed families is long.
+const QStringList& InstalledCjkFaces() {
+    static const QStringList faces = FindInstalledCjkFaces();
     return faces;
 }
 

@@ -17,6 +17,7 @@
 
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
+#include "ui/FirstPaint.h"
 #include "ui/LogEdit.h"
 #include "ui/MessageBox.h"
 #include "ui/ResultGrid.h"
@@ -98,6 +99,9 @@ void MainWindow::MakeFormPage() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == controls_.captchaPanel && event->type() == QEvent::Show) {
         scrollArea_->ensureWidgetVisible(controls_.captchaPanel, 0, 0);
+    }
+    if (watched == controls_.decorativePicture && event->type() == QEvent::Show) {
+        PaintDecorativePicture();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -202,9 +206,18 @@ void MainWindow::SetCreationMoment(const QDateTime& moment) {
     }
 }
 
+// The picture lies on the grab page, not the first one shown: it is painted when it first
+// shows, or else soon after the window is on screen, and is not waited for by the first frame.
 void MainWindow::ShowDecorativePicture() {
+    controls_.decorativePicture->installEventFilter(this);
+    RunAfterFirstPaint(*this, [this] { PaintDecorativePicture(); });
+}
+
+void MainWindow::PaintDecorativePicture() {
     QLabel* box = controls_.decorativePicture;
-    box->setPixmap(QPixmap::fromImage(PaintTrainLandscape(box->size())));
+    if (box->pixmap().isNull()) {
+        box->setPixmap(QPixmap::fromImage(PaintTrainLandscape(box->size())));
+    }
 }
 
 void MainWindow::OnCreated() {

@@ -69,6 +69,7 @@ private:
     void OnClockTick();     // title clock
     void SetCreationMoment(const QDateTime& moment);
     void ShowDecorativePicture();
+    void PaintDecorativePicture();  // unless painted already
     bool MayCloseWhileGrabbing();
     QString DemoMark() const;
 

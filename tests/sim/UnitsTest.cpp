@@ -8,6 +8,7 @@
 #include "sim/service/BookingKeys.h"
 #include "sim/service/Captcha.h"
 #include "sim/service/FormFields.h"
+#include "sim/service/PasswordHash.h"
 #include "sim/service/QueryLimiter.h"
 #include "sim/service/SeatClasses.h"
 #include "sim/service/ServiceClock.h"
@@ -56,6 +57,27 @@ TEST(CaptchaPicture, AnswerHasOneToThreeCells) {
         EXPECT_TRUE(std::is_sorted(picture.answerCells.begin(), picture.answerCells.end()));
         EXPECT_EQ(picture.png.substr(1, 3), "PNG");
     }
+}
+
+// A digest of any cost takes its own password only: a neighbour, a prefix, an extension or the
+// empty text fail alike, and an account without a digest takes none.
+TEST(PasswordHash, EveryCostTakesOnlyItsOwnPassword) {
+    struct Case {
+        const char* name;
+        int iterations;
+    };
+    const Case cases[] = {{"the service's", PasswordHash::kDefaultIterations},
+                          {"the demo's", PasswordHash::kDefaultIterations / 10},
+                          {"one round", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasswordHash hash("demo123456", c.iterations);
+        EXPECT_TRUE(hash.Matches("demo123456"));
+        for (const char* wrong : {"demo123457", "demo12345", "demo1234567", "", "DEMO123456"}) {
+            EXPECT_FALSE(hash.Matches(wrong)) << wrong;
+        }
+    }
+    EXPECT_FALSE(PasswordHash().Matches(""));
 }
 
 TEST(BrowserDate, ReadsTheServiceDateOfTheText) {

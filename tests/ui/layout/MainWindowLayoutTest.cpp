@@ -453,7 +453,19 @@ TEST_F(MainWindowLayoutTest, DecorativePictureIsPaintedAndFitted) {
     EXPECT_GT(colours.size(), 50);  // a picture, not a flat fill
     const QColor sky = picture.pixelColor(10, 5);
     EXPECT_GT(sky.blue(), sky.red());
-    EXPECT_EQ(Find<QLabel>("图片框2")->pixmap().size(), QSize(344, 206));
+    // Painted once the window is on screen (its page is not the first shown), or when its page
+    // is shown before that.
+    auto* box = Find<QLabel>("图片框2");
+    ASSERT_TRUE(QTest::qWaitFor([box] { return !box->pixmap().isNull(); }));
+    EXPECT_EQ(box->pixmap().size(), QSize(344, 206));
+    AppState otherState{"https://127.0.0.1:9"};
+    MainWindow unshown(otherState);
+    auto* tab = unshown.findChild<QTabWidget*>(QStringLiteral("高级选择夹1"));
+    auto* unshownBox = unshown.findChild<QLabel*>(QStringLiteral("图片框2"));
+    EXPECT_TRUE(unshownBox->pixmap().isNull());
+    tab->setCurrentIndex(1);
+    unshown.show();
+    EXPECT_EQ(unshownBox->pixmap().size(), QSize(344, 206)) << "drawn in the page's first frame";
 }
 
 struct ClockCase {
