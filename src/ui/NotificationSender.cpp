@@ -1,5 +1,6 @@
 #include "ui/NotificationSender.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 #include <thread>
 
@@ -13,11 +14,24 @@ NotificationSender& NotificationSender::Instance() {
 
 NotificationSender::NotificationSender() {
     std::thread([this] { Run(); }).detach();
+    // Run from the application object's destructor, before the bus's global state goes.
+    qAddPostRoutine([] { Instance().End(); });
+}
+
+void NotificationSender::End() {
+    std::unique_lock lock(mutex_);
+    ending_ = true;
+    waiting_.clear();
+    posted_.notify_one();
+    ended_.wait_for(lock, kEndWait, [this] { return stopped_; });
 }
 
 void NotificationSender::Post(std::optional<QDBusConnection> connection, QDBusMessage call) {
     {
         std::lock_guard lock(mutex_);
+        if (ending_) {
+            return;
+        }
         if (waiting_.size() == kMaxWaiting) {
             waiting_.pop_front();
         }
@@ -31,7 +45,12 @@ void NotificationSender::Run() {
         Item item;
         {
             std::unique_lock lock(mutex_);
-            posted_.wait(lock, [this] { return !waiting_.empty(); });
+            posted_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+            if (ending_) {
+                stopped_ = true;
+                ended_.notify_all();
+                return;
+            }
             item = std::move(waiting_.front());
             waiting_.pop_front();
         }
