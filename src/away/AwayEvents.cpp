@@ -31,7 +31,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     AwayMessage message;
     message.fields = {
         {"train", notice.trainCode},
-        {"seatClass", notice.seatClass},
+        {"seatClass", SeatClassWithBerths(notice.seatClass, notice.berths)},
         {"date", notice.travelDate},
         {"from", notice.fromStationName},
         {"to", notice.toStationName},

@@ -46,6 +46,21 @@ std::string_view BerthName(Berth berth) {
     return kHardSleeperBerths.at(static_cast<std::size_t>(berth));
 }
 
+std::string SeatClassWithBerths(std::string_view seatClass, const std::vector<Berth>& berths) {
+    std::vector<Berth> shown;
+    for (const Berth berth : berths) {
+        if (std::find(shown.begin(), shown.end(), berth) == shown.end()) {
+            shown.push_back(berth);
+        }
+    }
+    std::string text(seatClass);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        text += i == 0 ? "(" : "、";
+        text += BerthName(shown[i]);
+    }
+    return shown.empty() ? text : text + ")";
+}
+
 std::optional<Berth> BerthNamed(std::string_view name) {
     const auto found = std::find(kHardSleeperBerths.begin(), kHardSleeperBerths.end(), name);
     if (found == kHardSleeperBerths.end()) {

@@ -35,6 +35,9 @@ enum class Berth { kUpper, kMiddle, kLower };
 // The berth's name as the booking dialog offers it and the row shows it ("下铺").
 std::string_view BerthName(Berth berth);
 std::optional<Berth> BerthNamed(std::string_view name);
+// A class ordered as the order's messages tell it: its name, with the berths wished in brackets,
+// each once, in the order given ("硬卧(下铺、上铺)"); the name alone without berths ("二等座").
+std::string SeatClassWithBerths(std::string_view seatClass, const std::vector<Berth>& berths);
 // The seatDetailType of a queue confirmation: how many upper, middle and lower berths the order
 // asks for, one digit each: "000" without a wish; 上铺 "100", 中铺 "010", 下铺 "001" for one
 // passenger's wish, "101" for an upper and a lower berth of two.

@@ -54,7 +54,8 @@ struct TripBookedElsewhere {
 struct OrderConcluded {
     bool placed = true;
     std::vector<GrabRequest> passengers;
-    std::string seatClass;  // the class ordered, with the party's seat wishes ("二等座(1D)")
+    std::string seatClass;      // the class ordered ("硬卧")
+    std::vector<Berth> berths;  // the berths the party wished in it, in passenger order
 };
 // What the user is told of a concluded order, once its pay deadline is known.
 struct OrderNoticed {

@@ -249,8 +249,9 @@ void GrabWorker::Conclude(const RowState& done, const std::string& seatClass) {
     OrderNotice notice;
     notice.placed = placed;
     notice.trainCode = request.trainCode;
-    notice.seatClass = PartySeatWishText(passengers, seatClass);
-    OrderConcluded concluded{placed, {}, notice.seatClass};
+    notice.seatClass = seatClass;
+    notice.berths = PartyBerths(passengers, seatClass);
+    OrderConcluded concluded{placed, {}, notice.seatClass, notice.berths};
     notice.travelDate = request.travelDate;
     notice.fromStationName = request.from.name;
     notice.toStationName = request.to.name;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/SeatClasses.h"
 #include "grab/GrabRowId.h"
 
 namespace lunvex {
@@ -12,8 +13,9 @@ struct OrderNotice {
     bool placed = true;  // false: the service's answer has to be checked by hand
     std::vector<std::string> passengerNames;
     std::string trainCode;
-    std::string seatClass;   // the class ordered ("二等座")
-    std::string travelDate;  // "yyyy-MM-dd"
+    std::string seatClass;      // the class ordered ("硬卧")
+    std::vector<Berth> berths;  // the berths the party wished in it, in passenger order
+    std::string travelDate;     // "yyyy-MM-dd"
     std::string fromStationName;
     std::string toStationName;
     std::string orderId;          // the order number; empty when none came

@@ -84,25 +84,6 @@ std::vector<Berth> PartyBerths(const std::vector<const GrabPartyMember*>& passen
     return berths;
 }
 
-std::string PartySeatWishText(const std::vector<const GrabPartyMember*>& passengers,
-                              const std::string& seatClass) {
-    std::vector<std::string> shown;
-    for (const Berth berth : PartyBerths(passengers, seatClass)) {
-        const std::string text(BerthName(berth));
-        if (std::find(shown.begin(), shown.end(), text) == shown.end()) {
-            shown.push_back(text);
-        }
-    }
-    if (shown.empty()) {
-        return seatClass;
-    }
-    std::string text = seatClass + "(";
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        text += (i == 0 ? "" : "、") + shown[i];
-    }
-    return text + ")";
-}
-
 std::expected<std::string, std::string> PartyChooseSeats(const std::string& seatTypeCode,
                                                          const std::vector<std::string>& choices) {
     const SeatClass* seatClass = SeatClassOfCode(seatTypeCode);

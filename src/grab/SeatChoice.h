@@ -22,12 +22,6 @@ std::vector<std::string> PartySeatChoices(const std::vector<const GrabPartyMembe
 std::vector<Berth> PartyBerths(const std::vector<const GrabPartyMember*>& passengers,
                                const std::string& seatClass);
 
-// The class ordered as the order's messages tell it: its name, with the berths the party wished
-// in brackets, each once, in passenger order ("硬卧(下铺、上铺)"); seat letters are not shown,
-// since the party's seats are the service's to give around them ("二等座").
-std::string PartySeatWishText(const std::vector<const GrabPartyMember*>& passengers,
-                              const std::string& seatClass);
-
 // The choose_seats text for a party in the class `seatTypeCode`, one row digit and letter per
 // passenger in the order the passengers go on the order. `choices` holds each passenger's choice
 // ("1D"; empty or anything else not a row digit and a letter A-F for none). A passenger keeps

@@ -189,7 +189,7 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
         Screen().OnGrabEvent(OrderRefused{request, OrderStep::kQueueConfirm, "系统繁忙"});
-        Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座"});
+        Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座", {}});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
     EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");

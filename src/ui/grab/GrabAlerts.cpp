@@ -26,7 +26,9 @@ QString Trip(const OrderNotice& notice) {
     return names.join(QStringLiteral("、")) + QStringLiteral("，") + Text(notice.trainCode) +
            QStringLiteral("次 ") + Text(notice.travelDate) + QStringLiteral(" ") +
            Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName) +
-           (notice.seatClass.empty() ? QString() : QStringLiteral(" ") + Text(notice.seatClass));
+           (notice.seatClass.empty()
+                ? QString()
+                : QStringLiteral(" ") + Text(SeatClassWithBerths(notice.seatClass, notice.berths)));
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ QString GrabAlerts::PaymentDueBody(const OrderNotice& notice) {
 
 std::string GrabAlerts::PaymentDueLogLine(const OrderNotice& notice) {
     return "订单即将过期，请尽快支付!订单号：" + notice.orderId + ",日期：" + notice.travelDate +
-           ",车次：" + notice.trainCode + ",席别：" + notice.seatClass + ",支付截止：" +
+           ",车次：" + notice.trainCode + ",席别：" +
+           SeatClassWithBerths(notice.seatClass, notice.berths) + ",支付截止：" +
            notice.payDeadline + "（北京时间）\r\n";
 }
 

@@ -38,7 +38,8 @@ struct LineMaker {
         std::vector<std::string> lines;
         for (const GrabRequest& passenger : e.passengers) {
             lines.push_back(RequestLine(e.placed ? "购票成功!日期：" : "请手动查看购票信息!日期：",
-                                        passenger, ",席别：" + e.seatClass));
+                                        passenger,
+                                        ",席别：" + SeatClassWithBerths(e.seatClass, e.berths)));
         }
         return lines;
     }
