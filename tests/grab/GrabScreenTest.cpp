@@ -257,7 +257,10 @@ TEST_F(GrabScreenTest, StartAndStopButtonsDriveTheEngine) {
     EXPECT_TRUE(StartButton().isEnabled());
     EXPECT_FALSE(StopButton().isEnabled()) << "nothing runs yet";
     StartButton().click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return StartButton().isEnabled(); }));
+    // The lines come from the engine's events, queued to the UI thread: wait for the last one.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return StartButton().isEnabled() && Log().contains(QStringLiteral("抢票列表中已没有"));
+    })) << Log().toStdString();
     EXPECT_EQ(Log(), kWelcomeLine + QStringLiteral("未登录：继续查询，登录后下单\r\n"
                                                    "抢票列表中已没有要抢的车票。\r\n"));
     EXPECT_EQ(Screen().Engine().LiveWorkerCount(), 0);
