@@ -134,13 +134,7 @@ void Service::AuthClient(Exchange& exchange) {
                            .Done());
         return;
     }
-    Session& session = exchange.session;
-    const long long lastUse = session.lastUse;
-    const SysSeconds lastActive = session.lastActive;
-    session = Session{};
-    session.lastUse = lastUse;
-    session.lastActive = lastActive;
-    session.userName = account->first;
+    exchange.session.SignIn(account->first);
     exchange.reply.AddHeader("Set-Cookie", "tk=" + *appTk + "; Path=/otn");
     Json(exchange, JsonObject()
                        .Text("apptk", *appTk)

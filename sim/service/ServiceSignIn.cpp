@@ -77,12 +77,7 @@ void Service::Login(Exchange& exchange) {
         refuse(refusal);
         return;
     }
-    const long long lastUse = session.lastUse;
-    const SysSeconds lastActive = session.lastActive;
-    session = Session{};
-    session.lastUse = lastUse;
-    session.lastActive = lastActive;
-    session.userName = account->first;
+    session.SignIn(account->first);
     Json(exchange,
          Envelope(true, JsonObject().Text("otherMsg", "").Text("loginCheck", "Y").Done(), {}));
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/service/PasswordHash.h"
@@ -59,6 +60,16 @@ struct Session {
     std::string queuedOrder;  // the confirmed order whose number is being polled
     long long lastUse = 0;
     SysSeconds lastActive{};  // service time of the session's latest request
+
+    // Starts afresh, signed in as `user`: what the session held before goes, its idle clock
+    // stays.
+    void SignIn(const std::string& user) {
+        Session fresh;
+        fresh.lastUse = lastUse;
+        fresh.lastActive = lastActive;
+        fresh.userName = user;
+        *this = std::move(fresh);
+    }
 };
 
 struct Order {

@@ -83,11 +83,9 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     // full attempt rarely meets seven clean replies in a row: a reply that is cut, malformed or
     // not the service's fails its step.)
     service.sim.ClearFaults();
-    const auto orderDeadline = std::chrono::steady_clock::now() + 30s;
-    while (service.sim.Orders(testing::SimulatedService::kUserName).empty() &&
-           std::chrono::steady_clock::now() < orderDeadline) {
-        QTest::qWait(100);
-    }
+    // The checks below tell whether an order came.
+    std::ignore = QTest::qWaitFor(
+        [&] { return !service.sim.Orders(testing::SimulatedService::kUserName).empty(); }, 30000);
 
     const auto stopped = std::chrono::steady_clock::now();
     engine->StopGrabbing();
