@@ -1,0 +1,26 @@
+#pragma once
+// A travel date as a date: the day a train leaves, in the service's calendar (China time). Texts
+// are made only where a date meets the wire, a file or the user.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lunvex {
+
+using TravelDate = std::chrono::year_month_day;
+
+// "yyyy-MM-dd", as the service's queries and forms take it and the saved files keep it.
+std::string DateText(TravelDate date);
+// The date of a "yyyy-MM-dd" text (one-digit month and day taken too); nothing for anything
+// else or a day the calendar does not have.
+std::optional<TravelDate> ReadDateText(std::string_view text);
+// "1月28日", as the user is told a date.
+std::string MonthDayText(TravelDate date);
+// The date `days` later (earlier for a negative count).
+TravelDate AddDays(TravelDate date, int days);
+// Whole days from `from` to `to` (negative when `to` is earlier).
+int DaysBetween(TravelDate from, TravelDate to);
+
+}  // namespace lunvex
