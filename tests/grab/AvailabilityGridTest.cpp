@@ -101,9 +101,9 @@ struct CellCase {
 TEST_F(GridFixture, DrawsTheCountsSeenColouredByWhetherTheyCoverTheParty) {
     grid.SetProgress(HolidayProgress());
     const CellCase cells[] = {
-        {0, 0, "无/无", A::kNone}, {0, 1, "无/3", A::kEnough}, {0, 2, "无/有", A::kEnough},
+        {0, 0, "无/无", A::kNone}, {0, 1, "无/1", A::kTooFew}, {0, 2, "无/无", A::kNone},
         {0, 3, "无/无", A::kNone}, {1, 0, "1/无", A::kTooFew}, {1, 1, "有/12", A::kEnough},
-        {1, 2, "无/—", A::kNone},  {1, 3, "", A::kUnseen},     {2, 0, "", A::kUnseen},
+        {1, 2, "无/—", A::kNone},  {1, 3, "", A::kUnseen},     {2, 0, "未开售", A::kUnseen},
     };
     for (const CellCase& cell : cells) {
         SCOPED_TRACE(cell.text.toStdString() + " at " + std::to_string(cell.row) + "," +
@@ -136,7 +136,8 @@ TEST_F(GridFixture, ToolTipNamesEachClassWithItsCountAndWhenItWasSeen) {
               "1月28日 G101\n二等座：1（不足 2 张）\n一等座：无\n" + seen + " 查询所见");
     EXPECT_EQ(at(1, 2).data(Qt::ToolTipRole).toString(),
               "1月28日 G105\n二等座：无\n一等座：无此席别\n" + seen + " 查询所见");
-    EXPECT_EQ(at(2, 1).data(Qt::ToolTipRole).toString(), "1月29日 G103：尚未查到余票");
+    EXPECT_EQ(at(1, 3).data(Qt::ToolTipRole).toString(), "1月28日 G107：尚未查到余票");
+    EXPECT_EQ(at(2, 1).data(Qt::ToolTipRole).toString(), "1月29日 G103：未开售，起售后开始查询");
 }
 
 TEST_F(GridFixture, NewProgressChangesOnlyTheCellsThatMovedInOneGo) {
@@ -173,6 +174,22 @@ TEST_F(GridFixture, NewProgressChangesOnlyTheCellsThatMovedInOneGo) {
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(0).value<QModelIndex>(), at(0, 0));
     EXPECT_EQ(changed.at(1).at(1).value<QModelIndex>(), at(0, 0));
+}
+
+TEST_F(GridFixture, ADateOnSaleAtLastIsQueriedLikeTheOthers) {
+    grid.SetProgress(HolidayProgress());
+    QSignalSpy changed(&grid.Model(), &QAbstractItemModel::dataChanged);
+    JourneyProgress onSale = HolidayProgress();
+    onSale.dates[2].status = AlternativeStatus::kGrabbing;
+    grid.SetProgress(onSale);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), at(2, 0));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), at(2, 3));
+    EXPECT_EQ(at(2, 0).data().toString(), "");
+    onSale.sightings.push_back({Jan(29), "G101", {"有", "有"}, SeenAt(5)});
+    grid.SetProgress(onSale);
+    EXPECT_EQ(at(2, 0).data().toString(), "有/有");
+    EXPECT_EQ(availability(2, 0), A::kEnough);
 }
 
 TEST_F(GridFixture, SightingsOutsideTheJourneyAreLeftOut) {

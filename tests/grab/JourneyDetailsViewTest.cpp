@@ -93,7 +93,7 @@ TEST_F(DetailsFixture, ShowsEachAlternativesStateAndTheGrid) {
                            grabbing, notOnSale, notOnSale, notOnSale, notOnSale}));
     EXPECT_EQ(
         view.Alternatives().topLevelItem(8)->toolTip(static_cast<int>(AlternativeColumn::kState)),
-        "起售时间：1月14日 08:00（北京时间）");
+        "未开售：1月14日 起售\n起售时间：1月14日 08:00（北京时间）");
     EXPECT_EQ(view.StateText(), "抢票中");
     EXPECT_EQ(view.Grid().Model().index(1, 1).data().toString(), "有/12");
 }
@@ -115,8 +115,8 @@ TEST_F(DetailsFixture, AnOrderStopsEveryOtherAlternativeAndMovesOnlyTheirRows) {
               QStringList({stopped, stopped, stopped, stopped, stopped, "已下单：E123456789",
                            stopped, stopped, stopped, stopped, stopped, stopped}));
     EXPECT_EQ(view.StateText(), "已下单：E123456789");
-    // Twelve state texts and the four sale tips of the 29th moved.
-    EXPECT_EQ(moved.count(), 16);
+    // Each row's state text and its tip moved.
+    EXPECT_EQ(moved.count(), 24);
 
     moved.clear();
     view.SetStanding(ordered);

@@ -2,7 +2,8 @@
 // A family's trip home for the holiday as a journey, for the journey views' tests and picture:
 // 张三 (adult) and 李四 (student) on any of 1月27日–1月29日, four trains from 北京南 to 上海虹桥,
 // second class before first; and what grabbing has seen of it a few rounds in: the 27th and the
-// 28th queried (tickets on G103 that day), the 29th not yet on sale.
+// 28th queried (one ticket here and there, then enough on G103 of the 28th, the round that will
+// order), the 29th not yet on sale.
 
 #include <chrono>
 #include <string>
@@ -62,8 +63,8 @@ inline std::chrono::system_clock::time_point SaleOfThe29th() {
 inline JourneyProgress HolidayProgress() {
     JourneyProgress progress;
     progress.sightings = {
-        {Jan(27), "G101", {"无", "无"}, SeenAt(0)}, {Jan(27), "G103", {"无", "3"}, SeenAt(0)},
-        {Jan(27), "G105", {"无", "有"}, SeenAt(0)}, {Jan(27), "G107", {"无", "无"}, SeenAt(0)},
+        {Jan(27), "G101", {"无", "无"}, SeenAt(0)}, {Jan(27), "G103", {"无", "1"}, SeenAt(0)},
+        {Jan(27), "G105", {"无", "无"}, SeenAt(0)}, {Jan(27), "G107", {"无", "无"}, SeenAt(0)},
         {Jan(28), "G101", {"1", "无"}, SeenAt(1)},  {Jan(28), "G103", {"有", "12"}, SeenAt(1)},
         {Jan(28), "G105", {"无", ""}, SeenAt(1)},
     };

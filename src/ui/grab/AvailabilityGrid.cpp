@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +13,8 @@
 namespace lunvex {
 
 namespace {
+
+constexpr int kMaxTableWidth = 720;
 
 QLabel* Swatch(Availability availability, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -39,7 +42,7 @@ AvailabilityGrid::AvailabilityGrid(QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::NoFocus);
     table_->setWordWrap(false);
-    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -88,7 +91,22 @@ void AvailabilityGrid::FitColumns() {
         table_->setColumnWidth(column,
                                std::max(cellWidth, headerMetrics.horizontalAdvance(code)) + 20);
     }
-    table_->updateGeometry();
+    FitTable();
+}
+
+// The table as large as its cells, so that the whole grid shows without scrolling, up to
+// kMaxTableWidth; a wider one scrolls sideways.
+void AvailabilityGrid::FitTable() {
+    const int frame = 2 * table_->frameWidth();
+    const int headerWidth = table_->verticalHeader()->sizeHint().width();
+    const int contentWidth = headerWidth + table_->horizontalHeader()->length() + frame;
+    const int width = std::min(contentWidth, kMaxTableWidth);
+    int height = table_->horizontalHeader()->sizeHint().height() +
+                 table_->verticalHeader()->length() + frame;
+    if (width < contentWidth) {
+        height += table_->horizontalScrollBar()->sizeHint().height();
+    }
+    table_->setFixedSize(width, height);
 }
 
 QWidget* AvailabilityGrid::MakeLegend() {

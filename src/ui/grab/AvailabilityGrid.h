@@ -31,6 +31,7 @@ public:
 
 private:
     void FitColumns();
+    void FitTable();
     QWidget* MakeLegend();
 
     AvailabilityGridModel* model_;  // children

@@ -118,6 +118,13 @@ void AvailabilityGridModel::SetProgress(const JourneyProgress& progress) {
         AddTrainsSeen(progress);
     }
     std::vector<Cell> next(cells_.size());
+    for (std::size_t row = 0; row < dates_.size() && row < progress.dates.size(); ++row) {
+        if (progress.dates[row].status == AlternativeStatus::kNotOnSale) {
+            for (std::size_t column = 0; column < trains_.size(); ++column) {
+                next[row * trains_.size() + column].notOnSale = true;
+            }
+        }
+    }
     for (const SeatSighting& sighting : progress.sightings) {
         const int row = DateRow(sighting.date);
         const int column = TrainColumn(sighting.trainCode);
@@ -127,7 +134,7 @@ void AvailabilityGridModel::SetProgress(const JourneyProgress& progress) {
         Cell& cell =
             next[static_cast<std::size_t>(row) * trains_.size() + static_cast<std::size_t>(column)];
         if (!cell.seen || sighting.seenAt >= cell.seenAt) {
-            cell = {sighting.counts, sighting.seenAt, true};
+            cell = {sighting.counts, sighting.seenAt, true, false};
         }
     }
     int top = rowCount();
@@ -173,7 +180,8 @@ QVariant AvailabilityGridModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             return cell.seen ? QVariant(ColoursOf(availability).background) : QVariant();
         case Qt::ForegroundRole:
-            return cell.seen ? QVariant(ColoursOf(availability).text) : QVariant();
+            return cell.seen || cell.notOnSale ? QVariant(ColoursOf(availability).text)
+                                               : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant(Qt::AlignCenter);
         case kAvailabilityRole:
@@ -225,7 +233,7 @@ Availability AvailabilityGridModel::CellAvailability(const Cell& cell) const {
 
 QString AvailabilityGridModel::CellText(const Cell& cell) const {
     if (!cell.seen) {
-        return {};
+        return cell.notOnSale ? QStringLiteral("未开售") : QString();
     }
     QStringList counts;
     for (const std::string& count : cell.counts) {
@@ -238,7 +246,8 @@ QString AvailabilityGridModel::CellToolTip(const QModelIndex& index, const Cell&
     const QString where = headerData(index.row(), Qt::Vertical).toString() + QLatin1Char(' ') +
                           headerData(index.column(), Qt::Horizontal).toString();
     if (!cell.seen) {
-        return where + QStringLiteral("：尚未查到余票");
+        return where + (cell.notOnSale ? QStringLiteral("：未开售，起售后开始查询")
+                                       : QStringLiteral("：尚未查到余票"));
     }
     QString tip = where;
     for (std::size_t i = 0; i < seatClasses_.size(); ++i) {

@@ -2,7 +2,8 @@
 // Where tickets are, per date (rows) and train (columns) of a journey: the last counts the
 // grab's own queries saw of the journey's wanted classes (JourneyProgress::sightings). Each cell
 // reads the counts in class order ("有/无"), coloured by the best of them: enough for the whole
-// party, some but too few, none; a cell no query saw yet is blank. New progress changes only the
+// party, some but too few, none; a cell no query saw yet is blank, or reads 未开售 while its date
+// waits for its sale. New progress changes only the
 // cells whose counts moved, in one dataChanged.
 
 #include <QAbstractTableModel>
@@ -40,8 +41,8 @@ public:
 
     // A new journey: its dates, trains, classes and party; every cell blank until progress.
     void SetJourney(const GrabJourney& journey);
-    // The counts seen so far. With a departure window, a train seen for the first time adds a
-    // column at the end.
+    // The counts seen so far, and the dates not on sale yet. With a departure window, a train
+    // seen for the first time adds a column at the end.
     void SetProgress(const JourneyProgress& progress);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -58,6 +59,7 @@ private:
         std::vector<std::string> counts;  // empty: not seen
         std::chrono::system_clock::time_point seenAt{};
         bool seen = false;
+        bool notOnSale = false;  // unseen: its date waits for its sale
         friend bool operator==(const Cell&, const Cell&) = default;
     };
 

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
@@ -39,7 +40,8 @@ QTreeWidget* MakeList(const QStringList& headers, QWidget* parent) {
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
-    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->header()->setStretchLastSection(true);
     return list;
 }
@@ -76,11 +78,25 @@ QString SaleToolTip(const AlternativeState& date) {
            QStringLiteral("（北京时间）");
 }
 
-void FitColumns(QTreeWidget& list) {
-    for (int column = 0; column + 1 < list.columnCount(); ++column) {
+// Every column as wide as its texts, the last at least as wide as `widestLast` (it takes what
+// room is left), and the list at least as wide as its columns and as high as its rows.
+void FitToContents(QTreeWidget& list, const QString& widestLast = {}) {
+    int width = 2 * list.frameWidth();
+    const int last = list.columnCount() - 1;
+    for (int column = 0; column <= last; ++column) {
         list.resizeColumnToContents(column);
-        list.setColumnWidth(column, list.columnWidth(column) + 12);
+        int columnWidth = list.columnWidth(column);
+        if (column == last) {
+            columnWidth = std::max(columnWidth, list.fontMetrics().horizontalAdvance(widestLast));
+        }
+        list.setColumnWidth(column, columnWidth + 12);
+        width += columnWidth + 12;
     }
+    list.setMinimumWidth(width);
+    const int rows = list.topLevelItemCount();
+    const int rowHeight = rows > 0 ? list.sizeHintForRow(0) : 0;
+    list.setFixedHeight(list.header()->sizeHint().height() + rows * rowHeight +
+                        2 * list.frameWidth());
 }
 
 }  // namespace
@@ -148,7 +164,7 @@ QString JourneyDetailsView::Summary() const {
 }
 
 QString JourneyDetailsView::StateText() const {
-    return state_->text();
+    return stateText_;
 }
 
 void JourneyDetailsView::FillTravellers() {
@@ -162,7 +178,7 @@ void JourneyDetailsView::FillTravellers() {
                       Text(MaskIdNumber(traveller.passenger.passenger_id_no)));
         item->setText(Column(TravellerColumn::kWish), WishText(traveller));
     }
-    FitColumns(*travellers_);
+    FitToContents(*travellers_);
 }
 
 void JourneyDetailsView::FillAlternatives() {
@@ -190,14 +206,17 @@ void JourneyDetailsView::FillAlternatives() {
             shown_.push_back({d, train.trainCode});
         }
     }
-    FitColumns(*alternatives_);
+    // The widest state an alternative takes: waiting for another journey's order (ten
+    // characters).
+    FitToContents(*alternatives_, Text(AwaitingPaymentText("E123456789")));
 }
 
 // Only the texts that moved are set, so a standing that changes one date redraws one row.
 void JourneyDetailsView::ShowStates(std::chrono::steady_clock::time_point now) {
     const QString journeyState = Text(JourneyStateText(standing_, now));
-    if (state_->text() != journeyState) {
-        state_->setText(journeyState);
+    if (stateText_ != journeyState || state_->text().isEmpty()) {
+        stateText_ = journeyState;
+        state_->setText(QStringLiteral("状态：") + journeyState);
     }
     const int stateColumn = Column(AlternativeColumn::kState);
     for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -209,9 +228,10 @@ void JourneyDetailsView::ShowStates(std::chrono::steady_clock::time_point now) {
         if (item->text(stateColumn) != text) {
             item->setText(stateColumn, text);
         }
-        const QString tip = shown.dateIndex < standing_.progress.dates.size()
-                                ? SaleToolTip(standing_.progress.dates[shown.dateIndex])
-                                : QString();
+        const QString saleTip = shown.dateIndex < standing_.progress.dates.size()
+                                    ? SaleToolTip(standing_.progress.dates[shown.dateIndex])
+                                    : QString();
+        const QString tip = saleTip.isEmpty() ? text : text + QLatin1Char('\n') + saleTip;
         if (item->toolTip(stateColumn) != tip) {
             item->setToolTip(stateColumn, tip);
         }

@@ -54,6 +54,7 @@ private:
     GrabJourney journey_;
     JourneyStanding standing_;
     std::vector<ShownAlternative> shown_;  // one per item of `alternatives_`, in its order
+    QString stateText_;                    // the journey's state, as `state_` shows it
     QLabel* headline_;                     // children, all of them
     QLabel* summary_;
     QLabel* state_;
