@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/service/FaultTable.h"
+#include "sim/service/SaleCalendar.h"
 #include "sim/service/Simulator.h"
 
 namespace {
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "                  [--request-log FILE] [--query-path PATH] [--clock-offset SECONDS]\n"
     "                  [--session-idle MINUTES] [--query-limit N/SECONDS] [--ban SECONDS]\n"
     "                  [--ban-quiet SECONDS] [--stock-lag MS] [--station-list classic|current]\n"
+    "                  [--presale-days N] [--sale-time HH:MM] [--station-sale-time CODE=HH:MM]...\n"
     "  --port N             serve on 127.0.0.1:N (default 0: any free port)\n"
     "  --cert FILE          PEM certificate to serve with (with --key; default: a generated one)\n"
     "  --key FILE           its PEM private key\n"
@@ -59,6 +62,15 @@ constexpr const char* kUsage =
     "  --station-list FORM  classic (station_name.js?station_version=…, six fields an entry;\n"
     "                       the default) or current (station_name_new_v….js, eleven fields:\n"
     "                       the six, the city's code and name, three empty ones)\n"
+    "  --presale-days N     the presale period, counting the day a date opens (default 30):\n"
+    "                       today + N - 1 opens today at its station's sale time\n"
+    "  --sale-time HH:MM    when each day's new date opens for sale, China time (default 00:00)\n"
+    "  --station-sale-time CODE=HH:MM\n"
+    "                       the sale time of the station of that telegraph code; may be given\n"
+    "                       once per station\n"
+    "  Controls while it runs: GET /sim/sale?presaleDays=N&saleTime=HH:MM&station=CODE\n"
+    "                       &date=yyyy-MM-dd, /sim/clock?advance=S (or offset=S),\n"
+    "                       /sim/order/pay?sequenceNo=E…\n"
     "  --help               print this text\n";
 
 struct ProgramOptions {
@@ -156,6 +168,37 @@ std::string SetStockLag(ProgramOptions& options, const std::string& value) {
     return {};
 }
 
+std::string SetPresaleDays(ProgramOptions& options, const std::string& value) {
+    char* end = nullptr;
+    const long days = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || days < 1 || days > 365) {
+        return "\"" + value + "\" is not a number of days (1 to 365)";
+    }
+    options.simulator.presaleDays = static_cast<int>(days);
+    return {};
+}
+
+std::string SetSaleTime(ProgramOptions& options, const std::string& value) {
+    const auto time = lunvex::sim::SaleCalendar::ParseClock(value);
+    if (!time) {
+        return "\"" + value + "\" is not a time of day (HH:MM)";
+    }
+    options.simulator.saleTime = *time;
+    return {};
+}
+
+std::string SetStationSaleTime(ProgramOptions& options, const std::string& value) {
+    const std::size_t equals = value.find('=');
+    const auto time = equals == std::string::npos
+                          ? std::nullopt
+                          : lunvex::sim::SaleCalendar::ParseClock(value.substr(equals + 1));
+    if (equals == 0 || !time) {
+        return "\"" + value + "\" is not a station's sale time (CODE=HH:MM)";
+    }
+    options.simulator.stationSaleTimes[value.substr(0, equals)] = *time;
+    return {};
+}
+
 std::string SetFile(std::string& target, const std::string& value) {
     if (!Readable(value)) {
         return "\"" + value + "\" cannot be read";
@@ -173,6 +216,9 @@ const std::vector<OptionRule>& Rules() {
         {"--ban", SetFirstBan},
         {"--ban-quiet", SetBanQuietSpell},
         {"--stock-lag", SetStockLag},
+        {"--presale-days", SetPresaleDays},
+        {"--sale-time", SetSaleTime},
+        {"--station-sale-time", SetStationSaleTime},
         {"--cert",
          [](ProgramOptions& o, const std::string& v) { return SetFile(o.simulator.certFile, v); }},
         {"--key",

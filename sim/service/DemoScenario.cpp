@@ -11,7 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kDays = 30;
+// The trains of the presale period and of a week beyond it, not yet on sale: a journey can
+// hold dates that open later.
+constexpr int kDays = 30 + 7;
 // The demo account lives for one run on loopback, its password shown beside the sign-in: a
 // tenth of the service's digest cost, checked the same way, keeps the demo's start short.
 constexpr int kDemoHashIterations = PasswordHash::kDefaultIterations / 10;

@@ -81,7 +81,7 @@ HttpReply PageReply(int status) {
 }  // namespace
 
 Service::Service(int presaleDays, std::size_t requestLogLimit)
-    : trains_(stations_), presaleDays_(presaleDays), log_(requestLogLimit) {}
+    : trains_(stations_), sales_(presaleDays), log_(requestLogLimit) {}
 
 const std::map<std::string_view, Service::Route>& Service::Routes() {
     static const std::map<std::string_view, Route> routes = {
@@ -98,6 +98,9 @@ const std::map<std::string_view, Service::Route>& Service::Routes() {
         {"/otn/uamauthclient", {"POST", &Service::AuthClient}},
         {"/sim/qr/scan", {"GET", &Service::PhoneScan}},
         {"/sim/qr/confirm", {"GET", &Service::PhoneConfirm}},
+        {"/sim/sale", {"GET", &Service::SaleControl}},
+        {"/sim/clock", {"GET", &Service::ClockControl}},
+        {"/sim/order/pay", {"GET", &Service::PayControl}},
         {"/otn/leftTicket/query", {"GET", &Service::QueryTickets}},
         {"/otn/leftTicket/init", {"GET", &Service::QueryPage}},
         {"/otn/resources/js/framework/station_name.js", {"GET", &Service::StationListScript}},

@@ -21,6 +21,7 @@
 #include "sim/service/QrCodes.h"
 #include "sim/service/QueryLimiter.h"
 #include "sim/service/RequestLog.h"
+#include "sim/service/SaleCalendar.h"
 #include "sim/service/ServiceClock.h"
 #include "sim/service/ServiceState.h"
 #include "sim/service/StationDirectory.h"
@@ -51,12 +52,21 @@ public:
     void SetSessionIdleLimit(std::chrono::seconds limit);
     void SetPaymentTime(std::chrono::seconds paymentTime);
     std::string DateFromToday(int days) const;
+    // Sale openings (SaleCalendar.h).
+    void SetPresaleDays(int days);
+    void SetSaleTime(std::chrono::minutes afterMidnight);
+    void SetStationSaleTime(const std::string& telecode, std::chrono::minutes afterMidnight);
+    // "yyyy-MM-dd HH:mm:ss", service time; empty for a date that is none.
+    std::string SaleOpening(const std::string& date, const std::string& telecode) const;
     void AdvanceClock(std::chrono::seconds by) { clock_.Advance(by); }
     void SetClockOffset(std::chrono::milliseconds offset) { clock_.SetOffset(offset); }
     void AddTrain(const std::string& date, const std::string& fromTelecode,
                   const std::string& toTelecode, const TrainSpec& train);
     bool SetSeatCount(const std::string& date, const std::string& trainCode,
                       const std::string& seatType, const std::string& count);
+    // Takes every berth of one kind (0 upper, 1 middle, 2 lower) of a sleeper class.
+    bool SellBerths(const std::string& date, const std::string& trainCode,
+                    const std::string& seatType, int berth);
     std::string SeatCount(const std::string& date, const std::string& trainCode,
                           const std::string& seatType);
     void ScheduleSeatChanges(const std::string& date, const std::string& trainCode,
@@ -138,6 +148,11 @@ private:
     void AuthClient(Exchange& exchange);
     void PhoneScan(Exchange& exchange);
     void PhoneConfirm(Exchange& exchange);
+    // Controls for tests of the standalone simulator (/sim/…): sale openings, the clock, payment.
+    void SaleControl(Exchange& exchange);
+    std::string SaleControlRefusal(const FormFields& form) const;
+    void ClockControl(Exchange& exchange);
+    void PayControl(Exchange& exchange);
     // The value of the first cookie of that name in a Cookie header or jar text.
     static std::string CookieValue(std::string_view cookies, std::string_view name);
 
@@ -146,6 +161,10 @@ private:
     std::string TrainText(const Train& train, std::string_view fromQuery,
                           std::string_view toQuery) const;
     std::optional<std::string> QueryRefusal(const FormFields& query) const;
+    // Whether the date's sale has opened at a station one of `trains` leaves from, or, with
+    // none, at the queried station.
+    bool QueryOnSale(std::chrono::sys_days date, std::string_view fromQuery,
+                     const std::vector<const Train*>& trains) const;
     void InitDc(Exchange& exchange);
     TicketInfo TicketInfoFor(const Train& train, const Reservation& reservation,
                              const BookingPage& page) const;
@@ -201,7 +220,7 @@ private:
     int waitPolls_ = 0;
     std::string queryPath_ = "/otn/leftTicket/query";
     std::vector<std::string> formerQueryPaths_;
-    int presaleDays_;
+    SaleCalendar sales_;
     std::chrono::seconds sessionIdleLimit_{std::chrono::minutes(30)};
     std::chrono::seconds paymentTime_{std::chrono::minutes(30)};
     long long useCounter_ = 0;

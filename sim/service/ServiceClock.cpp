@@ -42,6 +42,14 @@ sys_days ServiceClock::Today(int days) const {
     return LocalDay(Now()) + std::chrono::days(days);
 }
 
+sys_days ServiceClock::DateOf(SysSeconds moment) {
+    return LocalDay(moment);
+}
+
+SysSeconds ServiceClock::MomentOf(sys_days date, minutes afterMidnight) {
+    return SysSeconds(date) + afterMidnight - kZone;
+}
+
 std::string ServiceClock::DateText(sys_days date) {
     const year_month_day ymd(date);
     char text[16];

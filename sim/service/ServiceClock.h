@@ -25,6 +25,10 @@ public:
     // Today's date in service time plus `days`.
     std::chrono::sys_days Today(int days = 0) const;
 
+    // The service-time date of a moment, and the moment a service-time date's clock shows
+    // `afterMidnight`.
+    static std::chrono::sys_days DateOf(SysSeconds moment);
+    static SysSeconds MomentOf(std::chrono::sys_days date, std::chrono::minutes afterMidnight);
     static std::string DateText(std::chrono::sys_days date);
     static std::string DateText(SysSeconds moment);      // the service-time date of a moment
     static std::string DateTimeText(SysSeconds moment);  // in service time

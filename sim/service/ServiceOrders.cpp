@@ -107,6 +107,9 @@ std::optional<std::string> Service::BookingKeyRefusal(const FormFields& form) {
     if (train == nullptr || *date < clock_.Today()) {
         return texts::StaleBookingKey;
     }
+    if (!sales_.OnSale(*date, train->fromCode, clock_.Now())) {
+        return texts::OrderNotInPresale;
+    }
     const std::string from = stations_.CodeOf(form.Get("query_from_station_name"));
     const std::string to = stations_.CodeOf(form.Get("query_to_station_name"));
     if (key->date != form.Get("train_date") || !stations_.SameCity(from, train->fromCode) ||

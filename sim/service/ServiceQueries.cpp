@@ -42,6 +42,11 @@ std::string SeatCodes(const Train& train) {
     return codes;
 }
 
+std::string OpeningText(const SaleCalendar& sales, std::string_view telecode) {
+    const auto time = static_cast<int>(sales.SaleTimeOf(telecode).count());
+    return texts::OpensForSaleAt(time / 60, time % 60);
+}
+
 std::string JoinFields(const std::array<std::string, kTrainFields>& fields) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -91,10 +96,21 @@ std::optional<std::string> Service::QueryRefusal(const FormFields& query) const 
         (purpose != "ADULT" && purpose != "0X00")) {
         return texts::BadParameters;
     }
-    if (*date < clock_.Today() || *date >= clock_.Today(presaleDays_)) {
+    if (*date < clock_.Today()) {
         return texts::NotInPresale;
     }
     return std::nullopt;
+}
+
+bool Service::QueryOnSale(std::chrono::sys_days date, std::string_view fromQuery,
+                          const std::vector<const Train*>& trains) const {
+    const SysSeconds now = clock_.Now();
+    if (trains.empty()) {
+        return sales_.OnSale(date, fromQuery, now);
+    }
+    return std::any_of(trains.begin(), trains.end(), [&](const Train* train) {
+        return sales_.OnSale(date, train->fromCode, now);
+    });
 }
 
 void Service::QueryTickets(Exchange& exchange) {
@@ -110,10 +126,15 @@ void Service::QueryTickets(Exchange& exchange) {
     const auto date = *ServiceClock::ParseDate(exchange.form.Get("leftTicketDTO.train_date"));
     const std::string from = exchange.form.Get("leftTicketDTO.from_station");
     const std::string to = exchange.form.Get("leftTicketDTO.to_station");
+    const std::vector<const Train*> trains = trains_.Between(date, from, to);
+    if (!QueryOnSale(date, from, trains)) {
+        Refuse(exchange, texts::NotInPresale);
+        return;
+    }
     std::vector<std::string> results;
     JsonObject names;
     std::vector<std::string> named;
-    for (const Train* train : trains_.Between(date, from, to)) {
+    for (const Train* train : trains) {
         results.push_back(TrainText(stockCache_.Shown(*train, now), from, to));
         for (const std::string& code : {train->fromCode, train->toCode}) {
             if (std::find(named.begin(), named.end(), code) == named.end()) {
@@ -134,11 +155,15 @@ std::string Service::TrainText(const Train& train, std::string_view fromQuery,
                                std::string_view toQuery) const {
     const std::string date = ServiceClock::DateText(train.date);
     std::array<std::string, kTrainFields> fields;
-    if (train.spec.canBuy) {
+    // On its opening day, before its station's sale time, a train is listed but not sold.
+    const bool open = sales_.OnSale(train.date, train.fromCode, clock_.Now());
+    if (train.spec.canBuy && open) {
         fields[0] = keys_.Issue(BookingKey{date, train.spec.code, std::string(fromQuery),
                                            std::string(toQuery), clock_.Now()});
     }
-    fields[1] = train.spec.canBuy ? "预订" : "暂停发售";
+    fields[1] = !train.spec.canBuy ? "暂停发售"
+                : open             ? "预订"
+                                   : OpeningText(sales_, train.fromCode);
     fields[2] = train.spec.trainNo;
     fields[3] = train.spec.code;
     fields[4] = fields[6] = train.fromCode;
@@ -146,7 +171,7 @@ std::string Service::TrainText(const Train& train, std::string_view fromQuery,
     fields[8] = train.spec.departTime;
     fields[9] = train.spec.arriveTime;
     fields[10] = train.spec.duration;
-    fields[11] = train.spec.canBuy ? "Y" : "N";
+    fields[11] = !train.spec.canBuy ? "N" : open ? "Y" : "IS_TIME_NOT_BUY";
     fields[12] = TrainTable::TicketCode(train);
     fields[13] = CompactDate(train.date);
     fields[14] = "3";

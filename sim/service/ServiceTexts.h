@@ -21,7 +21,17 @@ inline constexpr const char* AccountLocked =
 inline std::string WrongPassword(int triesLeft) {
     return "密码输入错误，您还有" + std::to_string(triesLeft) + "次机会！";
 }
+// A query for a date before its sale opens or after it has passed (the query's text is fixed),
+// and an order request for a train whose date is not on sale. Neither names the presale period;
+// should the service be seen to, these two are the place to add it.
 inline constexpr const char* NotInPresale = "选择的查询日期不在预售日期范围内";
+inline constexpr const char* OrderNotInPresale = "您选择的乘车日期不在预售期内";
+// What a train's row shows in place of 预订 on the day its date opens, before the sale time of
+// its station: "08点30分起售".
+inline std::string OpensForSaleAt(int hour, int minute) {
+    const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return two(hour) + "点" + two(minute) + "分起售";
+}
 inline constexpr const char* BadParameters = "参数错误";
 inline constexpr const char* UnfinishedOrder =
     "您还有未处理的订单，请您到<a href=\"../queryOrder/initNoComplete\">[未完成订单]</a>进行处理!";

@@ -28,6 +28,10 @@ public:
         service_.SetSessionIdleLimit(options_.sessionIdleLimit);
         service_.SetPaymentTime(options_.paymentTime);
         service_.SetStockLag(options_.stockLag);
+        service_.SetSaleTime(options_.saleTime);
+        for (const auto& [telecode, time] : options_.stationSaleTimes) {
+            service_.SetStationSaleTime(telecode, time);
+        }
         if (options_.scenario == "demo" || options_.scenario == "query-moved") {
             demo_ = LoadDemoScenario(service_);
         }
@@ -143,6 +147,28 @@ std::string Simulator::CaptchaAnswerFor(const std::vector<int>& cells) {
 
 std::string Simulator::DateFromToday(int days) const {
     return impl_->service_.DateFromToday(days);
+}
+
+bool Simulator::SellBerths(const std::string& date, const std::string& trainCode,
+                           const std::string& seatType, SleeperBerth berth) {
+    return impl_->service_.SellBerths(date, trainCode, seatType, static_cast<int>(berth));
+}
+
+void Simulator::SetPresaleDays(int days) {
+    impl_->service_.SetPresaleDays(days);
+}
+
+void Simulator::SetSaleTime(std::chrono::minutes afterMidnight) {
+    impl_->service_.SetSaleTime(afterMidnight);
+}
+
+void Simulator::SetStationSaleTime(const std::string& telecode,
+                                   std::chrono::minutes afterMidnight) {
+    impl_->service_.SetStationSaleTime(telecode, afterMidnight);
+}
+
+std::string Simulator::SaleOpening(const std::string& date, const std::string& telecode) const {
+    return impl_->service_.SaleOpening(date, telecode);
 }
 
 void Simulator::AdvanceClock(std::chrono::seconds by) {

@@ -45,6 +45,8 @@ struct Passenger {
     std::string email{};
 };
 
+enum class SleeperBerth { kUpper, kMiddle, kLower };
+
 struct TrainSpec {
     std::string code{};        // station_train_code, e.g. "G101"
     std::string trainNo{};     // the service's internal number; empty: made from the code
@@ -157,7 +159,13 @@ public:
         std::string keyFile{};
         std::string scenario{};  // "" (empty service), "demo" or "query-moved" (the demo with
                                  // the query at /otn/leftTicket/queryT)
-        int presaleDays = 30;    // dates from today to today + presaleDays - 1 can be queried
+        // Sale openings: the presale period counts the day a date opens, so after the sale
+        // time the dates from today to today + presaleDays - 1 are on sale, and today +
+        // presaleDays - 1 opened today at the sale time (China time) of the station its train
+        // leaves from: the station's own in stationSaleTimes, else saleTime.
+        int presaleDays = 30;                                            // 1 to 365
+        std::chrono::minutes saleTime{0};                                // after midnight
+        std::map<std::string, std::chrono::minutes> stationSaleTimes{};  // by telecode
         std::size_t requestLogLimit = 20000;  // oldest entries are dropped beyond this
         std::string requestLogFile{};         // also appends one line per request here; empty: none
         std::string queryPath{};  // the query's path from the start; empty: the scenario's
@@ -228,8 +236,20 @@ public:
 
     // Service dates, "yyyy-MM-dd": today plus `days`.
     std::string DateFromToday(int days) const;
-    // Moves service time forward (orders expire, booking keys go stale); schedules of seat
-    // changes keep running on real time.
+    // Sale openings (Options::presaleDays, saleTime, stationSaleTimes). Before a date's opening
+    // at its station, a query for it is refused (选择的查询日期不在预售日期范围内) unless another
+    // station of the queried cities has opened it, a train of that station is listed without a
+    // booking key (its button text "08点30分起售"), and its order request is refused. The
+    // standalone simulator's GET /sim/sale sets the same (ServiceControls.cpp).
+    void SetPresaleDays(int days);
+    void SetSaleTime(std::chrono::minutes afterMidnight);
+    void SetStationSaleTime(const std::string& telecode, std::chrono::minutes afterMidnight);
+    // When `date`'s trains from `telecode` go on sale: "yyyy-MM-dd HH:mm:ss", service time;
+    // empty when the date is none.
+    std::string SaleOpening(const std::string& date, const std::string& telecode) const;
+    // Moves service time forward (orders expire, booking keys go stale, dates open for sale);
+    // schedules of seat changes keep running on real time. The standalone simulator: GET
+    // /sim/clock?advance=S, or ?offset=S for SetClockOffset.
     void AdvanceClock(std::chrono::seconds by);
     // Runs service time `offset` off the machine's clock (positive: ahead), to the millisecond;
     // replaces earlier advances. The replies' Date headers follow this clock.
@@ -244,6 +264,11 @@ public:
                       const std::string& seatType, const std::string& count);
     std::string SeatCount(const std::string& date, const std::string& trainCode,
                           const std::string& seatType) const;
+    // Sells every berth of one kind in a sleeper class of the train ("3" 硬卧, "4" 软卧…), as
+    // other travellers' tickets would; its count text stays. False for no such train or a
+    // class without berths.
+    bool SellBerths(const std::string& date, const std::string& trainCode,
+                    const std::string& seatType, SleeperBerth berth);
     // One change, `after` from now.
     void ScheduleSeatChange(const std::string& date, const std::string& trainCode,
                             const std::string& seatType, const std::string& count,
@@ -260,7 +285,8 @@ public:
     void SetWaitPollsBeforeOrderId(int polls);
     std::vector<OrderInfo> Orders(const std::string& userName) const;
     std::string AddCompletedOrder(const std::string& userName, const CompletedOrderSpec& order);
-    bool PayOrder(const std::string& sequenceNo);  // an unpaid order becomes paid
+    // An unpaid order becomes paid (the standalone simulator: GET /sim/order/pay?sequenceNo=…).
+    bool PayOrder(const std::string& sequenceNo);
     // Test set-up: an unpaid order of the same shape, placed at `order.orderTime` (empty: now)
     // without the order pipeline or its one-unpaid-order rule; its deadline is 30 minutes later.
     std::string AddUnpaidOrder(const std::string& userName, const CompletedOrderSpec& order);

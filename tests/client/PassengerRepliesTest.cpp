@@ -37,6 +37,7 @@ TEST(ReadPassengers, EachPassengerIsReadFromItsOwnObject) {
     EXPECT_EQ(passengers[2].passenger_type_name, "儿童");
 }
 
+// The reply is read as one JSON document: a cut reply is no list at all, not its first part.
 TEST(ReadPassengers, NoPassengersInEmptyOrCutReplies) {
     const std::string whole = fixtures::PassengerReply(
         {{.name = "甲", .sex = "男", .idNo = "1"}, {.name = "乙", .sex = "女", .idNo = "2"}});
@@ -48,9 +49,12 @@ TEST(ReadPassengers, NoPassengersInEmptyOrCutReplies) {
     const Case cases[] = {
         {"empty list", fixtures::PassengerReply({}), 0},
         {"failed transfer", "", 0},
-        {"second passenger cut off", whole.substr(0, whole.find("乙") + 10), 1},
+        {"whole list", whole, 2},
+        {"second passenger cut off", whole.substr(0, whole.find("乙") + 10), 0},
+        {"last brace cut off", whole.substr(0, whole.size() - 1), 0},
         {"brace inside a value",
          R"({"normal_passengers":[{"passenger_name":"a}b{c","passenger_id_no":"9"}]})", 1},
+        {"name that is no string", R"({"normal_passengers":[{"passenger_name":7}]})", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadPassengers(c.reply).size(), c.count) << c.what;
@@ -58,6 +62,27 @@ TEST(ReadPassengers, NoPassengersInEmptyOrCutReplies) {
     EXPECT_EQ(
         ReadPassengers(R"([{"passenger_name":"a}b{c","passenger_id_no":"9"}])")[0].passenger_id_no,
         "9");
+}
+
+// What the load answers: the list, the service's refusal, or an unrecognised reply.
+TEST(ReadPassengersReply, TellsTheListARefusalAndAnUnreadableReplyApart) {
+    const std::string whole = fixtures::PassengerReply({{.name = "甲", .sex = "男", .idNo = "1"}});
+    const auto list = ReadPassengersReply(whole);
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].passenger_name, "甲");
+
+    const auto refused = ReadPassengersReply(fixtures::ErrorReply("用户未登录"));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ServiceErrorKind::kSignedOut);
+    EXPECT_EQ(refused.error().message, "用户未登录");
+
+    for (const std::string& unreadable :
+         {std::string(), whole.substr(0, whole.size() / 2), std::string("<html></html>")}) {
+        const auto read = ReadPassengersReply(unreadable);
+        ASSERT_FALSE(read.has_value()) << unreadable;
+        EXPECT_EQ(read.error().kind, ServiceErrorKind::kUnrecognised) << unreadable;
+    }
 }
 
 // Values are JSON strings: their escapes are read, so a quote or backslash in a name stays in it
@@ -70,24 +95,18 @@ TEST(ReadPassengers, EscapedCharactersInAValueAreRead) {
     EXPECT_EQ(passengers[0].passenger_name, "张\"三\\");
     EXPECT_EQ(passengers[0].passenger_id_no, "7");
     EXPECT_EQ(passengers[0].sex_name, "男");
-}
 
-TEST(InnermostObjects, SkipsObjectsThatHoldObjectsAndQuotedBraces) {
-    using Views = std::vector<std::string_view>;
-    struct Case {
-        const char* text;
-        Views expected;
-    };
-    const Case cases[] = {
-        {R"({"a":{"b":1},"c":[{"d":"}"},{}]})", {R"({"b":1})", R"({"d":"}"})", "{}"}},
-        {R"({"e":"\"{"})", {R"({"e":"\"{"})"}},
-        {R"({"a":1)", {}},
-        {"}}{", {}},
-        {"", {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(InnermostObjects(c.text), c.expected) << c.text;
-    }
+    // In the service's whole reply, the quote does not cut the name or shift the next fields.
+    const std::vector<PassengerRecord> listed = ReadPassengers(
+        R"({"status":true,"data":{"normal_passengers":[{"passenger_name":"Anna \"Jo\" Li",)"
+        R"("sex_name":"女","passenger_id_no":"E1234567"},{"passenger_name":"李四",)"
+        R"("passenger_id_no":"8"}],"dj_passengers":[]},"messages":[]})");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].passenger_name, "Anna \"Jo\" Li");
+    EXPECT_EQ(listed[0].sex_name, "女");
+    EXPECT_EQ(listed[0].passenger_id_no, "E1234567");
+    EXPECT_EQ(listed[1].passenger_name, "李四");
+    EXPECT_EQ(listed[1].sex_name, "");
 }
 
 // Document numbers are shown as the service shows them: the ends only, at least half starred.

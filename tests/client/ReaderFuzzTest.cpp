@@ -149,16 +149,15 @@ protected:
         ASSERT_TRUE(CutFrom(reply, whole.businessCount) && CutFrom(reply, whole.secretStr));
     }
 
+    // Passenger values are decoded JSON strings, as the service's messages are.
     void ReadPassengerList(const std::string& reply) {
-        for (std::string_view object : InnermostObjects(reply)) {
-            ASSERT_GE(object.data(), reply.data());
-            ASSERT_LE(object.data() + object.size(), reply.data() + reply.size());
-            ASSERT_TRUE(object.front() == '{' && object.back() == '}');
-        }
         for (const PassengerRecord& p : ReadPassengers(reply)) {
-            ASSERT_TRUE(CutFrom(reply, p.passenger_name) && CutFrom(reply, p.sex_name) &&
-                        CutFrom(reply, p.passenger_id_no) && CutFrom(reply, p.mobile_no));
+            ASSERT_TRUE(MessageFrom(reply, p.passenger_name) && MessageFrom(reply, p.sex_name) &&
+                        MessageFrom(reply, p.passenger_id_no) && MessageFrom(reply, p.mobile_no));
         }
+        const auto read = ReadPassengersReply(reply);
+        ASSERT_TRUE(read || MessageFrom(reply, read.error().message) ||
+                    read.error().kind == ServiceErrorKind::kUnrecognised);
     }
 
     void ReadPipelineReplies(const std::string& reply) {

@@ -1,5 +1,5 @@
 // Berth wishes of a sleeper order, sent in the queue confirmation's seatDetailType: the service
-// gives the wished berth in 硬卧 and refuses a wish it cannot take.
+// gives the wished berth in 硬卧 and refuses a wish it cannot take or whose berths are sold.
 #include "SimFixture.h"
 #include "sim/service/ServiceTexts.h"
 
@@ -72,6 +72,37 @@ TEST_F(Berths, AWishForASleeperThatTakesNoneIsRefused) {
               std::string("ConfirmSingleForQueue: ") + texts::NoBerthChoice);
     EXPECT_TRUE(sim.Orders(UserName).empty());
     EXPECT_EQ(Attempt(Sleeper("4", std::nullopt)), "成功");
+}
+
+// With every lower berth of the train sold, a wish for one is refused at the queue confirmation
+// and no order is made; a wish for a berth still free is given, and without a wish the order
+// takes a free berth of another kind.
+TEST_F(Berths, AWishForASoldOutBerthIsRefusedAndOthersAreStillGiven) {
+    ASSERT_TRUE(sim.SellBerths(date, "T109", "3", SleeperBerth::kLower));
+    EXPECT_EQ(sim.SeatCount(date, "T109", "3"), "有") << "upper and middle berths are left";
+    SignIn();
+    EXPECT_EQ(Attempt(Sleeper("3", Berth::kLower)),
+              std::string("ConfirmSingleForQueue: ") + texts::NoWishedBerth);
+    EXPECT_NE(ConfirmationBody().find("&seatDetailType=001&"), std::string::npos)
+        << ConfirmationBody();
+    EXPECT_TRUE(sim.Orders(UserName).empty());
+
+    const struct {
+        const char* name;
+        std::optional<Berth> berth;
+        const char* berthName;
+    } cases[] = {{"upper", Berth::kUpper, "上铺"}, {"none", std::nullopt, "铺"}};
+    for (const auto& c : cases) {
+        orderId.clear();
+        ASSERT_EQ(Attempt(Sleeper("3", c.berth)), "成功") << c.name;
+        const OrderInfo order = sim.Orders(UserName).back();
+        const std::string& seat = order.tickets.at(0).seatName;
+        EXPECT_TRUE(seat.ends_with(c.berthName) && !seat.ends_with("下铺"))
+            << c.name << ": " << seat;
+        ASSERT_TRUE(sim.PayOrder(order.sequenceNo));
+    }
+    EXPECT_FALSE(sim.SellBerths(date, "T109", "O", SleeperBerth::kLower)) << "no berths in a seat";
+    EXPECT_FALSE(sim.SellBerths(date, "Z1", "3", SleeperBerth::kLower)) << "no such train";
 }
 
 // The service counts the wished berths against the passengers: more wishes than passengers is a

@@ -417,6 +417,65 @@ TEST_F(Enforcement, OneUnpaidOrderAtATime) {
     EXPECT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
 }
 
+// The rule holds the account, whatever the train and date: an unpaid order of G101 today keeps
+// any other train and date from being ordered; cancelling it, or paying the next one (as the
+// payment page does, through the standalone simulator's /sim/order/pay), lets the next one go.
+TEST_F(Enforcement, AnUnpaidOrderHoldsEveryTrainAndDateUntilCancelledOrPaid) {
+    const std::string later = sim.DateFromToday(5);
+    sim.AddTrain(later, "VNP", "AOH", G101());
+    sim.AddTrain(later, "BJP", "SHH", T109());
+    const auto input = [&](const std::string& day, const std::string& code) {
+        const bool g101 = code == "G101";
+        AttemptInput in{
+            .train = client
+                         ->QueryTicketsForGrab(
+                             {day, {"", g101 ? "VNP" : "BJP"}, {"", g101 ? "AOH" : "SHH"}}, code)
+                         .value_or(TrainRecord{}),
+            .seatType = g101 ? "O" : "3"};
+        if (!g101) {
+            in.from = {"北京", "BJP"};
+            in.to = {"上海", "SHH"};
+        }
+        return in;
+    };
+    const auto order = [&](const std::string& day, const std::string& code) {
+        orderId.clear();
+        return PlaceOrder(*client, day, input(day, code), 3, orderId, token);
+    };
+    SignIn();
+    ASSERT_EQ(order(date, "G101"), "成功");
+    const std::string first = orderId;
+    const std::string held = std::string("SubmitOrderRequest: ") + texts::UnfinishedOrder;
+    const struct {
+        const char* name;
+        std::string day;
+        const char* code;
+    } others[] = {{"same train, another date", later, "G101"},
+                  {"another train, same date", date, "T109"},
+                  {"another train and date", later, "T109"}};
+    for (const auto& c : others) {
+        EXPECT_EQ(order(c.day, c.code), held) << c.name;
+    }
+    ASSERT_EQ(sim.Orders(UserName).size(), 1u);
+
+    ASSERT_EQ(Outcome(client->CancelOrder(first)), "成功");
+    ASSERT_EQ(order(later, "T109"), "成功");
+    const std::string second = orderId;
+    EXPECT_EQ(order(date, "G101"), held);
+    const auto pay = [&](const std::string& number) {
+        return HttpExchange({.url = sim.BaseUrl() + "/sim/order/pay?sequenceNo=" + number}).body;
+    };
+    EXPECT_EQ(pay(second), R"({"paid":true})");
+    EXPECT_EQ(pay(second), R"({"paid":false})") << "paid already";
+    EXPECT_EQ(pay(first), R"({"paid":false})") << "cancelled";
+    EXPECT_EQ(order(later, "G101"), "成功");
+    const std::vector<OrderInfo> orders = sim.Orders(UserName);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0].state, "cancelled");
+    EXPECT_EQ(orders[1].state, "paid");
+    EXPECT_EQ(orders[2].state, "unpaid");
+}
+
 TEST_F(Enforcement, OrdersCanBeCancelledOnlyByTheirAccount) {
     sim.AddAccount("other", "secret", {AccountPassengers()[1]});
     SignIn();

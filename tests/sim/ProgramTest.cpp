@@ -172,7 +172,8 @@ TEST(Program, RefusesUnknownOptions) {
           QStringList{"--verbose"}, QStringList{"--port", "70000"},
           QStringList{"--clock-offset", "soon"}, QStringList{"--clock-offset", "1e9"},
           QStringList{"--session-idle", "0"}, QStringList{"--session-idle", "half"},
-          QStringList{"--station-list", "new"}}) {
+          QStringList{"--station-list", "new"}, QStringList{"--presale-days", "0"},
+          QStringList{"--sale-time", "8:30"}, QStringList{"--station-sale-time", "08:30"}}) {
         QProcess program;
         program.start(LUNVEX_SIM_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForFinished(10000));
@@ -203,6 +204,10 @@ TEST(Program, MistakesNameTheOptionOrFileInOneLine) {
         {{"--ban", "0"}, "--ban"},
         {{"--ban-quiet", "0"}, "--ban-quiet"},
         {{"--stock-lag", "-1"}, "--stock-lag"},
+        {{"--presale-days", "366"}, "--presale-days"},
+        {{"--sale-time", "24:00"}, "--sale-time"},
+        {{"--station-sale-time", "=08:30"}, "--station-sale-time"},
+        {{"--station-sale-time", "VNP=noon"}, "--station-sale-time"},
     };
     for (const auto& c : cases) {
         QProcess program;
@@ -223,7 +228,8 @@ TEST(Program, HelpListsEveryOption) {
     const QString usage = QString::fromUtf8(program.readAllStandardOutput());
     for (const char* option :
          {"--port", "--cert", "--key", "--scenario", "--fault", "--request-log", "--query-path",
-          "reply-lost", "--query-limit", "--ban", "--ban-quiet", "--stock-lag"}) {
+          "reply-lost", "--query-limit", "--ban", "--ban-quiet", "--stock-lag", "--presale-days",
+          "--sale-time", "--station-sale-time", "/sim/sale", "/sim/clock", "/sim/order/pay"}) {
         EXPECT_TRUE(usage.contains(option)) << option;
     }
 }
@@ -260,6 +266,31 @@ TEST(Program, FaultsQueryPathAndRequestLogFromTheCommandLine) {
     EXPECT_EQ(lines[0], "POST /otn/login/checkUser _json_att=");
     EXPECT_EQ(lines[2], "GET /otn/leftTicket/query?purpose_codes=ADULT");
     std::filesystem::remove(logFile);
+}
+
+// The sale openings of the command line, as the running simulator reports them: the period
+// counts the opening day, a station's own sale time stands before the common one.
+TEST(Program, SaleOpeningsFromTheCommandLine) {
+    QProcess program;
+    program.start(LUNVEX_SIM_PROGRAM,
+                  {"--presale-days", "15", "--sale-time", "08:30", "--station-sale-time",
+                   "VNP=09:15", "--station-sale-time=BJP=13:00"});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto banner = ReadBanner(program);
+    ASSERT_TRUE(banner.contains("URL") && banner.contains("CA file"));
+    const auto opening = [&](const std::string& station) {
+        const Fetched reply =
+            Fetch(banner.at("CA file"),
+                  {.url = banner.at("URL") + "/sim/sale?date=2030-06-15&station=" + station});
+        const std::string key = "\"opensAt\":\"";
+        const std::size_t at = reply.body.find(key);
+        return at == std::string::npos ? reply.body : reply.body.substr(at + key.size(), 19);
+    };
+    EXPECT_EQ(opening("VNP"), "2030-06-01 09:15:00");
+    EXPECT_EQ(opening("BJP"), "2030-06-01 13:00:00");
+    EXPECT_EQ(opening("AOH"), "2030-06-01 08:30:00");
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 // The command line's query limit replaces the demo's: the third query within the minute is sent

@@ -120,6 +120,27 @@ TEST_F(SimulatorTest, PassengerListHasTheServiceKeysInOrder) {
     EXPECT_EQ(passengers[0].mobile_no, "13800000001");
 }
 
+// The service escapes a quote in a name; the client reads the name whole and the fields after
+// it, and the next passenger, stay in their places.
+TEST_F(SimulatorTest, APassengerNameWithAQuoteIsReadWhole) {
+    sim.AddAccount("quoted", "secret",
+                   {{.name = "Anna \"Jo\" Li", .sexCode = "F", .idNo = "E12345678", .mobile = "1"},
+                    {.name = "张三\\", .sexCode = "M", .idNo = "110101199001011234"}});
+    CookieJar quotedJar;
+    TicketClient quoted(sim.BaseUrl(), quotedJar);
+    quoted.FetchCaptcha();
+    ASSERT_TRUE(quoted.Login("quoted", "secret", sim.CorrectCaptchaAnswer(quotedJar.Text())));
+    std::vector<PassengerRecord> passengers;
+    ASSERT_EQ(OutcomeInto(quoted.LoadPassengers(), passengers), "成功");
+    ASSERT_EQ(passengers.size(), 2u);
+    EXPECT_EQ(passengers[0].passenger_name, "Anna \"Jo\" Li");
+    EXPECT_EQ(passengers[0].sex_name, "女");
+    EXPECT_EQ(passengers[0].passenger_id_no, "E12345678");
+    EXPECT_EQ(passengers[0].mobile_no, "1");
+    EXPECT_EQ(passengers[1].passenger_name, "张三\\");
+    EXPECT_EQ(passengers[1].passenger_id_no, "110101199001011234");
+}
+
 TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
     const Station from{"北京", "BJP"};
     const Station to{"上海", "SHH"};
