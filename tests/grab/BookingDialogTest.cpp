@@ -69,7 +69,7 @@ protected:
 // read-only; the fixed choices listed and none chosen.
 TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
     BookingDialog dialog(window, state, train);
-    EXPECT_EQ(dialog.size(), QSize(417, 366));
+    EXPECT_EQ(dialog.size(), QSize(718, 366));  // the journey's frames beside the designed ones
     EXPECT_EQ(dialog.windowTitle(), "预订车票");
     EXPECT_EQ(testing::ControlsOutOfPlace(dialog), QStringList());
     const std::vector<std::pair<const char*, const char*>> captions{
