@@ -213,7 +213,7 @@ std::optional<std::string> JourneyChoices::TravellerProblem() const {
 }
 
 std::optional<std::string> JourneyChoices::Problem() const {
-    if (offer_.trains.empty() || dates_.empty() ||
+    if (offer_.trains.empty() || !offer_.date ||
         !std::all_of(offer_.trains.begin(), offer_.trains.end(), TrainIsWhole)) {
         return "列车信息不完整,请重新确认！";
     }
@@ -232,6 +232,9 @@ std::optional<std::string> JourneyChoices::Problem() const {
             // the service refuses it
             return Whose(traveller, travellers_.size()) + "该乘客不是学生，不能购买学生票";
         }
+    }
+    if (dates_.empty()) {
+        return "请至少选择一个乘车日期";
     }
     if (window_ && window_->earliest > window_->latest) {
         return "出发时间段的开始不能晚于结束";
