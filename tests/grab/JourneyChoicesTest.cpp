@@ -45,8 +45,7 @@ const JourneyTrain kG103 = Train("G103", kBeijingSouth, kShanghaiHongqiao, "07:2
 const JourneyTrain kT109 = Train("T109", kBeijing, kShanghai, "19:33");
 
 JourneyOffer Offer(std::vector<JourneyTrain> trains) {
-    return {trains, {kG101, kG103, kT109}, AddDays(kToday, 2),
-            StationPair{kBeijing, kShanghai}};
+    return {trains, {kG101, kG103, kT109}, AddDays(kToday, 2), StationPair{kBeijing, kShanghai}};
 }
 
 const SeatClass& Seat(const char* name) {
@@ -84,10 +83,10 @@ TEST(JourneyChoices, EachTravellerKeepsTheirOwnTicketTypeLetterAndBerth) {
     ASSERT_EQ(choices.Problem(), std::nullopt);
 
     const GrabJourney journey = choices.Journey();
-    EXPECT_EQ(journey.travellers, (std::vector<JourneyTraveller>{
-                                      {zhang, TicketType::kAdult, "1A", {}},
-                                      {li, TicketType::kStudent, "", Berth::kLower},
-                                      {wang, TicketType::kChild, "1F", {}}}));
+    EXPECT_EQ(journey.travellers,
+              (std::vector<JourneyTraveller>{{zhang, TicketType::kAdult, "1A", {}},
+                                             {li, TicketType::kStudent, "", Berth::kLower},
+                                             {wang, TicketType::kChild, "1F", {}}}));
     EXPECT_EQ(journey.seatClasses, (std::vector<std::string>{"二等座", "硬卧"}));
     EXPECT_TRUE(journey.IsStudent());
 
@@ -168,12 +167,10 @@ TEST(JourneyChoices, DatesAgainstTheSalePeriod) {
          "未开售：1月2日 起售"},
         {"a later date waits longer", 15, year{2027} / January / 27, std::nullopt,
          "未开售：1月13日 起售"},
-        {"a longer presale period has it on sale", 30, year{2027} / January / 27, std::nullopt,
-         ""},
+        {"a longer presale period has it on sale", 30, year{2027} / January / 27, std::nullopt, ""},
         {"yesterday", 15, year{2026} / std::chrono::December / 31,
          "12月31日已过去，只能添加今天（1月1日）以后的日期", ""},
-        {"the queried date again", 15, AddDays(kToday, 2), "1月3日已在乘车日期中",
-         ""},
+        {"the queried date again", 15, AddDays(kToday, 2), "1月3日已在乘车日期中", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
