@@ -3,18 +3,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/ServiceTime.h"
 #include "ui/grab/BookingDialog.h"
 
 namespace lunvex {
@@ -471,6 +475,63 @@ TEST_F(BookingDialogTest, TheSameEntryTwiceIsRefused) {
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
     EXPECT_EQ(watcher.Texts(), QStringList{"李四的2024-05-01 G101 无座已在抢票列表中"});
+}
+
+// The journey's boxes: a sixth passenger is refused and stays unticked; a past date is refused
+// with the reason, a date past the sale period listed as waiting for its opening; the round's
+// cost follows the dates; the presale period starts from the setting and an accepted journey
+// keeps the one it was booked with for the next opening.
+TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
+    std::vector<PassengerRecord> six;
+    for (int n = 1; n <= 6; ++n) {
+        six.push_back(Passenger(("乘客" + std::to_string(n)).c_str(),
+                                ("11010119900101000" + std::to_string(n)).c_str()));
+    }
+    state.passengerList.Set(six);
+    state.presaleDays = 10;
+    BookingDialog dialog(window, state, train);
+    dialog.show();
+    const BookingDialogControls& c = dialog.Controls();
+    EXPECT_EQ(c.presaleDaysBox->value(), 10);
+    for (int n = 0; n < 6; ++n) {
+        c.travellerList->topLevelItem(n)->setCheckState(0, Qt::Checked);
+        c.ticketTypeCombo->setCurrentIndex(0);
+    }
+    EXPECT_EQ(watcher.Texts(), QStringList{"一个行程最多5位乘客同行，不能再添加乘客6"});
+    EXPECT_EQ(c.travellerList->topLevelItem(5)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(dialog.Choices().Travellers().size(), 5u);
+    EXPECT_EQ(c.passengerCombo->currentText(), "乘客5(成人[1])");  // still the fifth
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 1 次");
+
+    watcher.Clear();
+    const QDate today = ServiceNow().date();
+    c.dateBox->setDate(today.addDays(-1));
+    c.addDateButton->click();
+    EXPECT_EQ(watcher.Count(), 1);
+    EXPECT_TRUE(watcher.Texts().value(0).contains("已过去"))
+        << watcher.Texts().value(0).toStdString();
+    EXPECT_EQ(c.dateList->topLevelItemCount(), 1);
+
+    const QDate later = today.addDays(12);  // on sale 10 days ahead: opens 3 days from today
+    c.dateBox->setDate(later);
+    const QString opens = QStringLiteral("未开售：%1月%2日 起售")
+                              .arg(today.addDays(3).month())
+                              .arg(today.addDays(3).day());
+    EXPECT_EQ(c.dateBoxHint->text(), opens);
+    c.addDateButton->click();
+    ASSERT_EQ(c.dateList->topLevelItemCount(), 2);
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), opens);
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 2 次");
+    c.presaleDaysBox->setValue(15);  // a longer period has it on sale
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), "已开售");
+
+    Click(dialog, "选择框3");
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << watcher.Texts().join(' ').toStdString();
+    ASSERT_TRUE(dialog.BookedJourney().has_value());
+    EXPECT_EQ(dialog.BookedJourney()->saleOpening.presaleDays, 15);
+    EXPECT_EQ(state.presaleDays, 15);
+    EXPECT_EQ(state.grabList.RowCount(), 10);  // 5 travellers x 2 dates x 1 train
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ T* AddControl(QWidget& dialog, const char* frame, const char* name, QRect place)
 
 void AddJourneyControls(QWidget& dialog) {
     auto* presale = AddControl<QSpinBox>(dialog, "乘车日期框", "预售天数", {64, 70, 72, 22});
-    presale->setRange(1, 60);
+    presale->setRange(1, kLongestPresaleDays);
     presale->setSuffix(QStringLiteral(" 天"));
     for (const auto& [name, left] : {std::pair{"最早出发", 114}, std::pair{"最晚出发", 198}}) {
         auto* time = AddControl<QTimeEdit>(dialog, "车次车站框", name, {left, 18, 64, 22});
@@ -582,6 +582,7 @@ void BookingDialog::OnConfirm() {
         return;
     }
     booked_ = std::move(journey);
+    window_.SetPresaleDays(choices_.PresaleDays());  // the next booking starts from it
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }

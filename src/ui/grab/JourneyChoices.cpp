@@ -11,7 +11,6 @@ namespace {
 
 const std::string kNoBerthWish = "不能选铺位";
 const std::string kStudentPassenger = "3";
-constexpr int kLongestPresale = 60;
 
 bool TakesNoBerthWish(const SeatClass& seat) {
     return seat.sleeper && seat.berths.empty();
@@ -52,7 +51,7 @@ std::string Whose(const ChosenTraveller& traveller, std::size_t travellerCount) 
 JourneyChoices::JourneyChoices(JourneyOffer offer, TravelDate today, int presaleDays)
     : offer_(std::move(offer)),
       today_(today),
-      presaleDays_(std::clamp(presaleDays, 1, kLongestPresale)) {
+      presaleDays_(std::clamp(presaleDays, 1, kLongestPresaleDays)) {
     if (offer_.date) {
         dates_.push_back(*offer_.date);
     }
@@ -151,7 +150,7 @@ void JourneyChoices::RemoveDate(TravelDate date) {
 }
 
 void JourneyChoices::SetPresaleDays(int days) {
-    presaleDays_ = std::clamp(days, 1, kLongestPresale);
+    presaleDays_ = std::clamp(days, 1, kLongestPresaleDays);
 }
 
 TravelDate JourneyChoices::LastDateOnSale() const {

@@ -15,6 +15,7 @@ namespace lunvex {
 
 // The presale period assumed until the traveller or a setting says otherwise.
 inline constexpr int kDefaultPresaleDays = 15;
+inline constexpr int kLongestPresaleDays = 60;
 
 struct JourneyOffer {
     std::vector<JourneyTrain> trains;
