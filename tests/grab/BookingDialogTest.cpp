@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -532,6 +535,43 @@ TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
     EXPECT_EQ(dialog.BookedJourney()->saleOpening.presaleDays, 15);
     EXPECT_EQ(state.presaleDays, 15);
     EXPECT_EQ(state.grabList.RowCount(), 10);  // 5 travellers x 2 dates x 1 train
+}
+
+// Where the station list names the cities (its current form), two trains on two stations of each
+// city widen to one query of the cities' own stations; each train keeps its own stations.
+TEST_F(BookingDialogTest, AStationListNamingTheCitiesWidensThePairs) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile kept(QDir(folder.path()).filePath("station_name.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(QStringLiteral("1.0\r\n"
+                              "bjn|北京南|VNP|beijingnan|bjn|0|0357|北京|||\r\n"
+                              "bjp|北京|BJP|beijing|bj|1|0357|北京|||\r\n"
+                              "aoh|上海虹桥|AOH|shanghaihongqiao|shhq|2|0712|上海|||\r\n"
+                              "sha|上海|SHH|shanghai|sh|3|0712|上海|||")
+                   .toUtf8());
+    kept.close();
+    ASSERT_TRUE(state.client.UseKeptStationTable(folder.path().toStdString()));
+    const JourneyTrain g101{"G101", {{"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "06:44"};
+    const JourneyTrain t109{"T109", {{"北京", "BJP"}, {"上海", "SHH"}}, "19:33"};
+    const StationPair cities{{"北京", "BJP"}, {"上海", "SHH"}};
+    BookingDialog dialog(
+        window, state,
+        JourneyOffer{{g101, t109}, {g101, t109}, ReadDateText("2027-01-03"), cities});
+    const BookingDialogControls& c = dialog.Controls();
+    ASSERT_TRUE(c.cityBox->isEnabled());
+    EXPECT_EQ(c.cityBox->text(), "扩展到同城车站：北京→上海");
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 2 次");
+    c.cityBox->click();
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 1 次");
+    const GrabJourney journey = dialog.Choices().Journey();
+    EXPECT_EQ(journey.queryPairs, std::vector<StationPair>{cities});
+    EXPECT_EQ(journey.trains, (std::vector<JourneyTrain>{g101, t109}));
+
+    // The built-in list names no city: nothing to widen.
+    AppState plain("https://127.0.0.1:9");
+    BookingDialog unnamed(window, plain, train);
+    EXPECT_FALSE(unnamed.Controls().cityBox->isEnabled());
 }
 
 }  // namespace
