@@ -293,7 +293,7 @@ void BookingDialog::SetUpJourneyControls() {
         controls_.presaleDaysBox->setValue(choices_.PresaleDays());
     }
     controls_.presaleDaysBox->setToolTip(
-        QStringLiteral("车站的预售期（含当天）；超出的日期未开售，到起售日自动开始抢票"));
+        QStringLiteral("车站的预售期（含当天）：晚于可售日期的日期尚未开售"));
     controls_.earliestBox->setTime(TimeOf(std::chrono::minutes(7 * 60)));
     controls_.latestBox->setTime(TimeOf(std::chrono::minutes(12 * 60)));
     controls_.earliestBox->setEnabled(false);
@@ -462,23 +462,25 @@ void BookingDialog::OnTravellerTicked(QTreeWidgetItem* item) {
     ShowCurrentTraveller();
 }
 
+void BookingDialog::ShowIdBoxes(const PassengerRecord* passenger) {
+    if (passenger == nullptr) {
+        controls_.idTypeEdit->clear();
+        controls_.idNumberEdit->clear();
+        return;
+    }
+    ShowTextFromStart(*controls_.idTypeEdit, Local(passenger->passenger_id_type_name + "[" +
+                                                   passenger->passenger_id_type_code + "]"));
+    ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger->passenger_id_no)));
+}
+
 // The boxes of one traveller show the current one's choices.
 void BookingDialog::ShowCurrentTraveller() {
     const ChosenTraveller& current = choices_.Current();
     const int index = choices_.Travellers().empty() ? -1 : PassengerIndex(current.passenger);
-    {
-        const QSignalBlocker quiet(controls_.passengerCombo);
-        controls_.passengerCombo->setCurrentIndex(index);
-    }
-    if (index < 0) {
-        controls_.idTypeEdit->clear();
-        controls_.idNumberEdit->clear();
-    } else {
-        const PassengerRecord& passenger = current.passenger;
-        ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
-                                                       passenger.passenger_id_type_code + "]"));
-        ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger.passenger_id_no)));
-    }
+    // Not quietly: the combo box's tip follows its item. Choosing a traveller again only makes
+    // it current, so the change comes back here once and stops.
+    controls_.passengerCombo->setCurrentIndex(index);
+    ShowIdBoxes(index < 0 ? nullptr : &current.passenger);
     const std::span<const TicketType> types = AllTicketTypes();
     const auto type = current.ticketType
                           ? std::find(types.begin(), types.end(), *current.ticketType)

@@ -58,6 +58,7 @@ private:
     void OnRemoveDate();
     void OnWindowChanged();
     void ShowCurrentTraveller();
+    void ShowIdBoxes(const PassengerRecord* passenger);  // null: nobody
     void ShowTravellers();
     void ShowSeatOrder();
     void ShowDates();
