@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include "grab/GrabRowCells.h"
@@ -525,6 +526,9 @@ TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
     ASSERT_EQ(c.dateList->topLevelItemCount(), 2);
     EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), opens);
     EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 2 次");
+    c.saleTimeBox->setTime(QTime(15, 30));  // the station's sale hour, as the traveller knows it
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1),
+              QString(opens).replace(QStringLiteral(" 起售"), QStringLiteral(" 15:30 起售")));
     c.presaleDaysBox->setValue(15);  // a longer period has it on sale
     EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), "已开售");
 
@@ -532,7 +536,8 @@ TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
     Click(dialog, "超级按钮2");
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << watcher.Texts().join(' ').toStdString();
     ASSERT_TRUE(dialog.BookedJourney().has_value());
-    EXPECT_EQ(dialog.BookedJourney()->saleOpening.presaleDays, 15);
+    EXPECT_EQ(dialog.BookedJourney()->saleOpening,
+              (SaleOpening{15, std::chrono::minutes(15 * 60 + 30)}));
     EXPECT_EQ(state.presaleDays, 15);
     EXPECT_EQ(state.grabList.RowCount(), 10);  // 5 travellers x 2 dates x 1 train
 }

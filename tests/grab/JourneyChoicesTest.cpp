@@ -188,7 +188,10 @@ TEST(JourneyChoices, DatesAgainstTheSalePeriod) {
     EXPECT_EQ(choices.LastDateOnSale(), year{2027} / January / 15);
     choices.SetPresaleDays(30);
     EXPECT_EQ(choices.LastDateOnSale(), year{2027} / January / 30);
-    EXPECT_EQ(choices.Journey().saleOpening.presaleDays, 30);
+    EXPECT_EQ(choices.Journey().saleOpening, (SaleOpening{30, std::nullopt}));
+    choices.SetSaleTime(std::chrono::hours(15) + std::chrono::minutes(30));
+    EXPECT_EQ(choices.Journey().saleOpening.saleTime, std::chrono::minutes(15 * 60 + 30));
+    EXPECT_EQ(choices.DateStanding(year{2027} / January / 31), "未开售：1月2日 15:30 起售");
 }
 
 std::vector<StationRecord> CityStationList() {

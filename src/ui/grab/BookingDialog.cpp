@@ -136,6 +136,7 @@ std::vector<ControlSpec> JourneyFrames() {
         {"可售日期", K::TransparentLabel, dates, 8, 46, 120, 22, ""},
         {"日期提示", K::TransparentLabel, dates, 130, 46, 148, 22, ""},
         {"预售期标题", K::TransparentLabel, dates, 8, 70, 56, 22, "预售期："},
+        {"起售时间标题", K::TransparentLabel, dates, 142, 70, 60, 22, "起售时间："},
         {"日期列表", K::ListView, dates, 8, 96, 270, 58, "", {}, 0, {{"日期", 100}, {"状态", 150}}},
         {"车次车站框", K::GroupBox, "", 424, 280, 286, 82, "车次与车站"},
         {"时间段", K::CheckBox, trains, 8, 18, 104, 22, "按出发时间："},
@@ -159,6 +160,10 @@ void AddJourneyControls(QWidget& dialog) {
     auto* presale = AddControl<QSpinBox>(dialog, "乘车日期框", "预售天数", {64, 70, 72, 22});
     presale->setRange(1, kLongestPresaleDays);
     presale->setSuffix(QStringLiteral(" 天"));
+    auto* saleTime = AddControl<QTimeEdit>(dialog, "乘车日期框", "起售时间", {204, 70, 74, 22});
+    saleTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    saleTime->setSpecialValueText(QStringLiteral("未设置"));  // at 00:00, its minimum
+    saleTime->setTime(QTime(0, 0));
     for (const auto& [name, left] : {std::pair{"最早出发", 114}, std::pair{"最晚出发", 198}}) {
         auto* time = AddControl<QTimeEdit>(dialog, "车次车站框", name, {left, 18, 64, 22});
         time->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -294,6 +299,8 @@ void BookingDialog::SetUpJourneyControls() {
     }
     controls_.presaleDaysBox->setToolTip(
         QStringLiteral("车站的预售期（含当天）：晚于可售日期的日期尚未开售"));
+    controls_.saleTimeBox->setToolTip(
+        QStringLiteral("出发站每天的起售时间；未设置时以12306告知的为准"));
     controls_.earliestBox->setTime(TimeOf(std::chrono::minutes(7 * 60)));
     controls_.latestBox->setTime(TimeOf(std::chrono::minutes(12 * 60)));
     controls_.earliestBox->setEnabled(false);
@@ -413,6 +420,12 @@ void BookingDialog::BindJourneyEvents() {
     connect(controls_.dateBox, &QDateTimeEdit::dateChanged, this, &BookingDialog::ShowSaleHints);
     connect(controls_.presaleDaysBox, &QSpinBox::valueChanged, this, [this](int days) {
         choices_.SetPresaleDays(days);
+        ShowDates();
+    });
+    connect(controls_.saleTimeBox, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
+        choices_.SetSaleTime(time == controls_.saleTimeBox->minimumTime()
+                                 ? std::nullopt
+                                 : std::optional(MinutesOf(time)));
         ShowDates();
     });
     connect(controls_.windowBox, &QCheckBox::toggled, this, &BookingDialog::OnWindowChanged);

@@ -47,6 +47,7 @@ BookingDialogControls BookingDialogControls::FromForm(const QWidget& dialog) {
     c.lastOnSaleLabel = RequireControl<QLabel>(dialog, "可售日期");
     c.dateBoxHint = RequireControl<QLabel>(dialog, "日期提示");
     c.presaleDaysBox = RequireControl<QSpinBox>(dialog, "预售天数");
+    c.saleTimeBox = RequireControl<QTimeEdit>(dialog, "起售时间");
     c.dateList = RequireControl<QTreeWidget>(dialog, "日期列表");
     c.windowBox = RequireControl<QCheckBox>(dialog, "时间段");
     c.earliestBox = RequireControl<QTimeEdit>(dialog, "最早出发");

@@ -49,6 +49,7 @@ struct BookingDialogControls {
     QLabel* lastOnSaleLabel = nullptr;        // 可售日期: "可售至1月15日"
     QLabel* dateBoxHint = nullptr;       // 日期提示: whether the date box's date is on sale
     QSpinBox* presaleDaysBox = nullptr;  // 预售天数
+    QTimeEdit* saleTimeBox = nullptr;    // 起售时间: 未设置 at its minimum
     QTreeWidget* dateList = nullptr;     // 日期列表: the journey's dates and their standing
     QCheckBox* windowBox = nullptr;      // 时间段: a departure window for the trains
     QTimeEdit* earliestBox = nullptr;    // 最早出发

@@ -46,6 +46,12 @@ std::string Whose(const ChosenTraveller& traveller, std::size_t travellerCount) 
     return travellerCount > 1 ? traveller.passenger.passenger_name + "：" : std::string();
 }
 
+// "08:00".
+std::string ClockText(std::chrono::minutes time) {
+    const auto two = [](long value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return two(time.count() / 60) + ":" + two(time.count() % 60);
+}
+
 }  // namespace
 
 JourneyChoices::JourneyChoices(JourneyOffer offer, TravelDate today, int presaleDays)
@@ -161,11 +167,16 @@ TravelDate JourneyChoices::SaleOpens(TravelDate date) const {
     return AddDays(date, -(presaleDays_ - 1));
 }
 
+void JourneyChoices::SetSaleTime(std::optional<std::chrono::minutes> saleTime) {
+    saleTime_ = saleTime;
+}
+
 std::string JourneyChoices::DateStanding(TravelDate date) const {
     if (date <= LastDateOnSale()) {
         return {};
     }
-    return "未开售：" + MonthDayText(SaleOpens(date)) + " 起售";
+    return "未开售：" + MonthDayText(SaleOpens(date)) +
+           (saleTime_ ? " " + ClockText(*saleTime_) : "") + " 起售";
 }
 
 void JourneyChoices::SetWindow(std::optional<DepartureWindow> window) {
@@ -254,7 +265,7 @@ GrabJourney JourneyChoices::Journey() const {
     if (!window_) {
         journey.trains = offer_.trains;
     }
-    journey.saleOpening.presaleDays = presaleDays_;
+    journey.saleOpening = {presaleDays_, saleTime_};
     return journey;
 }
 

@@ -5,6 +5,7 @@
 // the station pairs are widened to their cities. The dialog's boxes write it as they change;
 // its labels, the checks of 确认 and the journey it hands on are drawn from it alone.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -65,7 +66,11 @@ public:
     TravelDate LastDateOnSale() const;
     // The day `date` goes on sale: the date less the presale period (its last day on sale).
     TravelDate SaleOpens(TravelDate date) const;
-    // "未开售：1月13日 起售" for a date not yet on sale; empty for one on sale.
+    // The departure station's sale hour (minutes after midnight, China time), as the traveller
+    // set it; nothing until set.
+    void SetSaleTime(std::optional<std::chrono::minutes> saleTime);
+    // "未开售：1月13日 起售" for a date not yet on sale ("未开售：1月13日 15:30 起售" with the sale
+    // hour set); empty for one on sale.
     std::string DateStanding(TravelDate date) const;
 
     // A departure window stands in for the picked trains while set.
@@ -99,6 +104,7 @@ private:
     JourneyOffer offer_;
     TravelDate today_;
     int presaleDays_;
+    std::optional<std::chrono::minutes> saleTime_;
     std::vector<ChosenTraveller> travellers_;
     std::optional<std::size_t> current_;
     ChosenTraveller template_;  // what the boxes edit while nobody travels
