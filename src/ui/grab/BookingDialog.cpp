@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,11 +134,11 @@ std::vector<ControlSpec> JourneyFrames() {
         {"日期框", K::DatePicker, dates, 48, 20, 104, 22},
         {"添加日期", K::Button, dates, 158, 19, 56, 24, "添加"},
         {"删除日期", K::Button, dates, 220, 19, 56, 24, "删除"},
-        {"可售日期", K::TransparentLabel, dates, 8, 46, 120, 22, ""},
-        {"日期提示", K::TransparentLabel, dates, 130, 46, 148, 22, ""},
+        {"可售日期", K::TransparentLabel, dates, 8, 46, 96, 22, ""},
+        {"日期提示", K::TransparentLabel, dates, 104, 46, 174, 22, ""},
         {"预售期标题", K::TransparentLabel, dates, 8, 70, 56, 22, "预售期："},
         {"起售时间标题", K::TransparentLabel, dates, 142, 70, 60, 22, "起售时间："},
-        {"日期列表", K::ListView, dates, 8, 96, 270, 58, "", {}, 0, {{"日期", 100}, {"状态", 150}}},
+        {"日期列表", K::ListView, dates, 8, 96, 270, 58, "", {}, 0, {{"日期", 76}, {"状态", 174}}},
         {"车次车站框", K::GroupBox, "", 424, 280, 286, 82, "车次与车站"},
         {"时间段", K::CheckBox, trains, 8, 18, 104, 22, "按出发时间："},
         {"时间段至", K::TransparentLabel, trains, 182, 18, 14, 22, "至"},
@@ -297,6 +298,7 @@ void BookingDialog::SetUpJourneyControls() {
         const QSignalBlocker quiet(controls_.presaleDaysBox);
         controls_.presaleDaysBox->setValue(choices_.PresaleDays());
     }
+    controls_.dateList->header()->setStretchLastSection(true);  // the standing takes the rest
     controls_.presaleDaysBox->setToolTip(
         QStringLiteral("车站的预售期（含当天）：晚于可售日期的日期尚未开售"));
     controls_.saleTimeBox->setToolTip(
@@ -553,8 +555,10 @@ void BookingDialog::ShowDates() {
     controls_.dateList->clear();
     for (const TravelDate& date : choices_.Dates()) {
         const std::string standing = choices_.DateStanding(date);
-        new QTreeWidgetItem(controls_.dateList,
-                            {Local(DateText(date)), Local(standing.empty() ? "已开售" : standing)});
+        auto* item = new QTreeWidgetItem(
+            controls_.dateList,
+            {Local(DateText(date)), Local(standing.empty() ? "已开售" : standing)});
+        item->setToolTip(1, item->text(1));
     }
     ShowSaleHints();
     ShowRoundCost();
@@ -562,7 +566,9 @@ void BookingDialog::ShowDates() {
 
 void BookingDialog::ShowSaleHints() {
     controls_.lastOnSaleLabel->setText(Local("可售至" + MonthDayText(choices_.LastDateOnSale())));
-    controls_.dateBoxHint->setText(Local(choices_.DateStanding(DateOf(controls_.dateBox->date()))));
+    const QString standing = Local(choices_.DateStanding(DateOf(controls_.dateBox->date())));
+    controls_.dateBoxHint->setText(standing);
+    controls_.dateBoxHint->setToolTip(standing);
 }
 
 void BookingDialog::OnWindowChanged() {
