@@ -14,6 +14,7 @@
 #include "grab/GrabListModel.h"
 #include "grab/UserSession.h"
 #include "net/CookieJar.h"
+#include "ui/grab/JourneyOffer.h"
 #include "util/Guarded.h"
 
 namespace lunvex {
@@ -33,6 +34,8 @@ struct AppState {
     GrabListModel grabList;                               // booking dialog -> grab workers
     bool isDemo = false;
     UserSession session;  // the sign-in, set by the sign-in screen, read by grabbing and the pages
+    // The service's presale period in days, as set: the booking dialog's last date on sale.
+    int presaleDays = kDefaultPresaleDays;
     std::string profileFolder;  // where settings are kept across runs; empty: nowhere
     // Away mode: null when the program runs without it (most tests).
     std::shared_ptr<AwayNotifier> away;

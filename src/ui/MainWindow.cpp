@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
@@ -104,6 +105,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         PaintDecorativePicture();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::SetPresaleDays(int days) {
+    if (std::exchange(state_.presaleDays, days) != days) {
+        emit presaleDaysChanged();
+    }
 }
 
 void MainWindow::SetClock(Clock clock) {

@@ -50,10 +50,15 @@ public:
     // shows it).
     QDateTime CreatedAt() const;
 
+    // Sets the presale period the booking dialog starts from, and tells it when it changes.
+    void SetPresaleDays(int days);
+
 signals:
     // The window has been closed by the user; the program ends. While workers run or a timed
     // start is armed, the user was asked first and grabbing has been stopped.
     void Closed();
+    // The presale period the booking dialog starts from has changed.
+    void presaleDaysChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

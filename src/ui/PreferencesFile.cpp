@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "util/ProfileStore.h"
 
@@ -25,6 +26,8 @@ Preferences LoadPreferences(const std::string& folder) {
     preferences.fromStation = object.value("fromStation").toString().toStdString();
     preferences.toStation = object.value("toStation").toString().toStdString();
     preferences.student = object.value("student").toBool();
+    preferences.presaleDays =
+        std::clamp(object.value("presaleDays").toInt(kDefaultPresaleDays), 1, kLongestPresaleDays);
     return preferences;
 }
 
@@ -34,6 +37,7 @@ std::string SavePreferences(const std::string& folder, const Preferences& prefer
         {"fromStation", QString::fromStdString(preferences.fromStation)},
         {"toStation", QString::fromStdString(preferences.toStation)},
         {"student", preferences.student},
+        {"presaleDays", preferences.presaleDays},
     };
     return ProfileStore(folder).Save(kFileName, QJsonDocument(object).toJson().toStdString());
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The user's choices kept across restarts, in one small JSON file of the profile folder: the
-// account name, the last two stations and the ticket purpose. Never the password, cookies,
-// tokens or booking keys.
+// account name, the last two stations, the ticket purpose and the presale period last set. Never
+// the password, cookies, tokens or booking keys.
 
 #include <string>
+
+#include "ui/grab/JourneyOffer.h"
 
 namespace lunvex {
 
@@ -12,6 +14,7 @@ struct Preferences {
     std::string fromStation;  // a station choice text ("北京|BJP"), or empty
     std::string toStation;
     bool student = false;
+    int presaleDays = kDefaultPresaleDays;  // 1 to kLongestPresaleDays
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

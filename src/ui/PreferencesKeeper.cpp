@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <utility>
 
+#include "ui/AppState.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 
@@ -25,6 +26,7 @@ std::string ChosenStation(const QLineEdit* box, const std::string& kept) {
 
 PreferencesKeeper::PreferencesKeeper(MainWindow& window, std::string folder)
     : QObject(&window),
+      window_(window),
       folder_(std::move(folder)),
       log_(window.Controls().grabLog),
       account_(window.Controls().accountEdit),
@@ -37,6 +39,7 @@ PreferencesKeeper::PreferencesKeeper(MainWindow& window, std::string folder)
         connect(box, &QLineEdit::textChanged, this, &PreferencesKeeper::SaveIfChanged);
     }
     connect(student_, &QRadioButton::toggled, this, &PreferencesKeeper::SaveIfChanged);
+    connect(&window, &MainWindow::presaleDaysChanged, this, &PreferencesKeeper::SaveIfChanged);
 }
 
 void PreferencesKeeper::Restore(const Preferences& preferences) {
@@ -49,6 +52,7 @@ void PreferencesKeeper::Restore(const Preferences& preferences) {
             box->setText(QString::fromStdString(*station));
         }
     }
+    window_.SetPresaleDays(preferences.presaleDays);
     if (preferences.student) {
         student_->setChecked(true);
     }
@@ -60,6 +64,7 @@ void PreferencesKeeper::SaveIfChanged() {
     now.fromStation = ChosenStation(fromStation_, saved_.fromStation);
     now.toStation = ChosenStation(toStation_, saved_.toStation);
     now.student = student_->isChecked();
+    now.presaleDays = window_.State().presaleDays;
     if (now == saved_) {
         return;
     }

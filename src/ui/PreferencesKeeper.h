@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the user's choices on the main window across restarts: puts the kept account name
-// (编辑框1), stations (编辑框3, 编辑框4) and ticket purpose (单选框2 学生票) back when the window
-// starts, and saves them whenever one changes. The password box is never read.
+// (编辑框1), stations (编辑框3, 编辑框4), ticket purpose (单选框2 学生票) and the booking dialog's
+// presale period back when the window starts, and saves them whenever one changes. The password box
+// is never read.
 
 #include <QObject>
 #include <string>
@@ -25,6 +26,7 @@ private:
     void Restore(const Preferences& preferences);
     void SaveIfChanged();
 
+    MainWindow& window_;
     std::string folder_;
     LogEdit* log_ = nullptr;
     bool failureTold_ = false;  // a run of failed saves is told once

@@ -3,18 +3,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTreeWidget>
 
 #include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
+#include "ui/ServiceTime.h"
 #include "ui/grab/BookingDialog.h"
 
 namespace lunvex {
@@ -69,7 +77,7 @@ protected:
 // read-only; the fixed choices listed and none chosen.
 TEST_F(BookingDialogTest, FormShowsTheDesignsCaptionsAndChoices) {
     BookingDialog dialog(window, state, train);
-    EXPECT_EQ(dialog.size(), QSize(417, 366));
+    EXPECT_EQ(dialog.size(), QSize(718, 366));  // the journey's frames beside the designed ones
     EXPECT_EQ(dialog.windowTitle(), "预订车票");
     EXPECT_EQ(testing::ControlsOutOfPlace(dialog), QStringList());
     const std::vector<std::pair<const char*, const char*>> captions{
@@ -471,6 +479,104 @@ TEST_F(BookingDialogTest, TheSameEntryTwiceIsRefused) {
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
     EXPECT_EQ(watcher.Texts(), QStringList{"李四的2024-05-01 G101 无座已在抢票列表中"});
+}
+
+// The journey's boxes: a sixth passenger is refused and stays unticked; a past date is refused
+// with the reason, a date past the sale period listed as waiting for its opening; the round's
+// cost follows the dates; the presale period starts from the setting and an accepted journey
+// keeps the one it was booked with for the next opening.
+TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
+    std::vector<PassengerRecord> six;
+    for (int n = 1; n <= 6; ++n) {
+        six.push_back(Passenger(("乘客" + std::to_string(n)).c_str(),
+                                ("11010119900101000" + std::to_string(n)).c_str()));
+    }
+    state.passengerList.Set(six);
+    state.presaleDays = 10;
+    BookingDialog dialog(window, state, train);
+    dialog.show();
+    const BookingDialogControls& c = dialog.Controls();
+    EXPECT_EQ(c.presaleDaysBox->value(), 10);
+    for (int n = 0; n < 6; ++n) {
+        c.travellerList->topLevelItem(n)->setCheckState(0, Qt::Checked);
+        c.ticketTypeCombo->setCurrentIndex(0);
+    }
+    EXPECT_EQ(watcher.Texts(), QStringList{"一个行程最多5位乘客同行，不能再添加乘客6"});
+    EXPECT_EQ(c.travellerList->topLevelItem(5)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(dialog.Choices().Travellers().size(), 5u);
+    EXPECT_EQ(c.passengerCombo->currentText(), "乘客5(成人[1])");  // still the fifth
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 1 次");
+
+    watcher.Clear();
+    const QDate today = ServiceNow().date();
+    c.dateBox->setDate(today.addDays(-1));
+    c.addDateButton->click();
+    EXPECT_EQ(watcher.Count(), 1);
+    EXPECT_TRUE(watcher.Texts().value(0).contains("已过去"))
+        << watcher.Texts().value(0).toStdString();
+    EXPECT_EQ(c.dateList->topLevelItemCount(), 1);
+
+    const QDate later = today.addDays(12);  // on sale 10 days ahead: opens 3 days from today
+    c.dateBox->setDate(later);
+    const QString opens = QStringLiteral("未开售：%1月%2日 起售")
+                              .arg(today.addDays(3).month())
+                              .arg(today.addDays(3).day());
+    EXPECT_EQ(c.dateBoxHint->text(), opens);
+    c.addDateButton->click();
+    ASSERT_EQ(c.dateList->topLevelItemCount(), 2);
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), opens);
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 2 次");
+    c.saleTimeBox->setTime(QTime(15, 30));  // the station's sale hour, as the traveller knows it
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1),
+              QString(opens).replace(QStringLiteral(" 起售"), QStringLiteral(" 15:30 起售")));
+    c.presaleDaysBox->setValue(15);  // a longer period has it on sale
+    EXPECT_EQ(c.dateList->topLevelItem(1)->text(1), "已开售");
+
+    Click(dialog, "选择框3");
+    Click(dialog, "超级按钮2");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << watcher.Texts().join(' ').toStdString();
+    ASSERT_TRUE(dialog.BookedJourney().has_value());
+    EXPECT_EQ(dialog.BookedJourney()->saleOpening,
+              (SaleOpening{15, std::chrono::minutes(15 * 60 + 30)}));
+    EXPECT_EQ(state.presaleDays, 15);
+    EXPECT_EQ(state.grabList.RowCount(), 10);  // 5 travellers x 2 dates x 1 train
+}
+
+// Where the station list names the cities (its current form), two trains on two stations of each
+// city widen to one query of the cities' own stations; each train keeps its own stations.
+TEST_F(BookingDialogTest, AStationListNamingTheCitiesWidensThePairs) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile kept(QDir(folder.path()).filePath("station_name.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(QStringLiteral("1.0\r\n"
+                              "bjn|北京南|VNP|beijingnan|bjn|0|0357|北京|||\r\n"
+                              "bjp|北京|BJP|beijing|bj|1|0357|北京|||\r\n"
+                              "aoh|上海虹桥|AOH|shanghaihongqiao|shhq|2|0712|上海|||\r\n"
+                              "sha|上海|SHH|shanghai|sh|3|0712|上海|||")
+                   .toUtf8());
+    kept.close();
+    ASSERT_TRUE(state.client.UseKeptStationTable(folder.path().toStdString()));
+    const JourneyTrain g101{"G101", {{"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "06:44"};
+    const JourneyTrain t109{"T109", {{"北京", "BJP"}, {"上海", "SHH"}}, "19:33"};
+    const StationPair cities{{"北京", "BJP"}, {"上海", "SHH"}};
+    BookingDialog dialog(
+        window, state,
+        JourneyOffer{{g101, t109}, {g101, t109}, ReadDateText("2027-01-03"), cities});
+    const BookingDialogControls& c = dialog.Controls();
+    ASSERT_TRUE(c.cityBox->isEnabled());
+    EXPECT_EQ(c.cityBox->text(), "扩展到同城车站：北京→上海");
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 2 次");
+    c.cityBox->click();
+    EXPECT_EQ(c.roundCostLabel->text(), "每轮查询 1 次");
+    const GrabJourney journey = dialog.Choices().Journey();
+    EXPECT_EQ(journey.queryPairs, std::vector<StationPair>{cities});
+    EXPECT_EQ(journey.trains, (std::vector<JourneyTrain>{g101, t109}));
+
+    // The built-in list names no city: nothing to widen.
+    AppState plain("https://127.0.0.1:9");
+    BookingDialog unnamed(window, plain, train);
+    EXPECT_FALSE(unnamed.Controls().cityBox->isEnabled());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #pragma once
 // The booking dialog as a test fills it in: its controls by role, taken from the dialog a
-// watcher was handed, and its seat class boxes by the class they stand for.
+// watcher was handed, its seat class boxes by the class they stand for, and the journey's
+// travellers and dates.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
+#include <QTreeWidget>
 
 #include "ui/grab/BookingDialog.h"
 
@@ -37,6 +41,19 @@ inline void ChooseBooking(const BookingDialogControls& controls, int passenger, 
     for (const char* seatClass : seatClasses) {
         SeatClassBox(controls, QString::fromUtf8(seatClass))->click();
     }
+}
+
+// Ticks passenger item `passenger` of 乘客列表 as a traveller and gives it 组合框2's item
+// `ticketType`: ticking makes it the traveller the boxes edit.
+inline void TickTraveller(const BookingDialogControls& controls, int passenger, int ticketType) {
+    controls.travellerList->topLevelItem(passenger)->setCheckState(0, Qt::Checked);
+    controls.ticketTypeCombo->setCurrentIndex(ticketType);
+}
+
+// Sets the date box to `date` and adds it.
+inline void AddDate(const BookingDialogControls& controls, const QDate& date) {
+    controls.dateBox->setDate(date);
+    controls.addDateButton->click();
 }
 
 }  // namespace lunvex::testing

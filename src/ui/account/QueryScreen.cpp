@@ -26,8 +26,10 @@
 #include "ui/UiWait.h"
 #include "ui/account/StationChoice.h"
 #include "ui/grab/BookingDialog.h"
+#include "ui/grab/JourneyOffer.h"
 #include "util/DateTime.h"
 #include "util/TextOps.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -115,6 +117,9 @@ QueryScreen::QueryScreen(MainWindow& window, const MainWindowControls& controls,
       grid_(controls.resultGrid),
       emptyCaption_(controls.resultFrame->title()) {
     connect(queryButton_, &QPushButton::clicked, this, &QueryScreen::OnQuery);
+    // Several trains may be picked at once (Ctrl, Shift): a booking takes them all.
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &QueryScreen::OnOpenBooking);
     for (QLineEdit* station : {fromStation_, toStation_}) {
         connect(station, &QLineEdit::textChanged, this, &QueryScreen::OnStationChanged);
@@ -275,19 +280,53 @@ QString QueryScreen::Summary(const std::string& date, int trainCount) const {
            QStringLiteral("(共查询到") + QString::number(trainCount) + QStringLiteral("趟列车)");
 }
 
-// Only a row that names its train opens the booking (the header row names none).
+// The trains of the picked rows, in grid order; the current row's when no picked row names one.
+// Only rows that name their train count (the header row names none).
+std::vector<std::size_t> QueryScreen::PickedTrains() const {
+    const auto trainOf = [this](int row) -> std::optional<std::size_t> {
+        const QTableWidgetItem* first = grid_->item(row, 0);
+        const QVariant named = first != nullptr ? first->data(kTrainIndexRole) : QVariant();
+        if (!named.isValid() || named.toULongLong() >= shownTrains_.size()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(named.toULongLong());
+    };
+    std::vector<int> rows;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::size_t> picked;
+    for (const int row : rows) {
+        if (const std::optional<std::size_t> train = trainOf(row)) {
+            picked.push_back(*train);
+        }
+    }
+    if (picked.empty()) {
+        if (const std::optional<std::size_t> train = trainOf(grid_->currentRow())) {
+            picked.push_back(*train);
+        }
+    }
+    return picked;
+}
+
 void QueryScreen::OnOpenBooking() {
-    const QTableWidgetItem* first = grid_->item(grid_->currentRow(), 0);
-    const QVariant named = first != nullptr ? first->data(kTrainIndexRole) : QVariant();
-    if (!named.isValid() || named.toULongLong() >= shownTrains_.size()) {
+    const std::vector<std::size_t> picked = PickedTrains();
+    if (picked.empty()) {
         return;
     }
     if (!state_.session.IsSignedIn()) {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }
-    BookingDialog dialog(window_, state_,
-                         GrabTrainOf(shownTrains_[named.toULongLong()], shownDate_));
+    JourneyOffer offer{{}, {}, ReadDateText(shownDate_), StationPair{queriedFrom_, queriedTo_}};
+    for (const std::size_t train : picked) {
+        offer.trains.push_back(JourneyTrainOf(shownTrains_[train]));
+    }
+    for (const TrainRecord& train : shownTrains_) {
+        offer.listed.push_back(JourneyTrainOf(train));
+    }
+    BookingDialog dialog(window_, state_, std::move(offer));
     dialog.exec();
 }
 

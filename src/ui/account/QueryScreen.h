@@ -2,7 +2,8 @@
 // The ticket query of the query page: the query button asks the service for the remaining
 // tickets between the two chosen stations on the travel date and fills the result grid, one row
 // per train; the caption of the grid's frame is the status line. A double-click on a train row,
-// or Enter on it, opens the booking dialog once the user has signed in.
+// or Enter on the picked rows (several may be picked at once), opens the booking dialog with
+// their trains once the user has signed in.
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,8 @@ private:
     // Appends the grid row of shownTrains_[trainIndex].
     void AppendTrainRow(std::size_t trainIndex);
     QString Summary(const std::string& date, int trainCount) const;
+    // The indexes in shownTrains_ of the trains the grid's picked rows show.
+    std::vector<std::size_t> PickedTrains() const;
 
     MainWindow& window_;
     AppState& state_;

@@ -2,25 +2,30 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
-#include "grab/BookingChecks.h"
-#include "grab/GrabListModel.h"
-#include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
 #include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/ServiceTime.h"
+#include "ui/grab/CityStations.h"
+#include "ui/grab/TodaysRowsAdapter.h"
 
 namespace lunvex {
 
@@ -106,6 +111,110 @@ std::vector<ControlSpec> Buttons() {
     };
 }
 
+// The journey's frames, right of the train and passenger frames.
+std::vector<ControlSpec> JourneyFrames() {
+    const char* travellers = "同行乘客框";
+    const char* dates = "乘车日期框";
+    const char* trains = "车次车站框";
+    return {
+        {"同行乘客框", K::GroupBox, "", 424, 8, 286, 104, "同行乘客（勾选，最多5位）"},
+        {"乘客列表",
+         K::ListView,
+         travellers,
+         8,
+         18,
+         270,
+         80,
+         "",
+         {},
+         0,
+         {{"乘客", 150}, {"票种", 96}}},
+        {"乘车日期框", K::GroupBox, "", 424, 116, 286, 160, "乘车日期（按先后尝试）"},
+        {"日期标题", K::TransparentLabel, dates, 8, 20, 40, 22, "日期："},
+        {"日期框", K::DatePicker, dates, 48, 20, 104, 22},
+        {"添加日期", K::Button, dates, 158, 19, 56, 24, "添加"},
+        {"删除日期", K::Button, dates, 220, 19, 56, 24, "删除"},
+        {"可售日期", K::TransparentLabel, dates, 8, 46, 96, 22, ""},
+        {"日期提示", K::TransparentLabel, dates, 104, 46, 174, 22, ""},
+        {"预售期标题", K::TransparentLabel, dates, 8, 70, 56, 22, "预售期："},
+        {"起售时间标题", K::TransparentLabel, dates, 142, 70, 60, 22, "起售时间："},
+        {"日期列表", K::ListView, dates, 8, 96, 270, 58, "", {}, 0, {{"日期", 76}, {"状态", 174}}},
+        {"车次车站框", K::GroupBox, "", 424, 280, 286, 82, "车次与车站"},
+        {"时间段", K::CheckBox, trains, 8, 18, 104, 22, "按出发时间："},
+        {"时间段至", K::TransparentLabel, trains, 182, 18, 14, 22, "至"},
+        {"同城车站", K::CheckBox, trains, 8, 40, 270, 22, "扩展到同城车站"},
+        {"每轮查询", K::TransparentLabel, trains, 8, 62, 270, 18, ""},
+    };
+}
+
+// A control the form builder has no kind for, placed in its frame by form name.
+template <typename T>
+T* AddControl(QWidget& dialog, const char* frame, const char* name, QRect place) {
+    auto* parent = dialog.findChild<QWidget*>(QString::fromUtf8(frame));
+    auto* control = new T(parent);
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(place);
+    return control;
+}
+
+void AddJourneyControls(QWidget& dialog) {
+    auto* presale = AddControl<QSpinBox>(dialog, "乘车日期框", "预售天数", {64, 70, 72, 22});
+    presale->setRange(1, kLongestPresaleDays);
+    presale->setSuffix(QStringLiteral(" 天"));
+    auto* saleTime = AddControl<QTimeEdit>(dialog, "乘车日期框", "起售时间", {204, 70, 74, 22});
+    saleTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    saleTime->setSpecialValueText(QStringLiteral("未设置"));  // at 00:00, its minimum
+    saleTime->setTime(QTime(0, 0));
+    for (const auto& [name, left] : {std::pair{"最早出发", 114}, std::pair{"最晚出发", 198}}) {
+        auto* time = AddControl<QTimeEdit>(dialog, "车次车站框", name, {left, 18, 64, 22});
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+    }
+}
+
+QTime TimeOf(std::chrono::minutes minutes) {
+    return QTime(0, 0).addSecs(static_cast<int>(minutes.count()) * 60);
+}
+
+std::chrono::minutes MinutesOf(const QTime& time) {
+    return std::chrono::minutes(time.hour() * 60 + time.minute());
+}
+
+TravelDate DateOf(const QDate& date) {
+    return std::chrono::year{date.year()} /
+           std::chrono::month{static_cast<unsigned>(date.month())} /
+           std::chrono::day{static_cast<unsigned>(date.day())};
+}
+
+QDate QDateOf(TravelDate date) {
+    return QDate(static_cast<int>(date.year()),
+                 static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+// The distinct texts, in order, joined by "、".
+std::string Distinct(const std::vector<std::string>& texts) {
+    std::vector<std::string> seen;
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (std::find(seen.begin(), seen.end(), text) != seen.end()) {
+            continue;
+        }
+        joined += (seen.empty() ? "" : "、") + text;
+        seen.push_back(text);
+    }
+    return joined;
+}
+
+std::vector<StationPair> TrainPairs(const JourneyOffer& offer) {
+    std::vector<StationPair> pairs;
+    for (const JourneyTrain& train : offer.trains) {
+        if (std::find(pairs.begin(), pairs.end(), train.stations) == pairs.end()) {
+            pairs.push_back(train.stations);
+        }
+    }
+    return pairs;
+}
+
 std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
@@ -121,18 +230,28 @@ QString PassengerItem(const PassengerRecord& passenger) {
 
 }  // namespace
 
-BookingDialog::BookingDialog(MainWindow& window, AppState& state, GrabTrain train)
-    : QDialog(nullptr), window_(window), state_(state), train_(std::move(train)) {
+BookingDialog::BookingDialog(MainWindow& window, AppState& state, JourneyOffer offer)
+    : QDialog(nullptr),
+      window_(window),
+      state_(state),
+      choices_(std::move(offer), DateOf(ServiceNow().date()), state.presaleDays) {
     setObjectName(QStringLiteral("BookingDialog"));
     setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
-    setGeometry(50, 50, 417, 366);
+    setGeometry(50, 50, 718, 366);
     PlaceOverWindow();
     BuildForm();
+    choices_.SetCityPairs(CityPairsOf(TrainPairs(choices_.Offer()), state_.client.Stations()));
+    SetUpJourneyControls();
     FillTrain();
     FillPassengers();
     BindEvents();
+    ShowDates();
+    ShowRoundCost();
 }
+
+BookingDialog::BookingDialog(MainWindow& window, AppState& state, const GrabTrain& train)
+    : BookingDialog(window, state, JourneyOfferOf(train)) {}
 
 // The dialog has no parent widget (its controls share form names with the window's), so Qt
 // would leave it at the screen's corner: it opens centred over the main window, inside the
@@ -155,6 +274,8 @@ void BookingDialog::BuildForm() {
     builder.Build(TrainFrame());
     builder.Build(PassengerFrame());
     builder.Build(Buttons());
+    builder.Build(JourneyFrames());
+    AddJourneyControls(*this);
     controls_ = BookingDialogControls::FromForm(*this);
     for (const TicketType type : AllTicketTypes()) {
         controls_.ticketTypeCombo->addItem(Local(TicketTypeItem(type)));
@@ -169,11 +290,51 @@ void BookingDialog::BuildForm() {
     FitBookingDialogCaptions(controls_);
 }
 
+void BookingDialog::SetUpJourneyControls() {
+    const JourneyOffer& offer = choices_.Offer();
+    const QDate queried = offer.date ? QDateOf(*offer.date) : ServiceNow().date();
+    controls_.dateBox->setDate(queried.addDays(1));
+    {
+        const QSignalBlocker quiet(controls_.presaleDaysBox);
+        controls_.presaleDaysBox->setValue(choices_.PresaleDays());
+    }
+    controls_.dateList->header()->setStretchLastSection(true);  // the standing takes the rest
+    controls_.presaleDaysBox->setToolTip(
+        QStringLiteral("车站的预售期（含当天）：晚于可售日期的日期尚未开售"));
+    controls_.saleTimeBox->setToolTip(
+        QStringLiteral("出发站每天的起售时间；未设置时以12306告知的为准"));
+    controls_.earliestBox->setTime(TimeOf(std::chrono::minutes(7 * 60)));
+    controls_.latestBox->setTime(TimeOf(std::chrono::minutes(12 * 60)));
+    controls_.earliestBox->setEnabled(false);
+    controls_.latestBox->setEnabled(false);
+    controls_.cityBox->setEnabled(choices_.CanWidenToCities());
+    if (choices_.CanWidenToCities()) {
+        const StationPair& city = choices_.CityPairs().front();
+        controls_.cityBox->setText(Local("扩展到同城车站：" + city.from.name + "→" + city.to.name));
+    } else {
+        controls_.cityBox->setToolTip(QStringLiteral("车站表未注明所属城市"));
+    }
+}
+
 void BookingDialog::FillTrain() {
-    controls_.trainCodeEdit->setText(Local(train_.trainCode));
-    controls_.fromStationEdit->setText(Local(train_.from.name));
-    controls_.toStationEdit->setText(Local(train_.to.name));
-    controls_.travelDateEdit->setText(Local(train_.travelDate));
+    const JourneyOffer& offer = choices_.Offer();
+    std::vector<std::string> codes;
+    std::vector<std::string> froms;
+    std::vector<std::string> tos;
+    for (const JourneyTrain& train : offer.trains) {
+        codes.push_back(train.trainCode);
+        froms.push_back(train.stations.from.name);
+        tos.push_back(train.stations.to.name);
+    }
+    if (const std::optional<DepartureWindow>& window = choices_.Window()) {
+        codes = {Utf8(
+            TimeOf(window->earliest).toString(QStringLiteral("HH:mm")) + QStringLiteral("–") +
+            TimeOf(window->latest).toString(QStringLiteral("HH:mm")) + QStringLiteral(" 出发"))};
+    }
+    ShowTextFromStart(*controls_.trainCodeEdit, Local(Distinct(codes)));
+    ShowTextFromStart(*controls_.fromStationEdit, Local(Distinct(froms)));
+    ShowTextFromStart(*controls_.toStationEdit, Local(Distinct(tos)));
+    controls_.travelDateEdit->setText(offer.date ? Local(DateText(*offer.date)) : QString());
 }
 
 void BookingDialog::ShowSeatOrder() {
@@ -184,78 +345,265 @@ void BookingDialog::ShowSeatOrder() {
 
 void BookingDialog::FillPassengers() {
     passengers_ = state_.passengerList.Get();
+    const QSignalBlocker quiet(controls_.travellerList);
     for (const PassengerRecord& passenger : passengers_) {
         controls_.passengerCombo->addItem(PassengerItem(passenger));
+        auto* item = new QTreeWidgetItem(controls_.travellerList, {PassengerItem(passenger), {}});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
     }
     controls_.passengerCombo->setCurrentIndex(-1);
 }
 
 void BookingDialog::BindEvents() {
+    BindPassengerEvents();
+    BindSeatEvents();
+    BindJourneyEvents();
+    connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
+    connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
+    // Enter is 确认 wherever the focus is, with its checks and messages; Escape is 返回 (reject).
+    // No button takes Enter for itself, so 返回 never throws the entries away on Enter.
+    for (QPushButton* button : {controls_.backButton, controls_.confirmButton,
+                                controls_.addDateButton, controls_.removeDateButton}) {
+        button->setAutoDefault(false);
+    }
+    controls_.confirmButton->setDefault(true);
+}
+
+void BookingDialog::BindPassengerEvents() {
     connect(controls_.passengerCombo, &QComboBox::currentIndexChanged, this,
             &BookingDialog::OnPassengerChosen);
+    connect(controls_.travellerList, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) {
+                if (column == 0) {
+                    OnTravellerTicked(item);
+                }
+            });
+    // Picking a ticked passenger in the list makes it the one the boxes edit.
+    connect(controls_.travellerList, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) {
+                const int index = controls_.travellerList->indexOfTopLevelItem(item);
+                if (index >= 0 && choices_.Travels(passengers_[static_cast<size_t>(index)])) {
+                    controls_.passengerCombo->setCurrentIndex(index);
+                }
+            });
     connect(controls_.ticketTypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         const std::span<const TicketType> types = AllTicketTypes();
-        choices_.ticketType = index >= 0 && index < static_cast<int>(types.size())
-                                  ? std::optional(types[static_cast<size_t>(index)])
-                                  : std::nullopt;
+        choices_.SetTicketType(index >= 0 && index < static_cast<int>(types.size())
+                                   ? std::optional(types[static_cast<size_t>(index)])
+                                   : std::nullopt);
+        ShowTravellers();
     });
+}
+
+void BookingDialog::BindSeatEvents() {
     const std::vector<const SeatClass*> classes = BookingSeatClasses();
     for (size_t i = 0; i < classes.size() && i < controls_.seatClassBoxes.size(); ++i) {
         QCheckBox* box = controls_.seatClassBoxes[i];
         const SeatClass* seat = classes[i];
         connect(box, &QCheckBox::clicked, this, [this, seat](bool ticked) {
-            choices_.Tick(*seat, ticked);
+            choices_.TickSeatClass(*seat, ticked);
             ShowSeatOrder();
         });
     }
     connect(controls_.berthCombo, &QComboBox::currentIndexChanged, this, [this] {
-        choices_.berth = BerthNamed(Utf8(controls_.berthCombo->currentText()));
+        choices_.SetBerth(BerthNamed(Utf8(controls_.berthCombo->currentText())));
         ShowSeatOrder();
     });
     connect(controls_.seatLetterCombo, &QComboBox::currentIndexChanged, this, [this] {
-        choices_.seatLetter = Utf8(controls_.seatLetterCombo->currentText());
+        choices_.SetSeatLetter(Utf8(controls_.seatLetterCombo->currentText()));
         ShowSeatOrder();
     });
-    connect(controls_.confirmButton, &QPushButton::clicked, this, &BookingDialog::OnConfirm);
-    connect(controls_.backButton, &QPushButton::clicked, this, &BookingDialog::reject);
-    // Enter is 确认 wherever the focus is, with its checks and messages; Escape is 返回 (reject).
-    // No button takes Enter for itself, so 返回 never throws the entries away on Enter.
-    controls_.backButton->setAutoDefault(false);
-    controls_.confirmButton->setAutoDefault(false);
-    controls_.confirmButton->setDefault(true);
+}
+
+void BookingDialog::BindJourneyEvents() {
+    connect(controls_.addDateButton, &QPushButton::clicked, this, &BookingDialog::OnAddDate);
+    connect(controls_.removeDateButton, &QPushButton::clicked, this, &BookingDialog::OnRemoveDate);
+    connect(controls_.dateBox, &QDateTimeEdit::dateChanged, this, &BookingDialog::ShowSaleHints);
+    connect(controls_.presaleDaysBox, &QSpinBox::valueChanged, this, [this](int days) {
+        choices_.SetPresaleDays(days);
+        ShowDates();
+    });
+    connect(controls_.saleTimeBox, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
+        choices_.SetSaleTime(time == controls_.saleTimeBox->minimumTime()
+                                 ? std::nullopt
+                                 : std::optional(MinutesOf(time)));
+        ShowDates();
+    });
+    connect(controls_.windowBox, &QCheckBox::toggled, this, &BookingDialog::OnWindowChanged);
+    for (QTimeEdit* time : {controls_.earliestBox, controls_.latestBox}) {
+        connect(time, &QTimeEdit::timeChanged, this, &BookingDialog::OnWindowChanged);
+    }
+    connect(controls_.cityBox, &QCheckBox::toggled, this, [this](bool widen) {
+        choices_.WidenToCities(widen);
+        ShowRoundCost();
+    });
+}
+
+int BookingDialog::PassengerIndex(const PassengerRecord& passenger) const {
+    const auto found = std::find(passengers_.begin(), passengers_.end(), passenger);
+    return found == passengers_.end() ? -1 : static_cast<int>(found - passengers_.begin());
 }
 
 // The ID boxes come from the chosen item's own passenger record, so two passengers of the same
 // name each show their own document; the number shows masked, as every list shows it (the
-// request takes it whole from the record).
+// journey takes it whole from the record). Choosing a passenger ticks it as a traveller.
 void BookingDialog::OnPassengerChosen(int index) {
     if (index < 0 || index >= static_cast<int>(passengers_.size())) {
-        choices_.passenger.reset();
+        return;
+    }
+    if (const std::optional<std::string> refusal =
+            choices_.AddTraveller(passengers_[static_cast<size_t>(index)])) {
+        ShowMessage(this, Local(*refusal));
+    }
+    ShowTravellers();
+    ShowCurrentTraveller();
+}
+
+void BookingDialog::OnTravellerTicked(QTreeWidgetItem* item) {
+    const int index = controls_.travellerList->indexOfTopLevelItem(item);
+    if (index < 0 || index >= static_cast<int>(passengers_.size())) {
         return;
     }
     const PassengerRecord& passenger = passengers_[static_cast<size_t>(index)];
-    choices_.passenger = passenger;
-    ShowTextFromStart(*controls_.idTypeEdit, Local(passenger.passenger_id_type_name + "[" +
-                                                   passenger.passenger_id_type_code + "]"));
-    ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger.passenger_id_no)));
+    if (item->checkState(0) == Qt::Checked) {
+        if (const std::optional<std::string> refusal = choices_.AddTraveller(passenger)) {
+            ShowMessage(this, Local(*refusal));
+        }
+    } else {
+        choices_.RemoveTraveller(passenger);
+    }
+    ShowTravellers();
+    ShowCurrentTraveller();
+}
+
+void BookingDialog::ShowIdBoxes(const PassengerRecord* passenger) {
+    if (passenger == nullptr) {
+        controls_.idTypeEdit->clear();
+        controls_.idNumberEdit->clear();
+        return;
+    }
+    ShowTextFromStart(*controls_.idTypeEdit, Local(passenger->passenger_id_type_name + "[" +
+                                                   passenger->passenger_id_type_code + "]"));
+    ShowTextFromStart(*controls_.idNumberEdit, Local(MaskIdNumber(passenger->passenger_id_no)));
+}
+
+// The boxes of one traveller show the current one's choices.
+void BookingDialog::ShowCurrentTraveller() {
+    const ChosenTraveller& current = choices_.Current();
+    const int index = choices_.Travellers().empty() ? -1 : PassengerIndex(current.passenger);
+    // Not quietly: the combo box's tip follows its item. Choosing a traveller again only makes
+    // it current, so the change comes back here once and stops.
+    controls_.passengerCombo->setCurrentIndex(index);
+    ShowIdBoxes(index < 0 ? nullptr : &current.passenger);
+    const std::span<const TicketType> types = AllTicketTypes();
+    const auto type = current.ticketType
+                          ? std::find(types.begin(), types.end(), *current.ticketType)
+                          : types.end();
+    const QSignalBlocker quietType(controls_.ticketTypeCombo);
+    controls_.ticketTypeCombo->setCurrentIndex(
+        type == types.end() ? -1 : static_cast<int>(type - types.begin()));
+    const QSignalBlocker quietBerth(controls_.berthCombo);
+    controls_.berthCombo->setCurrentIndex(
+        current.berth
+            ? controls_.berthCombo->findText(Local(std::string(BerthName(*current.berth))))
+            : -1);
+    const QSignalBlocker quietLetter(controls_.seatLetterCombo);
+    controls_.seatLetterCombo->setCurrentIndex(
+        controls_.seatLetterCombo->findText(Local(current.seatLetter)));
+    ShowSeatOrder();
+}
+
+void BookingDialog::ShowTravellers() {
+    const QSignalBlocker quiet(controls_.travellerList);
+    for (size_t i = 0; i < passengers_.size(); ++i) {
+        QTreeWidgetItem* item = controls_.travellerList->topLevelItem(static_cast<int>(i));
+        const auto& travellers = choices_.Travellers();
+        const auto traveller =
+            std::find_if(travellers.begin(), travellers.end(),
+                         [&](const ChosenTraveller& t) { return t.passenger == passengers_[i]; });
+        const bool travels = traveller != travellers.end();
+        item->setCheckState(0, travels ? Qt::Checked : Qt::Unchecked);
+        item->setText(1, travels && traveller->ticketType
+                             ? Local(TicketTypeItem(*traveller->ticketType))
+                             : QString());
+    }
+}
+
+void BookingDialog::OnAddDate() {
+    if (const std::optional<std::string> refusal =
+            choices_.AddDate(DateOf(controls_.dateBox->date()))) {
+        ShowMessage(this, Local(*refusal));
+        return;
+    }
+    controls_.dateBox->setDate(controls_.dateBox->date().addDays(1));  // the next day, ready
+    ShowDates();
+}
+
+void BookingDialog::OnRemoveDate() {
+    QTreeWidgetItem* item = controls_.dateList->currentItem();
+    const int index = item == nullptr ? -1 : controls_.dateList->indexOfTopLevelItem(item);
+    if (index < 0 || index >= static_cast<int>(choices_.Dates().size())) {
+        ShowMessage(this, QStringLiteral("请先在列表中选择要删除的日期"));
+        return;
+    }
+    choices_.RemoveDate(choices_.Dates()[static_cast<size_t>(index)]);
+    ShowDates();
+}
+
+void BookingDialog::ShowDates() {
+    controls_.dateList->clear();
+    for (const TravelDate& date : choices_.Dates()) {
+        const std::string standing = choices_.DateStanding(date);
+        auto* item = new QTreeWidgetItem(
+            controls_.dateList,
+            {Local(DateText(date)), Local(standing.empty() ? "已开售" : standing)});
+        item->setToolTip(1, item->text(1));
+    }
+    ShowSaleHints();
+    ShowRoundCost();
+}
+
+void BookingDialog::ShowSaleHints() {
+    controls_.lastOnSaleLabel->setText(Local("可售至" + MonthDayText(choices_.LastDateOnSale())));
+    const QString standing = Local(choices_.DateStanding(DateOf(controls_.dateBox->date())));
+    controls_.dateBoxHint->setText(standing);
+    controls_.dateBoxHint->setToolTip(standing);
+}
+
+void BookingDialog::OnWindowChanged() {
+    const bool on = controls_.windowBox->isChecked();
+    controls_.earliestBox->setEnabled(on);
+    controls_.latestBox->setEnabled(on);
+    choices_.SetWindow(on ? std::optional(DepartureWindow{MinutesOf(controls_.earliestBox->time()),
+                                                          MinutesOf(controls_.latestBox->time())})
+                          : std::nullopt);
+    FillTrain();
+    ShowRoundCost();
+}
+
+void BookingDialog::ShowRoundCost() {
+    const GrabJourney journey = choices_.Journey();
+    controls_.roundCostLabel->setText(Local(choices_.RoundCostText()));
+    controls_.roundCostLabel->setToolTip(Local(std::to_string(journey.dates.size()) + " 个日期 × " +
+                                               std::to_string(journey.queryPairs.size()) +
+                                               " 对车站，每次查询返回该日该站间的全部车次"));
 }
 
 void BookingDialog::OnConfirm() {
-    if (const std::optional<std::string> problem = choices_.Problem(train_)) {
+    if (const std::optional<std::string> problem = choices_.Problem()) {
         ShowMessage(this, Local(*problem));
         return;
     }
-    GrabRequest request = choices_.Request(train_);
-    std::vector<GrabRequest> listed;
-    for (const GrabListRow& row : state_.grabList.Rows()) {
-        listed.push_back(row.request);
-    }
-    if (const std::string refusal = BookingRefusal(request, listed, train_.seatClasses);
+    GrabJourney journey = choices_.Journey();
+    if (const std::string refusal =
+            AppendJourneyAsTodaysRows(state_.grabList, journey, choices_.Offer().listed);
         !refusal.empty()) {
         ShowMessage(this, Local(refusal));
         return;
     }
-    state_.grabList.AppendRow(std::move(request));
+    booked_ = std::move(journey);
+    window_.SetPresaleDays(choices_.PresaleDays());  // the next booking starts from it
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }

@@ -2,9 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTreeWidget>
 
 #include "ui/FormControl.h"
 
@@ -36,6 +40,20 @@ BookingDialogControls BookingDialogControls::FromForm(const QWidget& dialog) {
     }
     c.backButton = RequireControl<QPushButton>(dialog, "超级按钮1");
     c.confirmButton = RequireControl<QPushButton>(dialog, "超级按钮2");
+    c.travellerList = RequireControl<QTreeWidget>(dialog, "乘客列表");
+    c.dateBox = RequireControl<QDateTimeEdit>(dialog, "日期框");
+    c.addDateButton = RequireControl<QPushButton>(dialog, "添加日期");
+    c.removeDateButton = RequireControl<QPushButton>(dialog, "删除日期");
+    c.lastOnSaleLabel = RequireControl<QLabel>(dialog, "可售日期");
+    c.dateBoxHint = RequireControl<QLabel>(dialog, "日期提示");
+    c.presaleDaysBox = RequireControl<QSpinBox>(dialog, "预售天数");
+    c.saleTimeBox = RequireControl<QTimeEdit>(dialog, "起售时间");
+    c.dateList = RequireControl<QTreeWidget>(dialog, "日期列表");
+    c.windowBox = RequireControl<QCheckBox>(dialog, "时间段");
+    c.earliestBox = RequireControl<QTimeEdit>(dialog, "最早出发");
+    c.latestBox = RequireControl<QTimeEdit>(dialog, "最晚出发");
+    c.cityBox = RequireControl<QCheckBox>(dialog, "同城车站");
+    c.roundCostLabel = RequireControl<QLabel>(dialog, "每轮查询");
     return c;
 }
 

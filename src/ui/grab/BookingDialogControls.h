@@ -7,9 +7,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QTreeWidget;
 class QWidget;
 
 namespace lunvex {
@@ -34,6 +38,24 @@ struct BookingDialogControls {
     std::array<QCheckBox*, 8> seatClassBoxes{};
     QPushButton* backButton = nullptr;     // 超级按钮1
     QPushButton* confirmButton = nullptr;  // 超级按钮2
+
+    // The journey's frames beside them.
+    // 乘客列表: the account's passengers, in 组合框1's order, ticked when they travel, with the
+    // ticket type chosen for each.
+    QTreeWidget* travellerList = nullptr;
+    QDateTimeEdit* dateBox = nullptr;         // 日期框: a date to add
+    QPushButton* addDateButton = nullptr;     // 添加日期
+    QPushButton* removeDateButton = nullptr;  // 删除日期: the date selected in the list
+    QLabel* lastOnSaleLabel = nullptr;        // 可售日期: "可售至1月15日"
+    QLabel* dateBoxHint = nullptr;       // 日期提示: whether the date box's date is on sale
+    QSpinBox* presaleDaysBox = nullptr;  // 预售天数
+    QTimeEdit* saleTimeBox = nullptr;    // 起售时间: 未设置 at its minimum
+    QTreeWidget* dateList = nullptr;     // 日期列表: the journey's dates and their standing
+    QCheckBox* windowBox = nullptr;      // 时间段: a departure window for the trains
+    QTimeEdit* earliestBox = nullptr;    // 最早出发
+    QTimeEdit* latestBox = nullptr;      // 最晚出发
+    QCheckBox* cityBox = nullptr;        // 同城车站: widen the pairs to the cities
+    QLabel* roundCostLabel = nullptr;    // 每轮查询: "每轮查询 3 次"
 };
 
 }  // namespace lunvex

@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
+#include <map>
+#include <optional>
 
 #include "SimulatedWindow.h"
 #include "ui/ServiceTime.h"
@@ -33,6 +36,17 @@ sim::TrainSpec Train(const char* code, const char* depart, const char* arrive, c
     train.canBuy = canBuy;
     train.seats = std::move(seats);
     return train;
+}
+
+PassengerRecord Passenger(const char* name, const char* idNo) {
+    PassengerRecord passenger;
+    passenger.passenger_name = name;
+    passenger.passenger_type = "1";
+    passenger.passenger_type_name = "成人";
+    passenger.passenger_id_type_code = "1";
+    passenger.passenger_id_type_name = "二代身份证";
+    passenger.passenger_id_no = idNo;
+    return passenger;
 }
 
 class QueryScreenTest : public SimulatedWindow {
@@ -455,6 +469,69 @@ TEST_F(BookingOpenTest, DoubleClickAfterSignInOpensTheBookingDialogForATrainRow)
     // The header row is no train: nothing opens.
     DoubleClickRow(0);
     EXPECT_EQ(watcher_.DialogNames().size(), 1);
+}
+
+// The walk of a journey: two trains picked at once in the grid (Ctrl+click, then Enter), two more
+// dates and two passengers ticked in the dialog, 确认: one journey of 2 travellers x 3 dates x 2
+// trains, whose round the dialog said costs 3 queries (one per date: both trains share a pair).
+TEST_F(BookingOpenTest, SeveralTrainsPickedInTheGridBookOneJourney) {
+    sim_.AddTrain(date_, "VNP", "AOH",
+                  Train("G103", "07:20", "13:10", "05:50", true, {{"O", "有"}, {"M", "3"}}));
+    Query("北京|BJP", "上海|SHH");
+    state_->session.SignIn();  // what a successful sign-in leaves behind
+    state_->passengerList.Set(
+        {Passenger("张三", "110101199001011234"), Passenger("李四", "110101200501012345")});
+    std::map<QString, int> rowOf;
+    for (int row = 1; row < grid_->rowCount(); ++row) {
+        rowOf[grid_->item(row, 0)->text()] = row;
+    }
+    ASSERT_TRUE(rowOf.contains("G101") && rowOf.contains("G103")) << rowOf.size();
+    for (const auto& [code, modifier] :
+         {std::pair{"G101", Qt::NoModifier}, std::pair{"G103", Qt::ControlModifier}}) {
+        const QRect cell = grid_->visualItemRect(grid_->item(rowOf[code], 0));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, modifier, cell.center());
+    }
+    ASSERT_EQ(grid_->selectionModel()->selectedRows().size(), 2);
+
+    const QDate queried = QDate::fromString(QString::fromStdString(date_), "yyyy-MM-dd");
+    QString trainsShown;
+    QString roundCost;
+    std::optional<GrabJourney> journey;
+    watcher_.SetDialogHandler([&](QDialog& dialog) {
+        const BookingDialogControls* booking = testing::BookingControls(dialog);
+        ASSERT_NE(booking, nullptr);
+        trainsShown = booking->trainCodeEdit->text();
+        testing::AddDate(*booking, queried.addDays(1));
+        testing::AddDate(*booking, queried.addDays(2));
+        testing::TickTraveller(*booking, 0, 0);
+        testing::TickTraveller(*booking, 1, 0);
+        testing::SeatClassBox(*booking, "二等座")->click();
+        roundCost = booking->roundCostLabel->text();
+        QTimer::singleShot(0, &dialog, [&dialog, booking, &journey] {
+            booking->confirmButton->click();
+            journey = qobject_cast<BookingDialog*>(&dialog)->BookedJourney();
+            if (dialog.isVisible()) {
+                booking->backButton->click();
+            }
+        });
+    });
+    QTest::keyClick(grid_, Qt::Key_Return);
+    EXPECT_EQ(watcher_.DialogNames(), QStringList{"BookingDialog"});
+    EXPECT_TRUE(watcher_.Texts().isEmpty()) << watcher_.Texts().join(' ').toStdString();
+    EXPECT_EQ(trainsShown, "G101、G103");
+    EXPECT_EQ(roundCost, "每轮查询 3 次");
+    ASSERT_TRUE(journey.has_value());
+    EXPECT_EQ(journey->travellers.size(), 2u);
+    EXPECT_EQ(journey->dates.size(), 3u);
+    ASSERT_EQ(journey->trains.size(), 2u);
+    EXPECT_EQ(journey->trains[0].trainCode, "G101");
+    EXPECT_EQ(journey->trains[1].trainCode, "G103");
+    EXPECT_EQ(journey->trains[1].stations.from, (Station{"北京南", "VNP"}));
+    EXPECT_EQ(RoundQueries(*journey).size(), 3u);
+    EXPECT_EQ(DateText(journey->dates[2]), queried.addDays(2).toString("yyyy-MM-dd").toStdString());
+    // Until the list holds journeys, it holds the journey's rows: one per traveller, date and
+    // train.
+    EXPECT_EQ(state_->grabList.RowCount(), 12);
 }
 
 TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {
