@@ -104,21 +104,22 @@ private:
     ReportWhenExposed(window);
 }
 
+[[noreturn]] void FailToStartTheDemo() {
+    std::fputs("the demo service could not be started\n", stderr);
+    std::quick_exit(1);
+}
+
 // lunvex's main for --demo, from the application object to the window shown.
 [[noreturn]] void DemoWindow(int argc, char** argv) {
-    lunvex::UseOneAllocatorArena();
+    lunvex::UseTwoAllocatorArenas();
+    auto demo = std::make_unique<lunvex::DemoService>();
+    demo->PrepareStart();
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
-    auto demo = std::make_unique<lunvex::DemoService>();
-    if (!demo->Start()) {
-        std::fputs("the demo service could not be started\n", stderr);
-        std::quick_exit(1);
+    if (!demo->StartInBackground()) {
+        FailToStartTheDemo();
     }
-    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
-    transport.caFile = demo->CaFile();
-    transport.environmentProxy = false;
-    lunvex::SetTransportOptions(transport);
     auto* state = new lunvex::AppState(demo->BaseUrl(), true);
     state->profileFolder = lunvex::ProfileFolder(true);
     const std::string stationFolder =
@@ -130,7 +131,15 @@ private:
         lunvex::UnfinishedOrderQuery(state->client),
         lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
     auto* window = lunvex::OpenMainWindow(*state);
+    // As in main: the service has started, and is trusted, before the window is shown.
+    if (!demo->WaitUntilStarted()) {
+        FailToStartTheDemo();
+    }
     lunvex::ShowDemoAccount(*window, *demo);
+    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
+    transport.caFile = demo->CaFile();
+    transport.environmentProxy = false;
+    lunvex::SetTransportOptions(transport);
     window->show();
     // As in main: the refresh starts once the window is drawn, and is left running until the
     // process ends.
