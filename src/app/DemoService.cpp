@@ -41,8 +41,8 @@ void RemoveFilesOnSignal(int signalNumber) {
 
 // Binds a socket to a free loopback port without listening on it. The service's own socket
 // binds and listens on the same port later (both reuse addresses, and this one never listens);
-// until then the port is taken for everyone else. Gives the socket and sets `port`; -1 on
-// failure.
+// until then no other bind is given the port, unless it names the port and reuses addresses
+// too. Gives the socket and sets `port`; -1 on failure.
 int ReserveLoopbackPort(int& port) {
     const int reservation = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (reservation < 0) {
