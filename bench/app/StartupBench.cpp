@@ -28,6 +28,7 @@
 
 #include "app/DemoAccount.h"
 #include "app/DemoService.h"
+#include "app/ProfileOwner.h"
 #include "app/ProfileStartup.h"
 #include "app/SessionBusProbe.h"
 #include "away/ClientOrderList.h"
@@ -40,7 +41,9 @@
 #include "ui/FormFonts.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 #include "util/AllocatorArenas.h"
+#include "util/ProfileStore.h"
 
 extern char** environ;
 
@@ -104,23 +107,38 @@ private:
     ReportWhenExposed(window);
 }
 
+lunvex::ProfileOwner* profileOwner = nullptr;
+
+[[noreturn]] void FailToStartTheDemo() {
+    std::fputs("the demo service could not be started\n", stderr);
+    std::quick_exit(1);
+}
+
 // lunvex's main for --demo, from the application object to the window shown.
 [[noreturn]] void DemoWindow(int argc, char** argv) {
-    lunvex::UseOneAllocatorArena();
+    lunvex::UseTwoAllocatorArenas();
+    auto demo = std::make_unique<lunvex::DemoService>();
+    demo->PrepareStart();
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
     QApplication app(argc, argv);
     lunvex::InstallCjkFallbackFont();
-    auto demo = std::make_unique<lunvex::DemoService>();
-    if (!demo->Start()) {
-        std::fputs("the demo service could not be started\n", stderr);
+    lunvex::InstallQtChineseTranslations();
+    // As in main: the demo's profile is claimed, and cleaned of stale temporaries, first.
+    const std::string profileFolder = lunvex::ProfileFolder(true);
+    profileOwner = new lunvex::ProfileOwner(profileFolder);
+    const lunvex::ProfileOwner::Claim claim = lunvex::TakeProfileAndTell(*profileOwner);
+    if (claim != lunvex::ProfileOwner::Claim::Owned &&
+        claim != lunvex::ProfileOwner::Claim::NoLock) {
+        std::fputs("the demo's profile is held by another process\n", stderr);
         std::quick_exit(1);
     }
-    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
-    transport.caFile = demo->CaFile();
-    transport.environmentProxy = false;
-    lunvex::SetTransportOptions(transport);
+    std::at_quick_exit([] { profileOwner->Release(); });
+    lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
+    if (!demo->StartInBackground()) {
+        FailToStartTheDemo();
+    }
     auto* state = new lunvex::AppState(demo->BaseUrl(), true);
-    state->profileFolder = lunvex::ProfileFolder(true);
+    state->profileFolder = profileFolder;
     const std::string stationFolder =
         (QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/lunvex-demo")
             .toStdString();
@@ -130,7 +148,15 @@ private:
         lunvex::UnfinishedOrderQuery(state->client),
         lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
     auto* window = lunvex::OpenMainWindow(*state);
+    // As in main: the service has started, and is trusted, before the window is shown.
+    if (!demo->WaitUntilStarted()) {
+        FailToStartTheDemo();
+    }
     lunvex::ShowDemoAccount(*window, *demo);
+    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
+    transport.caFile = demo->CaFile();
+    transport.environmentProxy = false;
+    lunvex::SetTransportOptions(transport);
     window->show();
     // As in main: the refresh starts once the window is drawn, and is left running until the
     // process ends.

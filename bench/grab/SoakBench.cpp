@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         std::_Exit(lunvex::ServeSimulator(fdopen(toClient[1], "w"), fdopen(toSimulator[0], "r"),
                                           *figures));
     }
-    lunvex::UseOneAllocatorArena();  // as lunvex's main does, before any thread
+    lunvex::UseTwoAllocatorArenas();  // as lunvex's main does, before any thread
     QCoreApplication app(argc, argv);
     const int result = lunvex::Soak(std::chrono::seconds(seconds), fdopen(toClient[0], "r"),
                                     fdopen(toSimulator[1], "w"), *figures);

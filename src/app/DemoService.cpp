@@ -1,5 +1,7 @@
 #include "app/DemoService.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -37,16 +39,100 @@ void RemoveFilesOnSignal(int signalNumber) {
     std::raise(signalNumber);
 }
 
+// Binds a socket to a free loopback port without listening on it. The service's own socket
+// binds and listens on the same port later (both reuse addresses, and this one never listens);
+// until then no other bind is given the port, unless it names the port and reuses addresses
+// too. Gives the socket and sets `port`; -1 on failure.
+int ReserveLoopbackPort(int& port) {
+    const int reservation = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (reservation < 0) {
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(reservation, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(reservation, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(reservation, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(reservation);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return reservation;
+}
+
 }  // namespace
 
 DemoService::DemoService() = default;
 
 DemoService::~DemoService() {
+    if (starter_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (order_ == Order::Wait) {
+                order_ = Order::Cancel;
+            }
+        }
+        go_.notify_one();
+        starter_.join();
+    }
+    if (reservation_ >= 0) {
+        close(reservation_);
+    }
     simulator_.reset();
     RemoveCertificateFiles();
 }
 
 bool DemoService::Start() {
+    return StartOn(0);
+}
+
+void DemoService::PrepareStart() {
+    starter_ = std::thread([this] { AwaitGoAndStart(); });
+}
+
+void DemoService::AwaitGoAndStart() {
+    // The first allocation of this thread gives it its arena, before the window's start.
+    void* volatile firstAllocation = std::malloc(64);
+    std::free(firstAllocation);
+    std::unique_lock lock(mutex_);
+    go_.wait(lock, [this] { return order_ != Order::Wait; });
+    if (order_ == Order::Start) {
+        lock.unlock();
+        started_ = StartOn(reservedPort_);
+    }
+}
+
+bool DemoService::StartInBackground() {
+    reservation_ = ReserveLoopbackPort(reservedPort_);
+    if (reservation_ < 0) {
+        return false;
+    }
+    if (!starter_.joinable()) {
+        PrepareStart();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        order_ = Order::Start;
+    }
+    go_.notify_one();
+    return true;
+}
+
+bool DemoService::WaitUntilStarted() {
+    if (starter_.joinable()) {
+        starter_.join();
+    }
+    if (reservation_ >= 0) {
+        close(reservation_);
+        reservation_ = -1;
+    }
+    return started_;
+}
+
+bool DemoService::StartOn(int port) {
     const sim::CertificateFiles files = sim::MakeLoopbackCertificate();
     if (files.certFile.empty()) {
         return false;
@@ -62,6 +148,7 @@ bool DemoService::Start() {
     options.certFile = files.certFile;
     options.keyFile = files.keyFile;
     options.scenario = "demo";
+    options.port = port;
     simulator_ = std::make_unique<sim::Simulator>(options);
     // The demo service's clock runs a little behind, as a real server's may, so that the grab
     // page has an offset to show and the timed start one to correct.
@@ -78,7 +165,8 @@ bool DemoService::Start() {
 }
 
 std::string DemoService::BaseUrl() const {
-    return simulator_->BaseUrl();
+    return reservedPort_ != 0 ? "https://127.0.0.1:" + std::to_string(reservedPort_)
+                              : simulator_->BaseUrl();
 }
 std::string DemoService::CaFile() const {
     return simulator_->CaFile();

@@ -65,10 +65,16 @@ void BringToFront(QWidget& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    lunvex::UseOneAllocatorArena();
+    lunvex::UseTwoAllocatorArenas();
     // Read before the application object, so that a wrong option stops the program before it
     // needs a display.
     const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
+    // The demo's service is started beside the window; its thread is made before any other.
+    std::unique_ptr<lunvex::DemoService> demo;
+    if (commandLine.demo && commandLine.error.empty() && !commandLine.help) {
+        demo = std::make_unique<lunvex::DemoService>();
+        demo->PrepareStart();
+    }
     lunvex::HideProxyPasswords(argc, argv);
     if (commandLine.help) {
         std::fputs(lunvex::CommandLineUsage().c_str(), stdout);
@@ -104,23 +110,15 @@ int main(int argc, char* argv[]) {
     // A save cut short by a kill left its temporary, which may hold names and ID numbers; one
     // younger than a minute may belong to a save of a program that just ended.
     lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
-    std::unique_ptr<lunvex::DemoService> demo;
-    if (demoMode) {
-        demo = std::make_unique<lunvex::DemoService>();
-        if (!demo->Start()) {
+    // The demo's address is known at once; its certificate and account once it has started,
+    // which it does while the window is built.
+    if (demo) {
+        if (!demo->StartInBackground()) {
             std::fputs("lunvex: the demo service could not be started\n", stderr);
             return 1;
         }
         settings.serviceBaseUrl = demo->BaseUrl();
-        // The demo's service is trusted, and so is the user's own CA, for the away channels.
-        settings.caFile = demo->TrustedCaFile(settings.caFile);
     }
-    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
-    transport.caFile = settings.caFile;
-    transport.proxy = settings.proxy;
-    // The in-process demo service is on this machine: only a proxy set for Lunvex is used.
-    transport.environmentProxy = !settings.noProxy && !demoMode;
-    lunvex::SetTransportOptions(transport);
 
     auto* state = new lunvex::AppState(settings.serviceBaseUrl, demoMode);
     state->profileFolder = profileFolder;
@@ -139,8 +137,21 @@ int main(int argc, char* argv[]) {
     QObject::connect(profileOwner, &lunvex::ProfileOwner::raiseRequested, window,
                      [window] { BringToFront(*window); });
     if (demo) {
+        if (!demo->WaitUntilStarted()) {
+            std::fputs("lunvex: the demo service could not be started\n", stderr);
+            return 1;
+        }
+        // The demo's service is trusted, and so is the user's own CA, for the away channels.
+        settings.caFile = demo->TrustedCaFile(settings.caFile);
         lunvex::ShowDemoAccount(*window, *demo);
     }
+    // Set before the first exchange, which comes from the event loop.
+    lunvex::TransportOptions transport = lunvex::GetTransportOptions();
+    transport.caFile = settings.caFile;
+    transport.proxy = settings.proxy;
+    // The in-process demo service is on this machine: only a proxy set for Lunvex is used.
+    transport.environmentProxy = !settings.noProxy && !demoMode;
+    lunvex::SetTransportOptions(transport);
     lunvex::EndProcessWhenClosed(*window);
     window->show();
     lunvex::RunAfterFirstPaint(*window, [&stationRefresh, &client = state->client, stationFolder] {

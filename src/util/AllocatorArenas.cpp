@@ -4,8 +4,8 @@
 
 namespace lunvex {
 
-void UseOneAllocatorArena() {
-    mallopt(M_ARENA_MAX, 1);
+void UseTwoAllocatorArenas() {
+    mallopt(M_ARENA_MAX, 2);
 }
 
 }  // namespace lunvex

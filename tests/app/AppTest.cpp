@@ -98,6 +98,33 @@ TEST(DemoServiceTest, ServesTheDemoAccountOverTlsWithItsOwnCertificate) {
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
+// As main starts it, beside the window: the address is known before the service has started,
+// and once it has, the service answers there, over its own certificate. A service prepared but
+// never started, or started and never waited for, ends with its owner.
+TEST(DemoServiceTest, StartedInTheBackgroundServesAtTheAddressGivenBeforehand) {
+    DemoService demo;
+    demo.PrepareStart();
+    ASSERT_TRUE(demo.StartInBackground());
+    const std::string address = demo.BaseUrl();
+    EXPECT_TRUE(address.starts_with("https://127.0.0.1:")) << address;
+    ASSERT_TRUE(demo.WaitUntilStarted());
+    EXPECT_EQ(demo.BaseUrl(), address);
+    EXPECT_FALSE(demo.DemoUserName().empty());
+    TransportOptions transport = GetTransportOptions();
+    transport.caFile = demo.CaFile();
+    SetTransportOptions(transport);
+    EXPECT_FALSE(HttpExchange({.url = address + "/otn/login/init"}).body.empty());
+    {
+        DemoService prepared;
+        prepared.PrepareStart();
+    }
+    {
+        DemoService unwaited;
+        unwaited.PrepareStart();
+        ASSERT_TRUE(unwaited.StartInBackground());
+    }
+}
+
 // --demo with --ca-file: the demo's service and the user's own webhook and mail server, signed
 // by a private CA, are all trusted; 发送测试 (each enabled channel's send) reaches both sinks.
 TEST(DemoServiceTest, AUserCaIsTrustedBesideTheDemosOwnForTheAwayChannels) {
