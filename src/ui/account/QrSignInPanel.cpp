@@ -56,6 +56,8 @@ QrSignInPanel::QrSignInPanel(MainWindow& window, const MainWindowControls& contr
     BuildPanel(*controls.captchaPanel->parentWidget(), *controls.captchaPanel);
     pollTimer_ = new QTimer(this);
     pollTimer_->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the service is asked at most once a second.
+    pollTimer_->setTimerType(Qt::PreciseTimer);
     pollTimer_->setInterval(kPollIntervalMs);
     connect(pollTimer_, &QTimer::timeout, this, &QrSignInPanel::CheckCode);
     BindKeys(window);
