@@ -14,10 +14,14 @@ RowState KeptPart(const RowState& state) {
 }  // namespace
 
 GrabRowId GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
+    return AppendJourney(JourneyOf(request), state);
+}
+
+GrabRowId GrabListModel::AppendJourney(const GrabJourney& journey, const RowState& state) {
     std::lock_guard lock(mutex_);
     const GrabRowId id{++lastId_};
     places_.emplace(id, rows_.size());
-    rows_.push_back(GrabListRow{id, request, state});
+    rows_.push_back(GrabListRow{id, journey, state, {}});
     Tell({GrabListChange::Kind::kAdded, rows_.back(), true});
     return id;
 }
@@ -72,10 +76,27 @@ std::optional<GrabListRow> GrabListModel::Row(GrabRowId id) const {
     return row != nullptr ? std::optional<GrabListRow>(*row) : std::nullopt;
 }
 
-std::optional<GrabRequest> GrabListModel::Request(GrabRowId id) const {
+std::optional<GrabJourney> GrabListModel::Journey(GrabRowId id) const {
     std::lock_guard lock(mutex_);
     const GrabListRow* row = RowAt(id);
-    return row != nullptr ? std::optional<GrabRequest>(row->request) : std::nullopt;
+    return row != nullptr ? std::optional<GrabJourney>(row->journey) : std::nullopt;
+}
+
+bool GrabListModel::UpdateProgress(GrabRowId id,
+                                   const std::function<void(JourneyProgress&)>& update) {
+    std::lock_guard lock(mutex_);
+    GrabListRow* target = RowAt(id);
+    if (target == nullptr) {
+        return false;
+    }
+    JourneyProgress progress = target->progress;
+    update(progress);
+    if (progress == target->progress) {
+        return true;
+    }
+    target->progress = std::move(progress);
+    Tell({GrabListChange::Kind::kProgressChanged, *target, false});
+    return true;
 }
 
 std::optional<RowState> GrabListModel::State(GrabRowId id) const {
