@@ -1,5 +1,6 @@
 #include "grab/GrabListModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lunvex {
@@ -15,6 +16,37 @@ RowState KeptPart(const RowState& state) {
 
 GrabRowId GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
     return AppendJourney(JourneyOf(request), state);
+}
+
+namespace {
+
+// Whether `added`, a journey of one traveller, travels as `journey` does.
+bool SameParty(const GrabJourney& journey, const GrabJourney& added) {
+    return journey.dates == added.dates && journey.trains == added.trains &&
+           journey.seatClasses == added.seatClasses && journey.queryPairs == added.queryPairs &&
+           !journey.window && journey.IsStudent() == added.IsStudent() &&
+           journey.travellers.size() < kMaxJourneyTravellers &&
+           std::none_of(journey.travellers.begin(), journey.travellers.end(),
+                        [&](const JourneyTraveller& t) {
+                            return t.passenger == added.travellers.front().passenger;
+                        });
+}
+
+}  // namespace
+
+GrabRowId GrabListModel::AppendToParty(const GrabRequest& request) {
+    const GrabJourney added = JourneyOf(request);
+    {
+        std::lock_guard lock(mutex_);
+        for (GrabListRow& row : rows_) {
+            if (row.state.status == RowStatus::kWaiting && SameParty(row.journey, added)) {
+                row.journey.travellers.push_back(added.travellers.front());
+                Tell({GrabListChange::Kind::kJourneyChanged, row, true});
+                return row.id;
+            }
+        }
+    }
+    return AppendJourney(added);
 }
 
 GrabRowId GrabListModel::AppendJourney(const GrabJourney& journey, const RowState& state) {

@@ -32,8 +32,9 @@ struct GrabListRow {
 
 // One change of the list: the row as it is after it (as it was, for a removal).
 struct GrabListChange {
-    // kProgressChanged: only the row's progress moved (never kept).
-    enum class Kind { kAdded, kRemoved, kStateChanged, kProgressChanged };
+    // kProgressChanged: only the row's progress moved (never kept); kJourneyChanged: a
+    // traveller joined the row's journey.
+    enum class Kind { kAdded, kRemoved, kStateChanged, kProgressChanged, kJourneyChanged };
     Kind kind = Kind::kStateChanged;
     GrabListRow row;
     bool keptChanged = false;  // what the saved list keeps of the row changed
@@ -48,6 +49,10 @@ public:
     GrabRowId AppendJourney(const GrabJourney& journey, const RowState& state = {});
     // The journey of one request: AppendJourney(JourneyOf(request), state).
     GrabRowId AppendRow(const GrabRequest& request, const RowState& state = {});
+    // The request's passenger joins the waiting journey of the same single date, train,
+    // stations, classes and ticket purpose that has room (kMaxJourneyTravellers), so a party
+    // booked one passenger at a time is one order; else the request is a journey of its own.
+    GrabRowId AppendToParty(const GrabRequest& request);
     // Removes a row; false when there is no such row (or it was removed already).
     bool RemoveRow(GrabRowId id);
     // Moves the row to `state` when the transition table allows it; false otherwise or when

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "util/TravelDate.h"
 #include "away/AwayEvents.h"
 #include "away/AwayNotifier.h"
 #include "away/AwaySettingsFile.h"
@@ -39,7 +40,7 @@ OrderNotice PlacedNotice(const std::string& orderId, const std::string& deadline
     OrderNotice notice;
     notice.passengerNames = {"王\"小\"明", "李四"};
     notice.trainCode = "G5";
-    notice.travelDate = "2026-12-16";
+    notice.travelDate = *ReadDateText("2026-12-16");
     notice.fromStationName = "北京南";
     notice.toStationName = "上海虹桥";
     notice.orderId = orderId;

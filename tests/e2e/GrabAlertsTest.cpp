@@ -27,6 +27,7 @@
 #include <optional>
 #include <utility>
 
+#include "util/TravelDate.h"
 #include "support/FakeNotificationService.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/LogEdit.h"
@@ -139,7 +140,7 @@ TEST_F(GrabAlertsTest, APaymentReminderReachesTheNotificationService) {
     notice.passengerNames = {"张三", "李四"};
     notice.trainCode = "G101";
     notice.seatClass = "一等座";
-    notice.travelDate = "2027-01-03";
+    notice.travelDate = *ReadDateText("2027-01-03");
     notice.fromStationName = "北京南";
     notice.toStationName = "上海虹桥";
     notice.orderId = "E123456789";

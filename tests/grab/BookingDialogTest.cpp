@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "GrabRows.h"
 #include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
@@ -218,10 +219,10 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "3101**********3456",
                            "硬座 → 二等座",
                            ""};
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request), expected);
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front())), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
-    EXPECT_EQ(state.grabList.Rows().front().request.passenger, state.passengerList.Get().at(2));
-    EXPECT_EQ(state.grabList.Rows().front().request.ticketType, TicketType::kAdult);
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).passenger, state.passengerList.Get().at(2));
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).ticketType, TicketType::kAdult);
     EXPECT_EQ(window.Controls().pages->currentIndex(), 1);
 }
 
@@ -262,7 +263,7 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         EXPECT_FALSE(incomplete.isVisible());
         ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
         ASSERT_GT(state.grabList.Rows().size(), static_cast<std::size_t>(rowsBefore));
-        EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore)).request.seats,
+        EXPECT_EQ(testing::RequestOf(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore))).seats,
                   (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
@@ -388,9 +389,9 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithFirstAndSecondClassAndTheBerthWithHa
     EXPECT_EQ(SeatOrder(dialog), QStringLiteral("硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7],
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7],
               "硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座");
-    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).seats,
               (std::vector<SeatWish>{
                   {"硬卧", "", Berth::kLower}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
@@ -410,9 +411,9 @@ TEST_F(BookingDialogTest, ASleeperThatTakesNoBerthWishSaysSo) {
     EXPECT_EQ(SeatOrder(dialog), QStringLiteral("软卧(不能选铺位) → 硬卧(上铺)"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).seats,
               (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "", Berth::kUpper}}));
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "软卧 → 硬卧(上铺)");
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7], "软卧 → 硬卧(上铺)");
 }
 
 // A train that lacks its code, date or a station is refused whole, whichever part is missing.
@@ -469,7 +470,7 @@ TEST_F(BookingDialogTest, TheSameEntryTwiceIsRefused) {
         EXPECT_EQ(dialog.result() == QDialog::Accepted, opening == 0);
     }
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7], "无座");
     EXPECT_EQ(watcher.Texts(), QStringList{"李四的2024-05-01 G101 无座已在抢票列表中"});
 }
 

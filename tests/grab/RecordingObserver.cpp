@@ -29,6 +29,9 @@ void RecordingObserver::RecordChange(const GrabListChange& change) {
         case GrabListChange::Kind::kStateChanged:
             rowStatuses_.emplace_back(change.row.id, StatusText(change.row.state));
             break;
+        case GrabListChange::Kind::kProgressChanged:
+        case GrabListChange::Kind::kJourneyChanged:
+            break;
     }
     changed_.notify_all();
 }

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().Forget();
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 3));
                        EXPECT_EQ(s.CountOf("CheckUser"), 0);
                    },
                    {"未登录", "已停止"},
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().Forget();
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 2));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 2));
                        e.Session().SignIn();
                    },
                    {"未登录", "抢票中", "已下单：E123456789"},
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        s.QueueAnswers("SubmitOrderRequest", {testing::SignedOut()});
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 3));
                    },
                    {"抢票中", "登录失效", "已停止"},
                    false,

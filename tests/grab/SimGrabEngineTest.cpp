@@ -68,7 +68,7 @@ TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
     EXPECT_FALSE(notices[0].payDeadline.empty());
     EXPECT_THAT(notices[0].passengerNames, ElementsAre("张三"));
     EXPECT_EQ(notices[0].trainCode, "G101");
-    EXPECT_EQ(notices[0].travelDate, date);
+    EXPECT_EQ(DateText(notices[0].travelDate), date);
 }
 
 // While grabbing, the periodic user check finds the session that the service ended: the row

@@ -248,14 +248,18 @@ void BookingDialog::OnConfirm() {
     GrabRequest request = choices_.Request(train_);
     std::vector<GrabRequest> listed;
     for (const GrabListRow& row : state_.grabList.Rows()) {
-        listed.push_back(row.request);
+        for (const JourneyAlternative& alternative : ListedAlternatives(row.journey)) {
+            for (GrabRequest& traveller : AlternativeRequests(row.journey, alternative)) {
+                listed.push_back(std::move(traveller));
+            }
+        }
     }
     if (const std::string refusal = BookingRefusal(request, listed, train_.seatClasses);
         !refusal.empty()) {
         ShowMessage(this, Local(refusal));
         return;
     }
-    state_.grabList.AppendRow(std::move(request));
+    state_.grabList.AppendToParty(request);
     window_.Controls().pages->setCurrentIndex(kBookingPage);
     accept();
 }
