@@ -124,9 +124,7 @@ bool GrabEngine::MarkOrderGone(const std::string& orderId, RowStatus gone) {
     for (const GrabListRow& row : context_.list.Rows()) {
         if (row.state.IsDone() && row.state.detail == orderId) {
             found = true;
-            RowState goneState{gone, orderId};
-            goneState.ordered = row.state.ordered;
-            context_.list.SetState(row.id, goneState);
+            context_.list.SetState(row.id, {gone, orderId});
             StartIfRunning(row.id);
         }
     }

@@ -24,12 +24,12 @@ namespace {
 bool SameParty(const GrabJourney& journey, const GrabJourney& added) {
     return journey.dates == added.dates && journey.trains == added.trains &&
            journey.seatClasses == added.seatClasses && journey.queryPairs == added.queryPairs &&
-           !journey.window && journey.IsStudent() == added.IsStudent() &&
-           journey.travellers.size() < kMaxJourneyTravellers &&
-           std::none_of(journey.travellers.begin(), journey.travellers.end(),
-                        [&](const JourneyTraveller& t) {
-                            return t.passenger == added.travellers.front().passenger;
-                        });
+           !journey.window && journey.IsStudent() == added.IsStudent();
+}
+
+bool Travels(const GrabJourney& journey, const JourneyTraveller& traveller) {
+    return std::any_of(journey.travellers.begin(), journey.travellers.end(),
+                       [&](const JourneyTraveller& t) { return t.passenger == traveller.passenger; });
 }
 
 }  // namespace
@@ -38,9 +38,16 @@ GrabRowId GrabListModel::AppendToParty(const GrabRequest& request) {
     const GrabJourney added = JourneyOf(request);
     {
         std::lock_guard lock(mutex_);
+        const JourneyTraveller& traveller = added.travellers.front();
+        for (const GrabListRow& row : rows_) {
+            if (SameParty(row.journey, added) && Travels(row.journey, traveller)) {
+                return row.id;  // the passenger travels in it already
+            }
+        }
         for (GrabListRow& row : rows_) {
-            if (row.state.status == RowStatus::kWaiting && SameParty(row.journey, added)) {
-                row.journey.travellers.push_back(added.travellers.front());
+            if (row.state.status == RowStatus::kWaiting && SameParty(row.journey, added) &&
+                row.journey.travellers.size() < kMaxJourneyTravellers) {
+                row.journey.travellers.push_back(traveller);
                 Tell({GrabListChange::Kind::kJourneyChanged, row, true});
                 return row.id;
             }

@@ -52,6 +52,7 @@ public:
     // The request's passenger joins the waiting journey of the same single date, train,
     // stations, classes and ticket purpose that has room (kMaxJourneyTravellers), so a party
     // booked one passenger at a time is one order; else the request is a journey of its own.
+    // A passenger already travelling in such a journey adds nothing: its id comes back.
     GrabRowId AppendToParty(const GrabRequest& request);
     // Removes a row; false when there is no such row (or it was removed already).
     bool RemoveRow(GrabRowId id);

@@ -368,7 +368,13 @@ TEST_F(BookingDialogTest, RefusesRowsThatCannotWork) {
         const QString refusal = QString::fromUtf8(step.refusal);
         EXPECT_EQ(watcher.Texts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
         rows += refusal.isEmpty() ? 1 : 0;
-        EXPECT_EQ(state.grabList.RowCount(), rows);
+        // Each added entry is one passenger's request of a journey (a party's join one).
+        int requests = 0;
+        for (const GrabListRow& row : state.grabList.Rows()) {
+            requests += static_cast<int>(row.journey.travellers.size() *
+                                         ListedAlternatives(row.journey).size());
+        }
+        EXPECT_EQ(requests, rows);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, refusal.isEmpty());
     }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "EngineWaits.h"
@@ -70,6 +72,7 @@ protected:
         return *engine;
     }
     GrabRowId AddRow(const RowSpec& spec) {
+        service.ListTrainAs(spec.train);
         return added.emplace_back(list.AppendRow(MakeRow(spec)));
     }
     // The `number`-th row added, from 1.
@@ -239,32 +242,42 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     EXPECT_THAT(observer.LogLines(), Contains(HandCheckLine(RowSpec{})));
 }
 
+// Each journey queries with its own purpose: a journey with a student traveller as a student.
 TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
     const std::vector<std::pair<TicketType, const char*>> cases{{TicketType::kStudent, "student"},
                                                                 {TicketType::kAdult, "adult"},
                                                                 {TicketType::kChild, "adult"}};
-    // Different passengers and seat orders, so that each row is a party of its own.
-    const std::vector<std::vector<SeatWish>> seatOrders{
-        {{"二等座", ""}}, {{"一等座", ""}, {"二等座", ""}}, {{"商务座", ""}, {"二等座", ""}}};
+    // A date of its own each, so that each query names its journey.
+    std::map<std::string, std::string> flagOfDate;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         RowSpec spec = testing::ForAccountPassenger(RowSpec{}, static_cast<int>(i));
         spec.ticketType = cases[i].first;
-        spec.seats = seatOrders[i];
+        spec.date = "2024-05-0" + std::to_string(i + 1);
+        flagOfDate[spec.date] = cases[i].second;
         AddRow(spec);
     }
-    SetCounts({{&TrainRecord::secondClassCount, "有"}});
     Engine().StartGrabbing();
+    const auto everyDateQueried = [&] {
+        std::set<std::string> dates;
+        for (const auto& call : service.CallsOf("QueryTrainsForGrab")) {
+            dates.insert(call.arguments[1]);
+        }
+        return dates.size() == cases.size();
+    };
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 3));
+    while (!everyDateQueried()) {
+        const int seen = service.CountOf("QueryTrainsForGrab");
+        ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", seen + 1));
+    }
+    Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    std::multiset<std::string> flags;
     for (const auto& call : service.CallsOf("QueryTrainsForGrab")) {
-        flags.insert(call.arguments[0]);
-        EXPECT_EQ(call.arguments[1], "2024-05-01");
+        ASSERT_EQ(call.arguments.size(), 4U);
+        EXPECT_EQ(call.arguments[0], flagOfDate.at(call.arguments[1])) << call.arguments[1];
         EXPECT_EQ(call.arguments[2], "VNP");
         EXPECT_EQ(call.arguments[3], "AOH");
-        EXPECT_EQ(call.arguments[4], "G101");
     }
-    EXPECT_EQ(flags, (std::multiset<std::string>{"student", "adult", "adult"}));
 }
 
 TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
@@ -331,9 +344,11 @@ TEST_F(GrabEngineTest, EmptyListEndsAtOnceForNothingToGrabAndStartsNoWorker) {
 }
 
 TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
+    int day = 0;
     for (const char* train : {"G1", "G2", "G3"}) {
         RowSpec spec;
         spec.train = train;
+        spec.date = "2024-05-0" + std::to_string(++day);  // each query names its journey
         AddRow(spec);
     }
     service.Hold("QueryTrainsForGrab");
@@ -349,13 +364,13 @@ TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
 
     EXPECT_EQ(rowsAtStartLine, (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));
     std::set<int> threads;
-    std::set<std::string> trains;
+    std::set<std::string> dates;
     for (const auto& call : service.Calls()) {
         threads.insert(call.thread);
-        trains.insert(call.arguments[4]);
+        dates.insert(call.arguments[1]);
     }
     EXPECT_EQ(threads.size(), 3u);
-    EXPECT_EQ(trains, (std::set<std::string>{"G1", "G2", "G3"}));
+    EXPECT_EQ(dates, (std::set<std::string>{"2024-05-01", "2024-05-02", "2024-05-03"}));
     // Each worker readied its own thread once, before its first query.
     const std::vector<int> prepared = service.PreparedThreads();
     EXPECT_EQ(std::set<int>(prepared.begin(), prepared.end()), threads);
@@ -462,9 +477,11 @@ TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
 TEST_F(GrabEngineTest, RepeatedStartAndStopNeverLetsTwoWorkersGrabOneRow) {
     pacing.cyclePause = 1ms;
     service.SetCallDelay(1ms);
+    int day = 0;
     for (const char* train : {"G1", "G2", "G3", "G4", "G5"}) {
         RowSpec spec;
         spec.train = train;
+        spec.date = "2024-05-0" + std::to_string(++day);  // each journey's queries its own
         AddRow(spec);
     }
     std::mt19937 random(7);
@@ -510,7 +527,9 @@ TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
     Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
-    EXPECT_EQ(list.State(Added(1)), (RowState{RowStatus::kOrdered, "E123456789"}));
+    RowState ordered{RowStatus::kOrdered, "E123456789"};
+    ordered.ordered = OrderedAlternative{std::chrono::year{2024} / 5 / 1, "G101", "二等座"};
+    EXPECT_EQ(list.State(Added(1)), ordered) << "the state names the alternative ordered";
 
     Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLine(kNothingToGrabLine));  // nothing to grab: ended at once

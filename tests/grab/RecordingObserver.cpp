@@ -134,6 +134,15 @@ bool RecordingObserver::WaitForRowStatus(GrabRowId row, const std::string& statu
     });
 }
 
+bool RecordingObserver::WaitForRowStatusStarting(GrabRowId row, const std::string& start,
+                                                 int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const std::vector<std::string> statuses = StatusesOfRow(row);
+        return !statuses.empty() && statuses.back().starts_with(start);
+    });
+}
+
 std::vector<std::string> RecordingObserver::LogLines() const {
     std::lock_guard lock(mutex_);
     return logLines_;

@@ -66,6 +66,9 @@ public:
     // Every state one row moved to (as its 状态 text), in order.
     std::vector<std::string> RowStatuses(GrabRowId row) const;
     bool WaitForRowStatus(GrabRowId row, const std::string& status, int timeoutMs = 5000) const;
+    // Waits until the row's last status begins with `start` ("已下单：").
+    bool WaitForRowStatusStarting(GrabRowId row, const std::string& start,
+                                  int timeoutMs = 5000) const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;

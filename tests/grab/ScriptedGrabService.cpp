@@ -83,6 +83,13 @@ void ScriptedGrabService::SetTrains(const std::string& date, const std::string& 
     trainsOf_[date + " " + fromCode + " " + toCode] = std::move(trains);
 }
 
+void ScriptedGrabService::ListTrainAs(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    if (std::find(listedCodes_.begin(), listedCodes_.end(), code) == listedCodes_.end()) {
+        listedCodes_.push_back(code);
+    }
+}
+
 void ScriptedGrabService::SetAnswer(const std::string& operation, ScriptedAnswer answer) {
     std::lock_guard lock(mutex_);
     answers_[operation] = std::move(answer);
@@ -249,7 +256,14 @@ ServiceResult<std::vector<TrainRecord>> ScriptedGrabService::QueryTrainsForGrab(
         train.toStationCode = query.to.code;
         train.toStationName = query.to.name;
     }
-    return std::vector<TrainRecord>{train};
+    std::vector<TrainRecord> trains{train};
+    for (const std::string& code : listedCodes_) {
+        if (code != train.trainCode) {
+            trains.push_back(train);
+            trains.back().trainCode = code;
+        }
+    }
+    return trains;
 }
 
 SessionState ScriptedGrabService::CheckSession() {

@@ -48,6 +48,9 @@ public:
     // The train every successful query hands back (its stations the query's when it names
     // none), and the query's answer, unless SetTrains scripted the query's date and pair.
     void SetTrain(const TrainRecord& train);
+    // The train SetTrain gave is listed under `code` too (a copy of it with that code), as the
+    // train of every row a test adds.
+    void ListTrainAs(const std::string& code);
     // The trains a query of `date` ("yyyy-MM-dd") from `fromCode` to `toCode` lists from now on.
     void SetTrains(const std::string& date, const std::string& fromCode, const std::string& toCode,
                    std::vector<TrainRecord> trains);
@@ -117,6 +120,7 @@ private:
     mutable std::condition_variable changed_;
     TrainRecord train_;
     std::map<std::string, std::vector<TrainRecord>> trainsOf_;  // by "date from to"
+    std::vector<std::string> listedCodes_;
     std::map<std::string, ScriptedAnswer> answers_;
     std::map<std::string, std::vector<ScriptedAnswer>> queued_;
     std::vector<ServiceCall> calls_;
