@@ -40,6 +40,18 @@ public:
         }
         return count;
     }
+    // The events of one kind, in order.
+    template <typename Event>
+    std::vector<Event> EventsOf() const {
+        std::lock_guard lock(mutex_);
+        std::vector<Event> found;
+        for (const GrabEvent& event : events_) {
+            if (const Event* one = std::get_if<Event>(&event)) {
+                found.push_back(*one);
+            }
+        }
+        return found;
+    }
     // Waits until `count` events of the kind were told (false after `timeoutMs`).
     template <typename Event>
     bool WaitForCount(int count, int timeoutMs = 5000) const {
