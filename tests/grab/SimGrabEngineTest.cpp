@@ -346,6 +346,8 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
                 service.sim.PayOrder(order.sequenceNo);
             }
         }
+        // As the orders page tells the engine at each load: paid orders hold nobody.
+        engine->OnUnfinishedOrdersSeen({});
         std::this_thread::sleep_for(20ms);
     }
     std::map<std::string, int> ordersPerTrain;
