@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "util/TravelDate.h"
 #include "away/AwayNotifier.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
+#include "util/TravelDate.h"
 
 namespace {
 

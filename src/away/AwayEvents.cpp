@@ -76,14 +76,16 @@ AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecor
                         ? "\n请尽快到未完成订单中支付：" + payUrl
                         : "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
     if (notice.othersHeld > 0) {
-        message.text += "\n另有 " + std::to_string(notice.othersHeld) + " 个行程待此订单付款或取消后继续";
+        message.text +=
+            "\n另有 " + std::to_string(notice.othersHeld) + " 个行程待此订单付款或取消后继续";
     }
     return message;
 }
 
 AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string& payUrl) {
     AwayMessage message = TripMessage(notice, payUrl);
-    message.title = "订单即将过期，请尽快支付：" + notice.trainCode + " " + DateText(notice.travelDate);
+    message.title =
+        "订单即将过期，请尽快支付：" + notice.trainCode + " " + DateText(notice.travelDate);
     message.text = TripLine(message) + "\n订单号：" + notice.orderId + "\n请在 " +
                    message.fields["deadline"] + " 前支付：" + payUrl;
     return message;

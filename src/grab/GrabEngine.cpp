@@ -140,8 +140,7 @@ void GrabEngine::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
 }
 
 void GrabEngine::RegrabRow(GrabRowId row) {
-    if (const std::optional<RowState> state = context_.list.State(row);
-        state && state->IsDone()) {
+    if (const std::optional<RowState> state = context_.list.State(row); state && state->IsDone()) {
         unpaidHold_.Release(state->detail);
     }
     context_.list.SetState(row, {});
@@ -255,8 +254,8 @@ void GrabEngine::StartWorkerFor(GrabRowId row, GrabJourney journey) {
 }
 
 const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(GrabRowId row) const {
-    const auto latest =
-        std::find_if(handles_.rbegin(), handles_.rend(), [row](const WorkerHandle& h) { return h.row == row; });
+    const auto latest = std::find_if(handles_.rbegin(), handles_.rend(),
+                                     [row](const WorkerHandle& h) { return h.row == row; });
     return latest == handles_.rend() ? nullptr : &*latest;
 }
 

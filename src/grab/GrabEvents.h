@@ -67,8 +67,7 @@ struct OrderNoticed {
 // The service says the session that was there is gone; once per loss.
 struct SessionLost {};
 
-using GrabEvent =
-    std::variant<GrabStarted, GrabStopped, GrabEnded, TryCounted, ThrottlePaused, OrderRefused,
-                 OrderConcluded, OrderNoticed, SessionLost>;
+using GrabEvent = std::variant<GrabStarted, GrabStopped, GrabEnded, TryCounted, ThrottlePaused,
+                               OrderRefused, OrderConcluded, OrderNoticed, SessionLost>;
 
 }  // namespace lunvex

@@ -22,7 +22,7 @@ constexpr std::string_view kFileName = "grab-list.json";
 constexpr int kOldFormatVersion = 1;      // the rows' display cells
 constexpr int kRequestFormatVersion = 2;  // one passenger's request a row, typed fields
 constexpr int kFormatVersion = 3;         // journeys
-constexpr int kOldKeptCells = 8;      // and the done mark, under its own key, when there is one
+constexpr int kOldKeptCells = 8;          // and the done mark, under its own key, when there is one
 // The key of each kept cell of the older form, in cell order.
 constexpr std::array<const char*, kOldKeptCells> kOldCellKeys{
     "train", "from", "to", "date", "passenger", "ticketType", "identity", "seatOrder"};
@@ -273,9 +273,9 @@ std::optional<OrderedAlternative> OrderedOf(const KeptRequest& row) {
     if (!row.state.IsKept() || !date) {
         return std::nullopt;
     }
-    return OrderedAlternative{*date, row.request.trainCode,
-                              row.request.seats.empty() ? std::string()
-                                                        : row.request.seats.front().seatClass};
+    return OrderedAlternative{
+        *date, row.request.trainCode,
+        row.request.seats.empty() ? std::string() : row.request.seats.front().seatClass};
 }
 
 // The journeys of per-request rows: the rows of one party with one kept state (rows grabbed
@@ -283,9 +283,12 @@ std::optional<OrderedAlternative> OrderedOf(const KeptRequest& row) {
 std::vector<GrabListRow> JourneysOfRequests(std::vector<KeptRequest> rows) {
     std::vector<std::pair<RowState, std::vector<GrabPartyMember>>> byState;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto same = std::find_if(byState.begin(), byState.end(),
-                                       [&](const auto& group) { return group.first == rows[i].state; });
-        auto& group = same != byState.end() ? *same : byState.emplace_back(rows[i].state, std::vector<GrabPartyMember>{});
+        const auto same = std::find_if(byState.begin(), byState.end(), [&](const auto& group) {
+            return group.first == rows[i].state;
+        });
+        auto& group = same != byState.end()
+                          ? *same
+                          : byState.emplace_back(rows[i].state, std::vector<GrabPartyMember>{});
         group.second.push_back(GrabPartyMember{GrabRowId{i + 1}, rows[i].request});
     }
     std::vector<std::pair<std::uint64_t, GrabListRow>> journeys;

@@ -28,8 +28,9 @@ bool SameParty(const GrabJourney& journey, const GrabJourney& added) {
 }
 
 bool Travels(const GrabJourney& journey, const JourneyTraveller& traveller) {
-    return std::any_of(journey.travellers.begin(), journey.travellers.end(),
-                       [&](const JourneyTraveller& t) { return t.passenger == traveller.passenger; });
+    return std::any_of(
+        journey.travellers.begin(), journey.travellers.end(),
+        [&](const JourneyTraveller& t) { return t.passenger == traveller.passenger; });
 }
 
 }  // namespace

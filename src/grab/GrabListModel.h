@@ -1,8 +1,8 @@
 #pragma once
-// The grab list: one journey, its row's state and what grabbing learnt of it per row, in the order the rows were added. Rows
-// are appended and removed on the UI thread and read by grab workers; every access is guarded,
-// and a reader always gets a whole row. The row's state lives here alone: the list view, the
-// buttons, the log and the saved file render it.
+// The grab list: one journey, its row's state and what grabbing learnt of it per row, in the order
+// the rows were added. Rows are appended and removed on the UI thread and read by grab workers;
+// every access is guarded, and a reader always gets a whole row. The row's state lives here alone:
+// the list view, the buttons, the log and the saved file render it.
 //
 // Every row has an id (GrabRowId) for its whole life; a removed row is gone, and what names rows
 // (workers, parties, booked trips, the view) names them by id, never by place.

@@ -82,8 +82,7 @@ private:
     bool RunUntilEnd(const std::stop_token& stop);
     bool Grab(const std::stop_token& stop);
     // One round's queries; the candidates they found, or nothing when stopped.
-    std::optional<std::vector<Candidate>> QueryRound(const std::stop_token& stop,
-                                                     int& tryCount);
+    std::optional<std::vector<Candidate>> QueryRound(const std::stop_token& stop, int& tryCount);
     // One query; false when stopped.
     bool RunQuery(const JourneyQuery& query, const std::stop_token& stop, int& tryCount,
                   std::vector<Candidate>& found);
@@ -113,7 +112,7 @@ private:
     std::shared_ptr<WorkerLifetime> lifetime_;
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors_;
     std::set<std::pair<OrderStep, std::string>> loggedRefusals_;  // each is logged once
-    RowState shownState_{RowStatus::kWaiting, "-"};  // the row's state shown last
+    RowState shownState_{RowStatus::kWaiting, "-"};               // the row's state shown last
     ThrottleGate::Place throttlePlace_;  // where the worker stands at the throttling pause
     OrderBackoff backoff_;
 };

@@ -19,10 +19,10 @@ struct OrderNotice {
     TravelDate travelDate{};
     std::string fromStationName;
     std::string toStationName;
-    std::string orderId;          // the order number; empty when none came
-    std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
-    GrabRowId journey{};          // the grab-list journey this order made done
-    int othersHeld = 0;           // other journeys that wait for this order to be paid
+    std::string orderId;      // the order number; empty when none came
+    std::string payDeadline;  // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
+    GrabRowId journey{};      // the grab-list journey this order made done
+    int othersHeld = 0;       // other journeys that wait for this order to be paid
 };
 
 }  // namespace lunvex

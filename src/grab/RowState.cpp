@@ -109,8 +109,9 @@ std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf,
         case S::kHeldByUnpaid:
             return "待支付：订单 " + state.detail + " 付款或取消后继续";
         case S::kNotOnSale:
-            return state.onSaleAt ? "未开售：" + MonthDayText(ChinaDateOf(*state.onSaleAt)) + " 起售"
-                                  : "未开售";
+            return state.onSaleAt
+                       ? "未开售：" + MonthDayText(ChinaDateOf(*state.onSaleAt)) + " 起售"
+                       : "未开售";
         case S::kOrdered:
             return "已下单：" + state.detail;
         case S::kHandCheck:

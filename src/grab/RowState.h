@@ -20,18 +20,18 @@ enum class RowStatus {
     kWaitingForWorker,  // its new worker waits for the row's stopped one to end
     kGrabbing,          // its worker queries and orders
     kInParty,           // grabbed with the row `otherRow`, which leads (同行：第N行)
-    kRefused,      // the service refused the last attempt at `failedStep`: `detail` is its words
-    kThrottled,    // the service throttles the account: querying waits `pauseSeconds`
-    kNotSignedIn,  // grabbing without a sign-in: queries, orders nothing
-    kSessionLost,  // the session went: queries, orders nothing until the next sign-in
+    kRefused,       // the service refused the last attempt at `failedStep`: `detail` is its words
+    kThrottled,     // the service throttles the account: querying waits `pauseSeconds`
+    kNotSignedIn,   // grabbing without a sign-in: queries, orders nothing
+    kSessionLost,   // the session went: queries, orders nothing until the next sign-in
     kHeldByUnpaid,  // another journey's order `detail` is unpaid: queries, orders nothing
     kNotOnSale,     // none of the journey's dates is on sale yet: the first opens at `onSaleAt`
-    kOrdered,      // done: order `detail` placed
-    kHandCheck,    // done: the user has to look (`detail`: the order number, if one came)
-    kStopped,      // grabbing stopped; `detail` says why when it was not the user, `otherRow`
-                   // names the row whose order holds the passenger's trip when that was why
-    kCancelled,    // order `detail` was cancelled: grabs again at the next start
-    kExpired,      // order `detail` passed its pay deadline: grabs again at the next start
+    kOrdered,       // done: order `detail` placed
+    kHandCheck,     // done: the user has to look (`detail`: the order number, if one came)
+    kStopped,       // grabbing stopped; `detail` says why when it was not the user, `otherRow`
+                    // names the row whose order holds the passenger's trip when that was why
+    kCancelled,     // order `detail` was cancelled: grabs again at the next start
+    kExpired,       // order `detail` passed its pay deadline: grabs again at the next start
 };
 
 // The alternative a journey's order holds: its date, train and the class ordered.

@@ -29,8 +29,8 @@ std::vector<std::string> UnpaidHold::ReleaseUnlisted(
     std::lock_guard lock(mutex_);
     std::vector<std::string> released;
     std::erase_if(orders_, [&](const auto& entry) {
-        const bool listed = std::find(unpaidOrderIds.begin(), unpaidOrderIds.end(),
-                                      entry.first) != unpaidOrderIds.end();
+        const bool listed = std::find(unpaidOrderIds.begin(), unpaidOrderIds.end(), entry.first) !=
+                            unpaidOrderIds.end();
         if (!listed) {
             released.push_back(entry.first);
         }

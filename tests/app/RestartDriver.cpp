@@ -10,7 +10,6 @@
 //       opens the window, lets its start-up run and prints what it shows: "row\t" and the
 //       eight cells of every visible grab-list row, "account\t", "from\t", "to\t", "student\t",
 //       "message\t" for every message box, and "log\t" and the log's text.
-#include <vector>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"

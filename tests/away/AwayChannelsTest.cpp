@@ -15,7 +15,6 @@
 #include <mutex>
 #include <vector>
 
-#include "util/TravelDate.h"
 #include "away/AwayEvents.h"
 #include "away/AwayNotifier.h"
 #include "away/AwaySettingsFile.h"
@@ -28,6 +27,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {

@@ -27,13 +27,13 @@
 #include <optional>
 #include <utility>
 
-#include "util/TravelDate.h"
 #include "support/FakeNotificationService.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/LogEdit.h"
 #include "ui/account/LoginScreen.h"
 #include "ui/account/SimulatedWindow.h"
 #include "ui/grab/GrabAlerts.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {

@@ -221,7 +221,8 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            ""};
     EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front())), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
-    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).passenger, state.passengerList.Get().at(2));
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).passenger,
+              state.passengerList.Get().at(2));
     EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).ticketType, TicketType::kAdult);
     EXPECT_EQ(window.Controls().pages->currentIndex(), 1);
 }
@@ -263,7 +264,8 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         EXPECT_FALSE(incomplete.isVisible());
         ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
         ASSERT_GT(state.grabList.Rows().size(), static_cast<std::size_t>(rowsBefore));
-        EXPECT_EQ(testing::RequestOf(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore))).seats,
+        EXPECT_EQ(testing::RequestOf(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore)))
+                      .seats,
                   (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
@@ -419,7 +421,8 @@ TEST_F(BookingDialogTest, ASleeperThatTakesNoBerthWishSaysSo) {
     ASSERT_EQ(state.grabList.RowCount(), 1);
     EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).seats,
               (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "", Berth::kUpper}}));
-    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7], "软卧 → 硬卧(上铺)");
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7],
+              "软卧 → 硬卧(上铺)");
 }
 
 // A train that lacks its code, date or a station is refused whole, whichever part is missing.

@@ -263,8 +263,8 @@ TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
         QByteArray(whole).replace("\"travellers\"", "\"state\": 7, \"travellers\""),  // not a text
         QByteArray(whole).replace("\"travellers\"",
                                   "\"state\": \"grabbing\", \"travellers\""),  // not kept
-        QByteArray(whole).replace("2024-05-01", "2024-02-30"),              // no such day
-        QByteArray(whole).replace("\"ticketType\"", "\"ticket\""),  // a field missing
+        QByteArray(whole).replace("2024-05-01", "2024-02-30"),                 // no such day
+        QByteArray(whole).replace("\"ticketType\"", "\"ticket\""),             // a field missing
         QByteArray(whole).replace("\"ticketType\": \"1\"",
                                   "\"ticketType\": \"7\""),  // no such type
     };
@@ -292,8 +292,7 @@ TEST_F(GrabListFileTest, DatesBeforeTodayAreTakenOut) {
     GrabListRow spanning = RowFor("G5", "2026-12-14");
     spanning.journey.dates = {Day("2026-12-16"), Day("2026-12-13"), Day("2026-12-15")};
     std::vector<GrabListRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
-                                  RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"),
-                                  spanning};
+                                  RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"), spanning};
     const std::vector<GrabListRow> past = TakePastRows(rows, "2026-12-15");
     ASSERT_EQ(past.size(), 2U);
     EXPECT_EQ(past[0].journey.trains[0].trainCode, "G1");
@@ -301,7 +300,8 @@ TEST_F(GrabListFileTest, DatesBeforeTodayAreTakenOut) {
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0].journey.trains[0].trainCode, "G2");  // today is not past
     EXPECT_EQ(rows[1].journey.trains[0].trainCode, "G3");
-    EXPECT_EQ(rows[2].journey.dates, (std::vector<TravelDate>{Day("2026-12-16"), Day("2026-12-15")}))
+    EXPECT_EQ(rows[2].journey.dates,
+              (std::vector<TravelDate>{Day("2026-12-16"), Day("2026-12-15")}))
         << "the later dates stay, in their order";
 }
 

@@ -307,8 +307,7 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
     std::erase(lines, kEndLine);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3)}));
+    EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3)}));
     EXPECT_EQ(list.RowCount(), 1);
     EXPECT_EQ(list.Journey(Added(1))->travellers.size(), 3u);
     EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "已下单：E123456789");

@@ -85,8 +85,8 @@ protected:
     }
     GrabEngine& Engine() {
         if (!engine) {
-            engine = std::make_unique<GrabEngine>(list, service, observer, pacing, nullptr,
-                                                  &calendar);
+            engine =
+                std::make_unique<GrabEngine>(list, service, observer, pacing, nullptr, &calendar);
         }
         return *engine;
     }
@@ -173,8 +173,8 @@ TEST_F(JourneyEngineTest, TheRoundsPreferredAlternativeGetsTheOneOrderForEveryTr
                 if (!(train.stations == query.stations)) {
                     continue;
                 }
-                TrainRecord record = TrainBetween(train.trainCode, query.stations.from.code,
-                                                  query.stations.to.code);
+                TrainRecord record =
+                    TrainBetween(train.trainCode, query.stations.from.code, query.stations.to.code);
                 for (const Seats& seats : c.seats) {
                     if (Day(seats.date) == query.date && train.trainCode == seats.train) {
                         record.*seats.count = seats.left;
@@ -219,7 +219,8 @@ TEST_F(JourneyEngineTest, TheRoundsPreferredAlternativeGetsTheOneOrderForEveryTr
                                                                    : AlternativeStatus::kTripBooked)
                 << d;
         }
-        EXPECT_TRUE(caseObserver.WaitForRowStatus(other, "待支付：订单 E123456789 付款或取消后继续"));
+        EXPECT_TRUE(
+            caseObserver.WaitForRowStatus(other, "待支付：订单 E123456789 付款或取消后继续"));
         const auto concluded = caseObserver.EventsOf<OrderConcluded>();
         ASSERT_EQ(concluded.size(), 1u);
         EXPECT_EQ(concluded[0].othersHeld, 1);
@@ -241,8 +242,8 @@ TEST_F(JourneyEngineTest, ARoundQueriesEachDateAndPairOnceAndRecordsWhatItSaw) {
     const GrabRowId family = list.AppendJourney(journey);
     Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", static_cast<int>(perRound)));
-    ASSERT_TRUE(testing::PollUntil(
-        [&] { return list.Row(family)->progress.sightings.size() == 6u; }, 5s));
+    ASSERT_TRUE(
+        testing::PollUntil([&] { return list.Row(family)->progress.sightings.size() == 6u; }, 5s));
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
@@ -251,9 +252,9 @@ TEST_F(JourneyEngineTest, ARoundQueriesEachDateAndPairOnceAndRecordsWhatItSaw) {
         seen.push_back(call.arguments[1] + " " + call.arguments[2] + "-" + call.arguments[3]);
     }
     seen.resize(perRound);
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "2024-05-01 VNP-AOH", "2024-05-01 BXP-SHH", "2024-05-02 VNP-AOH",
-                        "2024-05-02 BXP-SHH", "2024-05-03 VNP-AOH", "2024-05-03 BXP-SHH"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"2024-05-01 VNP-AOH", "2024-05-01 BXP-SHH",
+                                              "2024-05-02 VNP-AOH", "2024-05-02 BXP-SHH",
+                                              "2024-05-03 VNP-AOH", "2024-05-03 BXP-SHH"}));
     const JourneyProgress progress = list.Row(family)->progress;
     for (const SeatSighting& sighting : progress.sightings) {
         EXPECT_EQ(sighting.counts, (std::vector<std::string>{"无", "无"})) << sighting.trainCode;
@@ -275,7 +276,8 @@ TEST_F(JourneyEngineTest, AnUnpaidOrderHoldsTheOtherJourneyUntilPaidOrGone) {
         testing::RecordingObserver caseObserver(caseList);
         const GrabJourney first = JourneyOf(MakeRow(RowSpec{}));
         const GrabJourney other = OtherJourney();
-        caseService.SetTrains("2024-05-01", "VNP", "AOH", {TrainBetween("G101", "VNP", "AOH", "有")});
+        caseService.SetTrains("2024-05-01", "VNP", "AOH",
+                              {TrainBetween("G101", "VNP", "AOH", "有")});
         caseService.SetTrains("2024-05-05", "VNP", "AOH", {TrainBetween("G7", "VNP", "AOH")});
         const GrabRowId firstRow = caseList.AppendJourney(first);
         const GrabRowId otherRow = caseList.AppendJourney(other);
@@ -284,10 +286,9 @@ TEST_F(JourneyEngineTest, AnUnpaidOrderHoldsTheOtherJourneyUntilPaidOrGone) {
         ASSERT_TRUE(caseObserver.WaitForRowStatus(firstRow, "已下单：E123456789"));
         // Seats for the other journey now: it sees them and orders nothing.
         caseService.SetTrains("2024-05-01", "VNP", "AOH", {TrainBetween("G101", "VNP", "AOH")});
-        caseService.SetTrains("2024-05-05", "VNP", "AOH",
-                              {TrainBetween("G7", "VNP", "AOH", "有")});
-        ASSERT_TRUE(caseObserver.WaitForRowStatus(otherRow,
-                                                  "待支付：订单 E123456789 付款或取消后继续"));
+        caseService.SetTrains("2024-05-05", "VNP", "AOH", {TrainBetween("G7", "VNP", "AOH", "有")});
+        ASSERT_TRUE(
+            caseObserver.WaitForRowStatus(otherRow, "待支付：订单 E123456789 付款或取消后继续"));
         UnfinishedOrderList stillUnpaid;
         stillUnpaid.tickets.resize(1);
         stillUnpaid.tickets[0].sequence_no = "E123456789";
@@ -368,12 +369,11 @@ TEST_F(JourneyEngineTest, DatesNotOnSaleWaitForTheirOpeningOnTheCalendarsClock) 
     GrabJourney unknown = JourneyOf(MakeRow(RowSpec{}));
     unknown.dates = {Day("2024-05-06")};
     const GrabRowId waiting = otherList.AppendJourney(unknown);
-    otherService.QueueAnswers(
-        "QueryTrainsForGrab",
-        {std::unexpected(ServiceError{ServiceErrorKind::kNotOnSale, "选择的查询日期不在预售日期范围内",
-                                      TransferFailure::None, 15})});
-    GrabEngine otherEngine(otherList, otherService, otherObserver, pacing, nullptr,
-                           &otherCalendar);
+    otherService.QueueAnswers("QueryTrainsForGrab",
+                              {std::unexpected(ServiceError{ServiceErrorKind::kNotOnSale,
+                                                            "选择的查询日期不在预售日期范围内",
+                                                            TransferFailure::None, 15})});
+    GrabEngine otherEngine(otherList, otherService, otherObserver, pacing, nullptr, &otherCalendar);
     otherEngine.StartGrabbing();
     ASSERT_TRUE(otherObserver.WaitForRowStatus(waiting, "未开售：4月21日 起售"));
     EXPECT_EQ(otherService.CountOf("QueryTrainsForGrab"), 1);

@@ -65,8 +65,9 @@ std::vector<int> ScriptedGrabService::PreparedThreads() const {
 
 ScriptedGrabService::ScriptedGrabService() : train_(SoldOutTrain()) {
     for (const char* operation :
-         {"QueryTicketsForGrab", "QueryTrainsForGrab", "CheckUser", "SubmitOrderRequest", "LoadBookingPage",
-          "CheckOrderInfo", "GetQueueCount", "ConfirmSingleForQueue", "ResultOrderForDcQueue"}) {
+         {"QueryTicketsForGrab", "QueryTrainsForGrab", "CheckUser", "SubmitOrderRequest",
+          "LoadBookingPage", "CheckOrderInfo", "GetQueueCount", "ConfirmSingleForQueue",
+          "ResultOrderForDcQueue"}) {
         answers_[operation] = Answered();
     }
     answers_["QueryOrderWaitTime"] = "E123456789";
@@ -237,9 +238,9 @@ ServiceResult<std::vector<TrainRecord>> ScriptedGrabService::QueryTrainsForGrab(
         std::lock_guard lock(mutex_);
         trainOfThread_[ThreadSerial()] = key;
     }
-    const ScriptedAnswer answer = Call("QueryTrainsForGrab", {query.student ? "student" : "adult",
-                                                              query.travelDate, query.from.code,
-                                                              query.to.code});
+    const ScriptedAnswer answer = Call(
+        "QueryTrainsForGrab",
+        {query.student ? "student" : "adult", query.travelDate, query.from.code, query.to.code});
     if (!answer) {
         return std::unexpected(answer.error());
     }

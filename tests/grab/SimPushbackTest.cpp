@@ -132,8 +132,8 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     Start(trains);
     ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
-    std::ignore =
-        WaitForAnOrderThenStop(std::chrono::duration_cast<std::chrono::milliseconds>(pausedRunTime));
+    std::ignore = WaitForAnOrderThenStop(
+        std::chrono::duration_cast<std::chrono::milliseconds>(pausedRunTime));
     const std::size_t throttledWithoutPause = service.RequestsTo(kErrorPagePath).size();
     std::printf(
         "throttled answers: %zu with the pause, %zu without (%.1f s each); %zu queries "
