@@ -46,8 +46,9 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
       listModel_(new GrabListTableModel(state.grabList, this)),
+      saleCalendar_(std::make_unique<ServiceSaleCalendar>(&state.client.ServiceClock())),
       engine_(std::make_unique<GrabEngine>(state.grabList, state.client, *this, GrabPacing{},
-                                           &state.session)),
+                                           &state.session, saleCalendar_.get())),
       settingsPanel_(new GrabSettingsPanel(
           window, controls, state, *engine_,
           GrabSettingsPanel::Hooks{[this](const std::string& line) { AppendLog(line); },
