@@ -139,10 +139,9 @@ void GrabEngine::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
     unpaidHold_.ReleaseUnlisted(listed);
 }
 
+// The journey's own order, unpaid, still holds the others: the service keeps it until it is paid
+// or gone, whatever the user grabs anew.
 void GrabEngine::RegrabRow(GrabRowId row) {
-    if (const std::optional<RowState> state = context_.list.State(row); state && state->IsDone()) {
-        unpaidHold_.Release(state->detail);
-    }
     context_.list.SetState(row, {});
     StartIfRunning(row);
 }

@@ -230,9 +230,7 @@ bool GrabWorker::RunQuery(const JourneyQuery& query, const std::stop_token& stop
     if (!turn) {
         return false;
     }
-    if (!ShowOrderBlock() && IsBlockShown(shownState_.status)) {
-        ShowStateOnce({RowStatus::kGrabbing, {}});
-    }
+    ShowOrderBlock();
     ++tryCount;
     context_.observer.OnGrabEvent(TryCounted{tryCount});
     const ServiceResult<std::vector<TrainRecord>> answer = context_.service.QueryTrainsForGrab(
@@ -488,6 +486,8 @@ bool GrabWorker::MayAttempt(const Candidate& candidate, const std::string& seatT
     return !backoff_.IsWaiting(candidate.train.trainCode, seatType, OrderBackoff::Clock::now());
 }
 
+// A row that showed why it orders nothing (or nothing yet) shows it grabs once it may order;
+// a refusal stays shown until the next one.
 bool GrabWorker::ShowOrderBlock() {
     const UserSession::Standing standing = context_.session.CurrentStanding();
     if (standing != UserSession::Standing::kSignedIn) {
@@ -499,6 +499,9 @@ bool GrabWorker::ShowOrderBlock() {
     if (const std::optional<std::string> heldBy = context_.unpaidHold.HeldFor(row_)) {
         ShowStateOnce({RowStatus::kHeldByUnpaid, *heldBy});
         return true;
+    }
+    if (IsBlockShown(shownState_.status)) {
+        ShowStateOnce({RowStatus::kGrabbing, {}});
     }
     return false;
 }

@@ -299,8 +299,16 @@ TEST_F(JourneyEngineTest, AnUnpaidOrderHoldsTheOtherJourneyUntilPaidOrGone) {
 
         caseService.SetAnswer("QueryOrderWaitTime", testing::Answered("E2"));
         if (c.cancel) {
+            const std::size_t before = caseObserver.RowStatuses(firstRow).size();
             ASSERT_TRUE(caseEngine.MarkOrderGone("E123456789", RowStatus::kCancelled));
-            EXPECT_TRUE(caseObserver.WaitForRowStatus(firstRow, "抢票中")) << "grabs again";
+            // It grabs again at once: its worker shows it grabbing, or held by the other's
+            // order should that come first.
+            ASSERT_TRUE(testing::PollUntil(
+                [&] { return caseObserver.RowStatuses(firstRow).size() >= before + 2; }, 5s));
+            const std::vector<std::string> shown = caseObserver.RowStatuses(firstRow);
+            EXPECT_EQ(shown[before], "已取消：E123456789");
+            EXPECT_TRUE(shown[before + 1] == "抢票中" || shown[before + 1].starts_with("待支付："))
+                << shown[before + 1];
         } else {
             caseEngine.OnUnfinishedOrdersSeen({});
         }
