@@ -245,7 +245,9 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
         rows.push_back(Traveller(n));
     }
     Start(rows);
-    ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "已下单：E123456789"));
+    // Either journey may order first; the other waits for that order.
+    ASSERT_TRUE(testing::PollUntil(
+        [&] { return list.State(Added(1))->IsDone() || list.State(Added(6))->IsDone(); }, 5s));
     engine->OnUnfinishedOrdersSeen({});
     ASSERT_TRUE(WaitUntilAllEnded());
 
