@@ -12,6 +12,7 @@
 #include "away/AwayNotifier.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
+#include "util/TravelDate.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ lunvex::OrderNotice Notice(int round) {
     lunvex::OrderNotice notice;
     notice.passengerNames = {"张三", "李四"};
     notice.trainCode = "G5";
-    notice.travelDate = "2026-12-16";
+    notice.travelDate = *lunvex::ReadDateText("2026-12-16");
     notice.fromStationName = "北京南";
     notice.toStationName = "上海虹桥";
     notice.orderId = "E" + std::to_string(100000 + round);

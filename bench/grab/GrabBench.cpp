@@ -142,9 +142,8 @@ class MeteredGrabService : public TicketClient {
 public:
     using TicketClient::TicketClient;
 
-    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
-                                                   const std::string& trainCode) override {
-        ServiceResult<TrainRecord> answer = TicketClient::QueryTicketsForGrab(query, trainCode);
+    ServiceResult<std::vector<TrainRecord>> QueryTrainsForGrab(const TrainQuery& query) override {
+        ServiceResult<std::vector<TrainRecord>> answer = TicketClient::QueryTrainsForGrab(query);
         const double cpu = ThreadCpuSeconds();
         std::lock_guard lock(mutex_);
         cpuOfThread_[std::this_thread::get_id()] = cpu;

@@ -22,7 +22,8 @@ std::vector<GrabListRow> Rows(int count) {
     for (int i = 0; i < count; ++i) {
         testing::RowSpec spec;
         spec.train = "G" + std::to_string(100 + i);
-        rows.push_back({{}, testing::MakeRow(testing::ForAccountPassenger(spec, i % 3)), {}});
+        rows.push_back(
+            {{}, JourneyOf(testing::MakeRow(testing::ForAccountPassenger(spec, i % 3))), {}, {}});
     }
     return rows;
 }
@@ -58,13 +59,13 @@ void BM_ChangeOfAKeptList(benchmark::State& state) {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/lunvex-bench-XXXXXX"));
     GrabListModel list;
     for (const GrabListRow& row : Rows(static_cast<int>(state.range(0)))) {
-        list.AppendRow(row.request, row.state);
+        list.AppendJourney(row.journey, row.state);
     }
     KeepGrabListSaved(list, home.filePath(QStringLiteral("lunvex")).toStdString(),
                       [](const std::string&) {});
-    const GrabRequest request = Rows(1).front().request;
+    const GrabJourney journey = Rows(1).front().journey;
     for (auto _ : state) {
-        list.AppendRow(request);
+        list.AppendJourney(journey);
         state.PauseTiming();
         WaitForProfileSaves(std::chrono::minutes(1));
         state.ResumeTiming();

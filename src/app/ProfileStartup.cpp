@@ -38,7 +38,7 @@ QString UnusableListMessage(const std::string& folder, const LoadedGrabList& loa
 }
 
 QString PastRowLine(const GrabListRow& row) {
-    const GrabRow cells = GrabRowCells(row.request);
+    const GrabRow cells = JourneyRowCells(row.journey);
     return QStringLiteral("乘车日期已过，已从抢票列表删除：") + QString::fromStdString(cells[3]) +
            QLatin1Char(' ') + QString::fromStdString(cells[0]) + QLatin1Char(' ') +
            QString::fromStdString(cells[4]) + QStringLiteral("\r\n");
@@ -69,7 +69,7 @@ MainWindow* OpenMainWindow(AppState& state) {
     const std::vector<GrabListRow> past =
         TakePastRows(loaded.rows, ServiceNow().date().toString(Qt::ISODate).toStdString());
     for (const GrabListRow& row : loaded.rows) {
-        state.grabList.AppendRow(row.request, row.state);
+        state.grabList.AppendJourney(row.journey, row.state);
     }
     auto* window = new MainWindow(state);
     if (folder.empty()) {

@@ -1,6 +1,7 @@
 #include "away/AwayEvents.h"
 
 #include "grab/GrabRowCells.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -32,7 +33,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     message.fields = {
         {"train", notice.trainCode},
         {"seatClass", SeatClassWithBerths(notice.seatClass, notice.berths)},
-        {"date", notice.travelDate},
+        {"date", DateText(notice.travelDate)},
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
         {"passengers", Joined(notice.passengerNames, "、")},
@@ -57,7 +58,7 @@ AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecor
                          const std::string& payUrl) {
     AwayMessage message = TripMessage(notice, payUrl);
     message.fields["seats"] = Seats(notice, tickets);
-    const std::string trip = notice.trainCode + " " + notice.travelDate;
+    const std::string trip = notice.trainCode + " " + DateText(notice.travelDate);
     if (!notice.placed) {
         message.title = "请手动查看购票信息：" + trip;
         message.text = TripLine(message) + "\n下单结果未能确认，请到未完成订单中查看：" + payUrl;
@@ -74,12 +75,17 @@ AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecor
     message.text += notice.payDeadline.empty()
                         ? "\n请尽快到未完成订单中支付：" + payUrl
                         : "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
+    if (notice.othersHeld > 0) {
+        message.text +=
+            "\n另有 " + std::to_string(notice.othersHeld) + " 个行程待此订单付款或取消后继续";
+    }
     return message;
 }
 
 AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string& payUrl) {
     AwayMessage message = TripMessage(notice, payUrl);
-    message.title = "订单即将过期，请尽快支付：" + notice.trainCode + " " + notice.travelDate;
+    message.title =
+        "订单即将过期，请尽快支付：" + notice.trainCode + " " + DateText(notice.travelDate);
     message.text = TripLine(message) + "\n订单号：" + notice.orderId + "\n请在 " +
                    message.fields["deadline"] + " 前支付：" + payUrl;
     return message;
@@ -87,7 +93,7 @@ AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string&
 
 AwayMessage OrderExpiredMessage(const OrderNotice& notice) {
     AwayMessage message = TripMessage(notice, {});
-    message.title = "订单已过期未支付：" + notice.trainCode + " " + notice.travelDate;
+    message.title = "订单已过期未支付：" + notice.trainCode + " " + DateText(notice.travelDate);
     message.text = TripLine(message) + "\n订单号：" + notice.orderId + "\n支付期限已过，座位已释放";
     return message;
 }
@@ -104,7 +110,7 @@ AwayMessage TestMessage(const std::string& payUrl) {
     OrderNotice sample;
     sample.placed = true;
     sample.trainCode = "G1";
-    sample.travelDate = "2027-01-20";
+    sample.travelDate = std::chrono::year{2027} / 1 / 20;
     sample.fromStationName = "北京南";
     sample.toStationName = "上海虹桥";
     sample.passengerNames = {"张三", "李四"};

@@ -17,11 +17,6 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
     return joined;
 }
 
-std::string DateOfText(const std::string& travelDate) {
-    const std::optional<TravelDate> date = ReadDateText(travelDate);
-    return date ? MonthDayText(*date) : travelDate;
-}
-
 // "张三、李四：1月28日 G101 北京南→上海虹桥 二等座"
 std::string Trip(const std::vector<std::string>& names, const std::string& date,
                  const std::string& trainCode, const std::string& from, const std::string& to,
@@ -61,7 +56,7 @@ std::string TripText(const GrabJourney& journey, const JourneyAlternative& alter
 }
 
 std::string TripText(const OrderNotice& notice) {
-    return Trip(notice.passengerNames, DateOfText(notice.travelDate), notice.trainCode,
+    return Trip(notice.passengerNames, MonthDayText(notice.travelDate), notice.trainCode,
                 notice.fromStationName, notice.toStationName,
                 notice.seatClass.empty() ? std::string()
                                          : SeatClassWithBerths(notice.seatClass, notice.berths));

@@ -3,6 +3,7 @@
 // on the kind and show `message`, never compare the service's words.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,12 +19,14 @@ enum class ServiceErrorKind {
     kThrottled,     // the service throttles this address
     kUnreachable,   // no readable reply: `failure` says why
     kUnrecognised,  // a reply came that is not what the service sends
+    kNotOnSale,     // the queried date is outside the sale period: `presaleDays` when it said
 };
 
 struct ServiceError {
     ServiceErrorKind kind = ServiceErrorKind::kRefused;
     std::string message;                              // the service's words, or why
     TransferFailure failure = TransferFailure::None;  // kUnreachable: the transfer's failure
+    std::optional<int> presaleDays{};  // kNotOnSale: the sale period in days, when named
 
     friend bool operator==(const ServiceError&, const ServiceError&) = default;
 };

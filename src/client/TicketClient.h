@@ -72,6 +72,7 @@ public:
     // TicketService: the grab query, the order pipeline and the unfinished-order list, each
     // decided by its reply's reader (ReplyReaders.h); a transfer that failed is unreachable.
     void PrepareWorkerThread() override;
+    ServiceResult<std::vector<TrainRecord>> QueryTrainsForGrab(const TrainQuery& query) override;
     ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
                                                    const std::string& trainCode) override;
     ServiceStatus SubmitOrderRequest(const OrderRequest& request) override;

@@ -109,6 +109,12 @@ ServiceResult<std::vector<TrainRecord>> TicketClient::QueryTickets(const TrainQu
         });
 }
 
+ServiceResult<std::vector<TrainRecord>> TicketClient::QueryTrainsForGrab(const TrainQuery& query) {
+    // The order's date text is made while the journey waits for tickets, not when they appear.
+    DateTextCache::Instance().Prepare(query.travelDate);
+    return QueryTickets(query);
+}
+
 ServiceResult<TrainRecord> TicketClient::QueryTicketsForGrab(const TrainQuery& query,
                                                              const std::string& trainCode) {
     // The order's date text is made while the row waits for tickets, not when they appear.

@@ -97,6 +97,9 @@ public:
     // such train, throttled when the service throttles this address.
     virtual ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
                                                            const std::string& trainCode) = 0;
+    // Every train the query's reply lists, station codes and names filled; not on sale for a
+    // date outside the sale period, throttled when the service throttles this address.
+    virtual ServiceResult<std::vector<TrainRecord>> QueryTrainsForGrab(const TrainQuery& query) = 0;
     // The user check, read three ways: confirmed, refused (the session is gone), no answer.
     virtual SessionState CheckSession() = 0;
 

@@ -153,6 +153,36 @@ std::string ReadWantedTrain(std::string_view reply, std::string_view wantedTrain
     return std::string(ResultError);
 }
 
+namespace {
+
+constexpr std::string_view kOutsideSalePeriod = "不在预售日期范围内";
+
+// The first number followed by "天" in the service's words: the period it names.
+std::optional<int> NamedPeriodDays(const std::string& message) {
+    for (std::size_t at = message.find("天"); at != std::string::npos;
+         at = message.find("天", at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && message[start - 1] >= '0' && message[start - 1] <= '9') {
+            --start;
+        }
+        if (start < at && at - start <= 3) {
+            return std::stoi(message.substr(start, at - start));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ServiceError QueryRefusalOf(std::string message) {
+    if (message.find(kOutsideSalePeriod) == std::string::npos) {
+        return RefusalOf(std::move(message));
+    }
+    const std::optional<int> days = NamedPeriodDays(message);
+    return ServiceError{ServiceErrorKind::kNotOnSale, std::move(message), TransferFailure::None,
+                        days};
+}
+
 ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view reply,
                                                            const StationCodeIndex& stations) {
     std::vector<TrainRecord> trains;
@@ -163,7 +193,7 @@ ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view repl
     if (result.empty()) {
         return Fail(ServiceErrorKind::kUnrecognised, std::string(ResultUnrecognisedReply));
     }
-    return std::unexpected(RefusalOf(std::move(result)));
+    return std::unexpected(QueryRefusalOf(std::move(result)));
 }
 
 ServiceResult<TrainRecord> ReadWantedTrainReply(std::string_view reply,

@@ -29,7 +29,12 @@ std::string_view TrainCodeOf(std::string_view trainText);
 std::string ReadTrainList(std::string_view reply, const StationCodeIndex& stations,
                           std::vector<TrainRecord>& trains);
 
-// The same as the query screen's outcome: the trains, or the service's refusal; unrecognised
+// A query's refusal: not on sale when the service says the date is outside the sale period
+// (with the period's days when it names them), otherwise as RefusalOf reads it.
+ServiceError QueryRefusalOf(std::string message);
+
+// The same as the query screen's outcome: the trains, or the service's refusal (not on sale for
+// a date outside the sale period); unrecognised
 // when the reply holds neither a message nor a train list.
 ServiceResult<std::vector<TrainRecord>> ReadTrainListReply(std::string_view reply,
                                                            const StationCodeIndex& stations);

@@ -10,7 +10,7 @@
 namespace lunvex {
 
 GrabEngine::GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
-                       GrabPacing pacing, UserSession* session)
+                       GrabPacing pacing, UserSession* session, SaleCalendar* calendar)
     : session_(session != nullptr ? *session : ownSession_),
       livePacing_(PacingSettings{.queryPause = pacing.cyclePause,
                                  .failedQueryPause = pacing.failedQueryPause}),
@@ -19,11 +19,17 @@ GrabEngine::GrabEngine(GrabListModel& list, TicketService& service, GrabObserver
                  .longestPause = pacing.throttleLongestPause,
                  .jitterPercent = pacing.throttleJitterPercent,
                  .probeFirst = pacing.throttleProbeFirst}),
-      context_{list,         service,
-               observer,     pacing,
-               livePacing_,  shutdown_.get_token(),
-               bookedTrips_, sessionWatch_,
-               throttle_,    [this] { OnWorkerEnded(); }} {}
+      context_{list,
+               service,
+               observer,
+               pacing,
+               livePacing_,
+               shutdown_.get_token(),
+               unpaidHold_,
+               calendar != nullptr ? *calendar : ownCalendar_,
+               sessionWatch_,
+               throttle_,
+               [this] { OnWorkerEnded(); }} {}
 
 GrabEngine::~GrabEngine() {
     shutdown_.request_stop();
@@ -110,31 +116,42 @@ void GrabEngine::EndIfNoneGrabbing(std::unique_lock<std::mutex>& runLock) {
 }
 
 bool GrabEngine::MarkOrderGone(const std::string& orderId, RowStatus gone) {
+    if (orderId.empty()) {
+        return false;
+    }
+    unpaidHold_.Release(orderId);
     bool found = false;
     for (const GrabListRow& row : context_.list.Rows()) {
-        if (!orderId.empty() && row.state.IsDone() && row.state.detail == orderId) {
+        if (row.state.IsDone() && row.state.detail == orderId) {
             found = true;
-            bookedTrips_.ForgetRow(row.id);
             context_.list.SetState(row.id, {gone, orderId});
+            StartIfRunning(row.id);
         }
     }
     return found;
 }
 
-void GrabEngine::RestoreDoneRow(GrabRowId row) {
-    if (const std::optional<GrabRequest> request = context_.list.Request(row)) {
-        bookedTrips_.Add(TripKey(*request), row);
+void GrabEngine::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
+    std::vector<std::string> listed;
+    for (const OrderRecord& ticket : orders.tickets) {
+        listed.push_back(ticket.sequence_no);
     }
+    unpaidHold_.ReleaseUnlisted(listed);
 }
 
+// The journey's own order, unpaid, still holds the others: the service keeps it until it is paid
+// or gone, whatever the user grabs anew.
 void GrabEngine::RegrabRow(GrabRowId row) {
-    bookedTrips_.ForgetRow(row);
     context_.list.SetState(row, {});
+    StartIfRunning(row);
+}
+
+void GrabEngine::StartIfRunning(GrabRowId row) {
     std::lock_guard lock(handlesMutex_);
     ReleaseEndedWorkers();
-    std::optional<GrabRequest> request = context_.list.Request(row);
-    if (request && IsRunning() && !IsRowGrabbing(row)) {
-        StartWorkerForParty(GrabParty{{GrabPartyMember{row, std::move(*request)}}});
+    std::optional<GrabJourney> journey = context_.list.Journey(row);
+    if (journey && IsRunning() && !IsRowGrabbing(row)) {
+        StartWorkerFor(row, std::move(*journey));
     }
 }
 
@@ -174,7 +191,7 @@ std::vector<GrabRowId> GrabEngine::GrabbingRows() const {
     std::vector<GrabRowId> rows;
     for (const WorkerHandle& handle : handles_) {
         if (!handle.lifetime->HasEnded() && !handle.thread.get_stop_token().stop_requested()) {
-            rows.insert(rows.end(), handle.partyRows.begin(), handle.partyRows.end());
+            rows.push_back(handle.row);
         }
     }
     return rows;
@@ -185,18 +202,14 @@ void GrabEngine::DispatchGrabWorkers(const std::stop_token& stop) {
     {
         std::lock_guard lock(handlesMutex_);
         ReleaseEndedWorkers();
-        std::vector<GrabPartyMember> rows;
         for (GrabListRow& row : context_.list.Rows()) {
-            if (!IsRowGrabbing(row.id) && !row.state.IsDone()) {
-                rows.push_back(GrabPartyMember{row.id, std::move(row.request)});
-            }
-        }
-        for (GrabParty& party : FormGrabParties(std::move(rows))) {
             if (stop.stop_requested()) {
                 break;
             }
-            StartWorkerForParty(std::move(party));
-            startedAny = true;
+            if (!IsRowGrabbing(row.id) && !row.state.IsDone()) {
+                StartWorkerFor(row.id, std::move(row.journey));
+                startedAny = true;
+            }
         }
     }
     // Grabbing begins when a row grabs, one of this start's or one that was grabbing already.
@@ -220,35 +233,28 @@ bool GrabEngine::IsRowGrabbing(GrabRowId row) const {
            !latest->thread.get_stop_token().stop_requested();
 }
 
-// A row whose stopped worker has not ended yet makes the new worker wait for it.
-void GrabEngine::StartWorkerForParty(GrabParty party) {
+// A journey whose stopped worker has not ended yet makes the new worker wait for it.
+void GrabEngine::StartWorkerFor(GrabRowId row, GrabJourney journey) {
     std::vector<std::shared_ptr<const WorkerLifetime>> predecessors;
-    std::vector<GrabRowId> partyRows;
-    for (const GrabPartyMember& member : party.members) {
-        partyRows.push_back(member.row);
-        if (const WorkerHandle* latest = LatestHandleForRow(member.row);
-            latest && !latest->lifetime->HasEnded()) {
-            predecessors.push_back(latest->lifetime);
-        }
+    if (const WorkerHandle* latest = LatestHandleForRow(row);
+        latest && !latest->lifetime->HasEnded()) {
+        predecessors.push_back(latest->lifetime);
     }
     {
         std::lock_guard lock(runMutex_);
         ++workerCount_;
     }
     auto lifetime = std::make_shared<WorkerLifetime>();
-    auto worker =
-        std::make_shared<GrabWorker>(context_, std::move(party), lifetime, std::move(predecessors));
-    const GrabRowId firstRow = partyRows.front();
+    auto worker = std::make_shared<GrabWorker>(context_, row, std::move(journey), lifetime,
+                                               std::move(predecessors));
     handles_.push_back(WorkerHandle{
-        firstRow, std::move(partyRows), std::move(lifetime),
+        row, std::move(lifetime),
         std::jthread([worker](std::stop_token stop) { worker->Run(std::move(stop)); })});
 }
 
 const GrabEngine::WorkerHandle* GrabEngine::LatestHandleForRow(GrabRowId row) const {
-    const auto latest =
-        std::find_if(handles_.rbegin(), handles_.rend(), [row](const WorkerHandle& h) {
-            return std::find(h.partyRows.begin(), h.partyRows.end(), row) != h.partyRows.end();
-        });
+    const auto latest = std::find_if(handles_.rbegin(), handles_.rend(),
+                                     [row](const WorkerHandle& h) { return h.row == row; });
     return latest == handles_.rend() ? nullptr : &*latest;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Ticket grabbing: the start and stop commands, the dispatcher that starts one worker per
-// grab-list row, and the list of worker threads.
+// grab-list journey, and the list of worker threads.
+//
+// A journey's order holds the account while it is unpaid: the other journeys query on and
+// order nothing until it is paid (OnUnfinishedOrdersSeen no longer lists it), cancelled or
+// lapsed (MarkOrderGone). Dates not on sale yet wait for their opening on the sale calendar.
 //
 // A row never has two workers grabbing at once: a start skips rows whose worker still runs.
 // Stop ends every worker at its next pause or before its next query or order step; a worker
@@ -20,12 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "grab/BookedTrips.h"
+#include "client/TicketService.h"
 #include "grab/GrabPacing.h"
-#include "grab/GrabParty.h"
 #include "grab/GrabWorker.h"
+#include "grab/SaleCalendar.h"
 #include "grab/SessionWatch.h"
 #include "grab/ThrottleGate.h"
+#include "grab/UnpaidHold.h"
 #include "grab/UserSession.h"
 
 namespace lunvex {
@@ -39,9 +44,11 @@ class GrabEngine {
 public:
     // The observer must not block: it is called from worker threads and from the UI thread.
     // `session` is the program's sign-in, which must outlive the engine; without one the engine
-    // keeps its own, signed in.
+    // keeps its own, signed in. `calendar` says when dates go on sale, on the service's clock;
+    // without one the engine keeps its own on the local clock.
     GrabEngine(GrabListModel& list, TicketService& service, GrabObserver& observer,
-               GrabPacing pacing = {}, UserSession* session = nullptr);
+               GrabPacing pacing = {}, UserSession* session = nullptr,
+               SaleCalendar* calendar = nullptr);
     GrabEngine(const GrabEngine&) = delete;
     GrabEngine& operator=(const GrabEngine&) = delete;
     // Ends every worker (order-number polls included) and waits for the threads.
@@ -51,19 +58,19 @@ public:
     void StartGrabbing();
     // The stop command: stops the dispatcher and every worker, and tells GrabStopped.
     void StopGrabbing();
-    // The user's 重新抢票 for one row: the row is waiting again although its order was placed or
+    // The user's 重新抢票 for one journey: it is waiting again although its order was placed or
     // handed over. It grabs at the next start, or at once while grabbing runs (unless its
     // worker still runs).
     void RegrabRow(GrabRowId row);
     // The order `orderId` is gone (cancelled, or past its pay deadline: `gone` says which): its
-    // rows are no longer done, and the next start grabs them again. False when no row had it.
+    // journey is no longer done and grabs again, at once while grabbing runs, else at the next
+    // start; the other journeys may order again. False when no journey had it.
     bool MarkOrderGone(const std::string& orderId, RowStatus gone);
+    // The unfinished orders as the service lists them now: an order that held the other
+    // journeys and is no longer listed was paid (or is gone), and they may order again.
+    void OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders);
     // Whether grabbing runs: started, neither stopped nor ended.
     bool IsRunning() const;
-
-    // A row found done when the list was read back: a start skips it, and its trip counts as
-    // booked, as if its order had been made in this run.
-    void RestoreDoneRow(GrabRowId row);
 
     // Removes the grab-list row unless a worker still runs for it, a stopped one finishing its
     // step included; no worker starts for the row meanwhile. False when a worker runs.
@@ -78,7 +85,7 @@ public:
 
     // Workers that have not ended yet, stopped ones included.
     int LiveWorkerCount() const;
-    // The grab-list rows of the recorded workers, in start order: for a party, its first row.
+    // The grab-list rows of the recorded workers, in start order.
     std::vector<GrabRowId> WorkerRows() const;
     // The rows that a running, unstopped worker grabs for, in start order.
     std::vector<GrabRowId> GrabbingRows() const;
@@ -86,14 +93,15 @@ public:
 private:
     struct WorkerHandle {
         GrabRowId row;
-        std::vector<GrabRowId> partyRows;
         std::shared_ptr<WorkerLifetime> lifetime;
         std::jthread thread;
     };
 
     void DispatchGrabWorkers(const std::stop_token& stop);
     bool IsRowGrabbing(GrabRowId row) const;
-    void StartWorkerForParty(GrabParty party);
+    // Starts the journey's worker when grabbing runs and none grabs for it.
+    void StartIfRunning(GrabRowId row);
+    void StartWorkerFor(GrabRowId row, GrabJourney journey);
     const WorkerHandle* LatestHandleForRow(GrabRowId row) const;
     void ReleaseEndedWorkers();
     // A worker ends: when none is left and grabbing runs, grabbing has ended.
@@ -104,7 +112,8 @@ private:
     UserSession& session_;
     std::stop_source shutdown_;
     LivePacing livePacing_;
-    BookedTrips bookedTrips_;
+    UnpaidHold unpaidHold_;
+    ServiceSaleCalendar ownCalendar_;  // when none is given
     SessionWatch sessionWatch_;
     ThrottleGate throttle_;  // one pause for every worker while the service throttles
     GrabWorkerContext context_;

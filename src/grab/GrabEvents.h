@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "grab/GrabJourney.h"
 #include "grab/GrabRequest.h"
 #include "grab/GrabRowId.h"
 #include "grab/OrderNotice.h"
@@ -35,27 +36,29 @@ struct ThrottlePaused {
     ThrottleGate::Pause pause;
     DateTime probeAt = 0;
 };
-// The service refused an order attempt for the party `request` leads at `step`, for `reason`
-// (the service's words, markup taken off; empty when it gave none); told once per worker, step
-// and reason.
+// The service refused an order attempt of the journey `journey` at `step`, for `reason` (the
+// service's words, markup taken off; empty when it gave none); `request` is the leading
+// traveller's on the alternative tried. Told once per worker, step and reason.
 struct OrderRefused {
+    GrabRowId journey;
     GrabRequest request;
     OrderStep step = OrderStep::kNone;
     std::string reason;
 };
-// A row stopped: its passenger's trip is booked by the row `bookedBy`.
-struct TripBookedElsewhere {
-    GrabRowId row;
-    GrabRequest request;
-    GrabRowId bookedBy;
-};
-// An order was placed (or has to be checked by hand) for these passengers' requests, in row
-// order; their rows are done.
+// An order was placed (or has to be checked by hand) for the journey `journey` on one of its
+// alternatives (`date`, `train` with its stations, `seatClass`); `passengers` are the requests
+// it sent, one per traveller in the journey's order. The journey is done. `othersHeld` journeys
+// of the list wait for the order to be paid or cancelled before they order.
 struct OrderConcluded {
     bool placed = true;
     std::vector<GrabRequest> passengers;
     std::string seatClass;      // the class ordered ("硬卧")
     std::vector<Berth> berths;  // the berths the party wished in it, in passenger order
+    GrabRowId journey{};
+    TravelDate date{};
+    JourneyTrain train{};
+    std::string orderId{};  // empty when none came
+    int othersHeld = 0;
 };
 // What the user is told of a concluded order, once its pay deadline is known.
 struct OrderNoticed {
@@ -64,8 +67,7 @@ struct OrderNoticed {
 // The service says the session that was there is gone; once per loss.
 struct SessionLost {};
 
-using GrabEvent =
-    std::variant<GrabStarted, GrabStopped, GrabEnded, TryCounted, ThrottlePaused, OrderRefused,
-                 TripBookedElsewhere, OrderConcluded, OrderNoticed, SessionLost>;
+using GrabEvent = std::variant<GrabStarted, GrabStopped, GrabEnded, TryCounted, ThrottlePaused,
+                               OrderRefused, OrderConcluded, OrderNoticed, SessionLost>;
 
 }  // namespace lunvex

@@ -4,10 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "grab/GrabParty.h"
 #include "grab/ReadGrabTask.h"
 #include "util/ProfileSaver.h"
 #include "util/ProfileStore.h"
@@ -17,9 +19,10 @@ namespace lunvex {
 namespace {
 
 constexpr std::string_view kFileName = "grab-list.json";
-constexpr int kOldFormatVersion = 1;  // the rows' display cells
-constexpr int kFormatVersion = 2;     // the requests' typed fields
-constexpr int kOldKeptCells = 8;      // and the done mark, under its own key, when there is one
+constexpr int kOldFormatVersion = 1;      // the rows' display cells
+constexpr int kRequestFormatVersion = 2;  // one passenger's request a row, typed fields
+constexpr int kFormatVersion = 3;         // journeys
+constexpr int kOldKeptCells = 8;          // and the done mark, under its own key, when there is one
 // The key of each kept cell of the older form, in cell order.
 constexpr std::array<const char*, kOldKeptCells> kOldCellKeys{
     "train", "from", "to", "date", "passenger", "ticketType", "identity", "seatOrder"};
@@ -43,28 +46,96 @@ QJsonObject StationObject(const Station& station) {
     return {{"name", Text(station.name)}, {"code", Text(station.code)}};
 }
 
-QJsonObject RowObject(const GrabListRow& row) {
-    const GrabRequest& request = row.request;
+QJsonObject PassengerObject(const PassengerRecord& record) {
     QJsonObject passenger;
     for (const auto& [key, field] : kPassengerFields) {
-        passenger.insert(QLatin1String(key), Text(request.passenger.*field));
+        passenger.insert(QLatin1String(key), Text(record.*field));
     }
-    QJsonArray seats;
-    for (const SeatWish& seat : request.seats) {
-        seats.append(
-            QJsonObject{{"class", Text(seat.seatClass)}, {"choice", Text(seat.ChoiceText())}});
+    return passenger;
+}
+
+QJsonArray TextArray(const std::vector<std::string>& texts) {
+    QJsonArray array;
+    for (const std::string& text : texts) {
+        array.append(Text(text));
     }
-    QJsonObject object{{"passenger", passenger},
-                       {"ticketType", Text(std::string(TicketTypeCode(request.ticketType)))},
-                       {"from", StationObject(request.from)},
-                       {"to", StationObject(request.to)},
-                       {"date", Text(request.travelDate)},
-                       {"train", Text(request.trainCode)},
-                       {"seats", seats}};
-    if (row.state.IsKept()) {
-        object.insert(QStringLiteral("state"), Text(RowStatusWord(row.state.status)));
-        object.insert(QStringLiteral("order"), Text(row.state.detail));
+    return array;
+}
+
+QJsonObject PairObject(const StationPair& pair) {
+    return {{"from", StationObject(pair.from)}, {"to", StationObject(pair.to)}};
+}
+
+QJsonObject TravellerObject(const JourneyTraveller& traveller) {
+    QJsonObject object{{"passenger", PassengerObject(traveller.passenger)},
+                       {"ticketType", Text(std::string(TicketTypeCode(traveller.ticketType)))},
+                       {"seatLetter", Text(traveller.seatLetter)}};
+    if (traveller.berth) {
+        object.insert(QStringLiteral("berth"), Text(std::string(BerthName(*traveller.berth))));
     }
+    return object;
+}
+
+QJsonObject TrainObject(const JourneyTrain& train) {
+    return {{"train", Text(train.trainCode)},
+            {"from", StationObject(train.stations.from)},
+            {"to", StationObject(train.stations.to)},
+            {"departTime", Text(train.departTime)},
+            {"seatClasses", TextArray(train.seatClasses)}};
+}
+
+void InsertKeptState(const RowState& state, QJsonObject& object) {
+    if (!state.IsKept()) {
+        return;
+    }
+    object.insert(QStringLiteral("state"), Text(RowStatusWord(state.status)));
+    object.insert(QStringLiteral("order"), Text(state.detail));
+    if (state.ordered) {
+        object.insert(QStringLiteral("ordered"),
+                      QJsonObject{{"date", Text(DateText(state.ordered->date))},
+                                  {"train", Text(state.ordered->trainCode)},
+                                  {"seatClass", Text(state.ordered->seatClass)}});
+    }
+}
+
+QJsonObject JourneyObject(const GrabListRow& row) {
+    const GrabJourney& journey = row.journey;
+    QJsonArray travellers;
+    for (const JourneyTraveller& traveller : journey.travellers) {
+        travellers.append(TravellerObject(traveller));
+    }
+    std::vector<std::string> dates;
+    for (const TravelDate date : journey.dates) {
+        dates.push_back(DateText(date));
+    }
+    QJsonArray pairs;
+    for (const StationPair& pair : journey.queryPairs) {
+        pairs.append(PairObject(pair));
+    }
+    QJsonArray trains;
+    for (const JourneyTrain& train : journey.trains) {
+        trains.append(TrainObject(train));
+    }
+    QJsonObject object{{"travellers", travellers},
+                       {"seatClasses", TextArray(journey.seatClasses)},
+                       {"dates", TextArray(dates)},
+                       {"queryPairs", pairs},
+                       {"trains", trains}};
+    if (journey.window) {
+        object.insert(QStringLiteral("window"),
+                      QJsonObject{{"earliest", static_cast<int>(journey.window->earliest.count())},
+                                  {"latest", static_cast<int>(journey.window->latest.count())}});
+    }
+    QJsonObject opening;
+    if (journey.saleOpening.presaleDays) {
+        opening.insert(QStringLiteral("presaleDays"), *journey.saleOpening.presaleDays);
+    }
+    if (journey.saleOpening.saleTime) {
+        opening.insert(QStringLiteral("saleTime"),
+                       static_cast<int>(journey.saleOpening.saleTime->count()));
+    }
+    object.insert(QStringLiteral("saleOpening"), opening);
+    InsertKeptState(row.state, object);
     return object;
 }
 
@@ -126,8 +197,14 @@ bool ReadState(const QJsonObject& object, RowState& state) {
     return ReadRowStatusWord(word, state.status) && state.IsKept();
 }
 
-// The row of a kept object; nothing unless every field is there and of its kind.
-std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
+// A row of the per-request forms: one passenger's request and its kept state.
+struct KeptRequest {
+    GrabRequest request;
+    RowState state;
+};
+
+// The request row of a kept object; nothing unless every field is there and of its kind.
+std::optional<KeptRequest> ReadRequestRow(const QJsonValue& value) {
     if (!value.isObject()) {
         return std::nullopt;
     }
@@ -136,7 +213,7 @@ std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
     if (!passengerValue.isObject()) {
         return std::nullopt;
     }
-    GrabListRow row;
+    KeptRequest row;
     GrabRequest& request = row.request;
     for (const auto& [key, field] : kPassengerFields) {
         if (!ReadText(passengerValue.toObject(), key, request.passenger.*field)) {
@@ -150,12 +227,12 @@ std::optional<GrabListRow> ReadRow(const QJsonValue& value) {
                        ReadText(object, "train", request.trainCode) &&
                        ReadSeats(object.value(QStringLiteral("seats")), request.seats) &&
                        ReadState(object, row.state);
-    return whole ? std::optional<GrabListRow>(std::move(row)) : std::nullopt;
+    return whole ? std::optional<KeptRequest>(std::move(row)) : std::nullopt;
 }
 
 // A row of the older form: its cells, read as they were written; nothing unless every cell is a
 // text.
-std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
+std::optional<KeptRequest> ReadOldRow(const QJsonValue& value) {
     if (!value.isObject()) {
         return std::nullopt;
     }
@@ -174,7 +251,215 @@ std::optional<GrabListRow> ReadOldRow(const QJsonValue& value) {
     if (!request) {
         return std::nullopt;
     }
-    return GrabListRow{{}, std::move(*request), ReadOldDoneMark(done)};
+    return KeptRequest{std::move(*request), ReadOldDoneMark(done)};
+}
+
+// The journey of one party of request rows: its date, train and classes, every passenger of it
+// a traveller (a passenger's later rows in the party add nothing new).
+GrabJourney JourneyOfParty(const GrabParty& party) {
+    GrabJourney journey = JourneyOf(party.members.front().request);
+    for (const GrabPartyMember* member : DistinctPassengers(party.members)) {
+        if (member != &party.members.front()) {
+            journey.travellers.push_back(JourneyOf(member->request).travellers.front());
+        }
+    }
+    return journey;
+}
+
+// The alternative a kept state of a per-request row was ordered on: its date, train and first
+// class (the older forms did not say which class).
+std::optional<OrderedAlternative> OrderedOf(const KeptRequest& row) {
+    const std::optional<TravelDate> date = ReadDateText(row.request.travelDate);
+    if (!row.state.IsKept() || !date) {
+        return std::nullopt;
+    }
+    return OrderedAlternative{
+        *date, row.request.trainCode,
+        row.request.seats.empty() ? std::string() : row.request.seats.front().seatClass};
+}
+
+// The journeys of per-request rows: the rows of one party with one kept state (rows grabbed
+// together, so ordered together) become one journey, in the order of their first rows.
+std::vector<GrabListRow> JourneysOfRequests(std::vector<KeptRequest> rows) {
+    std::vector<std::pair<RowState, std::vector<GrabPartyMember>>> byState;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto same = std::find_if(byState.begin(), byState.end(), [&](const auto& group) {
+            return group.first == rows[i].state;
+        });
+        auto& group = same != byState.end()
+                          ? *same
+                          : byState.emplace_back(rows[i].state, std::vector<GrabPartyMember>{});
+        group.second.push_back(GrabPartyMember{GrabRowId{i + 1}, rows[i].request});
+    }
+    std::vector<std::pair<std::uint64_t, GrabListRow>> journeys;
+    for (auto& [state, members] : byState) {
+        for (const GrabParty& party : FormGrabParties(std::move(members))) {
+            const KeptRequest& first = rows[party.members.front().row.value - 1];
+            RowState kept = state;
+            kept.ordered = OrderedOf(first);
+            journeys.emplace_back(party.members.front().row.value,
+                                  GrabListRow{{}, JourneyOfParty(party), kept, {}});
+        }
+    }
+    std::stable_sort(journeys.begin(), journeys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GrabListRow> list;
+    for (auto& [place, row] : journeys) {
+        list.push_back(std::move(row));
+    }
+    return list;
+}
+
+bool ReadTexts(const QJsonValue& value, std::vector<std::string>& texts) {
+    if (!value.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString()) {
+            return false;
+        }
+        texts.push_back(item.toString().toStdString());
+    }
+    return true;
+}
+
+bool ReadPair(const QJsonValue& value, StationPair& pair) {
+    const QJsonObject object = value.toObject();
+    return value.isObject() && ReadStation(object.value(QStringLiteral("from")), pair.from) &&
+           ReadStation(object.value(QStringLiteral("to")), pair.to);
+}
+
+std::optional<JourneyTraveller> ReadTraveller(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    const QJsonValue passengerValue = object.value(QStringLiteral("passenger"));
+    if (!value.isObject() || !passengerValue.isObject()) {
+        return std::nullopt;
+    }
+    JourneyTraveller traveller;
+    for (const auto& [key, field] : kPassengerFields) {
+        if (!ReadText(passengerValue.toObject(), key, traveller.passenger.*field)) {
+            return std::nullopt;
+        }
+    }
+    std::string berth;
+    if (!ReadTicketType(object, traveller.ticketType) ||
+        !ReadText(object, "seatLetter", traveller.seatLetter) ||
+        !ReadText(object, "berth", berth, true)) {
+        return std::nullopt;
+    }
+    if (!berth.empty()) {
+        traveller.berth = BerthNamed(berth);
+        if (!traveller.berth) {
+            return std::nullopt;
+        }
+    }
+    return traveller;
+}
+
+std::optional<JourneyTrain> ReadTrain(const QJsonValue& value) {
+    const QJsonObject object = value.toObject();
+    JourneyTrain train;
+    const bool whole = value.isObject() && ReadText(object, "train", train.trainCode) &&
+                       ReadStation(object.value(QStringLiteral("from")), train.stations.from) &&
+                       ReadStation(object.value(QStringLiteral("to")), train.stations.to) &&
+                       ReadText(object, "departTime", train.departTime) &&
+                       ReadTexts(object.value(QStringLiteral("seatClasses")), train.seatClasses);
+    return whole ? std::optional<JourneyTrain>(std::move(train)) : std::nullopt;
+}
+
+bool ReadDates(const QJsonValue& value, std::vector<TravelDate>& dates) {
+    std::vector<std::string> texts;
+    if (!ReadTexts(value, texts)) {
+        return false;
+    }
+    for (const std::string& text : texts) {
+        const std::optional<TravelDate> date = ReadDateText(text);
+        if (!date) {
+            return false;
+        }
+        dates.push_back(*date);
+    }
+    return true;
+}
+
+template <typename T, typename Reader>
+bool ReadEach(const QJsonValue& value, std::vector<T>& items, Reader read) {
+    if (!value.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& item : value.toArray()) {
+        std::optional<T> one = read(item);
+        if (!one) {
+            return false;
+        }
+        items.push_back(std::move(*one));
+    }
+    return true;
+}
+
+bool ReadWindowAndOpening(const QJsonObject& object, GrabJourney& journey) {
+    const QJsonValue window = object.value(QStringLiteral("window"));
+    if (window.isObject()) {
+        const QJsonObject times = window.toObject();
+        if (!times.value("earliest").isDouble() || !times.value("latest").isDouble()) {
+            return false;
+        }
+        journey.window = DepartureWindow{std::chrono::minutes(times.value("earliest").toInt()),
+                                         std::chrono::minutes(times.value("latest").toInt())};
+    } else if (!window.isUndefined()) {
+        return false;
+    }
+    const QJsonObject opening = object.value(QStringLiteral("saleOpening")).toObject();
+    if (opening.value("presaleDays").isDouble()) {
+        journey.saleOpening.presaleDays = opening.value("presaleDays").toInt();
+    }
+    if (opening.value("saleTime").isDouble()) {
+        journey.saleOpening.saleTime = std::chrono::minutes(opening.value("saleTime").toInt());
+    }
+    return true;
+}
+
+bool ReadJourneyState(const QJsonObject& object, RowState& state) {
+    if (!ReadState(object, state)) {
+        return false;
+    }
+    const QJsonValue ordered = object.value(QStringLiteral("ordered"));
+    if (ordered.isUndefined()) {
+        return true;
+    }
+    OrderedAlternative alternative;
+    std::string date;
+    const QJsonObject fields = ordered.toObject();
+    if (!ReadText(fields, "date", date) || !ReadText(fields, "train", alternative.trainCode) ||
+        !ReadText(fields, "seatClass", alternative.seatClass) || !ReadDateText(date)) {
+        return false;
+    }
+    alternative.date = *ReadDateText(date);
+    state.ordered = alternative;
+    return true;
+}
+
+// The journey of a kept object; nothing unless every field is there and of its kind.
+std::optional<GrabListRow> ReadJourneyRow(const QJsonValue& value) {
+    if (!value.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    GrabListRow row;
+    GrabJourney& journey = row.journey;
+    const bool whole =
+        ReadEach(object.value(QStringLiteral("travellers")), journey.travellers, ReadTraveller) &&
+        !journey.travellers.empty() && journey.travellers.size() <= kMaxJourneyTravellers &&
+        ReadTexts(object.value(QStringLiteral("seatClasses")), journey.seatClasses) &&
+        ReadDates(object.value(QStringLiteral("dates")), journey.dates) &&
+        ReadEach(object.value(QStringLiteral("queryPairs")), journey.queryPairs,
+                 [](const QJsonValue& item) {
+                     StationPair pair;
+                     return ReadPair(item, pair) ? std::optional<StationPair>(pair) : std::nullopt;
+                 }) &&
+        ReadEach(object.value(QStringLiteral("trains")), journey.trains, ReadTrain) &&
+        ReadWindowAndOpening(object, journey) && ReadJourneyState(object, row.state);
+    return whole ? std::optional<GrabListRow>(std::move(row)) : std::nullopt;
 }
 
 struct ReadList {
@@ -182,7 +467,19 @@ struct ReadList {
     bool oldForm = false;
 };
 
-// The rows of the file's text; nothing when it is not a grab list of a known form.
+std::optional<std::vector<KeptRequest>> ReadRequestRows(const QJsonArray& array, bool cells) {
+    std::vector<KeptRequest> rows;
+    for (const QJsonValue& value : array) {
+        std::optional<KeptRequest> row = cells ? ReadOldRow(value) : ReadRequestRow(value);
+        if (!row) {
+            return std::nullopt;
+        }
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+// The journeys of the file's text; nothing when it is not a grab list of a known form.
 std::optional<ReadList> ReadRows(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -191,19 +488,24 @@ std::optional<ReadList> ReadRows(const QByteArray& text) {
     }
     const QJsonObject object = document.object();
     const int version = object.value("version").toInt();
-    if ((version != kFormatVersion && version != kOldFormatVersion) ||
+    ReadList list;
+    if (version == kFormatVersion && object.value("journeys").isArray()) {
+        if (!ReadEach(object.value("journeys"), list.rows, ReadJourneyRow)) {
+            return std::nullopt;
+        }
+        return list;
+    }
+    if ((version != kRequestFormatVersion && version != kOldFormatVersion) ||
         !object.value("rows").isArray()) {
         return std::nullopt;
     }
-    ReadList list;
-    list.oldForm = version == kOldFormatVersion;
-    for (const QJsonValue& value : object.value("rows").toArray()) {
-        std::optional<GrabListRow> row = list.oldForm ? ReadOldRow(value) : ReadRow(value);
-        if (!row) {
-            return std::nullopt;
-        }
-        list.rows.push_back(std::move(*row));
+    std::optional<std::vector<KeptRequest>> rows =
+        ReadRequestRows(object.value("rows").toArray(), version == kOldFormatVersion);
+    if (!rows) {
+        return std::nullopt;
     }
+    list.oldForm = true;
+    list.rows = JourneysOfRequests(std::move(*rows));
     return list;
 }
 
@@ -211,9 +513,9 @@ std::optional<ReadList> ReadRows(const QByteArray& text) {
 std::string ListText(const std::vector<GrabListRow>& rows) {
     QJsonArray array;
     for (const GrabListRow& row : rows) {
-        array.append(RowObject(row));
+        array.append(JourneyObject(row));
     }
-    const QJsonObject object{{"version", kFormatVersion}, {"rows", array}};
+    const QJsonObject object{{"version", kFormatVersion}, {"journeys", array}};
     return QJsonDocument(object).toJson().toStdString();
 }
 
@@ -252,14 +554,20 @@ bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& row
 }
 
 std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today) {
-    const QDate todayDate = QDate::fromString(QString::fromStdString(today), Qt::ISODate);
+    const std::optional<TravelDate> todayDate = ReadDateText(today);
     std::vector<GrabListRow> past;
     std::vector<GrabListRow> kept;
     for (GrabListRow& row : rows) {
-        const QDate date =
-            QDate::fromString(QString::fromStdString(row.request.travelDate), Qt::ISODate);
-        (date.isValid() && todayDate.isValid() && date < todayDate ? past : kept)
-            .push_back(std::move(row));
+        std::vector<TravelDate> left = row.journey.dates;
+        if (todayDate) {
+            std::erase_if(left, [&](TravelDate date) { return date < *todayDate; });
+        }
+        if (left.empty()) {
+            past.push_back(std::move(row));
+            continue;
+        }
+        row.journey.dates = std::move(left);
+        kept.push_back(std::move(row));
     }
     rows = std::move(kept);
     return past;

@@ -1,10 +1,13 @@
 #pragma once
-// The grab list kept across restarts: each row's request in its typed fields and, for a row that
-// is done (its order placed or handed to the user) or whose order is gone, its state, so that a
-// restart never grabs a done row again by itself; in one JSON file of the profile folder, written
-// anew at every change of the list. A row holds the passenger's name and document, never a
-// password, cookie, token or booking key. A list saved in the older form (the rows' display
-// cells) is read through ReadGrabTask once and written anew.
+// The grab list kept across restarts: each journey in its typed fields (travellers with ticket
+// type, seat letter and berth; classes; dates as "yyyy-MM-dd"; query pairs; trains with their
+// stations; the departure window; the sale opening) and, for a journey that is done (its order
+// placed or handed to the user) or whose order is gone, its state with the alternative ordered,
+// so that a restart never grabs a done journey again by itself; in one JSON file of the profile
+// folder, written anew at every change of what it keeps. A journey holds the passengers' names
+// and documents, never a password, cookie, token or booking key. A list saved in the earlier
+// forms (one passenger's request a row, or the rows' display cells through ReadGrabTask) is read
+// into journeys (the rows of one party become one journey) and written anew.
 
 #include <functional>
 #include <string>
@@ -42,8 +45,8 @@ LoadedGrabList LoadGrabList(const std::string& folder);
 // Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
 bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& rows);
 
-// Takes out of `rows` those whose travel date ("yyyy-MM-dd") is before `today` ("yyyy-MM-dd"),
-// and returns them in order. A row whose date cannot be read stays.
+// Drops from each journey of `rows` its dates before `today` ("yyyy-MM-dd"), takes out the
+// journeys with no date left and returns them in order (with their past dates).
 std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today);
 
 // From now on, every change of `list` saves it into `folder` on a saving thread of its own (the

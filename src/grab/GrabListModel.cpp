@@ -1,5 +1,6 @@
 #include "grab/GrabListModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lunvex {
@@ -14,10 +15,60 @@ RowState KeptPart(const RowState& state) {
 }  // namespace
 
 GrabRowId GrabListModel::AppendRow(const GrabRequest& request, const RowState& state) {
+    return AppendJourney(JourneyOf(request), state);
+}
+
+namespace {
+
+// Whether `added`, a journey of one traveller, travels as `journey` does.
+bool SameParty(const GrabJourney& journey, const GrabJourney& added) {
+    return journey.dates == added.dates && journey.trains == added.trains &&
+           journey.seatClasses == added.seatClasses && journey.queryPairs == added.queryPairs &&
+           journey.saleOpening == added.saleOpening && !journey.window && !added.window &&
+           journey.IsStudent() == added.IsStudent();
+}
+
+bool Travels(const GrabJourney& journey, const JourneyTraveller& traveller) {
+    return std::any_of(
+        journey.travellers.begin(), journey.travellers.end(),
+        [&](const JourneyTraveller& t) { return t.passenger == traveller.passenger; });
+}
+
+}  // namespace
+
+GrabRowId GrabListModel::AppendToParty(const GrabRequest& request) {
+    return AppendToParty(JourneyOf(request));
+}
+
+GrabRowId GrabListModel::AppendToParty(const GrabJourney& added) {
+    if (added.travellers.size() != 1) {
+        return AppendJourney(added);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        const JourneyTraveller& traveller = added.travellers.front();
+        for (const GrabListRow& row : rows_) {
+            if (SameParty(row.journey, added) && Travels(row.journey, traveller)) {
+                return row.id;  // the passenger travels in it already
+            }
+        }
+        for (GrabListRow& row : rows_) {
+            if (row.state.status == RowStatus::kWaiting && SameParty(row.journey, added) &&
+                row.journey.travellers.size() < kMaxJourneyTravellers) {
+                row.journey.travellers.push_back(traveller);
+                Tell({GrabListChange::Kind::kJourneyChanged, row, true});
+                return row.id;
+            }
+        }
+    }
+    return AppendJourney(added);
+}
+
+GrabRowId GrabListModel::AppendJourney(const GrabJourney& journey, const RowState& state) {
     std::lock_guard lock(mutex_);
     const GrabRowId id{++lastId_};
     places_.emplace(id, rows_.size());
-    rows_.push_back(GrabListRow{id, request, state});
+    rows_.push_back(GrabListRow{id, journey, state, {}});
     Tell({GrabListChange::Kind::kAdded, rows_.back(), true});
     return id;
 }
@@ -72,10 +123,27 @@ std::optional<GrabListRow> GrabListModel::Row(GrabRowId id) const {
     return row != nullptr ? std::optional<GrabListRow>(*row) : std::nullopt;
 }
 
-std::optional<GrabRequest> GrabListModel::Request(GrabRowId id) const {
+std::optional<GrabJourney> GrabListModel::Journey(GrabRowId id) const {
     std::lock_guard lock(mutex_);
     const GrabListRow* row = RowAt(id);
-    return row != nullptr ? std::optional<GrabRequest>(row->request) : std::nullopt;
+    return row != nullptr ? std::optional<GrabJourney>(row->journey) : std::nullopt;
+}
+
+bool GrabListModel::UpdateProgress(GrabRowId id,
+                                   const std::function<void(JourneyProgress&)>& update) {
+    std::lock_guard lock(mutex_);
+    GrabListRow* target = RowAt(id);
+    if (target == nullptr) {
+        return false;
+    }
+    JourneyProgress progress = target->progress;
+    update(progress);
+    if (progress == target->progress) {
+        return true;
+    }
+    target->progress = std::move(progress);
+    Tell({GrabListChange::Kind::kProgressChanged, *target, false});
+    return true;
 }
 
 std::optional<RowState> GrabListModel::State(GrabRowId id) const {

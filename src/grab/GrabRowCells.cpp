@@ -1,5 +1,7 @@
 #include "grab/GrabRowCells.h"
 
+#include <algorithm>
+
 #include "client/IdNumberMask.h"
 
 namespace lunvex {
@@ -39,6 +41,98 @@ GrabRow GrabRowCells(const GrabRequest& request, const RowState& state,
             TicketTypeItem(request.ticketType),
             MaskIdNumber(p.passenger_id_no),
             SeatOrderText(request.seats),
+            RowStateText(state, rowNumberOf)};
+}
+
+namespace {
+
+std::string JoinedOnce(const std::vector<std::string>& parts) {
+    std::vector<std::string> once;
+    for (const std::string& part : parts) {
+        if (std::find(once.begin(), once.end(), part) == once.end()) {
+            once.push_back(part);
+        }
+    }
+    std::string text;
+    for (const std::string& part : once) {
+        text += (text.empty() ? "" : "、") + part;
+    }
+    return text;
+}
+
+std::string StationsText(const std::vector<Station>& stations) {
+    std::vector<std::string> names;
+    for (const Station& station : stations) {
+        names.push_back(station.name);
+    }
+    if (JoinedOnce(names).find("、") == std::string::npos && !stations.empty()) {
+        return stations.front().name + "|" + stations.front().code;
+    }
+    return JoinedOnce(names);
+}
+
+std::string DatesText(const std::vector<TravelDate>& dates) {
+    if (dates.size() == 1) {
+        return DateText(dates.front());
+    }
+    if (dates.empty()) {
+        return {};
+    }
+    const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
+    return MonthDayText(*first) + "–" + MonthDayText(*last);
+}
+
+std::string WindowText(const DepartureWindow& window) {
+    const auto clock = [](std::chrono::minutes at) {
+        const auto hours = at.count() / 60;
+        const auto minutes = at.count() % 60;
+        return (hours < 10 ? "0" : "") + std::to_string(hours) + (minutes < 10 ? ":0" : ":") +
+               std::to_string(minutes);
+    };
+    return clock(window.earliest) + "–" + clock(window.latest);
+}
+
+}  // namespace
+
+GrabRow JourneyRowCells(const GrabJourney& journey, const RowState& state,
+                        const RowNumberOf& rowNumberOf) {
+    const std::vector<JourneyAlternative> alternatives = ListedAlternatives(journey);
+    if (journey.travellers.size() == 1 && alternatives.size() == 1 && !journey.window) {
+        return GrabRowCells(AlternativeRequests(journey, alternatives.front()).front(), state,
+                            rowNumberOf);
+    }
+    std::vector<std::string> trains;
+    std::vector<Station> froms;
+    std::vector<Station> tos;
+    for (const JourneyTrain& train : journey.trains) {
+        trains.push_back(train.trainCode);
+        froms.push_back(train.stations.from);
+        tos.push_back(train.stations.to);
+    }
+    for (const StationPair& pair : journey.queryPairs) {
+        froms.push_back(pair.from);
+        tos.push_back(pair.to);
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    std::vector<std::string> numbers;
+    for (const JourneyTraveller& traveller : journey.travellers) {
+        names.push_back(traveller.passenger.passenger_name);
+        types.push_back(TicketTypeItem(traveller.ticketType));
+        numbers.push_back(MaskIdNumber(traveller.passenger.passenger_id_no));
+    }
+    std::vector<SeatWish> classes;
+    for (const std::string& seatClass : journey.seatClasses) {
+        classes.push_back(SeatWish{seatClass});
+    }
+    return {journey.window ? WindowText(*journey.window) : JoinedOnce(trains),
+            StationsText(froms),
+            StationsText(tos),
+            DatesText(journey.dates),
+            JoinedOnce(names),
+            JoinedOnce(types),
+            JoinedOnce(numbers),
+            SeatOrderText(classes),
             RowStateText(state, rowNumberOf)};
 }
 

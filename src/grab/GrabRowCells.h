@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "grab/GrabJourney.h"
 #include "grab/GrabRequest.h"
 #include "grab/RowState.h"
 
@@ -16,6 +17,11 @@ inline constexpr int kGrabRowStatusCell = 8;
 
 GrabRow GrabRowCells(const GrabRequest& request, const RowState& state = {},
                      const RowNumberOf& rowNumberOf = {});
+// A journey's line: a journey of one passenger, date and train reads as that request's row; one
+// of several lists its passengers ("张三、李四"), the span of its dates ("1月27日–1月29日"), its
+// trains ("G101、G103") and its classes in order.
+GrabRow JourneyRowCells(const GrabJourney& journey, const RowState& state = {},
+                        const RowNumberOf& rowNumberOf = {});
 
 // The seat order as a list to read: every wish's class with its choice in brackets when it has
 // one, in the order to try ("二等座(1B) → 一等座").

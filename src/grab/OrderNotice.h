@@ -6,6 +6,7 @@
 
 #include "client/SeatClasses.h"
 #include "grab/GrabRowId.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -15,12 +16,13 @@ struct OrderNotice {
     std::string trainCode;
     std::string seatClass;      // the class ordered ("硬卧")
     std::vector<Berth> berths;  // the berths the party wished in it, in passenger order
-    std::string travelDate;     // "yyyy-MM-dd"
+    TravelDate travelDate{};
     std::string fromStationName;
     std::string toStationName;
-    std::string orderId;          // the order number; empty when none came
-    std::string payDeadline;      // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
-    std::vector<GrabRowId> rows;  // the grab-list rows this order made done
+    std::string orderId;      // the order number; empty when none came
+    std::string payDeadline;  // "yyyy-MM-dd HH:mm:ss", service time; empty when unknown
+    GrabRowId journey{};      // the grab-list journey this order made done
+    int othersHeld = 0;       // other journeys that wait for this order to be paid
 };
 
 }  // namespace lunvex

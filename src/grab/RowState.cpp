@@ -13,7 +13,7 @@ using S = RowStatus;
 bool IsActive(RowStatus status) {
     return status == S::kWaitingForWorker || status == S::kGrabbing || status == S::kInParty ||
            status == S::kRefused || status == S::kThrottled || status == S::kNotSignedIn ||
-           status == S::kSessionLost;
+           status == S::kSessionLost || status == S::kHeldByUnpaid || status == S::kNotOnSale;
 }
 
 bool IsOneOf(RowStatus status, std::initializer_list<RowStatus> statuses) {
@@ -25,7 +25,7 @@ bool IsOneOf(RowStatus status, std::initializer_list<RowStatus> statuses) {
     return false;
 }
 
-constexpr std::array<std::pair<RowStatus, const char*>, 14> kWords{{
+constexpr std::array<std::pair<RowStatus, const char*>, 16> kWords{{
     {S::kWaiting, "waiting"},
     {S::kArmed, "armed"},
     {S::kWaitingForWorker, "waitingForWorker"},
@@ -35,6 +35,8 @@ constexpr std::array<std::pair<RowStatus, const char*>, 14> kWords{{
     {S::kThrottled, "throttled"},
     {S::kNotSignedIn, "notSignedIn"},
     {S::kSessionLost, "sessionLost"},
+    {S::kHeldByUnpaid, "heldByUnpaid"},
+    {S::kNotOnSale, "notOnSale"},
     {S::kOrdered, "ordered"},
     {S::kHandCheck, "handCheck"},
     {S::kStopped, "stopped"},
@@ -104,6 +106,12 @@ std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf,
             return "未登录";
         case S::kSessionLost:
             return "登录失效";
+        case S::kHeldByUnpaid:
+            return "待支付：订单 " + state.detail + " 付款或取消后继续";
+        case S::kNotOnSale:
+            return state.onSaleAt
+                       ? "未开售：" + MonthDayText(ChinaDateOf(*state.onSaleAt)) + " 起售"
+                       : "未开售";
         case S::kOrdered:
             return "已下单：" + state.detail;
         case S::kHandCheck:
@@ -120,6 +128,10 @@ std::string RowStateText(const RowState& state, const RowNumberOf& rowNumberOf,
             return "已超时：" + state.detail;
     }
     return {};
+}
+
+TravelDate ChinaDateOf(std::chrono::system_clock::time_point moment) {
+    return TravelDate(std::chrono::floor<std::chrono::days>(moment + std::chrono::hours(8)));
 }
 
 std::string OrderStepFailureText(OrderStep step, const std::string& message) {

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
@@ -135,28 +136,36 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
     EndProcessWhenClosed(*window);
     window->show();
     auto* travelDate = window->Controls().travelDateEdit;
-    travelDate->setDate(travelDate->date().addDays(3));
-    sim.AddTrain(travelDate->date().toString(Qt::ISODate).toStdString(), "VNP", "AOH",
-                 {.code = "G101",
-                  .departTime = "06:44",
-                  .arriveTime = "12:38",
-                  .duration = "05:54",
-                  .seats = {{"O", "有"}}});
+    const QDate firstDay = travelDate->date().addDays(3);
+    for (int later = 0; later < 3; ++later) {
+        sim.AddTrain(firstDay.addDays(later).toString(Qt::ISODate).toStdString(), "VNP", "AOH",
+                     {.code = "G101",
+                      .departTime = "06:44",
+                      .arriveTime = "12:38",
+                      .duration = "05:54",
+                      .seats = {{"O", "有"}}});
+    }
 
     Driver driver(*window, *state, sim);
     if (!driver.SignIn(password)) {
         return GiveUp("sign-in failed");
     }
-    if (!driver.Query()) {
-        return GiveUp("the query found no train");
-    }
-    for (int passenger : {0, 1, 2}) {
-        driver.Book(passenger);
+    // Three journeys: 张三 on the first day; 李四 and 王五, booked one by one, travel together
+    // on the second; 张三 again on the third.
+    const std::vector<std::pair<int, std::vector<int>>> bookings{{0, {0}}, {1, {1, 2}}, {2, {0}}};
+    for (const auto& [later, passengers] : bookings) {
+        travelDate->setDate(firstDay.addDays(later));
+        if (!driver.Query()) {
+            return GiveUp("the query found no train");
+        }
+        for (int passenger : passengers) {
+            driver.Book(passenger);
+        }
     }
     if (state->grabList.Rows().size() != 3) {
         return GiveUp("the booking dialog added no row");
     }
-    driver.RemoveWithDeleteKey(1);
+    driver.RemoveWithDeleteKey(2);
     window->Controls().studentRadio->click();  // 学生票, kept as a preference
     if (!WaitForProfileSaves(std::chrono::seconds(30))) {
         return GiveUp("the grab list was not saved");

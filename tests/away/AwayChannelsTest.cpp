@@ -27,6 +27,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/SmtpSink.h"
 #include "support/WebhookSink.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {
@@ -39,7 +40,7 @@ OrderNotice PlacedNotice(const std::string& orderId, const std::string& deadline
     OrderNotice notice;
     notice.passengerNames = {"王\"小\"明", "李四"};
     notice.trainCode = "G5";
-    notice.travelDate = "2026-12-16";
+    notice.travelDate = *ReadDateText("2026-12-16");
     notice.fromStationName = "北京南";
     notice.toStationName = "上海虹桥";
     notice.orderId = orderId;

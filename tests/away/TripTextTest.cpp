@@ -81,12 +81,11 @@ TEST(TripText, AnOrdersNoticeReadsAsItsAlternative) {
     notice.trainCode = "Z281";
     notice.seatClass = "硬卧";
     notice.berths = {Berth::kLower};
-    notice.travelDate = "2027-01-29";
+    notice.travelDate = Jan(29);
     notice.fromStationName = "北京西";
     notice.toStationName = "上海";
     EXPECT_EQ(TripText(notice), TripText(journey, {Jan(29), kZ281}, "硬卧"));
-    notice.travelDate = "明天";
-    EXPECT_EQ(TripText(notice), "张三、李四：明天 Z281 北京西→上海 硬卧(下铺)");
+    EXPECT_EQ(TripText(notice), "张三、李四：1月29日 Z281 北京西→上海 硬卧(下铺)");
 }
 
 TEST(TripText, SaysHowManyJourneysWaitForThePayment) {

@@ -13,6 +13,7 @@
 #include "client/ReplyReaders.h"
 #include "client/ResultTexts.h"
 #include "client/TicketClient.h"
+#include "client/TrainReplies.h"
 #include "net/CookieJar.h"
 #include "net/CookieText.h"
 #include "net/Encoding.h"
@@ -475,6 +476,42 @@ TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
                        "&purpose_codes=ADULT",
                    testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
     EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, from, to}, "G10")), "错误");
+}
+
+// The journey's grab query sends the query screen's request byte for byte and hands back
+// every train of the pair with its station codes; a date outside the sale period is not on
+// sale rather than refused.
+TEST_F(ClientService, GrabQueryListsEveryTrainAndTellsADateNotOnSale) {
+    const Station from{"北京南", "VNP"};
+    const Station to{"上海虹桥", "AOH"};
+    const ServiceResult<std::vector<TrainRecord>> trains =
+        client->QueryTrainsForGrab({date, from, to});
+    ASSERT_TRUE(trains.has_value());
+    ASSERT_GE(trains->size(), 2u);
+    EXPECT_EQ(trains->at(0).trainCode, "G1");
+    EXPECT_EQ(trains->at(0).fromStationCode, "VNP");
+    EXPECT_EQ(trains->at(0).toStationCode, "AOH");
+    ExpectRequest(Log().at(0),
+                  {"GET", "/otn/leftTicket/query",
+                   "leftTicketDTO.train_date=" + date +
+                       "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
+                       "&purpose_codes=ADULT",
+                   testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
+    const ServiceResult<std::vector<TrainRecord>> later =
+        client->QueryTrainsForGrab({sim.DateFromToday(90), from, to});
+    ASSERT_FALSE(later.has_value());
+    EXPECT_EQ(later.error().kind, ServiceErrorKind::kNotOnSale);
+    EXPECT_EQ(later.error().message, "选择的查询日期不在预售日期范围内");
+}
+
+// Where the service names its sale period, the refusal carries it.
+TEST(QueryRefusalTest, ASalePeriodNamedInDaysIsRead) {
+    const ServiceError named = QueryRefusalOf("选择的查询日期不在预售日期范围内，预售期为15天");
+    EXPECT_EQ(named.kind, ServiceErrorKind::kNotOnSale);
+    EXPECT_EQ(named.presaleDays, 15);
+    EXPECT_EQ(QueryRefusalOf("选择的查询日期不在预售日期范围内").presaleDays, std::nullopt);
+    EXPECT_EQ(QueryRefusalOf("系统繁忙").kind, ServiceErrorKind::kRefused);
+    EXPECT_EQ(QueryRefusalOf("用户未登录").kind, ServiceErrorKind::kSignedOut);
 }
 
 // One whole order, step by step, as the grabbing engine runs it.

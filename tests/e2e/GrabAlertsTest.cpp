@@ -33,6 +33,7 @@
 #include "ui/account/LoginScreen.h"
 #include "ui/account/SimulatedWindow.h"
 #include "ui/grab/GrabAlerts.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(GrabAlertsTest, APaymentReminderReachesTheNotificationService) {
     notice.passengerNames = {"张三", "李四"};
     notice.trainCode = "G101";
     notice.seatClass = "一等座";
-    notice.travelDate = "2027-01-03";
+    notice.travelDate = *ReadDateText("2027-01-03");
     notice.fromStationName = "北京南";
     notice.toStationName = "上海虹桥";
     notice.orderId = "E123456789";

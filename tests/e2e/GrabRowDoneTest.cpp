@@ -154,7 +154,8 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(QStringLiteral("重新抢票")));
     EXPECT_EQ(watcher_.Texts(), QStringList{question});
     EXPECT_EQ(defaultAnswer, "保留订单");
-    EXPECT_EQ(state_->grabList.Rows().at(0).state, (RowState{RowStatus::kOrdered, second}));
+    EXPECT_EQ(state_->grabList.Rows().at(0).state.status, RowStatus::kOrdered);
+    EXPECT_EQ(state_->grabList.Rows().at(0).state.detail, second);
 
     // 重新抢票 while stopped, said yes to: the row waits; no worker, no query, until 开始抢票.
     watcher_.SetQuestionAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });

@@ -72,7 +72,10 @@ protected:
     QString Status(int row) const { return testing::ShownCell(*Controls().grabList, row, 8); }
 };
 
-TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
+// Booked one by one, the three on G101 are one journey and the two on G103 another: the first
+// gets one order for all three once seats are enough, and the second then waits for that order
+// to be paid or cancelled, ordering nothing meanwhile.
+TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheOtherJourneyWaits) {
     const QString date = TravelInThreeDays();
     for (const char* code : {"G101", "G103"}) {
         AddMorningTrain(date, code, {{"O", "无"}, {"M", "无"}});
@@ -86,32 +89,35 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
         ASSERT_NO_FATAL_FAILURE(Book(QStringLiteral("G103"), passenger));
     }
     auto* grabList = Controls().grabList;
-    ASSERT_EQ(testing::ShownRowCount(*grabList), 5);
-    EXPECT_EQ(testing::ShownCell(*grabList, 0, 7), "二等座(1D)");
+    ASSERT_EQ(testing::ShownRowCount(*grabList), 2);
+    EXPECT_EQ(testing::ShownCell(*grabList, 0, 4), "张三、李梅、张小宝");
+    EXPECT_EQ(testing::ShownCell(*grabList, 1, 4), "张三、李梅");
 
     // Two seats are not enough for the party; three are.
     sim_.SetSeatCount(date.toStdString(), "G101", "O", "2");
     sim_.ScheduleSeatChange(date.toStdString(), "G101", "O", "3", 2s);
     Click(Controls().startGrabButton);
-    ASSERT_TRUE(
-        WaitFor([&] { return Status(1) == "同行：第1行" && Status(4) == "同行：第4行"; }, 5000));
-    EXPECT_EQ(Status(0), "抢票中");
-    EXPECT_EQ(Status(2), "同行：第1行");
-    EXPECT_EQ(Status(4), "同行：第4行");
+    ASSERT_TRUE(WaitFor([&] { return Status(0) == "抢票中" && Status(1) == "抢票中"; }, 5000));
 
-    const QString line = "购票成功!日期：" + date + ",车次：G101,购票人：";
-    const QString stopped = "停止抢票!日期：" + date + ",车次：G103,购票人：";
-    // No row is left grabbing: grabbing ends and says so.
-    ASSERT_TRUE(WaitFor([&] { return Log().endsWith("抢票结束\r\n"); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Status(1).startsWith("待支付：订单 "); }, 30000))
         << Log().toStdString();
-    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line +
-                         "张三,席别：二等座\r\n" + line + "李梅,席别：二等座\r\n" + line +
-                         "张小宝,席别：二等座\r\n" + stopped +
-                         "张三,原因：该乘车人当日已有车票\r\n" + stopped +
-                         "李梅,原因：该乘车人当日已有车票\r\n抢票结束\r\n");
-
     const std::vector<sim::OrderInfo> orders = sim_.Orders("family");
     ASSERT_EQ(orders.size(), 1u);
+    const QString orderId = QString::fromStdString(orders[0].sequenceNo);
+    EXPECT_EQ(Status(1), "待支付：订单 " + orderId + " 付款或取消后继续");
+    sim_.SetSeatCount(date.toStdString(), "G103", "O", "有");
+    const std::size_t submitted = sim_.RequestLog().size();
+    ASSERT_TRUE(WaitFor([&] { return sim_.RequestLog().size() >= submitted + 4; }, 10000));
+    Click(Controls().stopGrabButton);
+    ASSERT_TRUE(WaitFor([&] { return Log().endsWith("抢票已停止！\r\n"); }, 10000));
+    const QString line = "购票成功!日期：" + date + ",车次：G101,购票人：";
+    EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line +
+                         "张三,席别：二等座\r\n" + line + "李梅,席别：二等座\r\n" + line +
+                         "张小宝,席别：二等座\r\n另有1个行程待订单" + orderId +
+                         "付款或取消后继续下单\r\n抢票已停止！\r\n")
+        << Log().toStdString();
+
+    ASSERT_EQ(sim_.Orders("family").size(), 1u) << "the waiting journey ordered nothing";
     ASSERT_EQ(orders[0].tickets.size(), 3u);
     std::set<std::string> seats;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -126,18 +132,18 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheAlternativesStop) {
         EXPECT_EQ(ticket.coach, orders[0].tickets[0].coach) << "the family shares a coach";
     }
     EXPECT_EQ(orders[0].trainCode, "G101");
-    // Two seats were never tried: the one order check is the one that placed the order.
+    // Two seats were never tried: the one order check is the one that placed the order, and
+    // the waiting journey sent no order request.
     int orderChecks = 0;
+    int submits = 0;
     for (const sim::LoggedRequest& request : sim_.RequestLog()) {
         orderChecks += request.path == "/otn/confirmPassenger/checkOrderInfo" ? 1 : 0;
+        submits += request.path == "/otn/leftTicket/submitOrderRequest" ? 1 : 0;
     }
     EXPECT_EQ(orderChecks, 1);
+    EXPECT_EQ(submits, 1);
     EXPECT_EQ(sim_.SeatCount(date.toStdString(), "G101", "O"), "无");
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(Status(row), QString::fromStdString("已下单：" + orders[0].sequenceNo));
-    }
-    EXPECT_EQ(Status(3), "已停止：乘车人当日已有车票(第1行)");
-    EXPECT_EQ(Status(4), "已停止：乘车人当日已有车票(第2行)");
+    EXPECT_EQ(Status(0), "已下单：" + orderId);
     EXPECT_TRUE(watcher_.Texts().isEmpty());
 }
 

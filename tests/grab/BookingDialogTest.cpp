@@ -1,6 +1,7 @@
 // The booking dialog on the real main window (offscreen), controls found by form name.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -17,6 +18,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include "GrabRows.h"
 #include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
@@ -157,12 +159,20 @@ TEST_F(BookingDialogTest, CreationShowsTheTrainAndOffersThePassengers) {
 // The number shows masked as in every list, its tool tip too; the request keeps it whole.
 // The dialog opens over the main window wherever it stands, not at the screen's corner.
 TEST_F(BookingDialogTest, OpensCentredOverTheMainWindow) {
-    for (const QPoint at : {QPoint(50, 50), QPoint(400, 300)}) {
-        window.move(at);
+    const QRect room = window.screen()->availableGeometry();
+    const QPoint centred = room.center() - window.frameGeometry().center() + window.pos();
+    for (const QPoint shift : {QPoint(-30, -20), QPoint(30, 20)}) {
+        window.move(centred + shift);
         BookingDialog dialog(window, state, train);
         const QPoint offset = dialog.geometry().center() - window.frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 2) << at.x() << "," << at.y();
+        EXPECT_LE(offset.manhattanLength(), 2) << shift.x() << "," << shift.y();
     }
+    // Near the screen's corner it stays whole on the screen.
+    window.move(room.topLeft());
+    BookingDialog dialog(window, state, train);
+    EXPECT_TRUE(room.contains(dialog.geometry()) || dialog.width() > room.width());
+    EXPECT_GE(dialog.x(), room.left());
+    EXPECT_GE(dialog.y(), room.top());
 }
 
 TEST_F(BookingDialogTest, IdBoxesShowTheChosenPassengersOwnDocumentMasked) {
@@ -226,10 +236,11 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
                            "3101**********3456",
                            "硬座 → 二等座",
                            ""};
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request), expected);
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front())), expected);
     // The request holds the chosen passenger's own record, not a text made of it.
-    EXPECT_EQ(state.grabList.Rows().front().request.passenger, state.passengerList.Get().at(2));
-    EXPECT_EQ(state.grabList.Rows().front().request.ticketType, TicketType::kAdult);
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).passenger,
+              state.passengerList.Get().at(2));
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).ticketType, TicketType::kAdult);
     EXPECT_EQ(window.Controls().pages->currentIndex(), 1);
 }
 
@@ -270,7 +281,8 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
         EXPECT_FALSE(incomplete.isVisible());
         ASSERT_EQ(state.grabList.RowCount(), rowsBefore + 1);
         ASSERT_GT(state.grabList.Rows().size(), static_cast<std::size_t>(rowsBefore));
-        EXPECT_EQ(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore)).request.seats,
+        EXPECT_EQ(testing::RequestOf(state.grabList.Rows().at(static_cast<std::size_t>(rowsBefore)))
+                      .seats,
                   (std::vector<SeatWish>{{"二等座", ""}}));
     }
 
@@ -375,7 +387,13 @@ TEST_F(BookingDialogTest, RefusesRowsThatCannotWork) {
         const QString refusal = QString::fromUtf8(step.refusal);
         EXPECT_EQ(watcher.Texts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
         rows += refusal.isEmpty() ? 1 : 0;
-        EXPECT_EQ(state.grabList.RowCount(), rows);
+        // Each added entry is one passenger's request of a journey (a party's join one).
+        int requests = 0;
+        for (const GrabListRow& row : state.grabList.Rows()) {
+            requests += static_cast<int>(row.journey.travellers.size() *
+                                         ListedAlternatives(row.journey).size());
+        }
+        EXPECT_EQ(requests, rows);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, refusal.isEmpty());
     }
 }
@@ -396,9 +414,9 @@ TEST_F(BookingDialogTest, SeatLetterGoesWithFirstAndSecondClassAndTheBerthWithHa
     EXPECT_EQ(SeatOrder(dialog), QStringLiteral("硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7],
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7],
               "硬卧(下铺) → 二等座(1D) → 一等座(1D) → 硬座");
-    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).seats,
               (std::vector<SeatWish>{
                   {"硬卧", "", Berth::kLower}, {"二等座", "1D"}, {"一等座", "1D"}, {"硬座", ""}}));
 }
@@ -418,9 +436,10 @@ TEST_F(BookingDialogTest, ASleeperThatTakesNoBerthWishSaysSo) {
     EXPECT_EQ(SeatOrder(dialog), QStringLiteral("软卧(不能选铺位) → 硬卧(上铺)"));
     Click(dialog, "超级按钮2");
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(state.grabList.Rows().front().request.seats,
+    EXPECT_EQ(testing::RequestOf(state.grabList.Rows().front()).seats,
               (std::vector<SeatWish>{{"软卧", ""}, {"硬卧", "", Berth::kUpper}}));
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "软卧 → 硬卧(上铺)");
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7],
+              "软卧 → 硬卧(上铺)");
 }
 
 // A train that lacks its code, date or a station is refused whole, whichever part is missing.
@@ -477,7 +496,7 @@ TEST_F(BookingDialogTest, TheSameEntryTwiceIsRefused) {
         EXPECT_EQ(dialog.result() == QDialog::Accepted, opening == 0);
     }
     ASSERT_EQ(state.grabList.RowCount(), 1);
-    EXPECT_EQ(GrabRowCells(state.grabList.Rows().front().request)[7], "无座");
+    EXPECT_EQ(GrabRowCells(testing::RequestOf(state.grabList.Rows().front()))[7], "无座");
     EXPECT_EQ(watcher.Texts(), QStringList{"李四的2024-05-01 G101 无座已在抢票列表中"});
 }
 
@@ -539,7 +558,8 @@ TEST_F(BookingDialogTest, JourneyBoxesRefuseWithTheReasonAndCountTheRound) {
     EXPECT_EQ(dialog.BookedJourney()->saleOpening,
               (SaleOpening{15, std::chrono::minutes(15 * 60 + 30)}));
     EXPECT_EQ(state.presaleDays, 15);
-    EXPECT_EQ(state.grabList.RowCount(), 10);  // 5 travellers x 2 dates x 1 train
+    ASSERT_EQ(state.grabList.RowCount(), 1);  // one journey: 5 travellers x 2 dates x 1 train
+    EXPECT_EQ(state.grabList.Rows()[0].journey, *dialog.BookedJourney());
 }
 
 // Where the station list names the cities (its current form), two trains on two stations of each

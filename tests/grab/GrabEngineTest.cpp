@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "EngineWaits.h"
@@ -70,6 +72,7 @@ protected:
         return *engine;
     }
     GrabRowId AddRow(const RowSpec& spec) {
+        service.ListTrainAs(spec.train);
         return added.emplace_back(list.AppendRow(MakeRow(spec)));
     }
     // The `number`-th row added, from 1.
@@ -122,7 +125,7 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
 
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
     EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec), kEndLine));
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 }
 
 TEST_F(GrabEngineTest, AnEmptyCountIsTakenAsAvailable) {
@@ -144,7 +147,7 @@ TEST_F(GrabEngineTest, AFailedAttemptMovesToTheNextClassWithoutANewQuery) {
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"3", "O"}));
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
     EXPECT_EQ(service.CountOf("CheckUser"), 2);
     EXPECT_THAT(observer.LogLines(), Contains(SuccessLine(spec)));
 }
@@ -161,7 +164,7 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerRea
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 2);
     EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"),
                                                           SuccessLine(spec), kEndLine));
 }
@@ -176,8 +179,8 @@ TEST_F(GrabEngineTest, AnOrderStepRefusedForNoSignInHoldsOrdersUntilTheNextSignI
 
     Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForRowStatus(Added(1), "登录失效"));
-    const int queries = service.CountOf("QueryTicketsForGrab");
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", queries + 5));
+    const int queries = service.CountOf("QueryTrainsForGrab");
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", queries + 5));
     EXPECT_EQ(service.CountOf("SubmitOrderRequest"), 1);
     EXPECT_EQ(service.CountOf("CheckUser"), 1);
     EXPECT_EQ(observer.SessionLossCount(), 1);
@@ -213,7 +216,7 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     EXPECT_THAT(observer.LogLines(),
                 UnorderedElementsAre(kStartLine, HandCheckLine(spec), kEndLine));
     EXPECT_EQ(service.CountOf("CheckUser"), 1) << "no attempt in the next class";
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,37 +242,47 @@ TEST_F(GrabEngineTest, ThreeEmptyPollsAtTheRealPaceTakeSixSeconds) {
     EXPECT_THAT(observer.LogLines(), Contains(HandCheckLine(RowSpec{})));
 }
 
+// Each journey queries with its own purpose: a journey with a student traveller as a student.
 TEST_F(GrabEngineTest, StudentTicketsQueryWithTheStudentFlag) {
     const std::vector<std::pair<TicketType, const char*>> cases{{TicketType::kStudent, "student"},
                                                                 {TicketType::kAdult, "adult"},
                                                                 {TicketType::kChild, "adult"}};
-    // Different passengers and seat orders, so that each row is a party of its own.
-    const std::vector<std::vector<SeatWish>> seatOrders{
-        {{"二等座", ""}}, {{"一等座", ""}, {"二等座", ""}}, {{"商务座", ""}, {"二等座", ""}}};
+    // A date of its own each, so that each query names its journey.
+    std::map<std::string, std::string> flagOfDate;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         RowSpec spec = testing::ForAccountPassenger(RowSpec{}, static_cast<int>(i));
         spec.ticketType = cases[i].first;
-        spec.seats = seatOrders[i];
+        spec.date = "2024-05-0" + std::to_string(i + 1);
+        flagOfDate[spec.date] = cases[i].second;
         AddRow(spec);
     }
-    SetCounts({{&TrainRecord::secondClassCount, "有"}});
     Engine().StartGrabbing();
+    const auto everyDateQueried = [&] {
+        std::set<std::string> dates;
+        for (const auto& call : service.CallsOf("QueryTrainsForGrab")) {
+            dates.insert(call.arguments[1]);
+        }
+        return dates.size() == cases.size();
+    };
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 3));
+    while (!everyDateQueried()) {
+        const int seen = service.CountOf("QueryTrainsForGrab");
+        ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", seen + 1));
+    }
+    Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    std::multiset<std::string> flags;
-    for (const auto& call : service.CallsOf("QueryTicketsForGrab")) {
-        flags.insert(call.arguments[0]);
-        EXPECT_EQ(call.arguments[1], "2024-05-01");
+    for (const auto& call : service.CallsOf("QueryTrainsForGrab")) {
+        ASSERT_EQ(call.arguments.size(), 4U);
+        EXPECT_EQ(call.arguments[0], flagOfDate.at(call.arguments[1])) << call.arguments[1];
         EXPECT_EQ(call.arguments[2], "VNP");
         EXPECT_EQ(call.arguments[3], "AOH");
-        EXPECT_EQ(call.arguments[4], "G101");
     }
-    EXPECT_EQ(flags, (std::multiset<std::string>{"student", "adult", "adult"}));
 }
 
 TEST_F(GrabEngineTest, AFailedQueryIsRetriedAfterTheLongPauseWithoutALine) {
     AddRow(RowSpec{});
-    service.SetAnswer("QueryTicketsForGrab", testing::Refused("错误"));
+    service.SetAnswer("QueryTrainsForGrab", testing::Refused("错误"));
     const auto start = std::chrono::steady_clock::now();
     Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForTryCount(3));
@@ -290,17 +303,17 @@ TEST_F(GrabEngineTest, AtTheRealPaceAFailedQueryWaitsFiveSecondsUnlessStopped) {
     pacing = GrabPacing{};
     const auto pause = 5s;
     AddRow(RowSpec{});
-    service.SetAnswer("QueryTicketsForGrab", testing::Refused("错误"));
+    service.SetAnswer("QueryTrainsForGrab", testing::Refused("错误"));
     Engine().StartGrabbing();
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 2, 30000));
-    std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTicketsForGrab");
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 2, 30000));
+    std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTrainsForGrab");
     EXPECT_GE(queries[1].at - queries[0].at, pause);
 
     // Stopped in the second pause, the worker ends before that pause could have run out.
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded(30s));
     EXPECT_LT(std::chrono::steady_clock::now(), queries[1].at + pause);
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 2);
 }
 
 TEST_F(GrabEngineTest, ARowWithoutSeatCodesQueriesForeverAndNeverOrders) {
@@ -331,12 +344,14 @@ TEST_F(GrabEngineTest, EmptyListEndsAtOnceForNothingToGrabAndStartsNoWorker) {
 }
 
 TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
+    int day = 0;
     for (const char* train : {"G1", "G2", "G3"}) {
         RowSpec spec;
         spec.train = train;
+        spec.date = "2024-05-0" + std::to_string(++day);  // each query names its journey
         AddRow(spec);
     }
-    service.Hold("QueryTicketsForGrab");
+    service.Hold("QueryTrainsForGrab");
     std::vector<GrabRowId> rowsAtStartLine;
     observer.SetLogHook([&](const std::string& line) {
         if (line == kStartLine) {
@@ -349,13 +364,13 @@ TEST_F(GrabEngineTest, ThreeRowsStartThreeWorkersInRowOrderBeforeTheStartLine) {
 
     EXPECT_EQ(rowsAtStartLine, (std::vector<GrabRowId>{Added(1), Added(2), Added(3)}));
     std::set<int> threads;
-    std::set<std::string> trains;
+    std::set<std::string> dates;
     for (const auto& call : service.Calls()) {
         threads.insert(call.thread);
-        trains.insert(call.arguments[4]);
+        dates.insert(call.arguments[1]);
     }
     EXPECT_EQ(threads.size(), 3u);
-    EXPECT_EQ(trains, (std::set<std::string>{"G1", "G2", "G3"}));
+    EXPECT_EQ(dates, (std::set<std::string>{"2024-05-01", "2024-05-02", "2024-05-03"}));
     // Each worker readied its own thread once, before its first query.
     const std::vector<int> prepared = service.PreparedThreads();
     EXPECT_EQ(std::set<int>(prepared.begin(), prepared.end()), threads);
@@ -377,7 +392,7 @@ TEST_F(GrabEngineTest, StopEndsRunningWorkersBeforeTheirNextStep) {
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(service.CountOf("GetQueueCount"), 0);
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 3);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 3);
     EXPECT_EQ(observer.LogLines(), (std::vector<std::string>{kStartLine, kStopLine}));
 }
 
@@ -389,13 +404,13 @@ TEST_F(GrabEngineTest, StopEndsPausingWorkersAtOnce) {
         AddRow(spec);
     }
     Engine().StartGrabbing();
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 3));
     // Whether the stop finds a worker in its pause or just before it, no worker may wait the
     // pause out.
     Engine().StopGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded(15s));
     // Every worker ended before the first of the pauses could have run out.
-    const std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTicketsForGrab");
+    const std::vector<testing::ServiceCall> queries = service.CallsOf("QueryTrainsForGrab");
     ASSERT_EQ(queries.size(), 3u);
     EXPECT_LT(std::chrono::steady_clock::now(), queries[0].at + pacing.cyclePause);
 }
@@ -414,7 +429,7 @@ TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
     pacing.cyclePause = 10s;
     AddRow(RowSpec{});
     Engine().StartGrabbing();
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 1));
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 1));
     Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForCount<GrabStarted>(2));
     EXPECT_EQ(Engine().WorkerRows(), std::vector<GrabRowId>{Added(1)});
@@ -432,11 +447,11 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     // check. A new worker that did not wait would query while the old one is inside the
     // service, which the overlap check below catches whenever that query comes.
     EXPECT_TRUE(service.WaitForPreparedThreads(2));
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1) << "the new worker waits";
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1) << "the new worker waits";
 
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 2);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 2);
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
     EXPECT_THAT(observer.LogLines(),
                 ElementsAre(kStartLine, kStopLine, kStartLine, SuccessLine(RowSpec{}), kEndLine));
@@ -453,7 +468,7 @@ TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
 
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
     const auto lines = observer.LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 1);
@@ -462,9 +477,11 @@ TEST_F(GrabEngineTest, StartAfterStopNeverRepeatsAnOrderThatWasAlreadyQueued) {
 TEST_F(GrabEngineTest, RepeatedStartAndStopNeverLetsTwoWorkersGrabOneRow) {
     pacing.cyclePause = 1ms;
     service.SetCallDelay(1ms);
+    int day = 0;
     for (const char* train : {"G1", "G2", "G3", "G4", "G5"}) {
         RowSpec spec;
         spec.train = train;
+        spec.date = "2024-05-0" + std::to_string(++day);  // each journey's queries its own
         AddRow(spec);
     }
     std::mt19937 random(7);
@@ -510,18 +527,20 @@ TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
     Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
     ASSERT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
-    EXPECT_EQ(list.State(Added(1)), (RowState{RowStatus::kOrdered, "E123456789"}));
+    RowState ordered{RowStatus::kOrdered, "E123456789"};
+    ordered.ordered = OrderedAlternative{std::chrono::year{2024} / 5 / 1, "G101", "二等座"};
+    EXPECT_EQ(list.State(Added(1)), ordered) << "the state names the alternative ordered";
 
     Engine().StartGrabbing();
     ASSERT_TRUE(observer.WaitForLine(kNothingToGrabLine));  // nothing to grab: ended at once
     EXPECT_EQ(Engine().LiveWorkerCount(), 0);
     EXPECT_TRUE(Engine().WorkerRows().empty());
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 
     Engine().RegrabRow(Added(1));
     EXPECT_EQ(list.State(Added(1)), RowState{});
     EXPECT_TRUE(Engine().WorkerRows().empty()) << "grabbing is not running";
-    EXPECT_EQ(service.CountOf("QueryTicketsForGrab"), 1);
+    EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 
     Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
@@ -556,27 +575,24 @@ TEST_F(GrabEngineTest, ARegrabbedRowGrabsAtOnceWhileGrabbingRuns) {
 
 // A refusal the service repeats on every cycle is logged once per distinct reason and shown in
 // the row's status each time it changes.
-// After a restart: the row whose order was placed before is not grabbed, and the other train the
-// user listed for the same trip stops as its alternative; another day goes on.
-TEST_F(GrabEngineTest, ADoneRowReadBackIsSkippedAndItsAlternativesStop) {
-    AddRow(RowSpec{});
-    RowSpec alternative;
-    alternative.train = "G103";
-    AddRow(alternative);
+// After a restart: the journey whose order was placed before is not grabbed; another day goes
+// on, and only its date is queried.
+TEST_F(GrabEngineTest, ADoneRowReadBackIsSkipped) {
+    RowSpec done;
+    added.push_back(list.AppendRow(MakeRow(done), {RowStatus::kOrdered, "E1"}));
     RowSpec otherDay;
     otherDay.train = "G105";
     otherDay.date = "2024-05-02";
     AddRow(otherDay);
-    Engine().RestoreDoneRow(Added(1));
     Engine().StartGrabbing();
 
-    ASSERT_TRUE(observer.WaitForRowStatus(Added(2), "已停止：乘车人当日已有车票(第1行)"));
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 3));
-    EXPECT_EQ(Engine().GrabbingRows(), std::vector<GrabRowId>{Added(3)});
-    for (const testing::ServiceCall& call : service.CallsOf("QueryTicketsForGrab")) {
-        EXPECT_EQ(call.arguments[4], "G105");
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 3));
+    EXPECT_EQ(Engine().GrabbingRows(), std::vector<GrabRowId>{Added(2)});
+    for (const testing::ServiceCall& call : service.CallsOf("QueryTrainsForGrab")) {
+        EXPECT_EQ(call.arguments[1], "2024-05-02");
     }
     Engine().StopGrabbing();
+    EXPECT_EQ(list.State(Added(1))->status, RowStatus::kOrdered);
 }
 
 TEST_F(GrabEngineTest, RepeatedRefusalsAreLoggedOncePerReasonAndShownInTheRow) {

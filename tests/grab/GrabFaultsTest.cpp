@@ -74,6 +74,8 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     while (std::chrono::steady_clock::now() < end) {
         testing::ChangeFaults(service.sim, random, kLostReply);
         testing::PayUnpaidOrders(service.sim);
+        // As the orders page does at each load: a paid order no longer holds the others.
+        engine->OnUnfinishedOrdersSeen({});
         // The run's pace, not a synchronisation: the faults change once a second, and the
         // page empties its queue meanwhile.
         QTest::qWait(1000);
@@ -119,7 +121,8 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
     const QRegularExpression engineLine(QStringLiteral(
         "^(抢票开始！|抢票已停止！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
         "车次：G\\d+,购票人：张三,席别：二等座|"
-        "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*)"
+        "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*|"
+        "另有\\d+个行程待订单E\\d+付款或取消后继续下单)"
         "\\r\\n$"));
     std::set<std::string> trainsWithALine;
     for (const std::string& line : observer.LogLines()) {

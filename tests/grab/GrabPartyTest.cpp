@@ -212,9 +212,10 @@ protected:
     }
     ~GrabPartyEngineTest() override { engine.reset(); }
 
+    // Each row joins the journey of its party (the booking dialog's way), or starts one.
     void Start(const std::vector<RowSpec>& rows) {
         for (const RowSpec& row : rows) {
-            added.push_back(list.AppendRow(MakeRow(row)));
+            added.push_back(list.AppendToParty(MakeRow(row)));
         }
         engine = std::make_unique<GrabEngine>(list, service, observer, pacing);
         engine->StartGrabbing();
@@ -236,15 +237,24 @@ std::string SuccessLine(int passenger) {
            ",席别：二等座\r\n";
 }
 
+// Six passengers are two journeys, of five and one; the second orders once the first order is
+// seen paid (no longer among the unfinished orders).
 TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
     std::vector<RowSpec> rows;
     for (int n = 1; n <= 6; ++n) {
         rows.push_back(Traveller(n));
     }
     Start(rows);
+    // Either journey may order first; the other waits for that order.
+    ASSERT_TRUE(testing::PollUntil(
+        [&] { return list.State(Added(1))->IsDone() || list.State(Added(6))->IsDone(); }, 5s));
+    engine->OnUnfinishedOrdersSeen({});
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(engine->WorkerRows(), (std::vector<GrabRowId>{Added(1), Added(6)}));
+    for (int row = 2; row <= 5; ++row) {
+        EXPECT_EQ(Added(row), Added(1)) << "one journey for the first five";
+    }
     std::multiset<std::size_t> passengersPerOrder;
     for (const auto& call : service.CallsOf("CheckOrderInfo")) {
         passengersPerOrder.insert((call.arguments.size() - 2) / 5);
@@ -255,9 +265,10 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
     std::erase(lines, kStartLine);
     std::erase(lines, kEndLine);
     std::erase(lines, SuccessLine(6));
+    // The first order says the other journey waits for it (unless that one ordered as soon).
+    std::erase(lines, "另有1个行程待订单E123456789付款或取消后继续下单\r\n");
     EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3),
                                                SuccessLine(4), SuccessLine(5)}));
-    EXPECT_EQ(observer.LogLines().size(), 8u);
     for (int row = 1; row <= 5; ++row) {
         EXPECT_EQ(observer.RowStatuses(Added(row)).back(), "已下单：E123456789") << row;
     }
@@ -294,17 +305,14 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     const auto confirms = service.CallsOf("ConfirmSingleForQueue");
     ASSERT_EQ(confirms.size(), 1u);
     EXPECT_EQ(confirms[0].arguments[5], "1D1F1C");
-    // Three passenger rows, three lines; the second row of passenger 1 is an alternative.
+    // Three travellers of one journey, three lines; passenger 1's second row added nobody.
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
     std::erase(lines, kEndLine);
-    EXPECT_EQ(
-        lines,
-        (std::vector<std::string>{
-            SuccessLine(1), SuccessLine(2), SuccessLine(3),
-            "停止抢票!日期：2024-05-01,车次：G101,购票人：乘客1,原因：该乘车人当日已有车票\r\n"}));
-    EXPECT_EQ(observer.RowStatuses(Added(2)).front(), "同行：第1行");
-    EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "已停止：乘车人当日已有车票(第1行)");
+    EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3)}));
+    EXPECT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.Journey(Added(1))->travellers.size(), 3u);
+    EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "已下单：E123456789");
 }
 
 // What the order check and the queue confirmation get for parties of 1, 2 and 5, with and
@@ -339,7 +347,7 @@ TEST(GrabPartyRequestsTest, PassengersAndSeatLettersPerPartySize) {
         for (int n = 1; n <= c.passengers; ++n) {
             RowSpec spec = Traveller(n);
             spec.seats = {c.seat};
-            list.AppendRow(MakeRow(spec));
+            list.AppendToParty(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
         engine.StartGrabbing();
@@ -400,7 +408,7 @@ TEST(GrabPartyRequestsTest, BerthWishesOfTheParty) {
         for (std::size_t n = 0; n < c.seats.size(); ++n) {
             RowSpec spec = Traveller(static_cast<int>(n) + 1);
             spec.seats = {c.seats[n]};
-            list.AppendRow(MakeRow(spec));
+            list.AppendToParty(MakeRow(spec));
         }
         GrabEngine engine(list, service, observer, GrabPacing{});
         engine.StartGrabbing();
@@ -438,59 +446,65 @@ TEST_F(GrabPartyEngineTest, StoppedRowsSayTheyStopped) {
     EXPECT_EQ(observer.RowStatuses(Added(2)).back(), "已停止");
 }
 
-// Against the simulator: once a passenger's order is placed, the rows for the same day and
-// stations stop; the way back and another day go on.
-TEST(GrabPartyAlternativesTest, OnlyTheSameTripStops) {
+// Against the simulator: a journey of two dates and two trains orders the one alternative with
+// seats, once; every other alternative of it stops. Another journey (the way back) goes on
+// querying but orders nothing while that order is unpaid, and orders once it is cancelled.
+TEST(GrabPartyAlternativesTest, OneOrderPerJourneyAndTheUnpaidOrderHoldsTheOthers) {
     testing::SimulatedService service;
     ASSERT_TRUE(service.SignIn());
     const std::string day = service.sim.DateFromToday(3);
     const std::string nextDay = service.sim.DateFromToday(4);
     service.sim.AddTrain(day, "VNP", "AOH", {.code = "G101", .seats = {{"O", "无"}}});
     service.sim.AddTrain(day, "VNP", "AOH", {.code = "G103", .seats = {{"O", "无"}}});
-    service.sim.AddTrain(nextDay, "VNP", "AOH", {.code = "G105", .seats = {{"O", "无"}}});
-    service.sim.AddTrain(day, "AOH", "VNP", {.code = "G106", .seats = {{"O", "无"}}});
-    const auto row = [](const std::string& train, const std::string& date) {
-        RowSpec spec = testing::ForAccountPassenger(RowSpec{}, 0);
-        spec.train = train;
-        spec.date = date;
-        return spec;
-    };
-    RowSpec back = row("G106", day);
+    service.sim.AddTrain(nextDay, "VNP", "AOH", {.code = "G101", .seats = {{"O", "无"}}});
+    service.sim.AddTrain(day, "AOH", "VNP", {.code = "G106", .seats = {{"O", "有"}}});
+    RowSpec out = testing::ForAccountPassenger(RowSpec{}, 0);
+    out.date = day;
+    GrabJourney journey = JourneyOf(MakeRow(out));
+    journey.dates.push_back(*ReadDateText(nextDay));
+    journey.trains.push_back({"G103", journey.trains.front().stations});
+    RowSpec back = out;
+    back.train = "G106";
     std::swap(back.from, back.to);
     GrabListModel list;
     testing::RecordingObserver observer(list);
-    std::vector<GrabRowId> rows;
-    for (const RowSpec& spec : {row("G101", day), row("G103", day), row("G105", nextDay), back}) {
-        rows.push_back(list.AppendRow(MakeRow(spec)));
-    }
-    const auto Added = [&rows](int number) {
-        return rows.at(static_cast<std::size_t>(number) - 1);
-    };
     GrabPacing pacing;
     pacing.failedQueryPause = 100ms;
     pacing.cyclePause = 20ms;
     pacing.orderPollPause = 20ms;
     GrabEngine engine(list, *service.client, observer, pacing);
+    // The way back has seats and orders first; the journey out waits for that order.
+    const GrabRowId wayBack = list.AppendRow(MakeRow(back));
+    const GrabRowId outward = list.AppendJourney(journey);
     engine.StartGrabbing();
-    ASSERT_TRUE(observer.WaitForRowStatus(Added(4), "抢票中"));
-    service.sim.SetSeatCount(day, "G101", "O", "有");
-
-    ASSERT_TRUE(observer.WaitForRowStatus(Added(2), "已停止：乘车人当日已有车票(第1行)", 10000));
-    EXPECT_EQ(observer.LogLines().back(),
-              "停止抢票!日期：" + day + ",车次：G103,购票人：张三,原因：该乘车人当日已有车票\r\n");
-    // The ordering worker and the stopped one end; the way back and the next day each query
-    // twice more, so each has checked its trip at least once after the order.
-    ASSERT_TRUE(testing::WaitUntilWorkerCount(engine, 2));
+    ASSERT_TRUE(observer.WaitForRowStatusStarting(wayBack, "已下单：", 10000));
+    const std::string backOrder = list.State(wayBack)->detail;
+    ASSERT_TRUE(observer.WaitForRowStatus(
+        outward, "待支付：订单 " + backOrder + " 付款或取消后继续", 10000));
+    service.sim.SetSeatCount(nextDay, "G101", "O", "有");
+    const std::size_t submits = service.CountRequests(testing::kSubmitPath, "");
     const std::string nextDayQuery = "train_date=" + nextDay + "&";
-    const std::string wayBackQuery = "from_station=AOH&";
-    const std::size_t nextDayQueries = service.CountRequests(testing::kQueryPath, nextDayQuery);
-    const std::size_t wayBackQueries = service.CountRequests(testing::kQueryPath, wayBackQuery);
-    ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, nextDayQuery, nextDayQueries + 2));
-    ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, wayBackQuery, wayBackQueries + 2));
-    EXPECT_EQ(engine.LiveWorkerCount(), 2);
-    EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "抢票中");
-    EXPECT_EQ(observer.RowStatuses(Added(4)).back(), "抢票中");
-    ASSERT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(), 1u);
+    const std::size_t queries = service.CountRequests(testing::kQueryPath, nextDayQuery);
+    ASSERT_TRUE(service.WaitForRequests(testing::kQueryPath, nextDayQuery, queries + 3));
+    EXPECT_EQ(service.CountRequests(testing::kSubmitPath, ""), submits)
+        << "no order while another one is unpaid";
+
+    // Cancelled: the way back grabs again at once (its seats are gone meanwhile), and the
+    // journey out may order.
+    ASSERT_TRUE(service.client->CancelOrder(backOrder).has_value());
+    service.sim.SetSeatCount(day, "G106", "O", "无");
+    ASSERT_TRUE(engine.MarkOrderGone(backOrder, RowStatus::kCancelled));
+    EXPECT_TRUE(observer.WaitForRowStatus(wayBack, "抢票中", 10000));
+    ASSERT_TRUE(observer.WaitForRowStatusStarting(outward, "已下单：", 10000))
+        << ::testing::PrintToString(observer.RowStatuses(outward));
+    const RowState ordered = *list.State(outward);
+    ASSERT_TRUE(ordered.ordered.has_value());
+    EXPECT_EQ(DateText(ordered.ordered->date), nextDay);
+    EXPECT_EQ(ordered.ordered->trainCode, "G101");
+    const JourneyProgress progress = list.Row(outward)->progress;
+    ASSERT_EQ(progress.dates.size(), 2u);
+    EXPECT_EQ(progress.dates[0].status, AlternativeStatus::kTripBooked);
+    EXPECT_EQ(progress.dates[1].status, AlternativeStatus::kOrdered);
     engine.StopGrabbing();
 }
 

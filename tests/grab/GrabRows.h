@@ -62,4 +62,10 @@ inline GrabRequest MakeRow(const RowSpec& spec) {
     return request;
 }
 
+// The request of a journey's first traveller on its first alternative: for a journey of one
+// request, that request.
+inline GrabRequest RequestOf(const GrabListRow& row) {
+    return AlternativeRequests(row.journey, ListedAlternatives(row.journey).front()).front();
+}
+
 }  // namespace lunvex::testing

@@ -188,7 +188,7 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
     std::thread([&] {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
-        Screen().OnGrabEvent(OrderRefused{request, OrderStep::kQueueConfirm, "系统繁忙"});
+        Screen().OnGrabEvent(OrderRefused{{}, request, OrderStep::kQueueConfirm, "系统繁忙"});
         Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座", {}});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
@@ -449,7 +449,7 @@ TEST_F(ClosingWhileGrabbing, WorkersRunningAskFirst) {
     ASSERT_TRUE(WaitForProfileSaves(std::chrono::seconds(30)));
     const std::vector<GrabListRow> kept = LoadGrabList(folder).rows;
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].request, request);
+    EXPECT_EQ(kept[0].journey, JourneyOf(request));
 }
 
 TEST_F(ClosingWhileGrabbing, AnArmedTimedStartAsksFirst) {

@@ -125,7 +125,7 @@ TEST(ReadGrabTaskTest, StationCellWithoutBarGivesEmptyNameAndCode) {
     EXPECT_EQ(request.from, Station{});
 }
 
-TEST(GrabListModelTest, GivesTheRowsRequestOrNothing) {
+TEST(GrabListModelTest, GivesTheRowsJourneyOrNothing) {
     GrabListModel list;
     RowSpec first;
     RowSpec second;
@@ -134,12 +134,12 @@ TEST(GrabListModelTest, GivesTheRowsRequestOrNothing) {
     const GrabRowId secondId = list.AppendRow(MakeRow(second));
 
     EXPECT_NE(firstId, secondId);
-    ASSERT_TRUE(list.Request(secondId).has_value());
-    EXPECT_EQ(list.Request(secondId)->trainCode, "D2");
-    EXPECT_FALSE(list.Request(GrabRowId{}).has_value());
+    ASSERT_TRUE(list.Journey(secondId).has_value());
+    EXPECT_EQ(list.Journey(secondId)->trains.at(0).trainCode, "D2");
+    EXPECT_FALSE(list.Journey(GrabRowId{}).has_value());
     ASSERT_TRUE(list.RemoveRow(firstId));
-    EXPECT_FALSE(list.Request(firstId).has_value());
-    EXPECT_EQ(list.Request(secondId)->trainCode, "D2") << "a removal moves no id";
+    EXPECT_FALSE(list.Journey(firstId).has_value());
+    EXPECT_EQ(list.Journey(secondId)->trains.at(0).trainCode, "D2") << "a removal moves no id";
     // An id is never given again.
     EXPECT_GT(list.AppendRow(MakeRow(first)), secondId);
 }

@@ -10,8 +10,8 @@
 #include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
 #include "ui/grab/CityStations.h"
+#include "ui/grab/JourneyBooking.h"
 #include "ui/grab/JourneyChoices.h"
-#include "ui/grab/TodaysRowsAdapter.h"
 
 namespace lunvex {
 namespace {
@@ -274,41 +274,60 @@ TEST(CityStations, TheCitysOwnStationWhereTheListNamesTheCity) {
     EXPECT_TRUE(CityPairsOf({{kBeijingSouth, kShanghaiHongqiao}}, oldForm).empty());
 }
 
-// Until the list holds journeys: every date with every train, each traveller a row, in the
-// journey's order; a window takes the listed trains leaving within it; all rows or none.
-TEST(TodaysRowsAdapter, AJourneyBecomesARowPerTravellerDateAndTrain) {
+// A booked journey joins the list as one line, all of it or nothing: every alternative is checked
+// beside those listed; a window takes the listed trains leaving within it.
+TEST(JourneyBooking, AJourneyJoinsTheListWholeOrNotAtAll) {
     JourneyChoices choices = Whole({kG101, kG103});
     choices.AddTraveller(Passenger("李四", "1102"));
     choices.SetTicketType(TicketType::kAdult);
     choices.AddDate(AddDays(kToday, 5));
     choices.AddDate(AddDays(kToday, 6));
     GrabListModel list;
-    ASSERT_EQ(AppendJourneyAsTodaysRows(list, choices.Journey(), choices.Offer().listed), "");
+    ASSERT_EQ(AddBookedJourney(list, choices.Journey(), choices.Offer().listed), "");
     const std::vector<GrabListRow> rows = list.Rows();
-    ASSERT_EQ(rows.size(), 12u);  // 2 travellers x 3 dates x 2 trains
-    EXPECT_EQ(rows[0].request.travelDate, "2027-01-03");
-    EXPECT_EQ(rows[0].request.trainCode, "G101");
-    EXPECT_EQ(rows[0].request.passenger.passenger_name, "张三");
-    EXPECT_EQ(rows[1].request.passenger.passenger_name, "李四");
-    EXPECT_EQ(rows[2].request.trainCode, "G103");
-    EXPECT_EQ(rows[11].request.travelDate, "2027-01-07");
-    // The same again is refused whole: no row of it joins.
-    EXPECT_EQ(AppendJourneyAsTodaysRows(list, choices.Journey(), choices.Offer().listed),
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].journey, choices.Journey());
+    const std::vector<GrabRequest> requests =
+        BookedRequests(rows[0].journey, choices.Offer().listed);
+    ASSERT_EQ(requests.size(), 12u);  // 2 travellers x 3 dates x 2 trains
+    EXPECT_EQ(requests[0].travelDate, "2027-01-03");
+    EXPECT_EQ(requests[0].trainCode, "G101");
+    EXPECT_EQ(requests[0].passenger.passenger_name, "张三");
+    EXPECT_EQ(requests[1].passenger.passenger_name, "李四");
+    EXPECT_EQ(requests[2].trainCode, "G103");
+    EXPECT_EQ(requests[11].travelDate, "2027-01-07");
+    // The same again is refused whole: nothing of it joins.
+    EXPECT_EQ(AddBookedJourney(list, choices.Journey(), choices.Offer().listed),
               "张三的2027-01-03 G101 二等座已在抢票列表中");
-    EXPECT_EQ(list.RowCount(), 12);
+    EXPECT_EQ(list.RowCount(), 1);
 
     JourneyChoices windowed = Whole({kG101});
     windowed.SetWindow(DepartureWindow{std::chrono::hours(7), std::chrono::hours(20)});
     const std::vector<GrabRequest> taken =
-        JourneyAsTodaysRows(windowed.Journey(), windowed.Offer().listed);
+        BookedRequests(windowed.Journey(), windowed.Offer().listed);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0].trainCode, "G103");
     EXPECT_EQ(taken[1].trainCode, "T109");
     EXPECT_EQ(taken[1].from, kBeijing);
     windowed.SetWindow(DepartureWindow{std::chrono::hours(1), std::chrono::hours(2)});
     GrabListModel empty;
-    EXPECT_EQ(AppendJourneyAsTodaysRows(empty, windowed.Journey(), windowed.Offer().listed),
+    EXPECT_EQ(AddBookedJourney(empty, windowed.Journey(), windowed.Offer().listed),
               "出发时间段内没有查询到的列车");
+    EXPECT_EQ(empty.RowCount(), 0);
+}
+
+// Passengers booked one at a time on the same way travel as one journey.
+TEST(JourneyBooking, OneTravellerAtATimeJoinsTheWaitingJourney) {
+    GrabListModel list;
+    JourneyChoices first = Whole({kG101});
+    ASSERT_EQ(AddBookedJourney(list, first.Journey(), first.Offer().listed), "");
+    JourneyChoices second = Whole({kG101});
+    second.RemoveTraveller(Passenger("张三", "110101199001011234"));
+    ASSERT_EQ(second.AddTraveller(Passenger("李四", "1102")), std::nullopt);
+    second.SetTicketType(TicketType::kAdult);
+    ASSERT_EQ(AddBookedJourney(list, second.Journey(), second.Offer().listed), "");
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.Rows()[0].journey.travellers.size(), 2u);
 }
 
 }  // namespace

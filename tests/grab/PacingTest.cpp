@@ -78,13 +78,12 @@ TEST(OrderBackoffTest, WaitsDoubleToTheLongestAndStartAgainAfterAReset) {
 // Records when each query of the scripted service came.
 class TimedQueryService : public testing::ScriptedGrabService {
 public:
-    ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
-                                                   const std::string& trainCode) override {
+    ServiceResult<std::vector<TrainRecord>> QueryTrainsForGrab(const TrainQuery& query) override {
         {
             std::lock_guard lock(mutex_);
             times_.push_back(steady_clock::now());
         }
-        return ScriptedGrabService::QueryTicketsForGrab(query, trainCode);
+        return ScriptedGrabService::QueryTrainsForGrab(query);
     }
     std::vector<milliseconds> Gaps() const {
         std::lock_guard lock(mutex_);
@@ -120,7 +119,7 @@ protected:
 TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
     engine->Pacing().Set({.queryPause = 20ms, .spreadPercent = 50});
     engine->StartGrabbing();
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 201, 60000));
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 201, 60000));
     engine->StopGrabbing();
     std::vector<milliseconds> gaps = service.Gaps();
     gaps.resize(200);
@@ -135,11 +134,11 @@ TEST_F(EnginePacingTest, TwoHundredQueryPausesStayInTheSetRangeAndVary) {
 TEST_F(EnginePacingTest, ANewPaceReachesARunningWorkerAtItsNextPause) {
     engine->Pacing().Set({.queryPause = 10ms});
     engine->StartGrabbing();
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", 5));
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", 5));
     engine->Pacing().Set({.queryPause = 400ms});
     const auto changedAt = steady_clock::now();
-    const int before = service.CountOf("QueryTicketsForGrab");
-    ASSERT_TRUE(service.WaitForCount("QueryTicketsForGrab", before + 3, 30000));
+    const int before = service.CountOf("QueryTrainsForGrab");
+    ASSERT_TRUE(service.WaitForCount("QueryTrainsForGrab", before + 3, 30000));
     EXPECT_GE(steady_clock::now() - changedAt, 800ms);
 }
 

@@ -29,6 +29,9 @@ void RecordingObserver::RecordChange(const GrabListChange& change) {
         case GrabListChange::Kind::kStateChanged:
             rowStatuses_.emplace_back(change.row.id, StatusText(change.row.state));
             break;
+        case GrabListChange::Kind::kProgressChanged:
+        case GrabListChange::Kind::kJourneyChanged:
+            break;
     }
     changed_.notify_all();
 }
@@ -128,6 +131,15 @@ bool RecordingObserver::WaitForRowStatus(GrabRowId row, const std::string& statu
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
         const std::vector<std::string> statuses = StatusesOfRow(row);
         return !statuses.empty() && statuses.back() == status;
+    });
+}
+
+bool RecordingObserver::WaitForRowStatusStarting(GrabRowId row, const std::string& start,
+                                                 int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const std::vector<std::string> statuses = StatusesOfRow(row);
+        return !statuses.empty() && statuses.back().starts_with(start);
     });
 }
 

@@ -40,6 +40,18 @@ public:
         }
         return count;
     }
+    // The events of one kind, in order.
+    template <typename Event>
+    std::vector<Event> EventsOf() const {
+        std::lock_guard lock(mutex_);
+        std::vector<Event> found;
+        for (const GrabEvent& event : events_) {
+            if (const Event* one = std::get_if<Event>(&event)) {
+                found.push_back(*one);
+            }
+        }
+        return found;
+    }
     // Waits until `count` events of the kind were told (false after `timeoutMs`).
     template <typename Event>
     bool WaitForCount(int count, int timeoutMs = 5000) const {
@@ -66,6 +78,9 @@ public:
     // Every state one row moved to (as its 状态 text), in order.
     std::vector<std::string> RowStatuses(GrabRowId row) const;
     bool WaitForRowStatus(GrabRowId row, const std::string& status, int timeoutMs = 5000) const;
+    // Waits until the row's last status begins with `start` ("已下单：").
+    bool WaitForRowStatusStarting(GrabRowId row, const std::string& start,
+                                  int timeoutMs = 5000) const;
     // Waits until `count` log lines were written (false after `timeoutMs`).
     bool WaitForLogLines(std::size_t count, int timeoutMs = 5000) const;
     bool WaitForLine(const std::string& line, int timeoutMs = 5000) const;

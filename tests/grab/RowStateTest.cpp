@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().Forget();
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 3));
                        EXPECT_EQ(s.CountOf("CheckUser"), 0);
                    },
                    {"未登录", "已停止"},
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        e.Session().Forget();
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 2));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 2));
                        e.Session().SignIn();
                    },
                    {"未登录", "抢票中", "已下单：E123456789"},
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GrabEngine& e, testing::ScriptedGrabService& s, GrabListModel&, GrabRowId) {
                        s.QueueAnswers("SubmitOrderRequest", {testing::SignedOut()});
                        Start(e);
-                       ASSERT_TRUE(s.WaitForCount("QueryTicketsForGrab", 3));
+                       ASSERT_TRUE(s.WaitForCount("QueryTrainsForGrab", 3));
                    },
                    {"抢票中", "登录失效", "已停止"},
                    false,
@@ -235,12 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     testing::NameOfCase{});
 
-// A party's other rows show the row they travel with.
-TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {
+// A party booked one passenger at a time is one journey: one line, one state, one order for
+// both.
+TEST(RowStateParty, APartyIsOneJourneyWithOneState) {
     GrabListModel list;
     testing::RecordingObserver observer(list);
-    list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 0)));
-    const GrabRowId second = list.AppendRow(testing::MakeRow(testing::ForAccountPassenger({}, 2)));
+    const GrabRowId first =
+        list.AppendToParty(testing::MakeRow(testing::ForAccountPassenger({}, 0)));
+    const GrabRowId second =
+        list.AppendToParty(testing::MakeRow(testing::ForAccountPassenger({}, 2)));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(list.RowCount(), 1);
     testing::ScriptedGrabService service;
     TrainRecord train = testing::SoldOutTrain();
     train.secondClassCount = "有";
@@ -249,8 +254,11 @@ TEST(RowStateParty, TheOtherRowsShowThePartysFirstRow) {
     engine.StartGrabbing();
     ASSERT_TRUE(testing::WaitUntilAllEnded(engine, observer));
     EXPECT_EQ(observer.RowStatuses(second),
-              (std::vector<std::string>{"同行：第1行", "已下单：E123456789"}));
-    EXPECT_EQ(list.State(second), (RowState{RowStatus::kOrdered, "E123456789"}));
+              (std::vector<std::string>{"抢票中", "已下单：E123456789"}));
+    EXPECT_EQ(list.State(second)->detail, "E123456789");
+    const auto checks = service.CallsOf("CheckOrderInfo");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].arguments.size(), 2u + 2u * 5u) << "both passengers on the one order";
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ TrainRecord SoldOutTrain(const std::string& code) {
     return train;
 }
 
+TrainRecord TrainBetween(const std::string& code, const std::string& fromCode,
+                         const std::string& toCode, const std::string& secondClass) {
+    TrainRecord train = SoldOutTrain(code);
+    train.fromStationCode = fromCode;
+    train.toStationCode = toCode;
+    train.secondClassCount = secondClass;
+    return train;
+}
+
 void ScriptedGrabService::PrepareWorkerThread() {
     std::lock_guard lock(mutex_);
     preparedThreads_.push_back(ThreadSerial());
@@ -56,8 +65,9 @@ std::vector<int> ScriptedGrabService::PreparedThreads() const {
 
 ScriptedGrabService::ScriptedGrabService() : train_(SoldOutTrain()) {
     for (const char* operation :
-         {"QueryTicketsForGrab", "CheckUser", "SubmitOrderRequest", "LoadBookingPage",
-          "CheckOrderInfo", "GetQueueCount", "ConfirmSingleForQueue", "ResultOrderForDcQueue"}) {
+         {"QueryTicketsForGrab", "QueryTrainsForGrab", "CheckUser", "SubmitOrderRequest",
+          "LoadBookingPage", "CheckOrderInfo", "GetQueueCount", "ConfirmSingleForQueue",
+          "ResultOrderForDcQueue"}) {
         answers_[operation] = Answered();
     }
     answers_["QueryOrderWaitTime"] = "E123456789";
@@ -66,6 +76,19 @@ ScriptedGrabService::ScriptedGrabService() : train_(SoldOutTrain()) {
 void ScriptedGrabService::SetTrain(const TrainRecord& train) {
     std::lock_guard lock(mutex_);
     train_ = train;
+}
+
+void ScriptedGrabService::SetTrains(const std::string& date, const std::string& fromCode,
+                                    const std::string& toCode, std::vector<TrainRecord> trains) {
+    std::lock_guard lock(mutex_);
+    trainsOf_[date + " " + fromCode + " " + toCode] = std::move(trains);
+}
+
+void ScriptedGrabService::ListTrainAs(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    if (std::find(listedCodes_.begin(), listedCodes_.end(), code) == listedCodes_.end()) {
+        listedCodes_.push_back(code);
+    }
 }
 
 void ScriptedGrabService::SetAnswer(const std::string& operation, ScriptedAnswer answer) {
@@ -206,6 +229,42 @@ ServiceResult<TrainRecord> ScriptedGrabService::QueryTicketsForGrab(const TrainQ
     TrainRecord train = train_;
     train.trainCode = trainCode;
     return train;
+}
+
+ServiceResult<std::vector<TrainRecord>> ScriptedGrabService::QueryTrainsForGrab(
+    const TrainQuery& query) {
+    const std::string key = query.travelDate + " " + query.from.code + " " + query.to.code;
+    {
+        std::lock_guard lock(mutex_);
+        trainOfThread_[ThreadSerial()] = key;
+    }
+    const ScriptedAnswer answer = Call(
+        "QueryTrainsForGrab",
+        {query.student ? "student" : "adult", query.travelDate, query.from.code, query.to.code});
+    if (!answer) {
+        return std::unexpected(answer.error());
+    }
+    std::lock_guard lock(mutex_);
+    if (const auto scripted = trainsOf_.find(key); scripted != trainsOf_.end()) {
+        return scripted->second;
+    }
+    TrainRecord train = train_;
+    if (train.fromStationCode.empty()) {
+        train.fromStationCode = query.from.code;
+        train.fromStationName = query.from.name;
+    }
+    if (train.toStationCode.empty()) {
+        train.toStationCode = query.to.code;
+        train.toStationName = query.to.name;
+    }
+    std::vector<TrainRecord> trains{train};
+    for (const std::string& code : listedCodes_) {
+        if (code != train.trainCode) {
+            trains.push_back(train);
+            trains.back().trainCode = code;
+        }
+    }
+    return trains;
 }
 
 SessionState ScriptedGrabService::CheckSession() {

@@ -45,8 +45,15 @@ class ScriptedGrabService : public TicketService {
 public:
     ScriptedGrabService();
 
-    // The train every successful query hands back, and the query's answer.
+    // The train every successful query hands back (its stations the query's when it names
+    // none), and the query's answer, unless SetTrains scripted the query's date and pair.
     void SetTrain(const TrainRecord& train);
+    // The train SetTrain gave is listed under `code` too (a copy of it with that code), as the
+    // train of every row a test adds.
+    void ListTrainAs(const std::string& code);
+    // The trains a query of `date` ("yyyy-MM-dd") from `fromCode` to `toCode` lists from now on.
+    void SetTrains(const std::string& date, const std::string& fromCode, const std::string& toCode,
+                   std::vector<TrainRecord> trains);
     // `operation` answers `answer` from now on; every operation is done until told otherwise
     // ("QueryOrderWaitTime" answers the order number "E123456789"; "CheckUser" done is a
     // confirmed session, signed out a refused one, anything else no answer).
@@ -72,6 +79,9 @@ public:
     // Every call takes at least this long from now on.
     void SetCallDelay(std::chrono::microseconds delay);
 
+    // Recorded with "student" or "adult", the date and both codes; the calling thread's train
+    // is the date and pair ("2024-05-01 VNP AOH") from then on.
+    ServiceResult<std::vector<TrainRecord>> QueryTrainsForGrab(const TrainQuery& query) override;
     // Recorded with "student" or "adult", the date, both codes and the train.
     ServiceResult<TrainRecord> QueryTicketsForGrab(const TrainQuery& query,
                                                    const std::string& trainCode) override;
@@ -109,6 +119,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     TrainRecord train_;
+    std::map<std::string, std::vector<TrainRecord>> trainsOf_;  // by "date from to"
+    std::vector<std::string> listedCodes_;
     std::map<std::string, ScriptedAnswer> answers_;
     std::map<std::string, std::vector<ScriptedAnswer>> queued_;
     std::vector<ServiceCall> calls_;
@@ -123,5 +135,8 @@ private:
 
 // A train whose every class is sold out ("无"), with the order values set.
 TrainRecord SoldOutTrain(const std::string& code = "G101");
+// The same train between two stations (codes), with `count` tickets of 二等座 ("有", "2").
+TrainRecord TrainBetween(const std::string& code, const std::string& fromCode,
+                         const std::string& toCode, const std::string& secondClass = "无");
 
 }  // namespace lunvex::testing

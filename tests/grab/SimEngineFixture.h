@@ -65,6 +65,23 @@ protected:
     bool WaitUntilAllEnded(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         return testing::WaitUntilAllEnded(*engine, observer, limit);
     }
+    // Each row a journey of its own: once one has its order, the others query on, held by it,
+    // until it is paid. Waits for an order of a row, then stops grabbing and waits until every
+    // worker has ended; false when either wait runs out.
+    bool WaitForAnOrderThenStop(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const bool ordered = PollUntil(
+            [this] {
+                for (const GrabListRow& row : list.Rows()) {
+                    if (row.state.IsDone()) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limit);
+        engine->StopGrabbing();
+        return WaitUntilAllEnded(limit) && ordered;
+    }
     // Waits until `path` was requested `count` times.
     bool WaitForRequests(const std::string& path, std::size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(20)) const {

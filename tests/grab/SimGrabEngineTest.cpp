@@ -68,7 +68,7 @@ TEST_F(SimGrabEngineTest, OnlyTheClassWithTicketsIsOrdered) {
     EXPECT_FALSE(notices[0].payDeadline.empty());
     EXPECT_THAT(notices[0].passengerNames, ElementsAre("张三"));
     EXPECT_EQ(notices[0].trainCode, "G101");
-    EXPECT_EQ(notices[0].travelDate, date);
+    EXPECT_EQ(DateText(notices[0].travelDate), date);
 }
 
 // While grabbing, the periodic user check finds the session that the service ended: the row
@@ -346,6 +346,8 @@ TEST_F(SimGrabEngineTest, StartStopStartNeverGrabsARowTwice) {
                 service.sim.PayOrder(order.sequenceNo);
             }
         }
+        // As the orders page tells the engine at each load: paid orders hold nobody.
+        engine->OnUnfinishedOrdersSeen({});
         std::this_thread::sleep_for(20ms);
     }
     std::map<std::string, int> ordersPerTrain;

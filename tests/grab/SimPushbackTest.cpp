@@ -85,7 +85,7 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     Start(trains);
     ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
-    ASSERT_TRUE(WaitUntilAllEnded(30s));
+    ASSERT_TRUE(WaitForAnOrderThenStop(30s));
     const auto pausedRunTime = Clock::now() - started;
 
     const auto orders = service.sim.Orders(testing::SimulatedService::kUserName);
@@ -132,7 +132,8 @@ TEST_F(SimPushbackTest, ThrottledQueriesArePausedTogether) {
     Start(trains);
     ASSERT_TRUE(WaitForRequests(kErrorPagePath, 1));
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G105", "O", "有"));
-    WaitUntilAllEnded(std::chrono::duration_cast<std::chrono::milliseconds>(pausedRunTime));
+    std::ignore = WaitForAnOrderThenStop(
+        std::chrono::duration_cast<std::chrono::milliseconds>(pausedRunTime));
     const std::size_t throttledWithoutPause = service.RequestsTo(kErrorPagePath).size();
     std::printf(
         "throttled answers: %zu with the pause, %zu without (%.1f s each); %zu queries "
@@ -171,7 +172,7 @@ TEST_F(SimPushbackTest, ABanRenewedByEveryQueryIsOutlastedWithOneProbePerPause) 
         EXPECT_TRUE(WaitForRequests(kErrorPagePath, 1));
         EXPECT_TRUE(service.sim.SetSeatCount(day, "G105", "O", "有"));
         EXPECT_TRUE(WaitForRequests(testing::kSubmitPath, 1));
-        EXPECT_TRUE(WaitUntilAllEnded(30s));
+        EXPECT_TRUE(WaitForAnOrderThenStop(30s));
         EXPECT_EQ(service.sim.Orders(testing::SimulatedService::kUserName).size(),
                   probeFirst ? 1u : 2u);
         const auto submitted = service.RequestsTo(testing::kSubmitPath).front().serviceTime;

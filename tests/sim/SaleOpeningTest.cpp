@@ -95,7 +95,7 @@ TEST_F(SaleOpenings, QueriesAreRefusedUntilAStationOfTheCityOpens) {
             if (!c.answered) {
                 ASSERT_FALSE(trains.has_value()) << from;
                 EXPECT_EQ(trains.error().message, texts::NotInPresale);
-                EXPECT_EQ(trains.error().kind, ServiceErrorKind::kRefused);
+                EXPECT_EQ(trains.error().kind, ServiceErrorKind::kNotOnSale);
                 continue;
             }
             ASSERT_TRUE(trains.has_value()) << from << ": " << trains.error().message;

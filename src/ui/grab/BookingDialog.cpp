@@ -25,7 +25,7 @@
 #include "ui/MessageBox.h"
 #include "ui/ServiceTime.h"
 #include "ui/grab/CityStations.h"
-#include "ui/grab/TodaysRowsAdapter.h"
+#include "ui/grab/JourneyBooking.h"
 
 namespace lunvex {
 
@@ -597,7 +597,7 @@ void BookingDialog::OnConfirm() {
     }
     GrabJourney journey = choices_.Journey();
     if (const std::string refusal =
-            AppendJourneyAsTodaysRows(state_.grabList, journey, choices_.Offer().listed);
+            AddBookedJourney(state_.grabList, journey, choices_.Offer().listed);
         !refusal.empty()) {
         ShowMessage(this, Local(refusal));
         return;

@@ -24,7 +24,7 @@ QString Trip(const OrderNotice& notice) {
         names << Text(name);
     }
     return names.join(QStringLiteral("、")) + QStringLiteral("，") + Text(notice.trainCode) +
-           QStringLiteral("次 ") + Text(notice.travelDate) + QStringLiteral(" ") +
+           QStringLiteral("次 ") + Text(DateText(notice.travelDate)) + QStringLiteral(" ") +
            Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName) +
            (notice.seatClass.empty()
                 ? QString()
@@ -61,7 +61,8 @@ void GrabAlerts::GrabbingEnded() {
 }
 
 QString GrabAlerts::Summary(const OrderNotice& notice) {
-    const QString trip = Text(notice.trainCode) + QStringLiteral(" ") + Text(notice.travelDate);
+    const QString trip =
+        Text(notice.trainCode) + QStringLiteral(" ") + Text(DateText(notice.travelDate));
     return (notice.placed ? QStringLiteral("购票成功：") : QStringLiteral("请手动查看购票信息：")) +
            trip;
 }
@@ -86,7 +87,7 @@ void GrabAlerts::PaymentDue(const OrderNotice& notice) {
 
 QString GrabAlerts::PaymentDueSummary(const OrderNotice& notice) {
     return QStringLiteral("订单即将过期，请尽快支付：") + Text(notice.trainCode) +
-           QStringLiteral(" ") + Text(notice.travelDate);
+           QStringLiteral(" ") + Text(DateText(notice.travelDate));
 }
 
 QString GrabAlerts::PaymentDueBody(const OrderNotice& notice) {
@@ -96,8 +97,8 @@ QString GrabAlerts::PaymentDueBody(const OrderNotice& notice) {
 }
 
 std::string GrabAlerts::PaymentDueLogLine(const OrderNotice& notice) {
-    return "订单即将过期，请尽快支付!订单号：" + notice.orderId + ",日期：" + notice.travelDate +
-           ",车次：" + notice.trainCode + ",席别：" +
+    return "订单即将过期，请尽快支付!订单号：" + notice.orderId + ",日期：" +
+           DateText(notice.travelDate) + ",车次：" + notice.trainCode + ",席别：" +
            SeatClassWithBerths(notice.seatClass, notice.berths) + ",支付截止：" +
            notice.payDeadline + "（北京时间）\r\n";
 }

@@ -117,6 +117,22 @@ void GrabListTableModel::ApplyPendingChanges() {
                 high = std::max(high, at);
                 break;
             }
+            case GrabListChange::Kind::kJourneyChanged: {
+                if (place == places_.end()) {
+                    break;
+                }
+                const int at = static_cast<int>(place->second);
+                rows_[place->second] = MakeShownRow(change.row);
+                low = low < 0 ? at : std::min(low, at);
+                high = std::max(high, at);
+                break;
+            }
+            case GrabListChange::Kind::kProgressChanged: {
+                if (place != places_.end()) {
+                    rows_[place->second].row.progress = change.row.progress;
+                }
+                break;
+            }
         }
     }
     tellMoved();
@@ -149,7 +165,7 @@ void GrabListTableModel::Reindex(std::size_t from) {
 
 GrabListTableModel::ShownRow GrabListTableModel::MakeShownRow(const GrabListRow& row) const {
     ShownRow shown{row, {}};
-    const GrabRow cells = GrabRowCells(row.request);
+    const GrabRow cells = JourneyRowCells(row.journey);
     for (int column = 0; column < kStatusColumn; ++column) {
         shown.cells[static_cast<std::size_t>(column)] =
             QString::fromStdString(cells[static_cast<std::size_t>(column)]);

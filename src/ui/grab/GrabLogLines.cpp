@@ -31,15 +31,16 @@ struct LineMaker {
         return {RequestLine("下单失败!日期：", e.request,
                             ",原因：" + OrderStepFailureText(e.step, e.reason))};
     }
-    std::vector<std::string> operator()(const TripBookedElsewhere& e) const {
-        return {RequestLine("停止抢票!日期：", e.request, ",原因：该乘车人当日已有车票")};
-    }
     std::vector<std::string> operator()(const OrderConcluded& e) const {
         std::vector<std::string> lines;
         for (const GrabRequest& passenger : e.passengers) {
             lines.push_back(RequestLine(e.placed ? "购票成功!日期：" : "请手动查看购票信息!日期：",
                                         passenger,
                                         ",席别：" + SeatClassWithBerths(e.seatClass, e.berths)));
+        }
+        if (e.othersHeld > 0) {
+            lines.push_back("另有" + std::to_string(e.othersHeld) + "个行程待订单" + e.orderId +
+                            "付款或取消后继续下单\r\n");
         }
         return lines;
     }

@@ -46,18 +46,14 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
       startButton_(controls.startGrabButton),
       stopButton_(controls.stopGrabButton),
       listModel_(new GrabListTableModel(state.grabList, this)),
+      saleCalendar_(std::make_unique<ServiceSaleCalendar>(&state.client.ServiceClock())),
       engine_(std::make_unique<GrabEngine>(state.grabList, state.client, *this, GrabPacing{},
-                                           &state.session)),
+                                           &state.session, saleCalendar_.get())),
       settingsPanel_(new GrabSettingsPanel(
           window, controls, state, *engine_,
           GrabSettingsPanel::Hooks{[this](const std::string& line) { AppendLog(line); },
                                    [this] { OnTimedStartFired(); }})),
       alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
-    for (const GrabListRow& kept : state_.grabList.Rows()) {
-        if (kept.state.IsDone()) {
-            engine_->RestoreDoneRow(kept.id);
-        }
-    }
     grabList_->setModel(listModel_);
     connect(listModel_, &GrabListTableModel::changesApplied, this, &GrabScreen::FitListColumns);
     if (state_.away) {
@@ -253,8 +249,13 @@ void GrabScreen::ShowEvent(const GrabEvent& event) {
     } else if (std::holds_alternative<SessionLost>(event)) {
         std::vector<GrabRequest> grabbing;
         for (const GrabRowId row : engine_->GrabbingRows()) {
-            if (std::optional<GrabRequest> request = state_.grabList.Request(row)) {
-                grabbing.push_back(std::move(*request));
+            const std::optional<GrabJourney> journey = state_.grabList.Journey(row);
+            const std::vector<JourneyAlternative> alternatives =
+                journey ? ListedAlternatives(*journey) : std::vector<JourneyAlternative>{};
+            if (!alternatives.empty()) {
+                for (GrabRequest& request : AlternativeRequests(*journey, alternatives.front())) {
+                    grabbing.push_back(std::move(request));
+                }
             }
         }
         alerts_->SessionLost(grabbing);

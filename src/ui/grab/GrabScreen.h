@@ -12,6 +12,7 @@
 
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
+#include "grab/SaleCalendar.h"
 
 class QAction;
 class QLabel;
@@ -103,6 +104,8 @@ private:
     std::atomic<int> latestTryCount_{0};
     std::atomic<bool> tryCountQueued_{false};  // a try count is on its way to the UI thread
     GrabListTableModel* listModel_ = nullptr;  // a child
+    // When dates go on sale, on the service's clock as the client estimates it.
+    std::unique_ptr<ServiceSaleCalendar> saleCalendar_;
     std::unique_ptr<GrabEngine> engine_;
     GrabSettingsPanel* settingsPanel_ = nullptr;  // a child; ends before the engine
     std::unique_ptr<GrabAlerts> alerts_;

@@ -11,7 +11,10 @@ bool ConfirmRegrab(QWidget* parent, const std::optional<GrabListRow>& row) {
     if (!row || row->state.status != RowStatus::kOrdered) {
         return true;
     }
-    const std::string& passenger = row->request.passenger.passenger_name;
+    std::string passenger;
+    for (const JourneyTraveller& traveller : row->journey.travellers) {
+        passenger += (passenger.empty() ? "" : "、") + traveller.passenger.passenger_name;
+    }
     const std::string question = "订单" + row->state.detail + "（" + passenger +
                                  "）未支付前仍然有效，重新抢票会为" + passenger +
                                  "再买一张票。仍要重新抢票？";

@@ -529,9 +529,9 @@ TEST_F(BookingOpenTest, SeveralTrainsPickedInTheGridBookOneJourney) {
     EXPECT_EQ(journey->trains[1].stations.from, (Station{"北京南", "VNP"}));
     EXPECT_EQ(RoundQueries(*journey).size(), 3u);
     EXPECT_EQ(DateText(journey->dates[2]), queried.addDays(2).toString("yyyy-MM-dd").toStdString());
-    // Until the list holds journeys, it holds the journey's rows: one per traveller, date and
-    // train.
-    EXPECT_EQ(state_->grabList.RowCount(), 12);
+    // The list holds the journey as one line.
+    ASSERT_EQ(state_->grabList.RowCount(), 1);
+    EXPECT_EQ(state_->grabList.Rows()[0].journey, *journey);
 }
 
 TEST_F(QueryScreenTest, DatesStartOnTheServicesToday) {

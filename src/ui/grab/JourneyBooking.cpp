@@ -1,4 +1,4 @@
-#include "ui/grab/TodaysRowsAdapter.h"
+#include "ui/grab/JourneyBooking.h"
 
 #include <algorithm>
 
@@ -30,42 +30,49 @@ const std::vector<std::string>& ClassesOf(const std::vector<JourneyTrain>& train
     return train == trains.end() ? kUnknown : train->seatClasses;
 }
 
-}  // namespace
-
-std::vector<GrabRequest> JourneyAsTodaysRows(const GrabJourney& journey,
-                                             const std::vector<JourneyTrain>& listed) {
-    std::vector<GrabRequest> rows;
-    for (const TravelDate& date : journey.dates) {
-        for (const JourneyTrain& train : TrainsTaken(journey, listed)) {
-            for (GrabRequest& request : AlternativeRequests(journey, {date, train})) {
-                rows.push_back(std::move(request));
+// Every traveller's request of every listed alternative of the list's journeys.
+std::vector<GrabRequest> ListedRequests(const GrabListModel& list) {
+    std::vector<GrabRequest> requests;
+    for (const GrabListRow& row : list.Rows()) {
+        for (const JourneyAlternative& alternative : ListedAlternatives(row.journey)) {
+            for (GrabRequest& request : AlternativeRequests(row.journey, alternative)) {
+                requests.push_back(std::move(request));
             }
         }
     }
-    return rows;
+    return requests;
 }
 
-std::string AppendJourneyAsTodaysRows(GrabListModel& list, const GrabJourney& journey,
-                                      const std::vector<JourneyTrain>& listed) {
+}  // namespace
+
+std::vector<GrabRequest> BookedRequests(const GrabJourney& journey,
+                                        const std::vector<JourneyTrain>& listed) {
+    std::vector<GrabRequest> requests;
+    for (const TravelDate& date : journey.dates) {
+        for (const JourneyTrain& train : TrainsTaken(journey, listed)) {
+            for (GrabRequest& request : AlternativeRequests(journey, {date, train})) {
+                requests.push_back(std::move(request));
+            }
+        }
+    }
+    return requests;
+}
+
+std::string AddBookedJourney(GrabListModel& list, const GrabJourney& journey,
+                             const std::vector<JourneyTrain>& listed) {
     const std::vector<JourneyTrain> trains = TrainsTaken(journey, listed);
     if (trains.empty()) {
         return "出发时间段内没有查询到的列车";
     }
-    std::vector<GrabRequest> before;
-    for (const GrabListRow& row : list.Rows()) {
-        before.push_back(row.request);
-    }
-    const std::vector<GrabRequest> rows = JourneyAsTodaysRows(journey, listed);
-    for (const GrabRequest& row : rows) {
-        if (std::string refusal = BookingRefusal(row, before, ClassesOf(trains, row));
+    std::vector<GrabRequest> before = ListedRequests(list);
+    for (const GrabRequest& request : BookedRequests(journey, listed)) {
+        if (std::string refusal = BookingRefusal(request, before, ClassesOf(trains, request));
             !refusal.empty()) {
             return refusal;
         }
-        before.push_back(row);
+        before.push_back(request);
     }
-    for (const GrabRequest& row : rows) {
-        list.AppendRow(row);
-    }
+    list.AppendToParty(journey);
     return {};
 }
 
