@@ -1,7 +1,6 @@
 // The booking dialog on the real main window (offscreen), controls found by form name.
 #include <gtest/gtest.h>
 
-#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -11,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>

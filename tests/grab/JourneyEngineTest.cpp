@@ -337,9 +337,9 @@ TEST_F(JourneyEngineTest, ACancelledJourneyGrabsAgainAtTheNextStart) {
 }
 
 // A date not on sale waits: it is not queried until its opening (the date less the presale
-// period less a day, the period counting its first day, at the station's sale hour, China time) on the calendar's clock; a journey whose every
-// date waits says when the first opens. A date the service refuses as outside the sale period
-// learns the period it names and waits too.
+// period less a day, the period counting its first day, at the station's sale hour, China time) on
+// the calendar's clock; a journey whose every date waits says when the first opens. A date the
+// service refuses as outside the sale period learns the period it names and waits too.
 TEST_F(JourneyEngineTest, DatesNotOnSaleWaitForTheirOpeningOnTheCalendarsClock) {
     GrabJourney journey = JourneyOf(MakeRow(RowSpec{}));
     journey.dates = {Day("2024-05-06"), Day("2024-05-07")};
