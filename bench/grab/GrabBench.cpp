@@ -7,26 +7,37 @@
 // - a long ban: 6 workers against a ban that every query renews and that needs a quiet spell of
 //   an hour, with the pause's times shrunk a minute to 100 ms; the throttled answers and the time
 //   to the order, with the probe and with the former pause (every worker resuming at once at each
-//   pause's end, doubling up to 30 minutes).
+//   pause's end, doubling up to 30 minutes);
+// - a journey of 3 dates × 4 trains × 2 station pairs: the queries of a round (one per date and
+//   pair), the round's time and the worker's CPU per round, and the reaction to seats on its
+//   least and on its most preferred alternative, against a journey of one date and one train at
+//   the same pause (the anchor). The order is placed once the round is done, so seats the
+//   round's first query sees wait for the rest of the round (first_alt_seen_to_order_ms).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "grab/GrabEngine.h"
+#include "grab/GrabJourney.h"
+#include "grab/GrabListModel.h"
 #include "grab/GrabRows.h"
 #include "grab/RecordingObserver.h"
 #include "grab/SimulatedService.h"
 #include "support/SmokeRun.h"
 #include "util/TextOps.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {
@@ -265,6 +276,276 @@ void BM_FiftyWorkersForAMinute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FiftyWorkersForAMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A family trip as one journey: 3 dates × 4 trains × 2 station pairs (北京南→上海虹桥 and
+// 北京→上海), one query per date and pair each round, the order placed once the round is done.
+// The anchor: a journey of one date and one train (one query a round) at the same pause.
+
+// A seat of the simulator: a date and a train.
+struct SeatSpot {
+    std::string date;
+    std::string trainCode;
+};
+
+StationPair BeijingSouthToHongqiao() {
+    return {{"北京南", "VNP"}, {"上海虹桥", "AOH"}};
+}
+
+StationPair BeijingToShanghai() {
+    return {{"北京", "BJP"}, {"上海", "SHH"}};
+}
+
+// 张三 on any of `dates` (in preference order), on the trains in order, second class.
+GrabJourney TripJourney(const std::vector<std::string>& dates,
+                        const std::vector<JourneyTrain>& trains) {
+    GrabJourney journey;
+    journey.travellers = {{testing::Passenger("张三", "110101199001011234")}};
+    journey.seatClasses = {"二等座"};
+    for (const std::string& date : dates) {
+        journey.dates.push_back(*ReadDateText(date));
+    }
+    journey.trains = trains;
+    for (const JourneyTrain& train : trains) {
+        if (std::find(journey.queryPairs.begin(), journey.queryPairs.end(), train.stations) ==
+            journey.queryPairs.end()) {
+            journey.queryPairs.push_back(train.stations);
+        }
+    }
+    return journey;
+}
+
+std::vector<JourneyTrain> FamilyTrains() {
+    return {{"G101", BeijingSouthToHongqiao(), "06:44"},
+            {"G103", BeijingSouthToHongqiao(), "07:20"},
+            {"D311", BeijingToShanghai(), "19:30"},
+            {"D313", BeijingToShanghai(), "20:10"}};
+}
+
+// Every train of the journeys on every date, sold out.
+void AddTripTrains(sim::Simulator& sim, const std::vector<std::string>& dates) {
+    for (const std::string& date : dates) {
+        for (const JourneyTrain& train : FamilyTrains()) {
+            sim.AddTrain(
+                date, train.stations.from.code, train.stations.to.code,
+                {.code = train.trainCode, .departTime = train.departTime, .seats = {{"O", "无"}}});
+        }
+    }
+}
+
+void SellOut(sim::Simulator& sim, const GrabJourney& journey) {
+    for (const TravelDate& date : journey.dates) {
+        for (const JourneyTrain& train : journey.trains) {
+            sim.SetSeatCount(DateText(date), train.trainCode, "O", "无");
+        }
+    }
+}
+
+GrabPacing JourneyPacing() {
+    GrabPacing pacing;
+    pacing.orderPollPause = 20ms;  // after the order request: not part of the reaction
+    return pacing;
+}
+
+std::vector<sim::LoggedRequest> QueriesOf(const testing::SimulatedService& service) {
+    return service.RequestsTo(testing::kQueryPath);
+}
+
+struct RoundMeasure {
+    std::vector<std::size_t> queriesPerRound;  // between two successive starts of a round
+    double roundMs = 0;
+    double cpuPerRoundUs = 0;  // the worker thread's
+};
+
+// Grabs the sold-out journey for `rounds` rounds and more. A round starts with the journey's
+// first query (its first date on its first pair); the worker's CPU time per round.
+std::optional<RoundMeasure> MeasureRounds(testing::SimulatedService& service,
+                                          const GrabJourney& journey, std::size_t rounds) {
+    SellOut(service.sim, journey);
+    service.sim.ClearRequestLog();
+    const std::size_t perRound = RoundQueries(journey).size();
+    GrabListModel list;
+    list.AppendJourney(journey);
+    MeteredGrabService metered(service.sim.BaseUrl(), service.jar);
+    testing::RecordingObserver observer;
+    GrabEngine engine(list, metered, observer, JourneyPacing());
+    engine.StartGrabbing();
+    const bool enough = WaitFor([&] { return QueriesOf(service).size() > rounds * perRound; },
+                                std::chrono::milliseconds(rounds * perRound * 2000), 1ms);
+    engine.StopGrabbing();
+    WaitFor([&] { return engine.LiveWorkerCount() == 0; }, 10s, 1ms);
+    if (!enough) {
+        return std::nullopt;
+    }
+    const JourneyQuery first = RoundQueries(journey).front();
+    const std::string firstQuery = "leftTicketDTO.train_date=" + DateText(first.date) +
+                                   "&leftTicketDTO.from_station=" + first.stations.from.code +
+                                   "&leftTicketDTO.to_station=" + first.stations.to.code + "&";
+    RoundMeasure measure;
+    std::optional<std::size_t> start;
+    std::vector<sim::LoggedRequest> starts;
+    const std::vector<sim::LoggedRequest> queries = QueriesOf(service);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        if (!queries[i].query.starts_with(firstQuery)) {
+            continue;
+        }
+        if (start) {
+            measure.queriesPerRound.push_back(i - *start);
+        }
+        start = i;
+        starts.push_back(queries[i]);
+    }
+    if (starts.size() < 2) {
+        return std::nullopt;
+    }
+    const auto roundsSeen = static_cast<double>(starts.size() - 1);
+    measure.roundMs =
+        Milliseconds(starts.back().serviceTime - starts.front().serviceTime) / roundsSeen;
+    measure.cpuPerRoundUs = metered.WorkerCpuSeconds() * 1e6 * static_cast<double>(perRound) /
+                            static_cast<double>(metered.Cycles());
+    return measure;
+}
+
+struct Reaction {
+    double ms = 0;             // from the seats appearing to the order request's arrival
+    double seenToOrderMs = 0;  // from the first query of the seats' date after they appeared
+};
+
+// Starts grabbing the sold-out journey; once it queries, waits a random part of `phaseSpan`,
+// then puts seats on `spot` and waits for the order request.
+std::optional<Reaction> ReactTo(testing::SimulatedService& service, const GrabJourney& journey,
+                                const SeatSpot& spot, std::chrono::milliseconds phaseSpan,
+                                std::mt19937& random) {
+    SellOut(service.sim, journey);
+    service.sim.ClearRequestLog();
+    GrabListModel list;
+    list.AppendJourney(journey);
+    testing::RecordingObserver observer;
+    GrabEngine engine(list, *service.client, observer, JourneyPacing());
+    engine.StartGrabbing();
+    WaitFor([&] { return !QueriesOf(service).empty(); }, 5s);
+    std::uniform_int_distribution<long long> phase(0, phaseSpan.count() - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(phase(random)));
+
+    const auto appearedAt =
+        std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    const auto appeared = Clock::now();
+    service.sim.SetSeatCount(spot.date, spot.trainCode, "O", "有");
+    if (!WaitFor([&] { return !service.RequestsTo(testing::kSubmitPath).empty(); }, 10s, 50us)) {
+        return std::nullopt;
+    }
+    Reaction reaction{Milliseconds(Clock::now() - appeared)};
+    const auto submitted = service.RequestsTo(testing::kSubmitPath).front().serviceTime;
+    for (const sim::LoggedRequest& query : QueriesOf(service)) {
+        if (query.serviceTime >= appearedAt &&
+            query.query.find("train_date=" + spot.date + "&") != std::string::npos) {
+            reaction.seenToOrderMs = Milliseconds(submitted - query.serviceTime);
+            break;
+        }
+    }
+    WaitFor([&] { return engine.LiveWorkerCount() == 0; }, 10s, 1ms);
+    PayUnpaidOrders(service.sim);
+    return reaction;
+}
+
+struct ReactionStats {
+    double totalMs = 0;
+    double worstMs = 0;
+    double seenToOrderTotalMs = 0;
+    int count = 0;
+
+    void Add(const Reaction& reaction) {
+        totalMs += reaction.ms;
+        worstMs = std::max(worstMs, reaction.ms);
+        seenToOrderTotalMs += reaction.seenToOrderMs;
+        ++count;
+    }
+    double MeanMs() const { return totalMs / count; }
+    double SeenToOrderMeanMs() const { return seenToOrderTotalMs / count; }
+};
+
+void ReportRounds(benchmark::State& state, const std::string& name, const RoundMeasure& rounds) {
+    const auto [fewest, most] =
+        std::minmax_element(rounds.queriesPerRound.begin(), rounds.queriesPerRound.end());
+    state.counters[name + "_queries_per_round_min"] = static_cast<double>(*fewest);
+    state.counters[name + "_queries_per_round_max"] = static_cast<double>(*most);
+    state.counters[name + "_round_ms"] = rounds.roundMs;
+    state.counters[name + "_cpu_per_round_us"] = rounds.cpuPerRoundUs;
+}
+
+void ReportReactions(benchmark::State& state, const std::string& name, const ReactionStats& stats,
+                     const ReactionStats& anchor) {
+    state.counters[name + "_mean_ms"] = stats.MeanMs();
+    state.counters[name + "_worst_ms"] = stats.worstMs;
+    state.counters[name + "_seen_to_order_ms"] = stats.SeenToOrderMeanMs();
+    state.counters[name + "_to_anchor"] = stats.MeanMs() / anchor.MeanMs();
+}
+
+// Each iteration: seats on the least preferred alternative (the last date's last train, on the
+// second pair), seats on the most preferred one (the first date's first train), and the
+// anchor's seats, each at a random moment of a round. The journey's rounds and the anchor's,
+// sold out, measured before.
+void BM_JourneyOfThreeDatesFourTrainsTwoPairs(benchmark::State& state) {
+    testing::SimulatedService service;
+    if (!service.SignIn()) {
+        state.SkipWithError("sign-in failed");
+        return;
+    }
+    const std::vector<std::string> dates{service.sim.DateFromToday(3), service.sim.DateFromToday(4),
+                                         service.sim.DateFromToday(5)};
+    AddTripTrains(service.sim, dates);
+    const GrabJourney journey = TripJourney(dates, FamilyTrains());
+    const GrabJourney anchor = TripJourney({dates.front()}, {FamilyTrains().front()});
+    const std::size_t rounds = bench::SizeOr<std::size_t>(5, 2);
+    const std::optional<RoundMeasure> journeyRounds = MeasureRounds(service, journey, rounds);
+    const std::optional<RoundMeasure> anchorRounds = MeasureRounds(service, anchor, rounds * 6);
+    if (!journeyRounds || !anchorRounds) {
+        state.SkipWithError("the rounds were not seen");
+        return;
+    }
+    if (*std::max_element(journeyRounds->queriesPerRound.begin(),
+                          journeyRounds->queriesPerRound.end()) != RoundQueries(journey).size() ||
+        *std::min_element(journeyRounds->queriesPerRound.begin(),
+                          journeyRounds->queriesPerRound.end()) != RoundQueries(journey).size()) {
+        state.SkipWithError("a round's query count is not one per date and pair");
+        return;
+    }
+    const auto journeyPhase = std::chrono::milliseconds(std::lround(journeyRounds->roundMs));
+    const auto anchorPhase = std::chrono::milliseconds(std::lround(anchorRounds->roundMs));
+    const SeatSpot last{dates.back(), FamilyTrains().back().trainCode};
+    const SeatSpot first{dates.front(), FamilyTrains().front().trainCode};
+    std::mt19937 random(1);
+    ReactionStats onLast;
+    ReactionStats onFirst;
+    ReactionStats onAnchor;
+    for (auto _ : state) {
+        const std::optional<Reaction> a = ReactTo(service, journey, last, journeyPhase, random);
+        const std::optional<Reaction> b = ReactTo(service, journey, first, journeyPhase, random);
+        const std::optional<Reaction> c = ReactTo(service, anchor, first, anchorPhase, random);
+        if (!a || !b || !c) {
+            state.SkipWithError("no order request");
+            return;
+        }
+        onLast.Add(*a);
+        onFirst.Add(*b);
+        onAnchor.Add(*c);
+        state.SetIterationTime(a->ms / 1000);
+    }
+    state.counters["round_queries"] = static_cast<double>(RoundQueries(journey).size());
+    ReportRounds(state, "journey", *journeyRounds);
+    ReportRounds(state, "anchor", *anchorRounds);
+    ReportReactions(state, "last_alt", onLast, onAnchor);
+    ReportReactions(state, "first_alt", onFirst, onAnchor);
+    state.counters["anchor_mean_ms"] = onAnchor.MeanMs();
+    state.counters["anchor_worst_ms"] = onAnchor.worstMs;
+    state.counters["anchor_seen_to_order_ms"] = onAnchor.SeenToOrderMeanMs();
+    state.counters["round_ms_to_anchor"] = journeyRounds->roundMs / anchorRounds->roundMs;
+    state.counters["cpu_per_round_to_anchor"] =
+        journeyRounds->cpuPerRoundUs / anchorRounds->cpuPerRoundUs;
+}
+BENCHMARK(BM_JourneyOfThreeDatesFourTrainsTwoPairs)
+    ->UseManualTime()
+    ->Iterations(ReactionCount())
+    ->Unit(benchmark::kMillisecond);
 
 constexpr const char* kErrorPagePath = "/otn/view/error.html";
 
