@@ -18,6 +18,7 @@
 #include "grab/GrabListFile.h"
 #include "grab/GrabRowCells.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestDate.h"
 #include "util/ProfileSaver.h"
 
 namespace lunvex {
@@ -151,7 +152,7 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(request.trainCode, "G101");
     EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
     EXPECT_EQ(request.to, (Station{"上海虹桥", "AOH"}));
-    EXPECT_EQ(request.travelDate, "2024-05-01");
+    EXPECT_EQ(request.travelDate, testing::TestDate("2024-05-01"));
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type, "3");
     EXPECT_EQ(request.passenger.passenger_type_name, "学生");
@@ -223,8 +224,8 @@ TEST_F(GrabListFileTest, AListSavedARequestARowBecomesJourneysWithoutLoss) {
     for (const GrabListRow& journey : loaded.rows) {
         for (const GrabRequest& request :
              AlternativeRequests(journey.journey, ListedAlternatives(journey.journey).front())) {
-            saved.emplace_back(request.passenger.passenger_name + " " + request.travelDate + " " +
-                                   request.trainCode,
+            saved.emplace_back(request.passenger.passenger_name + " " +
+                                   DateText(request.travelDate) + " " + request.trainCode,
                                request.seats);
         }
     }
@@ -293,7 +294,7 @@ TEST_F(GrabListFileTest, DatesBeforeTodayAreTakenOut) {
     spanning.journey.dates = {Day("2026-12-16"), Day("2026-12-13"), Day("2026-12-15")};
     std::vector<GrabListRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
                                   RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"), spanning};
-    const std::vector<GrabListRow> past = TakePastRows(rows, "2026-12-15");
+    const std::vector<GrabListRow> past = TakePastRows(rows, testing::TestDate("2026-12-15"));
     ASSERT_EQ(past.size(), 2U);
     EXPECT_EQ(past[0].journey.trains[0].trainCode, "G1");
     EXPECT_EQ(past[1].journey.trains[0].trainCode, "G4");
