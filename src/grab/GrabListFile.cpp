@@ -441,10 +441,14 @@ bool ReadJourneyState(const QJsonObject& object, RowState& state) {
     std::string date;
     const QJsonObject fields = ordered.toObject();
     if (!ReadText(fields, "date", date) || !ReadText(fields, "train", alternative.trainCode) ||
-        !ReadText(fields, "seatClass", alternative.seatClass) || !ReadDateText(date)) {
+        !ReadText(fields, "seatClass", alternative.seatClass)) {
         return false;
     }
-    alternative.date = *ReadDateText(date);
+    const std::optional<TravelDate> travelDate = ReadDateText(date);
+    if (!travelDate) {
+        return false;
+    }
+    alternative.date = *travelDate;
     state.ordered = alternative;
     return true;
 }
