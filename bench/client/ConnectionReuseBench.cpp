@@ -103,7 +103,9 @@ void Work(TicketClient& client, const std::atomic<int>& phase, Tally& tally) {
             cpuAtStart = ThreadCpuSeconds();
         }
         const bool found =
-            client.QueryTicketsForGrab({"2026-12-31", {"", "VNP"}, {"", "AOH"}, false}, "G7")
+            client
+                .QueryTicketsForGrab(
+                    {std::chrono::year{2026} / 12 / 31, {"", "VNP"}, {"", "AOH"}, false}, "G7")
                 .has_value();
         if (measuring) {
             ++queries;

@@ -14,6 +14,7 @@
 #include "net/Encoding.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 namespace {
@@ -74,7 +75,8 @@ public:
 
     // A fresh booking key for the next order (not part of the pipeline).
     bool PrepareTrain() {
-        ServiceResult<TrainRecord> train = client_->QueryTicketsForGrab({date_, kFrom, kTo}, "G1");
+        ServiceResult<TrainRecord> train =
+            client_->QueryTicketsForGrab({*ReadDateText(date_), kFrom, kTo}, "G1");
         if (train) {
             train_ = std::move(*train);
         }
@@ -101,7 +103,8 @@ public:
         };
         step(0, [&] { return client_->CheckSession() == SessionState::kSignedIn; });
         step(1, [&] {
-            return client_->SubmitOrderRequest({train_.secretStr, date_, kFrom, kTo}).has_value();
+            return client_->SubmitOrderRequest({train_.secretStr, *ReadDateText(date_), kFrom, kTo})
+                .has_value();
         });
         step(2, [&] {
             page = client_->LoadBookingPage().value_or(BookingPageValues{});

@@ -36,6 +36,7 @@
 #include "grab/RecordingObserver.h"
 #include "grab/SimulatedService.h"
 #include "support/SmokeRun.h"
+#include "support/TestDate.h"
 #include "util/TextOps.h"
 #include "util/TravelDate.h"
 
@@ -87,7 +88,8 @@ double MeanQueryRoundTripMs(testing::SimulatedService& service, const std::strin
     constexpr int kQueries = 50;
     const auto start = Clock::now();
     for (int i = 0; i < kQueries; ++i) {
-        service.client->QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
+        service.client->QueryTicketsForGrab(
+            {testing::TestDate(date), {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
     }
     return Milliseconds(Clock::now() - start) / kQueries;
 }

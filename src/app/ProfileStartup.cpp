@@ -8,6 +8,7 @@
 #include "grab/GrabListFile.h"
 #include "grab/GrabRowCells.h"
 #include "ui/AppState.h"
+#include "ui/CalendarDate.h"
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
@@ -67,7 +68,7 @@ MainWindow* OpenMainWindow(AppState& state) {
     const std::string& folder = state.profileFolder;
     LoadedGrabList loaded = LoadGrabList(folder);
     const std::vector<GrabListRow> past =
-        TakePastRows(loaded.rows, ServiceNow().date().toString(Qt::ISODate).toStdString());
+        TakePastRows(loaded.rows, TravelDateOf(ServiceNow().date()));
     for (const GrabListRow& row : loaded.rows) {
         state.grabList.AppendJourney(row.journey, row.state);
     }

@@ -1,6 +1,5 @@
 #include "client/DateTextCache.h"
 
-#include <charconv>
 #include <chrono>
 
 #include "client/TicketClient.h"
@@ -25,8 +24,8 @@ std::string DateTextCache::TextFor(const std::string& millis) {
     return text;
 }
 
-void DateTextCache::Prepare(const std::string& isoDate) {
-    const std::string millis = ChinaMidnightMillis(isoDate);
+void DateTextCache::Prepare(TravelDate date) {
+    const std::string millis = ChinaMidnightMillis(date);
     if (!millis.empty()) {
         TextFor(millis);
     }
@@ -41,20 +40,8 @@ std::optional<std::string> DateTextCache::Kept(const std::string& millis) const 
     return found->second;
 }
 
-std::string DateTextCache::ChinaMidnightMillis(const std::string& isoDate) {
-    int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    if (isoDate.size() != 10 || isoDate[4] != '-' || isoDate[7] != '-') {
-        return {};
-    }
-    const char* text = isoDate.data();
-    const bool read = std::from_chars(text, text + 4, year).ptr == text + 4 &&
-                      std::from_chars(text + 5, text + 7, month).ptr == text + 7 &&
-                      std::from_chars(text + 8, text + 10, day).ptr == text + 10;
-    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
-                                           std::chrono::day(day)};
-    if (!read || !date.ok()) {
+std::string DateTextCache::ChinaMidnightMillis(TravelDate date) {
+    if (!date.ok()) {
         return {};
     }
     using namespace std::chrono;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "util/TravelDate.h"
+
 namespace lunvex {
 
 class DateTextCache {
@@ -18,14 +20,14 @@ public:
     // The text for the booking page's train date (its midnight in milliseconds, as text); made
     // and kept now when it is not kept yet.
     std::string TextFor(const std::string& millis);
-    // Makes the text for a travel date ("2026-12-31") ahead of its order: the page gives that
-    // day's midnight in China Standard Time. Nothing for a date that is not one.
-    void Prepare(const std::string& isoDate);
+    // Makes the text for a travel date ahead of its order: the page gives that day's midnight
+    // in China Standard Time. Nothing for a date the calendar does not have.
+    void Prepare(TravelDate date);
     std::optional<std::string> Kept(const std::string& millis) const;
 
-    // The millisecond text of the day's midnight in China Standard Time; empty when `isoDate` is
-    // no date.
-    static std::string ChinaMidnightMillis(const std::string& isoDate);
+    // The millisecond text of the day's midnight in China Standard Time; empty for a date the
+    // calendar does not have.
+    static std::string ChinaMidnightMillis(TravelDate date);
 
 private:
     static constexpr std::size_t kMostDates = 64;

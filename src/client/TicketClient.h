@@ -112,7 +112,7 @@ private:
     std::string Exchange(const HttpRequest& request, TransferFailure* failure,
                          std::string* replyUrl = nullptr);
     // The query's reply, following one move of its path.
-    ServiceResult<std::string> QueryLeftTickets(bool isStudent, const std::string& date,
+    ServiceResult<std::string> QueryLeftTickets(bool isStudent, TravelDate date,
                                                 const std::string& fromCode,
                                                 const std::string& toCode);
     // The reply to a POST of the pipeline, or unreachable.

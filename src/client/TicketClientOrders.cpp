@@ -7,6 +7,7 @@
 #include "net/Encoding.h"
 #include "net/HeaderBlocks.h"
 #include "util/DateTime.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -39,7 +40,7 @@ ServiceStatus TicketClient::SubmitOrderRequest(const OrderRequest& request) {
     // The form is declared UTF-8: the station names go percent-encoded like every other
     // non-ASCII value. The return date of a one-way order is the day it is made.
     const std::string body =
-        "secretStr=" + request.secretStr + "&train_date=" + request.travelDate +
+        "secretStr=" + request.secretStr + "&train_date=" + DateText(request.travelDate) +
         "&back_train_date=" + FormatDateTime(std::nullopt, 1, 1) +
         "&tour_flag=dc&purpose_codes=" + PurposeCodes(request.student) +
         "&query_from_station_name=" + UrlEncode(request.from.name, true, true) +

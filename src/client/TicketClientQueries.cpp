@@ -6,6 +6,7 @@
 #include "client/TrainReplies.h"
 #include "net/HeaderBlocks.h"
 #include "util/TextOps.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -66,10 +67,10 @@ std::string TicketClient::QueryPath() const {
     return queryPath_;
 }
 
-ServiceResult<std::string> TicketClient::QueryLeftTickets(bool isStudent, const std::string& date,
+ServiceResult<std::string> TicketClient::QueryLeftTickets(bool isStudent, TravelDate date,
                                                           const std::string& fromCode,
                                                           const std::string& toCode) {
-    const std::string query = "?leftTicketDTO.train_date=" + date +
+    const std::string query = "?leftTicketDTO.train_date=" + DateText(date) +
                               "&leftTicketDTO.from_station=" + fromCode +
                               "&leftTicketDTO.to_station=" + toCode +
                               (isStudent ? "&purpose_codes=0X00" : "&purpose_codes=ADULT");

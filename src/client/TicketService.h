@@ -17,12 +17,13 @@
 #include "client/ServiceError.h"
 #include "client/SessionState.h"
 #include "client/Station.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
 // The remaining-ticket query for one journey.
 struct TrainQuery {
-    std::string travelDate;  // "yyyy-MM-dd"
+    TravelDate travelDate{};
     Station from;
     Station to;
     bool student = false;  // queried and ordered as a student ticket
@@ -30,8 +31,8 @@ struct TrainQuery {
 
 // The order request for the train a query returned.
 struct OrderRequest {
-    std::string secretStr;   // the query's key for the train
-    std::string travelDate;  // "yyyy-MM-dd"
+    std::string secretStr;  // the query's key for the train
+    TravelDate travelDate{};
     Station from;
     Station to;
     bool student = false;

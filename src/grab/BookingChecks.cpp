@@ -8,6 +8,7 @@
 #include "client/SeatClasses.h"
 #include "grab/GrabParty.h"
 #include "grab/SeatChoice.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -84,7 +85,7 @@ std::string PartySeatsRefusal(const GrabRequest& request, const std::vector<Grab
 std::string BookingRefusal(const GrabRequest& request, const std::vector<GrabRequest>& listed,
                            const std::vector<std::string>& trainClasses) {
     if (const std::string repeated = RepeatedClass(request, listed); !repeated.empty()) {
-        return request.passenger.passenger_name + "的" + request.travelDate + " " +
+        return request.passenger.passenger_name + "的" + DateText(request.travelDate) + " " +
                request.trainCode + " " + repeated + "已在抢票列表中";
     }
     if (const std::string missing = LetteredClassMissing(request, trainClasses); !missing.empty()) {

@@ -122,7 +122,7 @@ std::vector<GrabRequest> AlternativeRequests(const GrabJourney& journey,
                             traveller.ticketType,
                             alternative.train.stations.from,
                             alternative.train.stations.to,
-                            DateText(alternative.date),
+                            alternative.date,
                             alternative.train.trainCode,
                             {}};
         for (const std::string& seatClass : journey.seatClasses) {
@@ -146,8 +146,8 @@ GrabJourney JourneyOf(const GrabRequest& request) {
         }
     }
     journey.travellers.push_back(std::move(traveller));
-    if (const std::optional<TravelDate> date = ReadDateText(request.travelDate)) {
-        journey.dates.push_back(*date);
+    if (request.travelDate.ok()) {
+        journey.dates.push_back(request.travelDate);
     }
     journey.trains.push_back({request.trainCode, {request.from, request.to}});
     return journey;

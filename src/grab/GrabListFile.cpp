@@ -203,6 +203,17 @@ struct KeptRequest {
     RowState state;
 };
 
+// The date of a request row: a text as the row was written; one that is no date is kept as
+// none, the row's journey then having no date.
+bool ReadRequestDate(const QJsonObject& object, TravelDate& date) {
+    std::string text;
+    if (!ReadText(object, "date", text)) {
+        return false;
+    }
+    date = ReadDateText(text).value_or(TravelDate{});
+    return true;
+}
+
 // The request row of a kept object; nothing unless every field is there and of its kind.
 std::optional<KeptRequest> ReadRequestRow(const QJsonValue& value) {
     if (!value.isObject()) {
@@ -223,7 +234,7 @@ std::optional<KeptRequest> ReadRequestRow(const QJsonValue& value) {
     const bool whole = ReadTicketType(object, request.ticketType) &&
                        ReadStation(object.value(QStringLiteral("from")), request.from) &&
                        ReadStation(object.value(QStringLiteral("to")), request.to) &&
-                       ReadText(object, "date", request.travelDate) &&
+                       ReadRequestDate(object, request.travelDate) &&
                        ReadText(object, "train", request.trainCode) &&
                        ReadSeats(object.value(QStringLiteral("seats")), request.seats) &&
                        ReadState(object, row.state);
@@ -269,12 +280,11 @@ GrabJourney JourneyOfParty(const GrabParty& party) {
 // The alternative a kept state of a per-request row was ordered on: its date, train and first
 // class (the older forms did not say which class).
 std::optional<OrderedAlternative> OrderedOf(const KeptRequest& row) {
-    const std::optional<TravelDate> date = ReadDateText(row.request.travelDate);
-    if (!row.state.IsKept() || !date) {
+    if (!row.state.IsKept() || !row.request.travelDate.ok()) {
         return std::nullopt;
     }
     return OrderedAlternative{
-        *date, row.request.trainCode,
+        row.request.travelDate, row.request.trainCode,
         row.request.seats.empty() ? std::string() : row.request.seats.front().seatClass};
 }
 
@@ -431,10 +441,14 @@ bool ReadJourneyState(const QJsonObject& object, RowState& state) {
     std::string date;
     const QJsonObject fields = ordered.toObject();
     if (!ReadText(fields, "date", date) || !ReadText(fields, "train", alternative.trainCode) ||
-        !ReadText(fields, "seatClass", alternative.seatClass) || !ReadDateText(date)) {
+        !ReadText(fields, "seatClass", alternative.seatClass)) {
         return false;
     }
-    alternative.date = *ReadDateText(date);
+    const std::optional<TravelDate> travelDate = ReadDateText(date);
+    if (!travelDate) {
+        return false;
+    }
+    alternative.date = *travelDate;
     state.ordered = alternative;
     return true;
 }
@@ -553,15 +567,12 @@ bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& row
     return ProfileStore(folder).Save(kFileName, ListText(rows)).empty();
 }
 
-std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today) {
-    const std::optional<TravelDate> todayDate = ReadDateText(today);
+std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, TravelDate today) {
     std::vector<GrabListRow> past;
     std::vector<GrabListRow> kept;
     for (GrabListRow& row : rows) {
         std::vector<TravelDate> left = row.journey.dates;
-        if (todayDate) {
-            std::erase_if(left, [&](TravelDate date) { return date < *todayDate; });
-        }
+        std::erase_if(left, [&](TravelDate date) { return date < today; });
         if (left.empty()) {
             past.push_back(std::move(row));
             continue;

@@ -45,9 +45,9 @@ LoadedGrabList LoadGrabList(const std::string& folder);
 // Writes the whole file anew; a failed save leaves the old one as it was. False when it fails.
 bool SaveGrabList(const std::string& folder, const std::vector<GrabListRow>& rows);
 
-// Drops from each journey of `rows` its dates before `today` ("yyyy-MM-dd"), takes out the
+// Drops from each journey of `rows` its dates before `today`, takes out the
 // journeys with no date left and returns them in order (with their past dates).
-std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, const std::string& today);
+std::vector<GrabListRow> TakePastRows(std::vector<GrabListRow>& rows, TravelDate today);
 
 // From now on, every change of `list` saves it into `folder` on a saving thread of its own (the
 // changing thread never waits for the disk); each save writes the list as it then is, and the

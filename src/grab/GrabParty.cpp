@@ -4,6 +4,7 @@
 #include <set>
 
 #include "client/SeatClasses.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -22,8 +23,8 @@ std::string SeatClassCodes(const std::vector<SeatWish>& seats) {
 
 std::string TravelKey(const GrabRequest& request) {
     const char* purpose = request.IsStudent() ? "student" : "adult";
-    return request.travelDate + "\n" + request.trainCode + "\n" + request.from.code + "\n" +
-           request.to.code + "\n" + purpose + "\n" + SeatClassCodes(request.seats);
+    return DateText(request.travelDate) + "\n" + request.trainCode + "\n" + request.from.code +
+           "\n" + request.to.code + "\n" + purpose + "\n" + SeatClassCodes(request.seats);
 }
 
 bool HasPassenger(const GrabParty& party, const std::string& passenger) {
@@ -41,8 +42,8 @@ std::string PassengerKey(const GrabRequest& request) {
 }
 
 std::string TripKey(const GrabRequest& request) {
-    return PassengerKey(request) + "\n" + request.travelDate + "\n" + request.from.code + "\n" +
-           request.to.code;
+    return PassengerKey(request) + "\n" + DateText(request.travelDate) + "\n" + request.from.code +
+           "\n" + request.to.code;
 }
 
 std::vector<GrabParty> FormGrabParties(std::vector<GrabPartyMember> rows) {

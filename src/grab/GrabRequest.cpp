@@ -17,7 +17,7 @@ SeatWish SeatWish::Of(std::string seatClass, const std::string& choice) {
     return wish;
 }
 
-GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate) {
+GrabTrain GrabTrainOf(const TrainRecord& train, TravelDate travelDate) {
     GrabTrain grabTrain{train.trainCode,
                         {train.fromStationName, train.fromStationCode},
                         {train.toStationName, train.toStationCode},

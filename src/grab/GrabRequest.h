@@ -12,6 +12,7 @@
 #include "client/SeatClasses.h"
 #include "client/Station.h"
 #include "client/TicketType.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -37,7 +38,7 @@ struct GrabTrain {
     std::string trainCode;
     Station from;
     Station to;
-    std::string travelDate;  // "yyyy-MM-dd", the date the train was queried for
+    TravelDate travelDate{};  // the date the train was queried for
     // The names of the classes the train has (its count neither empty nor "--"), in table
     // order; empty when not known.
     std::vector<std::string> seatClasses{};
@@ -46,14 +47,14 @@ struct GrabTrain {
 };
 
 // The train of a query's record, on the date it was queried for.
-GrabTrain GrabTrainOf(const TrainRecord& train, const std::string& travelDate);
+GrabTrain GrabTrainOf(const TrainRecord& train, TravelDate travelDate);
 
 struct GrabRequest {
     PassengerRecord passenger;
     TicketType ticketType = TicketType::kAdult;
     Station from;
     Station to;
-    std::string travelDate;  // "yyyy-MM-dd"
+    TravelDate travelDate{};
     std::string trainCode;
     std::vector<SeatWish> seats;
 

@@ -234,7 +234,7 @@ bool GrabWorker::RunQuery(const JourneyQuery& query, const std::stop_token& stop
     ++tryCount;
     context_.observer.OnGrabEvent(TryCounted{tryCount});
     const ServiceResult<std::vector<TrainRecord>> answer = context_.service.QueryTrainsForGrab(
-        {DateText(query.date), query.stations.from, query.stations.to, journey_.IsStudent()});
+        {query.date, query.stations.from, query.stations.to, journey_.IsStudent()});
     const std::size_t dateIndex = DateIndex(query.date);
     if (!answer && answer.error().kind == ServiceErrorKind::kThrottled && ReportThrottled(*turn)) {
         return true;  // the pause is waited out before the next query

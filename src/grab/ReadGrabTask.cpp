@@ -1,6 +1,7 @@
 #include "grab/ReadGrabTask.h"
 
 #include "util/TextOps.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -48,7 +49,7 @@ std::optional<GrabRequest> ReadGrabTask(const GrabRow& cells) {
     request.passenger.passenger_id_no = TextBetween(identity, "(", ")");
     request.from = StationOfCell(CellText(cells, kFrom));
     request.to = StationOfCell(CellText(cells, kTo));
-    request.travelDate = CellText(cells, kDate);
+    request.travelDate = ReadDateText(CellText(cells, kDate)).value_or(TravelDate{});
     request.seats = SeatWishesOfCell(CellText(cells, kSeatOrder));
     request.trainCode = CellText(cells, kTrain);
     return request;

@@ -10,6 +10,7 @@
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
+#include "support/TestDate.h"
 
 namespace lunvex {
 namespace {
@@ -49,7 +50,7 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
                 const std::string wanted = "G" + std::to_string(i + 1);
                 for (int round = 0; round < 15; ++round) {
                     const ServiceResult<TrainRecord> train = client.QueryTicketsForGrab(
-                        {date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, wanted);
+                        {testing::TestDate(date), {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, wanted);
                     if (!train || train->trainCode != wanted ||
                         train->secondClassCount != std::to_string(10 + i) ||
                         train->locationCode != "P" + std::to_string(i + 1)) {
@@ -74,8 +75,9 @@ TEST(ConcurrentCalls, EveryWorkerGetsItsOwnTrainAndDate) {
                 }
                 std::string from = "VNP", to = "AOH";
                 std::vector<TrainRecord> trains;
-                if (testing::OutcomeInto(client.QueryTickets({date, {"", from}, {"", to}, false}),
-                                         trains) != "成功" ||
+                if (testing::OutcomeInto(
+                        client.QueryTickets({testing::TestDate(date), {"", from}, {"", to}, false}),
+                        trains) != "成功" ||
                     trains.size() != Workers) {
                     ++wrong;
                 }

@@ -61,13 +61,12 @@ TEST(MillisToDateText, TextsThatAreNoTimeGiveTheEmptyText) {
 // makes it ahead, for the millisecond text the booking page gives for that day.
 TEST(DateTextCache, KeepsTheSameTextsAndMakesThemAheadForATravelDate) {
     DateTextCache& cache = DateTextCache::Instance();
-    EXPECT_EQ(DateTextCache::ChinaMidnightMillis("2018-01-15"), "1515945600000");
-    EXPECT_EQ(DateTextCache::ChinaMidnightMillis("2018-07-15"), "1531584000000");
-    for (const char* notADate : {"", "2018-1-15", "2018-02-30", "2018/01/15", "20180115xx"}) {
-        EXPECT_EQ(DateTextCache::ChinaMidnightMillis(notADate), "") << notADate;
-    }
+    using std::chrono::year;
+    EXPECT_EQ(DateTextCache::ChinaMidnightMillis(year{2018} / 1 / 15), "1515945600000");
+    EXPECT_EQ(DateTextCache::ChinaMidnightMillis(year{2018} / 7 / 15), "1531584000000");
+    EXPECT_EQ(DateTextCache::ChinaMidnightMillis(year{2018} / 2 / 30), "");
     EXPECT_FALSE(cache.Kept("1531584000000"));
-    cache.Prepare("2018-07-15");
+    cache.Prepare(year{2018} / 7 / 15);
     EXPECT_EQ(cache.Kept("1531584000000"), TicketClient::MillisToDateText("1531584000000"));
     for (const char* millis : {"1531584000000", "1515110400000", "abc"}) {
         EXPECT_EQ(cache.TextFor(millis), TicketClient::MillisToDateText(millis)) << millis;

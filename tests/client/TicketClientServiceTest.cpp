@@ -21,6 +21,7 @@
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
 #include "support/SimulatedClient.h"
+#include "support/TestDate.h"
 #include "util/DateTime.h"
 
 namespace lunvex {
@@ -279,7 +280,7 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "成功");
     EXPECT_EQ(trains.size(), 2u);
     auto paths = [this] {
@@ -299,15 +300,15 @@ TEST_F(ClientService, QueryFollowsTheServiceToItsNewPathForTheSession) {
     EXPECT_EQ(client->QueryPath(), "/otn/leftTicket/queryT");
 
     // The rest of the session, grab queries included, goes to the new path at once.
-    EXPECT_TRUE(client->QueryTicketsForGrab({date, {"", from}, {"", to}}, "G1").has_value());
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    EXPECT_TRUE(client->QueryTicketsForGrab({travelDate, {"", from}, {"", to}}, "G1").has_value());
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryT"}));
 
     // A later move is followed the same way.
     ASSERT_TRUE(sim.MoveQueryPath("/otn/leftTicket/queryA"));
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "成功");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"/otn/leftTicket/queryT", "/otn/leftTicket/queryA"}));
@@ -338,7 +339,7 @@ TEST_F(ClientService, SecondMoveInARowIsAFailureWithAClearMessage) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "查询地址连续变更，请稍后重试");
     mover.join();
     EXPECT_TRUE(trains.empty());
@@ -360,7 +361,7 @@ TEST_F(ClientService, AFloodOfCookiesLeavesABoundedJarAndTheNextQueryIsAnswered)
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "成功");
     EXPECT_EQ(trains.size(), 2U);
     const std::vector<sim::LoggedRequest> log = Log();
@@ -400,8 +401,9 @@ TEST_F(ClientService, AQueryReplyThatIsNotTheServicesIsToldApartFromNoReply) {
         std::string from = "VNP";
         std::string to = "AOH";
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
-                  c.result)
+        EXPECT_EQ(
+            OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
+            c.result)
             << c.result;
         EXPECT_TRUE(trains.empty());
         sim.ClearFaults();
@@ -414,7 +416,7 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
     const Station from{"北京", "BJP"};
     const Station to{"上海", "SHH"};
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, false}), trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({travelDate, from, to, false}), trains), "成功");
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     ExpectRequest(log[0], {"GET", "/otn/leftTicket/query",
@@ -434,7 +436,7 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
 
     sim.ClearRequestLog();
     std::vector<TrainRecord> student;
-    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, true}), student), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({travelDate, from, to, true}), student), "成功");
     EXPECT_EQ(Log().at(0).query, "leftTicketDTO.train_date=" + date +
                                      "&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH"
                                      "&purpose_codes=0X00");
@@ -443,7 +445,8 @@ TEST_F(ClientService, QueryTicketsSendsTheCodesAndResolvesTheNames) {
 // The query sends the stations' codes alone, whatever names they carry.
 TEST_F(ClientService, QueryTicketsSendsOnlyTheStationsCodes) {
     std::vector<TrainRecord> trains;
-    OutcomeInto(client->QueryTickets({date, {"北京|BJX", "BJP"}, {"", "SHH"}, false}), trains);
+    OutcomeInto(client->QueryTickets({travelDate, {"北京|BJX", "BJP"}, {"", "SHH"}, false}),
+                trains);
     const std::string query = Log().at(0).query;
     EXPECT_NE(query.find("&leftTicketDTO.from_station=BJP&leftTicketDTO.to_station=SHH&"),
               std::string::npos)
@@ -455,7 +458,8 @@ TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
     std::string to = "AOH";
     std::vector<TrainRecord> trains(1);
     EXPECT_EQ(
-        OutcomeInto(client->QueryTickets({sim.DateFromToday(90), {"", from}, {"", to}, false}),
+        OutcomeInto(client->QueryTickets(
+                        {testing::TestDate(sim.DateFromToday(90)), {"", from}, {"", to}, false}),
                     trains),
         "选择的查询日期不在预售日期范围内");
     EXPECT_EQ(trains.size(), 1u);
@@ -464,7 +468,7 @@ TEST_F(ClientService, QueryTicketsOutsideThePresaleGivesTheServiceMessage) {
 TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
-    ServiceResult<TrainRecord> train = client->QueryTicketsForGrab({date, from, to}, "G1");
+    ServiceResult<TrainRecord> train = client->QueryTicketsForGrab({travelDate, from, to}, "G1");
     ASSERT_TRUE(train.has_value());
     EXPECT_EQ(train->trainCode, "G1");
     EXPECT_EQ(train->locationCode, "P3");
@@ -475,7 +479,7 @@ TEST_F(ClientService, GrabQueryTakesTheWantedTrainExactly) {
                        "&leftTicketDTO.from_station=VNP&leftTicketDTO.to_station=AOH"
                        "&purpose_codes=ADULT",
                    testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
-    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, from, to}, "G10")), "错误");
+    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({travelDate, from, to}, "G10")), "错误");
 }
 
 // The journey's grab query sends the query screen's request byte for byte and hands back
@@ -485,7 +489,7 @@ TEST_F(ClientService, GrabQueryListsEveryTrainAndTellsADateNotOnSale) {
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
     const ServiceResult<std::vector<TrainRecord>> trains =
-        client->QueryTrainsForGrab({date, from, to});
+        client->QueryTrainsForGrab({travelDate, from, to});
     ASSERT_TRUE(trains.has_value());
     ASSERT_GE(trains->size(), 2u);
     EXPECT_EQ(trains->at(0).trainCode, "G1");
@@ -498,7 +502,7 @@ TEST_F(ClientService, GrabQueryListsEveryTrainAndTellsADateNotOnSale) {
                        "&purpose_codes=ADULT",
                    testing::TicketQueryLines(base), "", testing::CookieSent(Log().at(0))});
     const ServiceResult<std::vector<TrainRecord>> later =
-        client->QueryTrainsForGrab({sim.DateFromToday(90), from, to});
+        client->QueryTrainsForGrab({testing::TestDate(sim.DateFromToday(90)), from, to});
     ASSERT_FALSE(later.has_value());
     EXPECT_EQ(later.error().kind, ServiceErrorKind::kNotOnSale);
     EXPECT_EQ(later.error().message, "选择的查询日期不在预售日期范围内");
@@ -522,7 +526,8 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
     const PassengerRecord& passenger = passengers.at(0);
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
-    const ServiceResult<TrainRecord> queried = client->QueryTicketsForGrab({date, from, to}, "G1");
+    const ServiceResult<TrainRecord> queried =
+        client->QueryTicketsForGrab({travelDate, from, to}, "G1");
     ASSERT_TRUE(queried.has_value());
     const TrainRecord& train = *queried;
     // A one-way order's return date is the day it is made.
@@ -531,7 +536,7 @@ TEST_F(ClientService, OrderPipelineSendsEachStepExactly) {
 
     ASSERT_EQ(client->CheckSession(), SessionState::kSignedIn);
     std::string jarBefore = jar.Text();
-    ASSERT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr, date, from, to})), "成功");
+    ASSERT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr, travelDate, from, to})), "成功");
     ExpectRequest(Log().back(),
                   XhrPost("/otn/leftTicket/submitOrderRequest",
                           "secretStr=" + train.secretStr + "&train_date=" + date +
@@ -660,10 +665,12 @@ protected:
         EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "成功");
         const Station from{"北京南", "VNP"};
         const Station to{"上海虹桥", "AOH"};
-        attempt.train =
-            client->QueryTicketsForGrab({day, from, to}, trainCode).value_or(TrainRecord{});
+        attempt.train = client->QueryTicketsForGrab({testing::TestDate(day), from, to}, trainCode)
+                            .value_or(TrainRecord{});
         const TrainRecord& train = attempt.train;
-        EXPECT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr, day, from, to})), "成功");
+        EXPECT_EQ(Outcome(client->SubmitOrderRequest(
+                      {train.secretStr, testing::TestDate(day), from, to})),
+                  "成功");
         attempt.page = client->LoadBookingPage().value_or(BookingPageValues{});
         if (passengers.empty()) {
             ADD_FAILURE() << "no passenger loaded";
@@ -743,9 +750,10 @@ TEST_F(ClientOrders, UnfinishedOrderCanBeReadAndCancelled) {
     // A second order while one is unpaid is refused with the service's message.
     const Station from{"北京南", "VNP"};
     const Station to{"上海虹桥", "AOH"};
-    const ServiceResult<TrainRecord> train = client->QueryTicketsForGrab({date, from, to}, "G101");
+    const ServiceResult<TrainRecord> train =
+        client->QueryTicketsForGrab({travelDate, from, to}, "G101");
     ASSERT_TRUE(train.has_value());
-    EXPECT_EQ(Outcome(client->SubmitOrderRequest({train->secretStr, date, from, to}))
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({train->secretStr, travelDate, from, to}))
                   .rfind("您还有未处理的订单", 0),
               0u);
 
@@ -826,13 +834,15 @@ TEST_F(ClientOrders, ServiceMessagesArePassedOn) {
     std::vector<PassengerRecord> passengers;
     const Station fromStation{"北京南", "VNP"};
     const Station toStation{"上海虹桥", "AOH"};
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               message);
     EXPECT_TRUE(trains.empty());
-    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1")), message);
+    EXPECT_EQ(Outcome(client->QueryTicketsForGrab({travelDate, fromStation, toStation}, "G1")),
+              message);
     EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), message);
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(Outcome(client->SubmitOrderRequest({"key", date, fromStation, toStation})), message);
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({"key", travelDate, fromStation, toStation})),
+              message);
     EXPECT_EQ(Outcome(client->ResultOrderForDcQueue("E1", "t")), message);
     // The order check and the confirmation take the message list when errMsg is missing.
     const PassengerTexts texts{"t", "o"};
@@ -878,7 +888,7 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_EQ(OutcomeInto(client->LoadPassengers(), passengers), "无法连接到服务：连接中断");
     EXPECT_TRUE(passengers.empty());
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+    EXPECT_EQ(OutcomeInto(client->QueryTickets({travelDate, {"", from}, {"", to}, false}), trains),
               "无法连接到服务：连接中断");
     EXPECT_TRUE(trains.empty());
     // Every operation of the typed service: unreachable, with the transfer's failure.
@@ -887,9 +897,9 @@ TEST_F(ClientOrders, FailedTransfersGiveEachOperationsFailure) {
         EXPECT_EQ(error.failure, TransferFailure::Broken) << operation;
         EXPECT_EQ(error.message, unreachable) << operation;
     };
-    expectUnreachable(client->QueryTicketsForGrab({date, fromStation, toStation}, "G1").error(),
-                      "query");
-    expectUnreachable(client->SubmitOrderRequest({"k", date, fromStation, toStation}).error(),
+    expectUnreachable(
+        client->QueryTicketsForGrab({travelDate, fromStation, toStation}, "G1").error(), "query");
+    expectUnreachable(client->SubmitOrderRequest({"k", travelDate, fromStation, toStation}).error(),
                       "submit");
     expectUnreachable(client->LoadBookingPage().error(), "booking page");
     expectUnreachable(

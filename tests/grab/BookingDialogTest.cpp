@@ -22,6 +22,7 @@
 #include "grab/GrabRowCells.h"
 #include "support/FormPlacement.h"
 #include "support/MessageBoxWatcher.h"
+#include "support/TestDate.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/ServiceTime.h"
@@ -71,7 +72,8 @@ protected:
 
     AppState state;
     MainWindow window;
-    GrabTrain train{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
+    GrabTrain train{
+        "G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, testing::TestDate("2024-05-01")};
     testing::MessageBoxWatcher watcher;
 };
 
@@ -258,7 +260,8 @@ TEST_F(BookingDialogTest, EnterConfirmsAndEscapeGoesBack) {
     for (const char* focus : {"超级按钮1", "组合框1", "选择框3", "超级按钮2"}) {
         SCOPED_TRACE(focus);
         watcher.Clear();
-        train.travelDate = "2024-05-0" + std::to_string(++day);  // a row of its own each time
+        train.travelDate =
+            testing::TestDate("2024-05-0" + std::to_string(++day));  // a row of its own each time
         const int rowsBefore = state.grabList.RowCount();
         BookingDialog incomplete(window, state, train);
         incomplete.show();
@@ -344,7 +347,7 @@ TEST_F(BookingDialogTest, RefusesRowsThatCannotWork) {
     record.businessCount = "--";
     record.secondClassCount = "无";
     record.noSeatCount = "12";
-    const GrabTrain secondOnly = GrabTrainOf(record, "2024-05-01");
+    const GrabTrain secondOnly = GrabTrainOf(record, testing::TestDate("2024-05-01"));
     ASSERT_EQ(secondOnly.seatClasses, (std::vector<std::string>{"二等座", "无座"}));
     GrabTrain both = train;
     both.seatClasses = {"一等座", "二等座"};
@@ -447,7 +450,7 @@ TEST_F(BookingDialogTest, ATrainMissingAPartIsIncomplete) {
     const GrabTrain whole = train;
     const std::vector<std::pair<const char*, void (*)(GrabTrain&)>> cases{
         {"train code", [](GrabTrain& t) { t.trainCode.clear(); }},
-        {"date", [](GrabTrain& t) { t.travelDate.clear(); }},
+        {"date", [](GrabTrain& t) { t.travelDate = {}; }},
         {"from station", [](GrabTrain& t) { t.from = {}; }},
         {"to station", [](GrabTrain& t) { t.to = {}; }},
     };

@@ -18,6 +18,7 @@
 #include "grab/GrabListFile.h"
 #include "grab/GrabRowCells.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestDate.h"
 #include "util/ProfileSaver.h"
 
 namespace lunvex {
@@ -151,7 +152,7 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(request.trainCode, "G101");
     EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
     EXPECT_EQ(request.to, (Station{"上海虹桥", "AOH"}));
-    EXPECT_EQ(request.travelDate, "2024-05-01");
+    EXPECT_EQ(request.travelDate, testing::TestDate("2024-05-01"));
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type, "3");
     EXPECT_EQ(request.passenger.passenger_type_name, "学生");
@@ -173,22 +174,25 @@ TEST_F(GrabListFileTest, AListInTheOlderFormIsReadAndWrittenAnew) {
     EXPECT_EQ(Contents(again.rows), Contents(old.rows));
 }
 
+// A request row as the list saved a request a row (version 2).
+std::string RequestRowText(const char* name, const char* idNo, const char* date, const char* train,
+                           const char* letter, const char* kept) {
+    std::string text = std::string(R"({"passenger":{"name":")") + name +
+                       R"(","type":"1","typeName":"成人","idTypeCode":"1",)" +
+                       R"("idTypeName":"二代身份证","idNo":")" + idNo +
+                       R"("},"ticketType":"1","from":{"name":"北京南","code":"VNP"},)" +
+                       R"("to":{"name":"上海虹桥","code":"AOH"},"date":")" + date +
+                       R"(","train":")" + train + R"(","seats":[{"class":"二等座","choice":")" +
+                       letter + R"("},{"class":"一等座","choice":")" + letter + R"("}])";
+    return text + kept + "}";
+}
+
 // The rows of one party in a list saved one passenger a row (same date, train, stations,
 // purpose and classes) become one journey holding each passenger's own letter and berth; rows
 // of another date, or with another kept state, are journeys of their own; every request and
 // state comes back from the journeys as it was saved.
 TEST_F(GrabListFileTest, AListSavedARequestARowBecomesJourneysWithoutLoss) {
-    const auto row = [](const char* name, const char* idNo, const char* date, const char* train,
-                        const char* letter, const char* kept) {
-        std::string text = std::string(R"({"passenger":{"name":")") + name +
-                           R"(","type":"1","typeName":"成人","idTypeCode":"1",)" +
-                           R"("idTypeName":"二代身份证","idNo":")" + idNo +
-                           R"("},"ticketType":"1","from":{"name":"北京南","code":"VNP"},)" +
-                           R"("to":{"name":"上海虹桥","code":"AOH"},"date":")" + date +
-                           R"(","train":")" + train + R"(","seats":[{"class":"二等座","choice":")" +
-                           letter + R"("},{"class":"一等座","choice":")" + letter + R"("}])";
-        return text + kept + "}";
-    };
+    const auto row = RequestRowText;
     const std::string rows[] = {
         row("张三", "110101199001011234", "2024-05-01", "G101", "1D", ""),
         row("李四", "110101199001012345", "2024-05-01", "G101", "1F", ""),
@@ -223,8 +227,8 @@ TEST_F(GrabListFileTest, AListSavedARequestARowBecomesJourneysWithoutLoss) {
     for (const GrabListRow& journey : loaded.rows) {
         for (const GrabRequest& request :
              AlternativeRequests(journey.journey, ListedAlternatives(journey.journey).front())) {
-            saved.emplace_back(request.passenger.passenger_name + " " + request.travelDate + " " +
-                                   request.trainCode,
+            saved.emplace_back(request.passenger.passenger_name + " " +
+                                   DateText(request.travelDate) + " " + request.trainCode,
                                request.seats);
         }
     }
@@ -241,6 +245,26 @@ TEST_F(GrabListFileTest, AListSavedARequestARowBecomesJourneysWithoutLoss) {
     const LoadedGrabList again = LoadGrabList(Folder());
     EXPECT_FALSE(again.oldForm);
     EXPECT_EQ(Contents(again.rows), Contents(loaded.rows));
+}
+
+// A saved request whose date the calendar does not have keeps its row, with no date: the row
+// then goes with the past ones.
+TEST_F(GrabListFileTest, ARequestRowWithoutAReadableDateHasNoDateAndGoesWithThePast) {
+    const std::string text =
+        R"({"version":2,"rows":[)" +
+        RequestRowText("张三", "110101199001011234", "2024-13-01", "G101", "", "") + "," +
+        RequestRowText("李四", "110101199001012345", "2024-05-01", "G102", "", "") + "]}";
+    ASSERT_NO_FATAL_FAILURE(Write(QByteArray::fromStdString(text)));
+    LoadedGrabList loaded = LoadGrabList(Folder());
+    ASSERT_EQ(loaded.state, GrabListFileState::Read);
+    ASSERT_EQ(loaded.rows.size(), 2U);
+    EXPECT_TRUE(loaded.rows[0].journey.dates.empty());
+    EXPECT_EQ(loaded.rows[1].journey.dates, std::vector<TravelDate>{Day("2024-05-01")});
+    const std::vector<GrabListRow> past = TakePastRows(loaded.rows, Day("2024-04-30"));
+    ASSERT_EQ(past.size(), 1U);
+    EXPECT_EQ(past[0].journey.trains.at(0).trainCode, "G101");
+    ASSERT_EQ(loaded.rows.size(), 1U);
+    EXPECT_EQ(loaded.rows[0].journey.trains.at(0).trainCode, "G102");
 }
 
 TEST_F(GrabListFileTest, ADamagedFileGivesAnEmptyListAndIsMovedAsideWhole) {
@@ -293,7 +317,7 @@ TEST_F(GrabListFileTest, DatesBeforeTodayAreTakenOut) {
     spanning.journey.dates = {Day("2026-12-16"), Day("2026-12-13"), Day("2026-12-15")};
     std::vector<GrabListRow> rows{RowFor("G1", "2026-12-14"), RowFor("G2", "2026-12-15"),
                                   RowFor("G3", "2027-01-01"), RowFor("G4", "2025-12-31"), spanning};
-    const std::vector<GrabListRow> past = TakePastRows(rows, "2026-12-15");
+    const std::vector<GrabListRow> past = TakePastRows(rows, testing::TestDate("2026-12-15"));
     ASSERT_EQ(past.size(), 2U);
     EXPECT_EQ(past[0].journey.trains[0].trainCode, "G1");
     EXPECT_EQ(past[1].journey.trains[0].trainCode, "G4");

@@ -11,6 +11,7 @@
 #include "client/TicketType.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabRequest.h"
+#include "support/TestDate.h"
 
 namespace lunvex::testing {
 
@@ -32,7 +33,7 @@ struct RowSpec {
     std::string train = "G101";
     Station from{"北京南", "VNP"};
     Station to{"上海虹桥", "AOH"};
-    std::string date = "2024-05-01";
+    std::string date = "2024-05-01";  // as a test writes it; the request holds the date
     PassengerRecord passenger = Passenger("张三", "110101199001011234");
     TicketType ticketType = TicketType::kAdult;
     std::vector<SeatWish> seats{{"二等座", ""}};
@@ -56,7 +57,7 @@ inline GrabRequest MakeRow(const RowSpec& spec) {
     request.ticketType = spec.ticketType;
     request.from = spec.from;
     request.to = spec.to;
-    request.travelDate = spec.date;
+    request.travelDate = TestDate(spec.date);
     request.trainCode = spec.train;
     request.seats = spec.seats;
     return request;

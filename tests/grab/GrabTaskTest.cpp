@@ -5,6 +5,7 @@
 #include "ScriptedGrabService.h"
 #include "client/SeatClasses.h"
 #include "grab/ReadGrabTask.h"
+#include "support/TestDate.h"
 
 namespace lunvex {
 namespace {
@@ -74,7 +75,7 @@ TEST(ReadGrabTaskTest, FillsRowFieldsByMarkers) {
     EXPECT_EQ(request.trainCode, "K1234");
     EXPECT_EQ(request.from, (Station{"北京南", "VNP"}));
     EXPECT_EQ(request.to, (Station{"上海", "AOH"}));
-    EXPECT_EQ(request.travelDate, "2024-05-01");
+    EXPECT_EQ(request.travelDate, testing::TestDate("2024-05-01"));
     EXPECT_EQ(request.passenger.passenger_name, "李四");
     EXPECT_EQ(request.passenger.passenger_type_name, "学生");
     EXPECT_EQ(request.passenger.passenger_type, "3");

@@ -9,6 +9,7 @@
 
 #include "client/SeatClasses.h"
 #include "grab/GrabListModel.h"
+#include "support/TestDate.h"
 #include "ui/grab/CityStations.h"
 #include "ui/grab/JourneyBooking.h"
 #include "ui/grab/JourneyChoices.h"
@@ -290,12 +291,12 @@ TEST(JourneyBooking, AJourneyJoinsTheListWholeOrNotAtAll) {
     const std::vector<GrabRequest> requests =
         BookedRequests(rows[0].journey, choices.Offer().listed);
     ASSERT_EQ(requests.size(), 12u);  // 2 travellers x 3 dates x 2 trains
-    EXPECT_EQ(requests[0].travelDate, "2027-01-03");
+    EXPECT_EQ(requests[0].travelDate, testing::TestDate("2027-01-03"));
     EXPECT_EQ(requests[0].trainCode, "G101");
     EXPECT_EQ(requests[0].passenger.passenger_name, "张三");
     EXPECT_EQ(requests[1].passenger.passenger_name, "李四");
     EXPECT_EQ(requests[2].trainCode, "G103");
-    EXPECT_EQ(requests[11].travelDate, "2027-01-07");
+    EXPECT_EQ(requests[11].travelDate, testing::TestDate("2027-01-07"));
     // The same again is refused whole: nothing of it joins.
     EXPECT_EQ(AddBookedJourney(list, choices.Journey(), choices.Offer().listed),
               "张三的2027-01-03 G101 二等座已在抢票列表中");

@@ -219,9 +219,9 @@ ServiceResult<TrainRecord> ScriptedGrabService::QueryTicketsForGrab(const TrainQ
         std::lock_guard lock(mutex_);
         trainOfThread_[ThreadSerial()] = trainCode;
     }
-    const ScriptedAnswer answer =
-        Call("QueryTicketsForGrab", {query.student ? "student" : "adult", query.travelDate,
-                                     query.from.code, query.to.code, trainCode});
+    const ScriptedAnswer answer = Call(
+        "QueryTicketsForGrab", {query.student ? "student" : "adult", DateText(query.travelDate),
+                                query.from.code, query.to.code, trainCode});
     if (!answer) {
         return std::unexpected(answer.error());
     }
@@ -233,14 +233,15 @@ ServiceResult<TrainRecord> ScriptedGrabService::QueryTicketsForGrab(const TrainQ
 
 ServiceResult<std::vector<TrainRecord>> ScriptedGrabService::QueryTrainsForGrab(
     const TrainQuery& query) {
-    const std::string key = query.travelDate + " " + query.from.code + " " + query.to.code;
+    const std::string key =
+        DateText(query.travelDate) + " " + query.from.code + " " + query.to.code;
     {
         std::lock_guard lock(mutex_);
         trainOfThread_[ThreadSerial()] = key;
     }
-    const ScriptedAnswer answer = Call(
-        "QueryTrainsForGrab",
-        {query.student ? "student" : "adult", query.travelDate, query.from.code, query.to.code});
+    const ScriptedAnswer answer =
+        Call("QueryTrainsForGrab", {query.student ? "student" : "adult", DateText(query.travelDate),
+                                    query.from.code, query.to.code});
     if (!answer) {
         return std::unexpected(answer.error());
     }
@@ -278,8 +279,8 @@ SessionState ScriptedGrabService::CheckSession() {
 
 ServiceStatus ScriptedGrabService::SubmitOrderRequest(const OrderRequest& request) {
     return Status("SubmitOrderRequest",
-                  {request.secretStr, request.travelDate, request.student ? "student" : "adult",
-                   request.from.name, request.to.name});
+                  {request.secretStr, DateText(request.travelDate),
+                   request.student ? "student" : "adult", request.from.name, request.to.name});
 }
 
 ServiceResult<BookingPageValues> ScriptedGrabService::LoadBookingPage() {

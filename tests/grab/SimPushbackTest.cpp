@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "SimEngineFixture.h"
+#include "support/TestDate.h"
 
 namespace lunvex {
 namespace {
@@ -215,9 +216,10 @@ TEST_F(SimPushbackTest, ABanRenewedByEveryQueryIsOutlastedWithOneProbePerPause) 
 TEST_F(SimPushbackTest, StockSoldOutBehindTheCacheBacksTheClassOff) {
     AddTrain("G101", "有");
     service.sim.SetStockLag(10min);
-    ASSERT_TRUE(
-        service.client->QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101")
-            .has_value());
+    ASSERT_TRUE(service.client
+                    ->QueryTicketsForGrab(
+                        {testing::TestDate(date), {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101")
+                    .has_value());
     ASSERT_TRUE(service.sim.SetSeatCount(date, "G101", "O", "无"));
     pacing.orderRetryFirstWait = 1h;
     pacing.orderRetryLongestWait = 1h;

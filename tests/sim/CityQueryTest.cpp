@@ -29,7 +29,9 @@ protected:
 
     std::vector<TrainRecord> Query(const std::string& from, const std::string& to) {
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+        EXPECT_EQ(OutcomeInto(client->QueryTickets(
+                                  {lunvex::testing::TestDate(date), {"", from}, {"", to}, false}),
+                              trains),
                   "成功")
             << from << "→" << to;
         return trains;
@@ -75,7 +77,8 @@ TEST_F(CityQueries, EveryStationOfBothCitiesWithItsOwnStations) {
 // the order holds them.
 TEST_F(CityQueries, ARowOfTheCityQueryOrdersItsOwnStations) {
     SignIn();
-    const auto train = client->QueryTicketsForGrab({date, {"", "BJP"}, {"", "SHH"}}, "G143");
+    const auto train = client->QueryTicketsForGrab(
+        {lunvex::testing::TestDate(date), {"", "BJP"}, {"", "SHH"}}, "G143");
     ASSERT_TRUE(train.has_value()) << train.error().message;
     EXPECT_EQ(train->fromStationCode, "VNP");
     EXPECT_EQ(train->toStationCode, "SHH");
@@ -110,7 +113,9 @@ TEST_F(DemoCities, BeijingToShanghaiFromTwoStationsToTwoOnEveryDate) {
         const std::string date = sim.DateFromToday(day);
         std::vector<TrainRecord> trains;
         ASSERT_EQ(
-            OutcomeInto(client->QueryTickets({date, {"", "BJP"}, {"", "SHH"}, false}), trains),
+            OutcomeInto(client->QueryTickets(
+                            {lunvex::testing::TestDate(date), {"", "BJP"}, {"", "SHH"}, false}),
+                        trains),
             "成功")
             << date;
         std::set<std::string> from, to;
@@ -122,13 +127,18 @@ TEST_F(DemoCities, BeijingToShanghaiFromTwoStationsToTwoOnEveryDate) {
         EXPECT_GE(to.size(), 2u) << date;
     }
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({firstAfterPeriod, {"", "BJP"}, {"", "SHH"}, false}),
-                          trains),
-              texts::NotInPresale);
+    EXPECT_EQ(
+        OutcomeInto(
+            client->QueryTickets(
+                {lunvex::testing::TestDate(firstAfterPeriod), {"", "BJP"}, {"", "SHH"}, false}),
+            trains),
+        texts::NotInPresale);
     sim.AdvanceClock(std::chrono::hours(24 * 7));
     for (const std::string& date : {firstAfterPeriod, lastDemoDate}) {
         EXPECT_EQ(
-            OutcomeInto(client->QueryTickets({date, {"", "BJP"}, {"", "SHH"}, false}), trains),
+            OutcomeInto(client->QueryTickets(
+                            {lunvex::testing::TestDate(date), {"", "BJP"}, {"", "SHH"}, false}),
+                        trains),
             "成功")
             << date;
         EXPECT_GE(trains.size(), 2u) << date;

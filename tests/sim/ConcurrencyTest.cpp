@@ -29,8 +29,8 @@ TEST_F(SimulatorTest, ConcurrentOrdersNeverSellMoreThanTheSeats) {
             }
             std::string placedOrderId;
             std::string pageToken;
-            const ServiceResult<TrainRecord> train =
-                buyer.QueryTicketsForGrab({date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
+            const ServiceResult<TrainRecord> train = buyer.QueryTicketsForGrab(
+                {lunvex::testing::TestDate(date), {"北京南", "VNP"}, {"上海虹桥", "AOH"}}, "G101");
             if (train && PlaceOrder(buyer, date, {.train = *train, .seatType = "M"}, 3,
                                     placedOrderId, pageToken) == "成功") {
                 ++placed;
@@ -46,7 +46,9 @@ TEST_F(SimulatorTest, ConcurrentOrdersNeverSellMoreThanTheSeats) {
                 std::string to = "SHH";
                 std::vector<TrainRecord> trains;
                 EXPECT_EQ(
-                    OutcomeInto(watcher.QueryTickets({date, {"", from}, {"", to}, false}), trains),
+                    OutcomeInto(watcher.QueryTickets(
+                                    {lunvex::testing::TestDate(date), {"", from}, {"", to}, false}),
+                                trains),
                     "成功");
             }
         });

@@ -19,9 +19,9 @@ protected:
     // Order request and booking page for the train.
     Page Reserve(const TrainRecord& train, const std::string& from = "北京南",
                  const std::string& to = "上海虹桥") {
-        EXPECT_EQ(
-            Outcome(client->SubmitOrderRequest({train.secretStr, date, {from, ""}, {to, ""}})),
-            "成功");
+        EXPECT_EQ(Outcome(client->SubmitOrderRequest(
+                      {train.secretStr, lunvex::testing::TestDate(date), {from, ""}, {to, ""}})),
+                  "成功");
         const ServiceResult<Page> page = client->LoadBookingPage();
         EXPECT_TRUE(page.has_value());
         return page.value_or(Page{});
@@ -110,8 +110,10 @@ TEST_F(Enforcement, ASessionEndsWhenIdleOrEndedAndTheUserCheckSaysSo) {
     EXPECT_EQ(client->CheckSession(), SessionState::kSignedOut);
     EXPECT_NE(client->CheckSession(), SessionState::kSignedIn);
     EXPECT_FALSE(sim.IsSignedIn(jar.Text()));
-    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
-                  {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({QueryTrain("G101").secretStr,
+                                                  lunvex::testing::TestDate(date),
+                                                  {"北京南", ""},
+                                                  {"上海虹桥", ""}})),
               texts::NotSignedIn);
 
     sim.SetSessionIdleLimit(minutes(5));
@@ -245,11 +247,14 @@ TEST_F(Enforcement, BookingKeysMustBeFreshAndMatchTheRequest) {
         EXPECT_EQ(FirstServiceMessage(reply), c.message) << c.what << ": " << reply;
     }
     sim.AdvanceClock(std::chrono::minutes(31));
-    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
-                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
-              texts::StaleBookingKey);
-    EXPECT_EQ(Outcome(client->SubmitOrderRequest(
-                  {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
+    EXPECT_EQ(
+        Outcome(client->SubmitOrderRequest(
+            {train.secretStr, lunvex::testing::TestDate(date), {"北京南", ""}, {"上海虹桥", ""}})),
+        texts::StaleBookingKey);
+    EXPECT_EQ(Outcome(client->SubmitOrderRequest({QueryTrain("G101").secretStr,
+                                                  lunvex::testing::TestDate(date),
+                                                  {"北京南", ""},
+                                                  {"上海虹桥", ""}})),
               "成功");
 }
 
@@ -262,9 +267,10 @@ TEST_F(Enforcement, TrainsNotOnSaleHaveNoKey) {
     const TrainRecord train = QueryTrain("G9");
     EXPECT_EQ(train.canBuy, "N");
     EXPECT_EQ(train.secretStr, "");
-    EXPECT_NE(Outcome(client->SubmitOrderRequest(
-                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
-              "成功");
+    EXPECT_NE(
+        Outcome(client->SubmitOrderRequest(
+            {train.secretStr, lunvex::testing::TestDate(date), {"北京南", ""}, {"上海虹桥", ""}})),
+        "成功");
 }
 
 TEST_F(Enforcement, OnlyTheLatestBookingPageTokenCounts) {
@@ -409,8 +415,10 @@ TEST_F(Enforcement, QueueCountChecksTheTrainAndItsDate) {
 TEST_F(Enforcement, OneUnpaidOrderAtATime) {
     SignIn();
     ASSERT_EQ(Attempt({.train = QueryTrain("G101")}), "成功");
-    const std::string answer = Outcome(client->SubmitOrderRequest(
-        {QueryTrain("G101").secretStr, date, {"北京南", ""}, {"上海虹桥", ""}}));
+    const std::string answer = Outcome(client->SubmitOrderRequest({QueryTrain("G101").secretStr,
+                                                                   lunvex::testing::TestDate(date),
+                                                                   {"北京南", ""},
+                                                                   {"上海虹桥", ""}}));
     EXPECT_NE(answer.find("您还有未处理的订单"), std::string::npos) << answer;
     ASSERT_TRUE(sim.PayOrder(orderId));
     orderId.clear();
@@ -426,12 +434,13 @@ TEST_F(Enforcement, AnUnpaidOrderHoldsEveryTrainAndDateUntilCancelledOrPaid) {
     sim.AddTrain(later, "BJP", "SHH", T109());
     const auto input = [&](const std::string& day, const std::string& code) {
         const bool g101 = code == "G101";
-        AttemptInput in{
-            .train = client
-                         ->QueryTicketsForGrab(
-                             {day, {"", g101 ? "VNP" : "BJP"}, {"", g101 ? "AOH" : "SHH"}}, code)
-                         .value_or(TrainRecord{}),
-            .seatType = g101 ? "O" : "3"};
+        AttemptInput in{.train = client
+                                     ->QueryTicketsForGrab({lunvex::testing::TestDate(day),
+                                                            {"", g101 ? "VNP" : "BJP"},
+                                                            {"", g101 ? "AOH" : "SHH"}},
+                                                           code)
+                                     .value_or(TrainRecord{}),
+                        .seatType = g101 ? "O" : "3"};
         if (!g101) {
             in.from = {"北京", "BJP"};
             in.to = {"上海", "SHH"};

@@ -116,8 +116,10 @@ TEST_F(Faults, FaultsHitTheirPathAndCountOfRequestsOnly) {
     // A fault that replaces the reply leaves the service's state alone.
     SignIn();
     sim.SetFault("/otn/leftTicket/submitOrderRequest", {.kind = FaultKind::EmptyBody});
-    const ServiceStatus submitted = client->SubmitOrderRequest(
-        {QueryTrain("G101").secretStr, date, {"北京南", "VNP"}, {"上海虹桥", "AOH"}});
+    const ServiceStatus submitted = client->SubmitOrderRequest({QueryTrain("G101").secretStr,
+                                                                lunvex::testing::TestDate(date),
+                                                                {"北京南", "VNP"},
+                                                                {"上海虹桥", "AOH"}});
     ASSERT_FALSE(submitted.has_value());
     EXPECT_EQ(submitted.error().kind, ServiceErrorKind::kUnrecognised);
     EXPECT_FALSE(client->LoadBookingPage().has_value());

@@ -13,8 +13,10 @@ protected:
     void CheckThree(const std::string& seatType) {
         SignIn();
         const TrainRecord train = QueryTrain("G101");
-        ASSERT_EQ(Outcome(client->SubmitOrderRequest(
-                      {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
+        ASSERT_EQ(Outcome(client->SubmitOrderRequest({train.secretStr,
+                                                      lunvex::testing::TestDate(date),
+                                                      {"北京南", ""},
+                                                      {"上海虹桥", ""}})),
                   "成功");
         const ServiceResult<BookingPageValues> loaded = client->LoadBookingPage();
         ASSERT_TRUE(loaded.has_value());

@@ -132,8 +132,8 @@ TEST_F(Pushback, TheClientTellsThrottlingFromOtherFailures) {
         sim.SetQueryLimit({});
         sim.ClearFaults();
         c.arrange();
-        const ServiceResult<TrainRecord> train =
-            client->QueryTicketsForGrab({date, {"", "VNP"}, {"", "AOH"}}, "G101");
+        const ServiceResult<TrainRecord> train = client->QueryTicketsForGrab(
+            {lunvex::testing::TestDate(date), {"", "VNP"}, {"", "AOH"}}, "G101");
         EXPECT_EQ(Outcome(train), c.result) << c.what;
         EXPECT_EQ(train && train->trainCode == "G101", c.result == "成功") << c.what;
     }

@@ -145,7 +145,9 @@ TEST_F(SimulatorTest, TrainTextsCarryEachValueAtItsPosition) {
     const Station from{"北京", "BJP"};
     const Station to{"上海", "SHH"};
     std::vector<TrainRecord> trains;
-    ASSERT_EQ(OutcomeInto(client->QueryTickets({date, from, to, false}), trains), "成功");
+    ASSERT_EQ(OutcomeInto(client->QueryTickets({lunvex::testing::TestDate(date), from, to, false}),
+                          trains),
+              "成功");
     // Same-city stations: a 北京 to 上海 query lists the 北京南 to 上海虹桥 train too, trains
     // ordered by departure.
     ASSERT_EQ(trains.size(), 2u);
@@ -217,9 +219,12 @@ TEST_F(SimulatorTest, QueryRefusalsComeAsMessages) {
     std::string from = "VNP";
     std::string to = "AOH";
     std::vector<TrainRecord> trains;
-    EXPECT_EQ(OutcomeInto(client->QueryTickets({sim.DateFromToday(29), {"", from}, {"", to}, true}),
-                          trains),
-              "成功");
+    EXPECT_EQ(
+        OutcomeInto(
+            client->QueryTickets(
+                {lunvex::testing::TestDate(sim.DateFromToday(29)), {"", from}, {"", to}, true}),
+            trains),
+        "成功");
     EXPECT_TRUE(trains.empty());
 }
 
@@ -232,9 +237,10 @@ TEST_F(SimulatorTest, BookingPageValuesStandBetweenTheMarkers) {
     EXPECT_NE(FindText(plain, "ticketInfoForPassengerForm=null;"), -1);
 
     const TrainRecord train = QueryTrain("G101");
-    ASSERT_EQ(Outcome(client->SubmitOrderRequest(
-                  {train.secretStr, date, {"北京南", ""}, {"上海虹桥", ""}})),
-              "成功");
+    ASSERT_EQ(
+        Outcome(client->SubmitOrderRequest(
+            {train.secretStr, lunvex::testing::TestDate(date), {"北京南", ""}, {"上海虹桥", ""}})),
+        "成功");
     const std::string page = Exchange("/otn/confirmPassenger/initDc", "_json_att=");
     EXPECT_EQ(TextBetween(page, "globalRepeatSubmitToken = '", "';").size(), 32u);
     EXPECT_EQ(TextBetween(page, "leftTicketStr':'", "','"), train.leftTicket);

@@ -40,7 +40,8 @@ protected:
     }
 
     ServiceResult<std::vector<TrainRecord>> Query(const std::string& from, const std::string& to) {
-        return client->QueryTickets({travel, {"", from}, {"", to}, false});
+        return client->QueryTickets(
+            {lunvex::testing::TestDate(travel), {"", from}, {"", to}, false});
     }
 
     std::string RawQuery(const std::string& from, const std::string& to) {
@@ -117,11 +118,14 @@ TEST_F(SaleOpenings, QueriesAreRefusedUntilAStationOfTheCityOpens) {
 TEST_F(SaleOpenings, AnOrderRequestForADateNotOnSaleIsRefused) {
     SetServiceTime(TravelPlus(-14) + " 10:01:00");
     SignIn();
-    const auto train = client->QueryTicketsForGrab({travel, {"", "VNP"}, {"", "AOH"}}, "G101");
+    const auto train = client->QueryTicketsForGrab(
+        {lunvex::testing::TestDate(travel), {"", "VNP"}, {"", "AOH"}}, "G101");
     ASSERT_TRUE(train.has_value()) << train.error().message;
     sim.SetPresaleDays(14);
-    const ServiceStatus refused = client->SubmitOrderRequest(
-        {train->secretStr, travel, {"北京南", "VNP"}, {"上海虹桥", "AOH"}});
+    const ServiceStatus refused = client->SubmitOrderRequest({train->secretStr,
+                                                              lunvex::testing::TestDate(travel),
+                                                              {"北京南", "VNP"},
+                                                              {"上海虹桥", "AOH"}});
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind, ServiceErrorKind::kRefused);
     EXPECT_EQ(refused.error().message, texts::OrderNotInPresale);

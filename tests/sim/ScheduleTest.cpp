@@ -88,7 +88,9 @@ TEST(DemoScenario, AccountTrainsAndAGrabTrainThatComesBack) {
         const Station to{"上海", "SHH"};
         std::vector<TrainRecord> trains;
         ASSERT_EQ(
-            OutcomeInto(client.QueryTickets({sim.DateFromToday(day), from, to, false}), trains),
+            OutcomeInto(client.QueryTickets(
+                            {lunvex::testing::TestDate(sim.DateFromToday(day)), from, to, false}),
+                        trains),
             "成功");
         EXPECT_GE(trains.size(), 4u) << day;
     }

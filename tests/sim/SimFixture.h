@@ -16,6 +16,7 @@
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
 #include "support/SimulatedClient.h"
+#include "support/TestDate.h"
 
 namespace lunvex::sim::testing {
 
@@ -80,8 +81,9 @@ inline std::string PlaceOrder(TicketClient& client, const std::string& date, con
     if (client.CheckSession() != SessionState::kSignedIn) {
         return "CheckUser: not signed in";
     }
-    const ServiceStatus submitted = client.SubmitOrderRequest(
-        {in.train.secretStr, date, in.from, in.to, in.ticketType == TicketType::kStudent});
+    const ServiceStatus submitted =
+        client.SubmitOrderRequest({in.train.secretStr, lunvex::testing::TestDate(date), in.from,
+                                   in.to, in.ticketType == TicketType::kStudent});
     if (!submitted) {
         return StepSummary("SubmitOrderRequest", submitted);
     }
@@ -135,8 +137,8 @@ protected:
 
     TrainRecord QueryTrain(const std::string& code, const std::string& from = "VNP",
                            const std::string& to = "AOH") {
-        const ServiceResult<TrainRecord> train =
-            client->QueryTicketsForGrab({date, {"", from}, {"", to}}, code);
+        const ServiceResult<TrainRecord> train = client->QueryTicketsForGrab(
+            {lunvex::testing::TestDate(date), {"", from}, {"", to}}, code);
         EXPECT_TRUE(train.has_value()) << (train ? "" : train.error().message);
         return train.value_or(TrainRecord{});
     }

@@ -55,7 +55,9 @@ TEST_F(StationListTest, TheRunningClientUsesANewerListAtOnce) {
         std::string from = "VNP";
         std::string to = "AOH";
         std::vector<TrainRecord> trains;
-        EXPECT_EQ(OutcomeInto(client->QueryTickets({date, {"", from}, {"", to}, false}), trains),
+        EXPECT_EQ(OutcomeInto(client->QueryTickets(
+                                  {lunvex::testing::TestDate(date), {"", from}, {"", to}, false}),
+                              trains),
                   "成功");
         return trains.empty() ? std::string() : trains.front().fromStationName;
     };

@@ -16,6 +16,7 @@
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
 #include "support/ServiceOutcome.h"
+#include "support/TestDate.h"
 
 namespace lunvex::testing {
 
@@ -38,6 +39,7 @@ protected:
         client = std::make_unique<TicketClient>(sim.BaseUrl(), jar);
         sim.AddAccount(account_.userName, account_.password, account_.passengers);
         date = sim.DateFromToday(daysAhead_);
+        travelDate = TestDate(date);
     }
 
     // The account's sign-in through the client: the captcha, its right answer, the login.
@@ -53,7 +55,8 @@ protected:
     sim::Simulator sim;
     CookieJar jar;
     std::unique_ptr<TicketClient> client;
-    std::string date;
+    std::string date;  // the travel day as the simulator and the wire write it
+    TravelDate travelDate{};
 
 private:
     Account account_;

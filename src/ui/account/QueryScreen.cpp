@@ -18,6 +18,7 @@
 #include "client/SeatClasses.h"
 #include "client/TicketClient.h"
 #include "ui/AppState.h"
+#include "ui/CalendarDate.h"
 #include "ui/EnterKeyAction.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
@@ -27,7 +28,6 @@
 #include "ui/account/StationChoice.h"
 #include "ui/grab/BookingDialog.h"
 #include "ui/grab/JourneyOffer.h"
-#include "util/DateTime.h"
 #include "util/TextOps.h"
 #include "util/TravelDate.h"
 
@@ -40,15 +40,6 @@ constexpr int kStationColumnWidth = 80;
 
 QString Local(const std::string& text) {
     return QString::fromUtf8(text);
-}
-
-// "yyyy-MM-dd" of a date picker's value.
-std::string DateText(const QDateTimeEdit& picker) {
-    const QDateTime value = picker.dateTime();
-    const QDate d = value.date();
-    const QTime t = value.time();
-    return FormatDateTime(
-        MakeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()), 1, 1);
 }
 
 constexpr int kFirstSeatColumn = 4;  // after 车次, both stations and 历时
@@ -201,7 +192,7 @@ bool QueryScreen::TakeStations() {
 }
 
 void QueryScreen::QueryAndFill(bool isStudent) {
-    const std::string date = DateText(*travelDate_);
+    const TravelDate date = TravelDateOf(travelDate_->date());
     const TrainQuery query{date, queriedFrom_, queriedTo_, isStudent};
     ServiceResult<std::vector<TrainRecord>> trains =
         RunWithoutFreezing([&] { return state_.client.QueryTickets(query); });
@@ -216,9 +207,9 @@ void QueryScreen::QueryAndFill(bool isStudent) {
     resultFrame_->setTitle(Summary(date, trainCount));
 }
 
-void QueryScreen::RebuildGrid(std::vector<TrainRecord> trains, std::string date) {
+void QueryScreen::RebuildGrid(std::vector<TrainRecord> trains, std::optional<TravelDate> date) {
     shownTrains_ = std::move(trains);
-    shownDate_ = std::move(date);
+    shownDate_ = date;
     grid_->clearContents();
     grid_->setRowCount(0);
     grid_->setRowCount(1);
@@ -274,8 +265,8 @@ void QueryScreen::AppendTrainRow(std::size_t trainIndex) {
     }
 }
 
-QString QueryScreen::Summary(const std::string& date, int trainCount) const {
-    return QStringLiteral("出发日期:") + Local(date) + QStringLiteral("  ") +
+QString QueryScreen::Summary(TravelDate date, int trainCount) const {
+    return QStringLiteral("出发日期:") + Local(DateText(date)) + QStringLiteral("  ") +
            Local(queriedFrom_.name) + QStringLiteral("->") + Local(queriedTo_.name) +
            QStringLiteral("(共查询到") + QString::number(trainCount) + QStringLiteral("趟列车)");
 }
@@ -319,7 +310,7 @@ void QueryScreen::OnOpenBooking() {
         ShowMessage(&window_, QStringLiteral("请先登录12306帐号！"));
         return;
     }
-    JourneyOffer offer{{}, {}, ReadDateText(shownDate_), StationPair{queriedFrom_, queriedTo_}};
+    JourneyOffer offer{{}, {}, shownDate_, StationPair{queriedFrom_, queriedTo_}};
     for (const std::size_t train : picked) {
         offer.trains.push_back(JourneyTrainOf(shownTrains_[train]));
     }

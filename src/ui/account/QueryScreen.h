@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/Records.h"
 #include "client/Station.h"
+#include "util/TravelDate.h"
 
 class QDateTimeEdit;
 class QGroupBox;
@@ -45,11 +47,11 @@ private:
     void BindKeys();
     bool TakeStations();
     void QueryAndFill(bool isStudent);
-    void RebuildGrid(std::vector<TrainRecord> trains, std::string date);
+    void RebuildGrid(std::vector<TrainRecord> trains, std::optional<TravelDate> date);
     void FitStationColumns();
     // Appends the grid row of shownTrains_[trainIndex].
     void AppendTrainRow(std::size_t trainIndex);
-    QString Summary(const std::string& date, int trainCount) const;
+    QString Summary(TravelDate date, int trainCount) const;
     // The indexes in shownTrains_ of the trains the grid's picked rows show.
     std::vector<std::size_t> PickedTrains() const;
 
@@ -65,7 +67,7 @@ private:
     // The trains the grid shows, grid row r + 1 being shownTrains_[r], and the date they were
     // queried for: a booking takes its train from here, never from the cells.
     std::vector<TrainRecord> shownTrains_;
-    std::string shownDate_;
+    std::optional<TravelDate> shownDate_;
     // The stations of the query under way, as the station boxes named them.
     Station queriedFrom_;
     Station queriedTo_;

@@ -19,6 +19,7 @@
 #include "client/IdNumberMask.h"
 #include "client/SeatClasses.h"
 #include "ui/AppState.h"
+#include "ui/CalendarDate.h"
 #include "ui/CaptionFit.h"
 #include "ui/FormBuilder.h"
 #include "ui/MainWindow.h"
@@ -179,18 +180,6 @@ std::chrono::minutes MinutesOf(const QTime& time) {
     return std::chrono::minutes(time.hour() * 60 + time.minute());
 }
 
-TravelDate DateOf(const QDate& date) {
-    return std::chrono::year{date.year()} /
-           std::chrono::month{static_cast<unsigned>(date.month())} /
-           std::chrono::day{static_cast<unsigned>(date.day())};
-}
-
-QDate QDateOf(TravelDate date) {
-    return QDate(static_cast<int>(date.year()),
-                 static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
-
 // The distinct texts, in order, joined by "、".
 std::string Distinct(const std::vector<std::string>& texts) {
     std::vector<std::string> seen;
@@ -234,7 +223,7 @@ BookingDialog::BookingDialog(MainWindow& window, AppState& state, JourneyOffer o
     : QDialog(nullptr),
       window_(window),
       state_(state),
-      choices_(std::move(offer), DateOf(ServiceNow().date()), state.presaleDays) {
+      choices_(std::move(offer), TravelDateOf(ServiceNow().date()), state.presaleDays) {
     setObjectName(QStringLiteral("BookingDialog"));
     setWindowTitle(QStringLiteral("预订车票"));
     setModal(true);
@@ -532,7 +521,7 @@ void BookingDialog::ShowTravellers() {
 
 void BookingDialog::OnAddDate() {
     if (const std::optional<std::string> refusal =
-            choices_.AddDate(DateOf(controls_.dateBox->date()))) {
+            choices_.AddDate(TravelDateOf(controls_.dateBox->date()))) {
         ShowMessage(this, Local(*refusal));
         return;
     }
@@ -566,7 +555,7 @@ void BookingDialog::ShowDates() {
 
 void BookingDialog::ShowSaleHints() {
     controls_.lastOnSaleLabel->setText(Local("可售至" + MonthDayText(choices_.LastDateOnSale())));
-    const QString standing = Local(choices_.DateStanding(DateOf(controls_.dateBox->date())));
+    const QString standing = Local(choices_.DateStanding(TravelDateOf(controls_.dateBox->date())));
     controls_.dateBoxHint->setText(standing);
     controls_.dateBoxHint->setToolTip(standing);
 }

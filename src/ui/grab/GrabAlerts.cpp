@@ -109,7 +109,7 @@ QString GrabAlerts::SessionLostBody(const std::vector<GrabRequest>& grabbing) {
         const GrabRequest& request = grabbing[i];
         body += QStringLiteral("\n") + Text(request.passenger.passenger_name) +
                 QStringLiteral(" ") + Text(request.trainCode) + QStringLiteral(" ") +
-                Text(request.travelDate);
+                Text(DateText(request.travelDate));
     }
     if (grabbing.size() > kListedRows) {
         body += QStringLiteral("\n……");

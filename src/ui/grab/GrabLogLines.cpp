@@ -3,6 +3,7 @@
 #include "away/AwayEvents.h"
 #include "grab/RowState.h"
 #include "util/DateTime.h"
+#include "util/TravelDate.h"
 
 namespace lunvex {
 
@@ -11,7 +12,7 @@ namespace {
 // "<opening><date>,车次：<train>,购票人：<name><ending>\r\n"
 std::string RequestLine(const char* opening, const GrabRequest& request,
                         const std::string& ending = {}) {
-    return opening + request.travelDate + ",车次：" + request.trainCode + ",购票人：" +
+    return opening + DateText(request.travelDate) + ",车次：" + request.trainCode + ",购票人：" +
            request.passenger.passenger_name + ending + "\r\n";
 }
 

@@ -12,7 +12,10 @@ JourneyTrain JourneyTrainOf(const TrainRecord& train) {
 
 JourneyOffer JourneyOfferOf(const GrabTrain& train) {
     JourneyTrain picked{train.trainCode, {train.from, train.to}, {}, train.seatClasses};
-    JourneyOffer offer{{picked}, {picked}, ReadDateText(train.travelDate), picked.stations};
+    JourneyOffer offer{{picked},
+                       {picked},
+                       train.travelDate.ok() ? std::optional(train.travelDate) : std::nullopt,
+                       picked.stations};
     return offer;
 }
 

@@ -27,8 +27,7 @@ struct JourneyOffer {
 // The train of a query's record: its code, its own stations, its departure and its classes.
 JourneyTrain JourneyTrainOf(const TrainRecord& train);
 
-// The offer of one train as a grab row names it (its date a "yyyy-MM-dd" text; none when the
-// text is no date).
+// The offer of one train as a grab row names it (no date when the row's is none).
 JourneyOffer JourneyOfferOf(const GrabTrain& train);
 
 }  // namespace lunvex

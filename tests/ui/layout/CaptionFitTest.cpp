@@ -34,6 +34,7 @@
 
 #include "grab/GrabListModel.h"
 #include "support/ListCells.h"
+#include "support/TestDate.h"
 #include "ui/AppState.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormFonts.h"
@@ -349,7 +350,8 @@ protected:
     }
 
     // The train the booking dialog books.
-    const GrabTrain train_{"G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2024-05-01"};
+    const GrabTrain train_{
+        "G101", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, testing::TestDate("2024-05-01")};
 
     std::unique_ptr<AppState> state_;
     std::unique_ptr<MainWindow> window_;
@@ -497,7 +499,7 @@ TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
         request.ticketType = TicketType::kAdult;
         request.from = {"乌鲁木齐南", "WMR"};
         request.to = {"呼和浩特东", "NDC"};
-        request.travelDate = "2024-05-01";
+        request.travelDate = testing::TestDate("2024-05-01");
         request.trainCode = "K1234";
         request.seats = {{"二等座", "1B"}, {"一等座", "1B"}, {"硬卧", ""}, {"无座", ""}};
         state_->grabList.AppendRow(request, states[i]);

@@ -17,6 +17,7 @@
 #include "away/AwayNotifier.h"
 #include "away/ClientOrderList.h"
 #include "client/PaymentDetails.h"
+#include "support/TestDate.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/grab/AwaySettingsDialog.h"
@@ -201,7 +202,8 @@ TEST(ScaledWindowDialogs, TheAwaySettingsFitWithTheirButtonsAndEveryFieldInView)
 TEST(ScaledWindowDialogs, TheBookingAndPacingDialogsFitWithTheirButtonsInView) {
     AppState state{"https://127.0.0.1:9"};
     MainWindow window(state);
-    GrabTrain train{"G1", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, "2027-01-01", {"二等座"}};
+    GrabTrain train{
+        "G1", {"北京南", "VNP"}, {"上海虹桥", "AOH"}, testing::TestDate("2027-01-01"), {"二等座"}};
     BookingDialog booking(window, state, train);
     ExpectFitWithButtonsInView(booking);
     PacingDialog pacing(PacingSettings{}, nullptr);
