@@ -215,17 +215,19 @@ TEST_F(JourneyGrabTest, OneJourneyLineOrdersOnceForBothPassengersAtThePriceTheDi
     EXPECT_TRUE(WaitFor([&] { return Controls().startGrabButton->isEnabled(); }, 5000));
     EXPECT_FALSE(Controls().stopGrabButton->isEnabled());
 
-    // Each round asked each date once, in the order listed: three queries a round.
+    // Each round asked each date once, in the order listed: the dialog's count a round.
+    const std::size_t perRound = roundCost.section(' ', 1, 1).toUInt();
+    ASSERT_EQ(perRound, 3u);
     const std::vector<std::string> queried = QueriedDates(started);
-    ASSERT_GE(queried.size(), 9u);
-    std::vector<std::string> round(queried.begin(), queried.begin() + 3);
+    ASSERT_GE(queried.size(), 3 * perRound);
+    std::vector<std::string> round(queried.begin(), queried.begin() + perRound);
     EXPECT_EQ(round,
               (std::vector<std::string>{Iso(dates[0]).toStdString(), Iso(dates[1]).toStdString(),
                                         Iso(dates[2]).toStdString()}));
-    for (std::size_t i = 3; i < queried.size(); ++i) {
-        EXPECT_EQ(queried[i], queried[i - 3]) << "query " << i;
+    for (std::size_t i = perRound; i < queried.size(); ++i) {
+        EXPECT_EQ(queried[i], queried[i - perRound]) << "query " << i;
     }
-    EXPECT_EQ(queried.size() % 3, 0u) << "the order follows a whole round";
+    EXPECT_EQ(queried.size() % perRound, 0u) << "the order follows a whole round";
 }
 
 // A date past the sale period waits without a query until the service's clock passes its
