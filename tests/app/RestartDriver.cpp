@@ -327,5 +327,6 @@ int main(int argc, char* argv[]) {
     if (arguments.value(0) == QLatin1String("show")) {
         return lunvex::Show(demo);
     }
-    return lunvex::GiveUp("usage: restart_driver [--demo] add <password> close|wait | show");
+    return lunvex::GiveUp(
+        "usage: restart_driver [--demo] add <password> close|wait | journey <password> | show");
 }
