@@ -391,11 +391,12 @@ void GrabWorker::Conclude(const RowState& done, const Candidate& candidate,
     context_.observer.OnGrabEvent(OrderConcluded{placed, std::move(requests), seatClass, berths,
                                                  row_, candidate.date, candidate.journeyTrain,
                                                  done.detail, othersHeld});
+    // The alternatives settle first, so whoever sees the journey ordered sees them stopped.
+    MarkEveryDate(AlternativeStatus::kTripBooked, candidate.dateIndex);
+    MarkDate(candidate.dateIndex, {AlternativeStatus::kOrdered});
     RowState kept = done;
     kept.ordered = OrderedAlternative{candidate.date, candidate.journeyTrain.trainCode, seatClass};
     ShowState(kept);  // a start never grabs the journey again
-    MarkEveryDate(AlternativeStatus::kTripBooked, candidate.dateIndex);
-    MarkDate(candidate.dateIndex, {AlternativeStatus::kOrdered});
     if (placed) {
         notice.payDeadline = PayDeadline(context_.service, notice.orderId);
     }

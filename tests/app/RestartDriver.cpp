@@ -6,10 +6,14 @@
 //       booking dialog, removes 李四's row with the Delete key, picks 学生票, prints "saved",
 //       then closes the
 //       window (the program's own end) or waits to be killed.
+//   restart_driver journey <password>
+//       signs in as "traveller", picks G101 and G103 at once in the grid and books them for
+//       张三 and 李四 on two dates, grabs until the journey's order is placed (seats on the second
+//       date's G103), prints "saved" and "order\t" with the order's number, and closes the window.
 //   restart_driver [--demo] show
 //       opens the window, lets its start-up run and prints what it shows: "row\t" and the
-//       eight cells of every visible grab-list row, "account\t", "from\t", "to\t", "student\t",
-//       "message\t" for every message box, and "log\t" and the log's text.
+//       eight cells of every visible grab-list row, "state\t" and its 状态, "account\t", "from\t",
+//       "to\t", "student\t", "message\t" for every message box, and "log\t" and the log's text.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,12 +30,14 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/ProfileStartup.h"
 #include "app/Shutdown.h"
 #include "grab/GrabSettingsFile.h"
+#include "grab/RowState.h"
 #include "net/HttpExchange.h"
 #include "sim/service/Simulator.h"
 #include "support/BookingDialogSteps.h"
@@ -101,6 +107,37 @@ public:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QApplication::processEvents();
     }
+
+    // Picks G101 and G103 in the grid (a click, then a Ctrl+click) and books them through the
+    // dialog Enter opens: 张三 and 李四 in 二等座, on the queried date and `laterDate`.
+    void BookJourney(const QDate& laterDate) {
+        auto* grid = window_.Controls().resultGrid;
+        Qt::KeyboardModifiers modifier = Qt::NoModifier;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QTableWidgetItem* item = grid->item(row, 0);
+            if (item != nullptr && (item->text() == "G101" || item->text() == "G103")) {
+                const QRect cell = grid->visualItemRect(item);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifier, cell.center());
+                modifier = Qt::ControlModifier;
+            }
+        }
+        auto scheduled = std::make_shared<bool>(false);
+        watcher_.SetDialogHandler([laterDate, scheduled](QDialog& dialog) {
+            const BookingDialogControls* booking = testing::BookingControls(dialog);
+            if (booking == nullptr || std::exchange(*scheduled, true)) {
+                return;
+            }
+            testing::AddDate(*booking, laterDate);
+            testing::TickTraveller(*booking, 0, 0);
+            testing::TickTraveller(*booking, 1, 0);
+            testing::SeatClassBox(*booking, QStringLiteral("二等座"))->click();
+            QTimer::singleShot(0, &dialog, [booking] { booking->confirmButton->click(); });
+        });
+        QTest::keyClick(grid, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    void StartGrabbing() { Click(window_.Controls().startGrabButton); }
 
     void RemoveWithDeleteKey(int row) {
         QTreeView* list = window_.Controls().grabList;
@@ -178,6 +215,67 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
     return GiveUp("closing the window did not end the process");
 }
 
+int Journey(const QString& password) {
+    sim::Simulator sim;
+    if (!sim.Start()) {
+        return GiveUp("the simulator did not start");
+    }
+    TransportOptions transport = GetTransportOptions();
+    transport.caFile = sim.CaFile();
+    SetTransportOptions(transport);
+    sim.AddAccount("traveller", password.toStdString(),
+                   {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
+                    {.name = "李四", .sexCode = "M", .idNo = "110101199001012345"}});
+
+    auto* state = new AppState(sim.BaseUrl());
+    state->profileFolder = ProfileFolder(false);
+    MainWindow* window = OpenMainWindow(*state);
+    EndProcessWhenClosed(*window);
+    window->show();
+    auto* travelDate = window->Controls().travelDateEdit;
+    const QDate firstDay = travelDate->date().addDays(3);
+    for (int later = 0; later < 2; ++later) {
+        for (const char* code : {"G101", "G103"}) {
+            const bool seats = later == 1 && std::string_view(code) == "G103";
+            sim.AddTrain(firstDay.addDays(later).toString(Qt::ISODate).toStdString(), "VNP", "AOH",
+                         {.code = code,
+                          .departTime = "06:44",
+                          .arriveTime = "12:38",
+                          .duration = "05:54",
+                          .seats = {{"O", seats ? "有" : "无"}}});
+        }
+    }
+    Driver driver(*window, *state, sim);
+    if (!driver.SignIn(password)) {
+        return GiveUp("sign-in failed");
+    }
+    travelDate->setDate(firstDay);
+    window->Controls().fromStationEdit->setText(QStringLiteral("北京南|VNP"));
+    window->Controls().toStationEdit->setText(QStringLiteral("上海虹桥|AOH"));
+    QTest::mouseClick(window->Controls().queryButton, Qt::LeftButton);
+    driver.BookJourney(firstDay.addDays(1));
+    if (state->grabList.Rows().size() != 1) {
+        return GiveUp("the booking dialog added no journey");
+    }
+    driver.StartGrabbing();
+    const auto ordered = [state] {
+        return state->grabList.Rows()[0].state.status == RowStatus::kOrdered;
+    };
+    if (!QTest::qWaitFor(ordered, 30000)) {
+        return GiveUp("the journey was not ordered");
+    }
+    if (!WaitForProfileSaves(std::chrono::seconds(30))) {
+        return GiveUp("the grab list was not saved");
+    }
+    const std::vector<sim::OrderInfo> orders = sim.Orders("traveller");
+    Print(QStringLiteral("saved"), QString::number(state->grabList.Rows().size()));
+    for (const sim::OrderInfo& order : orders) {
+        Print(QStringLiteral("order"), QString::fromStdString(order.sequenceNo));
+    }
+    window->close();  // ends the process as lunvex's own close does
+    return GiveUp("closing the window did not end the process");
+}
+
 int Show(bool demo) {
     AppState state("https://127.0.0.1:9", demo);
     state.profileFolder = ProfileFolder(demo);
@@ -200,6 +298,7 @@ int Show(bool demo) {
             cells << list->index(row, column).data().toString();
         }
         Print(QStringLiteral("row"), cells.join(QLatin1Char('\t')));
+        Print(QStringLiteral("state"), list->index(row, 8).data().toString());
     }
     Print(QStringLiteral("account"), window->Controls().accountEdit->text());
     Print(QStringLiteral("from"), window->Controls().fromStationEdit->text());
@@ -222,8 +321,12 @@ int main(int argc, char* argv[]) {
     if (arguments.value(0) == QLatin1String("add") && arguments.size() == 3) {
         return lunvex::Add(app, demo, arguments[1], arguments[2] == QLatin1String("wait"));
     }
+    if (arguments.value(0) == QLatin1String("journey") && arguments.size() == 2 && !demo) {
+        return lunvex::Journey(arguments[1]);
+    }
     if (arguments.value(0) == QLatin1String("show")) {
         return lunvex::Show(demo);
     }
-    return lunvex::GiveUp("usage: restart_driver [--demo] add <password> close|wait | show");
+    return lunvex::GiveUp(
+        "usage: restart_driver [--demo] add <password> close|wait | journey <password> | show");
 }

@@ -204,6 +204,32 @@ TEST_F(RestartTest, RowsAndChoicesComeBackAfterACloseAndAfterAKillAndNoFileHolds
     }
 }
 
+// A journey of two travellers on two dates and two trains, ordered on one of them, comes back
+// as one line with its order.
+TEST_F(RestartTest, AnOrderedJourneyComesBackWithItsOrder) {
+    const DriverRun ordered = Drive({"journey", kPassword});
+    ASSERT_EQ(ordered.Values("saved"), QStringList{"1"}) << ordered.error.toStdString();
+    const QStringList orders = ordered.Values("order");
+    ASSERT_EQ(orders.size(), 1) << ordered.out.toStdString();
+    ASSERT_TRUE(orders[0].startsWith('E')) << orders[0].toStdString();
+
+    const DriverRun shown = Drive({"show"});
+    ASSERT_TRUE(shown.finished) << shown.error.toStdString();
+    const QStringList rows = shown.Values("row");
+    ASSERT_EQ(rows.size(), 1) << shown.out.toStdString();
+    const QStringList cells = rows[0].split('\t');
+    ASSERT_EQ(cells.size(), 8) << rows[0].toStdString();
+    const auto monthDay = [](int daysFromToday) {
+        const QDate date = QDate::fromString(ServiceDate(daysFromToday), Qt::ISODate);
+        return QStringLiteral("%1月%2日").arg(date.month()).arg(date.day());
+    };
+    EXPECT_EQ(cells[0], "G101、G103");
+    EXPECT_EQ(cells[3], monthDay(3) + "–" + monthDay(4));
+    EXPECT_EQ(cells[4], "张三、李四");
+    EXPECT_EQ(shown.Values("state"), QStringList{"已下单：" + orders[0]});
+    EXPECT_TRUE(shown.Values("message").isEmpty()) << shown.out.toStdString();
+}
+
 TEST_F(RestartTest, ADamagedListFileIsKeptAsideAndStartUpGoesOnWithAnEmptyList) {
     const QByteArray damaged = R"({"version":1,"rows":[{"train":"G101","from":"北京南|VN)";
     ASSERT_NO_FATAL_FAILURE(WriteListFile(damaged));
