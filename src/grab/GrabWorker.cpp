@@ -201,14 +201,20 @@ bool GrabWorker::Grab(const std::stop_token& stop) {
 }
 
 // Each query of the round once, the live pause between two of them; a date not on sale yet is
-// not queried.
+// not queried. Once a date shows a train that may be ordered, the round ends with that date's
+// last query: every later date is less preferred, so waiting for their queries would only delay
+// the order while the tickets go.
 std::optional<std::vector<GrabWorker::Candidate>> GrabWorker::QueryRound(
     const std::stop_token& stop, int& tryCount) {
     std::vector<Candidate> found;
     bool queried = false;
     for (const JourneyQuery& query : RoundQueries(journey_)) {
-        if (DateWaits(DateIndex(query.date))) {
+        const std::size_t dateIndex = DateIndex(query.date);
+        if (DateWaits(dateIndex)) {
             continue;
+        }
+        if (HasOrderableBefore(found, dateIndex)) {
+            break;
         }
         if (queried && !SleepUnlessStopped(context_.livePacing.NextQueryPause(), stop)) {
             return std::nullopt;
@@ -481,6 +487,14 @@ void GrabWorker::ReportRefusal(const Candidate& candidate, OrderStep step,
             AlternativeRequests(journey_, {candidate.date, candidate.journeyTrain}).front();
         context_.observer.OnGrabEvent(OrderRefused{row_, std::move(leading), step, reason});
     }
+}
+
+bool GrabWorker::HasOrderableBefore(const std::vector<Candidate>& found, std::size_t dateIndex) {
+    return std::any_of(found.begin(), found.end(), [&](const Candidate& candidate) {
+        const std::optional<std::string> code =
+            SeatClassTable(journey_.seatClasses[candidate.classIndex]);
+        return candidate.dateIndex < dateIndex && code && MayAttempt(candidate, *code);
+    });
 }
 
 bool GrabWorker::MayAttempt(const Candidate& candidate, const std::string& seatType) {

@@ -103,6 +103,8 @@ private:
     void ShowState(const RowState& state);
     void ShowStateOnce(const RowState& state);
     bool MayAttempt(const Candidate& candidate, const std::string& seatType);
+    // Whether a train of a date before `dateIndex` was seen that may be ordered now.
+    bool HasOrderableBefore(const std::vector<Candidate>& found, std::size_t dateIndex);
     void ReportRefusal(const Candidate& candidate, OrderStep step, const std::string& reason);
     std::size_t DateIndex(TravelDate date) const;
 

@@ -219,7 +219,7 @@ TEST_F(JourneyGrabTest, OneJourneyLineOrdersOnceForBothPassengersAtThePriceTheDi
     const std::size_t perRound = roundCost.section(' ', 1, 1).toUInt();
     ASSERT_EQ(perRound, 3u);
     const std::vector<std::string> queried = QueriedDates(started);
-    ASSERT_GE(queried.size(), 3 * perRound);
+    ASSERT_GE(queried.size(), 2 * perRound + 1);
     std::vector<std::string> round(queried.begin(), queried.begin() + perRound);
     EXPECT_EQ(round,
               (std::vector<std::string>{Iso(dates[0]).toStdString(), Iso(dates[1]).toStdString(),
@@ -227,7 +227,9 @@ TEST_F(JourneyGrabTest, OneJourneyLineOrdersOnceForBothPassengersAtThePriceTheDi
     for (std::size_t i = perRound; i < queried.size(); ++i) {
         EXPECT_EQ(queried[i], queried[i - perRound]) << "query " << i;
     }
-    EXPECT_EQ(queried.size() % perRound, 0u) << "the order follows a whole round";
+    // The order follows the query that saw the seats' date: the round ends there, the later
+    // date being less preferred.
+    EXPECT_EQ(queried.back(), Iso(dates[1]).toStdString());
 }
 
 // A date past the sale period waits without a query until the service's clock passes its

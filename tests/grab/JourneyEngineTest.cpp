@@ -191,13 +191,23 @@ TEST_F(JourneyEngineTest, TheRoundsPreferredAlternativeGetsTheOneOrderForEveryTr
         caseEngine.StartGrabbing();
         ASSERT_TRUE(caseObserver.WaitForRowStatus(family, "已下单：E123456789"));
 
-        // One round of six queries found the seats; the order holds both travellers.
-        int familyQueries = 0;
+        // The first round found the seats, its queries in order up to the ordered date's last:
+        // the later dates, less preferred, were not waited for. The order holds both
+        // travellers.
+        std::vector<std::string> familyQueries;
         for (const testing::ServiceCall& call : caseService.CallsOf("QueryTrainsForGrab")) {
-            familyQueries += call.arguments[1] != "2024-05-05" ? 1 : 0;
+            if (call.arguments[1] != "2024-05-05") {
+                familyQueries.push_back(call.arguments[1] + " " + call.arguments[2]);
+            }
         }
-        EXPECT_EQ(familyQueries, static_cast<int>(RoundQueries(journey).size()));
-        EXPECT_EQ(familyQueries, 6);
+        const std::vector<JourneyQuery> round = RoundQueries(journey);
+        ASSERT_EQ(round.size(), 6u);
+        const std::size_t pairsPerDate = round.size() / journey.dates.size();
+        std::vector<std::string> expected;
+        for (std::size_t q = 0; q < pairsPerDate * (c.orderedDate + 1); ++q) {
+            expected.push_back(DateText(round[q].date) + " " + round[q].stations.from.code);
+        }
+        EXPECT_EQ(familyQueries, expected);
         const auto checks = caseService.CallsOf("CheckOrderInfo");
         ASSERT_EQ(checks.size(), 1u);
         ASSERT_EQ(checks[0].arguments.size(), 2u + 2u * 5u);
