@@ -19,6 +19,7 @@
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabLogLines.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/JourneyDetailsWindow.h"
 #include "ui/grab/RegrabQuestion.h"
 
 namespace lunvex {
@@ -84,6 +85,11 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
 void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
+    connect(rowMenu_->addAction(QStringLiteral("行程详情")), &QAction::triggered, this, [this] {
+        if (menuRow_.IsValid()) {
+            ShowJourneyDetails(menuRow_);
+        }
+    });
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         const GrabRowId row = menuRow_;  // the question's wait may see another menu
         if (row.IsValid() && ConfirmRegrab(grabList_, state_.grabList.Row(row))) {
@@ -101,6 +107,32 @@ void GrabScreen::BuildRowMenu() {
     grabListViewport_->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeView::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
+    // Double-click and Enter (and a single click where the style activates on one).
+    connect(grabList_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        if (const GrabRowId row = listModel_->RowIdAt(index); row.IsValid()) {
+            ShowJourneyDetails(row);
+        }
+    });
+    connect(grabList_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const GrabRowId row = listModel_->RowIdAt(index); row.IsValid()) {
+            ShowJourneyDetails(row);
+        }
+    });
+}
+
+JourneyDetailsWindow* GrabScreen::ShowJourneyDetails(GrabRowId row) {
+    if (listModel_->ShownRowOf(row) == nullptr) {
+        return nullptr;
+    }
+    QPointer<JourneyDetailsWindow>& open = detailsWindows_[row];
+    if (open.isNull()) {
+        open = new JourneyDetailsWindow(*listModel_, row, grabList_->window());
+        connect(open, &QObject::destroyed, this, [this, row] { detailsWindows_.erase(row); });
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
 }
 
 GrabScreen::~GrabScreen() {
