@@ -56,6 +56,9 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
                                    [this] { OnTimedStartFired(); }})),
       alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
     grabList_->setModel(listModel_);
+    // A kept order may still be unpaid: it holds the other journeys until the orders page shows
+    // it paid, or it is cancelled or lapses.
+    engine_->RestoreHoldsFromList();
     connect(listModel_, &GrabListTableModel::changesApplied, this, &GrabScreen::FitListColumns);
     if (state_.away) {
         // The reminder is the desktop's too: a line in the log and a notification.
@@ -199,6 +202,12 @@ void GrabScreen::OnOrderGone(const std::string& orderId, RowStatus gone) {
     if (engine_->MarkOrderGone(orderId, gone)) {
         AppendLog((gone == RowStatus::kCancelled ? "订单已取消，" : "订单已超时，") + orderId +
                   "的乘车人将在下次开始抢票时重新抢票\r\n");
+    }
+}
+
+void GrabScreen::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
+    for (const std::string& released : engine_->OnUnfinishedOrdersSeen(orders)) {
+        AppendLog("订单" + released + "已不在未完成订单中，其他行程继续下单\r\n");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "client/TicketService.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/SaleCalendar.h"
@@ -75,6 +76,9 @@ public slots:
     // The order `orderId` was cancelled (取消订单) or passed its pay deadline: its rows say so
     // and grab again at the next start.
     void OnOrderGone(const std::string& orderId, RowStatus gone);
+    // The 未完成订单 page loaded `orders`: an order that held the other journeys and is no
+    // longer listed lets them order again, and the log says so.
+    void OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders);
     // The timed start's moment came (UI thread).
     void OnTimedStartFired();
 
