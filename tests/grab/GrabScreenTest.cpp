@@ -398,6 +398,17 @@ TEST_F(GrabScreenTest, JourneyDetailsOpenOnTheLineAndFollowItsProgress) {
         << "the removed journey's details close";
 }
 
+// A list read at start with an ordered journey: its order, maybe unpaid, holds the others.
+TEST_F(GrabScreenTest, AKeptOrderHoldsTheOtherJourneysOnceTheListIsRead) {
+    const GrabRowId ordered =
+        state.grabList.AppendRow(testing::MakeRow({}), {RowStatus::kOrdered, "E1"});
+    testing::RowSpec other;
+    other.train = "G7";
+    const GrabRowId waiting = state.grabList.AppendRow(testing::MakeRow(other));
+    EXPECT_EQ(Screen().Engine().UnpaidOrderHolding(waiting), "E1");
+    EXPECT_EQ(Screen().Engine().UnpaidOrderHolding(ordered), std::nullopt);
+}
+
 TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {
     state.grabList.AppendRow(testing::MakeRow({}));
     Window().show();
