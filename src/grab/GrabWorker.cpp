@@ -393,9 +393,10 @@ void GrabWorker::Conclude(const RowState& done, const Candidate& candidate,
                                                  done.detail, othersHeld});
     RowState kept = done;
     kept.ordered = OrderedAlternative{candidate.date, candidate.journeyTrain.trainCode, seatClass};
-    ShowState(kept);  // a start never grabs the journey again
+    // Where the alternatives stand first: whoever sees the journey done sees which one holds it.
     MarkEveryDate(AlternativeStatus::kTripBooked, candidate.dateIndex);
     MarkDate(candidate.dateIndex, {AlternativeStatus::kOrdered});
+    ShowState(kept);  // a start never grabs the journey again
     if (placed) {
         notice.payDeadline = PayDeadline(context_.service, notice.orderId);
     }

@@ -197,14 +197,22 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
         Screen().OnGrabEvent(OrderRefused{{}, request, OrderStep::kQueueConfirm, "系统繁忙"});
-        Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座", {}});
+        Screen().OnGrabEvent(OrderConcluded{true,
+                                            {request},
+                                            "二等座",
+                                            {},
+                                            {},
+                                            *ReadDateText("2024-05-01"),
+                                            {"G101", {request.from, request.to}},
+                                            "E1"});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
     EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");
     EXPECT_EQ(Log(), kWelcomeLine +
                          "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因："
                          "确认进入队列失败!失败原因:系统繁忙\r\n"
-                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三,席别：二等座\r\n");
+                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三,席别：二等座\r\n"
+                         "已下单 张三：5月1日 G101 北京南→上海虹桥 二等座，订单号：E1\r\n");
 }
 
 // A worker moves its rows in the list; the cell shows the state the list holds, so a late report
