@@ -28,11 +28,13 @@ namespace {
 
 using C = GrabListColumn;
 
-// Cut last when the list is too narrow: 车次, 出发日期, 乘客类型, 证件号码 and 状态 (the stations,
-// the passenger and the seat order show their whole text in the tool tip).
-const std::vector<int> kColumnsKeptWhole{
-    static_cast<int>(C::kTrain), static_cast<int>(C::kDate), static_cast<int>(C::kTicketType),
-    static_cast<int>(C::kIdNumber), static_cast<int>(C::kStatus)};
+// Cut last when the list is too narrow: 车次, 出发日期, 乘车人 and 状态: who travels when on which
+// trains, and how it stands. A journey of several travellers lists their document numbers one
+// after the other, so those are cut first, with the stations, the ticket types and the seat
+// order (each cell's whole text is its tool tip).
+const std::vector<int> kColumnsKeptWhole{static_cast<int>(C::kTrain), static_cast<int>(C::kDate),
+                                         static_cast<int>(C::kPassenger),
+                                         static_cast<int>(C::kStatus)};
 // The rows the columns are fitted to: enough to see what the cells hold, whatever the length.
 constexpr int kFittedRows = 50;
 
@@ -131,6 +133,8 @@ JourneyDetailsWindow* GrabScreen::ShowJourneyDetails(GrabRowId row) {
     if (open.isNull()) {
         open = new JourneyDetailsWindow(*listModel_, row, grabList_->window());
         connect(open, &QObject::destroyed, this, [this, row] { detailsWindows_.erase(row); });
+        // Over the list, below its header, so the line it came from stays in sight above it.
+        open->move(grabList_->mapToGlobal(QPoint(grabList_->width() / 8, grabList_->height() / 3)));
     }
     open->show();
     open->raise();
