@@ -1,5 +1,6 @@
 #include "away/AwayEvents.h"
 
+#include "away/TripText.h"
 #include "grab/GrabRowCells.h"
 #include "util/TravelDate.h"
 
@@ -44,14 +45,6 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
     return message;
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥 二等座"
-std::string TripLine(const AwayMessage& message) {
-    const auto& f = message.fields;
-    const std::string& seatClass = f.at("seatClass");
-    return f.at("passengers") + "，" + f.at("train") + "次 " + f.at("date") + " " + f.at("from") +
-           "→" + f.at("to") + (seatClass.empty() ? "" : " " + seatClass);
-}
-
 }  // namespace
 
 AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecord>& tickets,
@@ -61,11 +54,11 @@ AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecor
     const std::string trip = notice.trainCode + " " + DateText(notice.travelDate);
     if (!notice.placed) {
         message.title = "请手动查看购票信息：" + trip;
-        message.text = TripLine(message) + "\n下单结果未能确认，请到未完成订单中查看：" + payUrl;
+        message.text = TripText(notice) + "\n下单结果未能确认，请到未完成订单中查看：" + payUrl;
         return message;
     }
     message.title = "购票成功：" + trip;
-    message.text = TripLine(message);
+    message.text = TripText(notice);
     if (!message.fields["seats"].empty()) {
         message.text += "\n座位：" + message.fields["seats"];
     }
@@ -76,8 +69,7 @@ AwayMessage OrderMessage(const OrderNotice& notice, const std::vector<OrderRecor
                         ? "\n请尽快到未完成订单中支付：" + payUrl
                         : "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
     if (notice.othersHeld > 0) {
-        message.text +=
-            "\n另有 " + std::to_string(notice.othersHeld) + " 个行程待此订单付款或取消后继续";
+        message.text += "\n" + JourneysWaitingText(static_cast<std::size_t>(notice.othersHeld));
     }
     return message;
 }
@@ -86,7 +78,7 @@ AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string&
     AwayMessage message = TripMessage(notice, payUrl);
     message.title =
         "订单即将过期，请尽快支付：" + notice.trainCode + " " + DateText(notice.travelDate);
-    message.text = TripLine(message) + "\n订单号：" + notice.orderId + "\n请在 " +
+    message.text = TripText(notice) + "\n订单号：" + notice.orderId + "\n请在 " +
                    message.fields["deadline"] + " 前支付：" + payUrl;
     return message;
 }
@@ -94,7 +86,7 @@ AwayMessage PaymentReminderMessage(const OrderNotice& notice, const std::string&
 AwayMessage OrderExpiredMessage(const OrderNotice& notice) {
     AwayMessage message = TripMessage(notice, {});
     message.title = "订单已过期未支付：" + notice.trainCode + " " + DateText(notice.travelDate);
-    message.text = TripLine(message) + "\n订单号：" + notice.orderId + "\n支付期限已过，座位已释放";
+    message.text = TripText(notice) + "\n订单号：" + notice.orderId + "\n支付期限已过，座位已释放";
     return message;
 }
 
@@ -120,7 +112,7 @@ AwayMessage TestMessage(const std::string& payUrl) {
     message.fields["seats"] = "张三 05车012A号；李四 05车012B号";
     message.title = "Lunvex 测试通知（示例订单）";
     message.text = "这是一条测试通知，收到即表示通知设置正确。以下为示例订单：\n" +
-                   TripLine(message) + "\n座位：" + message.fields["seats"] + "\n订单号：" +
+                   TripText(sample) + "\n座位：" + message.fields["seats"] + "\n订单号：" +
                    sample.orderId + "\n请在 " + message.fields["deadline"] + " 前支付：" + payUrl;
     return message;
 }

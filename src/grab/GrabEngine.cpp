@@ -131,12 +131,33 @@ bool GrabEngine::MarkOrderGone(const std::string& orderId, RowStatus gone) {
     return found;
 }
 
-void GrabEngine::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
+std::vector<std::string> GrabEngine::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
     std::vector<std::string> listed;
     for (const OrderRecord& ticket : orders.tickets) {
         listed.push_back(ticket.sequence_no);
     }
-    unpaidHold_.ReleaseUnlisted(listed);
+    return unpaidHold_.ReleaseUnlisted(listed);
+}
+
+void GrabEngine::RestoreHold(const std::string& orderId, GrabRowId journey) {
+    if (!orderId.empty()) {
+        unpaidHold_.Hold(journey, orderId);
+    }
+}
+
+std::vector<std::string> GrabEngine::RestoreHoldsFromList() {
+    std::vector<std::string> held;
+    for (const GrabListRow& row : context_.list.Rows()) {
+        if (row.state.status == RowStatus::kOrdered && !row.state.detail.empty()) {
+            RestoreHold(row.state.detail, row.id);
+            held.push_back(row.state.detail);
+        }
+    }
+    return held;
+}
+
+std::optional<std::string> GrabEngine::UnpaidOrderHolding(GrabRowId journey) const {
+    return unpaidHold_.HeldFor(journey);
 }
 
 // The journey's own order, unpaid, still holds the others: the service keeps it until it is paid

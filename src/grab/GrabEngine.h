@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -67,8 +68,17 @@ public:
     // start; the other journeys may order again. False when no journey had it.
     bool MarkOrderGone(const std::string& orderId, RowStatus gone);
     // The unfinished orders as the service lists them now: an order that held the other
-    // journeys and is no longer listed was paid (or is gone), and they may order again.
-    void OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders);
+    // journeys and is no longer listed was paid (or is gone), and they may order again. The
+    // orders let go.
+    std::vector<std::string> OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders);
+    // The journey `journey` placed the order `orderId` in an earlier run and it may still be
+    // unpaid: it holds the other journeys again until it is paid, cancelled or lapses.
+    void RestoreHold(const std::string& orderId, GrabRowId journey);
+    // The same for every journey of the list whose order was placed with a number: a list read
+    // at start. The orders that hold.
+    std::vector<std::string> RestoreHoldsFromList();
+    // The unpaid order of another journey that holds the journey's ordering, or nothing.
+    std::optional<std::string> UnpaidOrderHolding(GrabRowId journey) const;
     // Whether grabbing runs: started, neither stopped nor ended.
     bool IsRunning() const;
 

@@ -198,6 +198,9 @@ void MainWindow::InstallScreens() {
             [this](const QString& orderId) {
                 grabScreen_->OnOrderGone(orderId.toStdString(), RowStatus::kExpired);
             });
+    // A paid order is no longer listed: the journeys it held may order again.
+    connect(unfinishedOrders, &UnfinishedOrdersScreen::unfinishedOrdersSeen, grabScreen_,
+            &GrabScreen::OnUnfinishedOrdersSeen);
     new CompletedOrdersScreen(*this, controls_, state_);
 }
 

@@ -13,6 +13,7 @@
 #include <QDBusReply>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -151,7 +152,7 @@ TEST_F(GrabAlertsTest, APaymentReminderReachesTheNotificationService) {
     const testing::NotifyCall call = notifications_->Calls().front();
     EXPECT_EQ(call.summary, "订单即将过期，请尽快支付：G101 2027-01-03");
     EXPECT_EQ(call.body,
-              "张三、李四，G101次 2027-01-03 北京南→上海虹桥 一等座\n订单号：E123456789\n"
+              "张三、李四：1月3日 G101 北京南→上海虹桥 一等座\n订单号：E123456789\n"
               "请在 2027-01-01 10:30:00（北京时间）前到未完成订单中支付");
     EXPECT_EQ(
         GrabAlerts::PaymentDueLogLine(notice),
@@ -171,9 +172,12 @@ TEST_F(GrabAlertsTest, AnOrderPlacedReachesTheNotificationServiceWithTrainAndDea
     const testing::NotifyCall call = notifications_->Calls().front();
     EXPECT_EQ(call.appName, "Lunvex");
     EXPECT_TRUE(call.summary.contains("G101")) << call.summary.toStdString();
+    // The trip as the journey names it, the order and its deadline.
+    const QString trip = "张三：" +
+                         QDate::fromString(date_, Qt::ISODate).toString(QStringLiteral("M月d日")) +
+                         " G101 北京南→上海虹桥 二等座";
     for (const QString& part :
-         {QStringLiteral("张三"), QStringLiteral("G101"), QStringLiteral("二等座"), date_,
-          QString::fromStdString(orders[0].sequenceNo),
+         {trip, QString::fromStdString(orders[0].sequenceNo),
           QString::fromStdString(orders[0].loseTime) + QStringLiteral("（北京时间）")}) {
         EXPECT_TRUE(call.body.contains(part))
             << part.toStdString() << " in " << call.body.toStdString();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -77,8 +78,14 @@ TEST_F(GrabRoadTest, OneGrabFromSignInToThePlacedOrder) {
     EXPECT_TRUE(Controls().stopGrabButton->isEnabled());
 
     // The only row is done: grabbing ends, says so once, and the buttons are idle again.
-    const QString success = "购票成功!日期：" + date + ",车次：G101,购票人：张三,席别：二等座\r\n";
-    ASSERT_TRUE(WaitForLog(success + "抢票结束\r\n", 30000)) << Log().toStdString();
+    ASSERT_TRUE(WaitForLog("抢票结束\r\n", 30000)) << Log().toStdString();
+    ASSERT_EQ(sim_.Orders("traveller").size(), 1u);
+    // The traveller's line, then the trip the order holds with its number.
+    const QString success =
+        "购票成功!日期：" + date + ",车次：G101,购票人：张三,席别：二等座\r\n已下单 张三：" +
+        QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("M月d日")) +
+        " G101 北京南→上海虹桥 二等座，订单号：" +
+        QString::fromStdString(sim_.Orders("traveller")[0].sequenceNo) + "\r\n";
     EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + success + "抢票结束\r\n");
     EXPECT_GT(Controls().tryCountLabel->text().mid(5).toInt(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Controls().startGrabButton->isEnabled(); }, 5000));

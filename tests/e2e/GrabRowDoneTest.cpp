@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -52,6 +53,21 @@ protected:
 
     bool WaitForLog(const QString& text, int timeoutMs = 30000) {
         return WaitFor([&] { return Log().contains(text); }, timeoutMs);
+    }
+    // The success line and the trip line of the latest order, then `after`.
+    bool WaitForOrderedLog(const QString& after, int timeoutMs = 30000) {
+        return WaitFor(
+            [&] {
+                const std::vector<sim::OrderInfo> orders = sim_.Orders("traveller");
+                return !orders.empty() &&
+                       Log().contains(SuccessLine() + TripLine(orders.back().sequenceNo) + after);
+            },
+            timeoutMs);
+    }
+    QString TripLine(const std::string& orderId) const {
+        return "已下单 张三：" +
+               QDate::fromString(date_, Qt::ISODate).toString(QStringLiteral("M月d日")) +
+               " G101 北京南→上海虹桥 二等座，订单号：" + QString::fromStdString(orderId) + "\r\n";
     }
 
     void CancelTheUnfinishedOrder() {
@@ -112,7 +128,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     ASSERT_EQ(testing::ShownRowCount(*GrabList()), 1);
     const testing::ShownRow row(*GrabList(), 0);
     Click(Controls().startGrabButton);
-    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n")) << Log().toStdString();
+    ASSERT_TRUE(WaitForOrderedLog("抢票结束\r\n")) << Log().toStdString();
     ASSERT_EQ(OrderCount(), 1u);
     const QString first = QString::fromStdString(sim_.Orders("traveller").at(0).sequenceNo);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controls().startGrabButton->isEnabled(); }, 5000));
@@ -120,7 +136,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     EXPECT_EQ(row->text(kStatusColumn), "已下单：" + first);
 
     Click(Controls().startGrabButton);
-    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n抢票列表中已没有要抢的车票。\r\n", 5000))
+    ASSERT_TRUE(WaitForOrderedLog("抢票结束\r\n抢票列表中已没有要抢的车票。\r\n", 5000))
         << Log().toStdString();
     EXPECT_TRUE(Engine().WorkerRows().empty());
 
@@ -137,7 +153,7 @@ TEST_F(GrabRowDoneTest, BookedRowIsNotStartedAgainUntilItsOrderIsGoneOrTheUserAs
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count(SuccessLine()) == 2; }, 30000))
         << Log().toStdString();
     EXPECT_EQ(OrderCount(), 2u);
-    ASSERT_TRUE(WaitForLog(SuccessLine() + "抢票结束\r\n"));
+    ASSERT_TRUE(WaitForOrderedLog("抢票结束\r\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Engine().LiveWorkerCount() == 0; }, 5000));
 
     // 重新抢票 on the row of the unpaid second order asks first, naming the order; keeping it

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -113,7 +114,10 @@ TEST_F(PartyGrabTest, ThreeRowsGiveOneOrderAndTheOtherJourneyWaits) {
     const QString line = "购票成功!日期：" + date + ",车次：G101,购票人：";
     EXPECT_EQ(Log(), "欢迎使用本软件，请多提意见！\r\n抢票开始！\r\n" + line +
                          "张三,席别：二等座\r\n" + line + "李梅,席别：二等座\r\n" + line +
-                         "张小宝,席别：二等座\r\n另有1个行程待订单" + orderId +
+                         "张小宝,席别：二等座\r\n已下单 张三、李梅、张小宝：" +
+                         QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("M月d日")) +
+                         " G101 北京南→上海虹桥 二等座，订单号：" + orderId +
+                         "\r\n另有1个行程待订单" + orderId +
                          "付款或取消后继续下单\r\n抢票已停止！\r\n")
         << Log().toStdString();
 

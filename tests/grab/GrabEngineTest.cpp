@@ -32,6 +32,7 @@ using testing::kEndLine;
 using testing::kNothingToGrabLine;
 using testing::kStartLine;
 using testing::kStopLine;
+using testing::TripLine;
 
 // The line of an order placed in `seatClass`: the class bought is named.
 std::string SuccessLine(const RowSpec& spec, const std::string& seatClass = "二等座") {
@@ -124,7 +125,8 @@ TEST_F(GrabEngineTest, OnlyClassesWithTicketsGetAnAttempt) {
     ASSERT_TRUE(WaitUntilAllEnded());
 
     EXPECT_EQ(SeatsTried(), std::vector<std::string>{"O"});
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, SuccessLine(spec), kEndLine));
+    EXPECT_THAT(observer.LogLines(),
+                UnorderedElementsAre(kStartLine, SuccessLine(spec), TripLine(spec), kEndLine));
     EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 }
 
@@ -165,8 +167,9 @@ TEST_F(GrabEngineTest, FailedAttemptsInEveryClassLeadToANewCycleAndOneLinePerRea
 
     EXPECT_EQ(SeatsTried(), (std::vector<std::string>{"O"}));
     EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 2);
-    EXPECT_THAT(observer.LogLines(), UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"),
-                                                          SuccessLine(spec), kEndLine));
+    EXPECT_THAT(observer.LogLines(),
+                UnorderedElementsAre(kStartLine, RefusalLine("核查用户失败"), SuccessLine(spec),
+                                     TripLine(spec), kEndLine));
 }
 
 // An order step answering the service's "用户未登录" means the session is gone: the row says so,
@@ -213,8 +216,10 @@ TEST_P(GrabEngineHandCheckTest, AnAnswerMentioningHandCheckEndsTheWorkerWithItsL
     Engine().StartGrabbing();
     ASSERT_TRUE(WaitUntilAllEnded());
 
-    EXPECT_THAT(observer.LogLines(),
-                UnorderedElementsAre(kStartLine, HandCheckLine(spec), kEndLine));
+    EXPECT_THAT(
+        observer.LogLines(),
+        UnorderedElementsAre(kStartLine, HandCheckLine(spec),
+                             ::testing::StartsWith("待查看 " + testing::TripOf(spec)), kEndLine));
     EXPECT_EQ(service.CountOf("CheckUser"), 1) << "no attempt in the next class";
     EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 1);
 }
@@ -422,7 +427,10 @@ TEST_F(GrabEngineTest, AnOrderAlreadyQueuedIsFollowedToItsResultAfterStop) {
     service.ReleaseHeld();
     ASSERT_TRUE(WaitUntilAllEnded());
     EXPECT_EQ(service.CountOf("ResultOrderForDcQueue"), 1);
-    EXPECT_EQ(observer.LogLines().back(), SuccessLine(RowSpec{}));
+    const std::vector<std::string> lines = observer.LogLines();
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[lines.size() - 2], SuccessLine(RowSpec{}));
+    EXPECT_EQ(lines.back(), TripLine(RowSpec{}));
 }
 
 TEST_F(GrabEngineTest, StartWhileARowsWorkerRunsAddsNoSecondWorker) {
@@ -454,7 +462,8 @@ TEST_F(GrabEngineTest, StartAfterStopTakesOverOnlyWhenTheStoppedWorkerHasEnded) 
     EXPECT_EQ(service.CountOf("QueryTrainsForGrab"), 2);
     EXPECT_EQ(service.CountOf("ConfirmSingleForQueue"), 1);
     EXPECT_THAT(observer.LogLines(),
-                ElementsAre(kStartLine, kStopLine, kStartLine, SuccessLine(RowSpec{}), kEndLine));
+                ElementsAre(kStartLine, kStopLine, kStartLine, SuccessLine(RowSpec{}),
+                            TripLine(RowSpec{}), kEndLine));
     EXPECT_FALSE(service.TrainCallsInterleave());
     EXPECT_FALSE(service.TrainCallsOverlapped());
 }
@@ -544,10 +553,11 @@ TEST_F(GrabEngineTest, AConcludedRowIsNotStartedAgainUntilRegrabbed) {
 
     Engine().StartGrabbing();
     ASSERT_TRUE(service.WaitForCount("ConfirmSingleForQueue", 2));
-    ASSERT_TRUE(observer.WaitForLogLines(7));
+    ASSERT_TRUE(observer.WaitForLogLines(9));
     const std::vector<std::string> lines = observer.LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kStartLine), 2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), SuccessLine(RowSpec{})), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), TripLine(RowSpec{})), 2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine), 2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kNothingToGrabLine), 1);
     EXPECT_EQ(lines.back(), kEndLine);

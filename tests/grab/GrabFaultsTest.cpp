@@ -122,6 +122,7 @@ TEST(GrabFaultsTest, WorkersSurviveAMinuteOfFaults) {
         "^(抢票开始！|抢票已停止！|(购票成功|请手动查看购票信息)!日期：\\d{4}-\\d\\d-\\d\\d,"
         "车次：G\\d+,购票人：张三,席别：二等座|"
         "下单失败!日期：\\d{4}-\\d\\d-\\d\\d,车次：G\\d+,购票人：张三,原因：[^\\r\\n]*|"
+        "(已下单|待查看) 张三：\\d+月\\d+日 G\\d+ \\S+→\\S+ 二等座(，订单号：E\\d+)?|"
         "另有\\d+个行程待订单E\\d+付款或取消后继续下单)"
         "\\r\\n$"));
     std::set<std::string> trainsWithALine;

@@ -237,6 +237,15 @@ std::string SuccessLine(int passenger) {
            ",席别：二等座\r\n";
 }
 
+// The trip line of an order for the passengers `numbers`, after their lines.
+std::string TripLine(const std::vector<int>& numbers) {
+    std::string names;
+    for (const int n : numbers) {
+        names += (names.empty() ? "乘客" : "、乘客") + std::to_string(n);
+    }
+    return "已下单 " + names + "：5月1日 G101 北京南→上海虹桥 二等座，订单号：E123456789\r\n";
+}
+
 // Six passengers are two journeys, of five and one; the second orders once the first order is
 // seen paid (no longer among the unfinished orders).
 TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
@@ -265,10 +274,12 @@ TEST_F(GrabPartyEngineTest, SixRowsGiveOrdersOfFiveAndOne) {
     std::erase(lines, kStartLine);
     std::erase(lines, kEndLine);
     std::erase(lines, SuccessLine(6));
+    std::erase(lines, TripLine({6}));
     // The first order says the other journey waits for it (unless that one ordered as soon).
     std::erase(lines, "另有1个行程待订单E123456789付款或取消后继续下单\r\n");
     EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3),
-                                               SuccessLine(4), SuccessLine(5)}));
+                                               SuccessLine(4), SuccessLine(5),
+                                               TripLine({1, 2, 3, 4, 5})}));
     for (int row = 1; row <= 5; ++row) {
         EXPECT_EQ(observer.RowStatuses(Added(row)).back(), "已下单：E123456789") << row;
     }
@@ -309,7 +320,8 @@ TEST_F(GrabPartyEngineTest, AFamilyOrderSendsEveryPassengerAndTheSeatLetters) {
     std::vector<std::string> lines = observer.LogLines();
     std::erase(lines, kStartLine);
     std::erase(lines, kEndLine);
-    EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3)}));
+    EXPECT_EQ(lines, (std::vector<std::string>{SuccessLine(1), SuccessLine(2), SuccessLine(3),
+                                               TripLine({1, 2, 3})}));
     EXPECT_EQ(list.RowCount(), 1);
     EXPECT_EQ(list.Journey(Added(1))->travellers.size(), 3u);
     EXPECT_EQ(observer.RowStatuses(Added(3)).back(), "已下单：E123456789");

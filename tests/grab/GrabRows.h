@@ -12,6 +12,7 @@
 #include "grab/GrabListModel.h"
 #include "grab/GrabRequest.h"
 #include "support/TestDate.h"
+#include "util/TravelDate.h"
 
 namespace lunvex::testing {
 
@@ -67,6 +68,18 @@ inline GrabRequest MakeRow(const RowSpec& spec) {
 // request, that request.
 inline GrabRequest RequestOf(const GrabListRow& row) {
     return AlternativeRequests(row.journey, ListedAlternatives(row.journey).front()).front();
+}
+
+// The trip an order of the row's traveller holds: "张三：5月1日 G101 北京南→上海虹桥 二等座".
+inline std::string TripOf(const RowSpec& spec, const std::string& seatClass = "二等座") {
+    return spec.passenger.passenger_name + "：" + MonthDayText(*ReadDateText(spec.date)) + " " +
+           spec.train + " " + spec.from.name + "→" + spec.to.name + " " + seatClass;
+}
+
+// The log's line of that trip once the order is placed, after the travellers' lines.
+inline std::string TripLine(const RowSpec& spec, const std::string& seatClass = "二等座",
+                            const std::string& orderId = "E123456789") {
+    return "已下单 " + TripOf(spec, seatClass) + "，订单号：" + orderId + "\r\n";
 }
 
 }  // namespace lunvex::testing

@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -21,6 +24,7 @@
 #include <thread>
 
 #include "GrabRows.h"
+#include "JourneyFixture.h"
 #include "grab/GrabEngine.h"
 #include "grab/GrabListFile.h"
 #include "grab/OrderNotice.h"
@@ -29,9 +33,13 @@
 #include "ui/LogEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowControls.h"
+#include "ui/grab/AvailabilityGrid.h"
+#include "ui/grab/AvailabilityGridModel.h"
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabScreen.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/JourneyDetailsView.h"
+#include "ui/grab/JourneyDetailsWindow.h"
 #include "util/ProfileSaver.h"
 
 namespace lunvex {
@@ -189,14 +197,22 @@ TEST_F(GrabScreenTest, EventsFromWorkersBecomeTheTryCountAndTheLogLines) {
         Screen().OnGrabEvent(TryCounted{41});
         Screen().OnGrabEvent(TryCounted{42});
         Screen().OnGrabEvent(OrderRefused{{}, request, OrderStep::kQueueConfirm, "系统繁忙"});
-        Screen().OnGrabEvent(OrderConcluded{true, {request}, "二等座", {}});
+        Screen().OnGrabEvent(OrderConcluded{true,
+                                            {request},
+                                            "二等座",
+                                            {},
+                                            {},
+                                            *ReadDateText("2024-05-01"),
+                                            {"G101", {request.from, request.to}},
+                                            "E1"});
     }).join();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Log().contains("购票成功"); }));
     EXPECT_EQ(Controls().tryCountLabel->text(), "尝试次数：42");
     EXPECT_EQ(Log(), kWelcomeLine +
                          "下单失败!日期：2024-05-01,车次：G101,购票人：张三,原因："
                          "确认进入队列失败!失败原因:系统繁忙\r\n"
-                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三,席别：二等座\r\n");
+                         "购票成功!日期：2024-05-01,车次：G101,购票人：张三,席别：二等座\r\n"
+                         "已下单 张三：5月1日 G101 北京南→上海虹桥 二等座，订单号：E1\r\n");
 }
 
 // A worker moves its rows in the list; the cell shows the state the list holds, so a late report
@@ -326,6 +342,79 @@ TEST_F(GrabScreenTest, RowsAreRemovedByMenuAndDeleteKeyAndTheOthersKeepTheirIds)
     // A state of G3's row still lands on G3.
     ASSERT_TRUE(state.grabList.SetState(rows[2], {RowStatus::kGrabbing, {}}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Cell(0, kStatus) == "抢票中"; }));
+}
+
+// The journey's details open from its line and follow that journey's changes only: a query's
+// counts reach the grid's cell, an unpaid order of another journey its state; removing the
+// journey closes them.
+JourneyDetailsWindow* OpenDetails(MainWindow& window) {
+    return ProcessEventsUntil([&] { return window.findChild<JourneyDetailsWindow*>() != nullptr; })
+               ? window.findChild<JourneyDetailsWindow*>()
+               : nullptr;
+}
+
+QString GridCell(const JourneyDetailsWindow& details, int date, int train) {
+    return details.View().Grid().Model().index(date, train).data().toString();
+}
+
+TEST_F(GrabScreenTest, JourneyDetailsOpenOnTheLineAndFollowItsProgress) {
+    const GrabRowId other = state.grabList.AppendRow(testing::MakeRow({}));
+    const GrabRowId journey = state.grabList.AppendJourney(testing::HolidayJourney());
+    Window().show();
+    for (int page = 0; page < Controls().pages->count(); ++page) {
+        if (Controls().pages->widget(page)->isAncestorOf(&List())) {
+            Controls().pages->setCurrentIndex(page);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    ASSERT_TRUE(List().isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownRows() == 2; }));
+    const QPoint line = List().visualRect(List().model()->index(1, 0)).center();
+    // The click and the double click, as the window system hands them to the list.
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, line);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, line, List().viewport()->mapToGlobal(line),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(List().viewport(), &doubleClick);
+    JourneyDetailsWindow* details = OpenDetails(Window());
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_FALSE(details->isModal());
+    EXPECT_EQ(details->windowTitle(), "行程详情");
+    EXPECT_EQ(details->Journey(), journey);
+    EXPECT_EQ(details->View().Headline(), "张三、李四  北京南→上海虹桥");
+    EXPECT_EQ(GridCell(*details, 1, 1), "");
+
+    ASSERT_TRUE(state.grabList.UpdateProgress(
+        journey, [](JourneyProgress& progress) { progress = testing::HolidayProgress(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return GridCell(*details, 1, 1) == "有/12"; }));
+    // Another journey's move leaves these details as they are; this one's state reaches them.
+    ASSERT_TRUE(state.grabList.SetState(other, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(state.grabList.SetState(journey, {RowStatus::kGrabbing, {}}));
+    ASSERT_TRUE(state.grabList.SetState(journey, {RowStatus::kHeldByUnpaid, "E123456789"}));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return details->View().StateText() == "待支付：订单 E123456789 付款或取消后继续"; }));
+
+    // Enter on the line raises the same window; the row menu has the item too.
+    List().setCurrentIndex(List().model()->index(1, 0));
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_EQ(Window().findChildren<JourneyDetailsWindow*>().size(), 1);
+    EXPECT_NE(ActionOnRow(List(), 1, QStringLiteral("行程详情")), nullptr);
+
+    QPointer<JourneyDetailsWindow> watched(details);
+    Screen().RemoveRow(journey);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return watched.isNull(); }))
+        << "the removed journey's details close";
+}
+
+// A list read at start with an ordered journey: its order, maybe unpaid, holds the others.
+TEST_F(GrabScreenTest, AKeptOrderHoldsTheOtherJourneysOnceTheListIsRead) {
+    const GrabRowId ordered =
+        state.grabList.AppendRow(testing::MakeRow({}), {RowStatus::kOrdered, "E1"});
+    testing::RowSpec other;
+    other.train = "G7";
+    const GrabRowId waiting = state.grabList.AppendRow(testing::MakeRow(other));
+    EXPECT_EQ(Screen().Engine().UnpaidOrderHolding(waiting), "E1");
+    EXPECT_EQ(Screen().Engine().UnpaidOrderHolding(ordered), std::nullopt);
 }
 
 TEST_F(GrabScreenTest, ARowIsNotRemovedWhileItsWorkerRuns) {

@@ -331,6 +331,35 @@ TEST_F(JourneyEngineTest, AnUnpaidOrderHoldsTheOtherJourneyUntilPaidOrGone) {
     }
 }
 
+// After a restart the list's ordered journey may still be unpaid: restored from the list, its
+// order holds the waiting journey, which shows so and sends no order although it sees seats,
+// until the unfinished orders no longer list it.
+TEST_F(JourneyEngineTest, AKeptUnpaidOrderHoldsTheOtherJourneyAfterARestart) {
+    RowState kept{RowStatus::kOrdered, "E1"};
+    kept.ordered = OrderedAlternative{Day("2024-05-01"), "G101", "二等座"};
+    const GrabRowId ordered = list.AppendJourney(JourneyOf(MakeRow(RowSpec{})), kept);
+    const GrabRowId waiting = list.AppendJourney(OtherJourney());
+    service.SetTrains("2024-05-05", "VNP", "AOH", {TrainBetween("G7", "VNP", "AOH", "有")});
+    EXPECT_EQ(Engine().RestoreHoldsFromList(), std::vector<std::string>{"E1"});
+    EXPECT_EQ(Engine().UnpaidOrderHolding(waiting), "E1");
+    EXPECT_EQ(Engine().UnpaidOrderHolding(ordered), std::nullopt);
+
+    Engine().StartGrabbing();
+    ASSERT_TRUE(observer.WaitForRowStatus(waiting, "待支付：订单 E1 付款或取消后继续"));
+    UnfinishedOrderList stillUnpaid;
+    stillUnpaid.tickets.resize(1);
+    stillUnpaid.tickets[0].sequence_no = "E1";
+    EXPECT_TRUE(Engine().OnUnfinishedOrdersSeen(stillUnpaid).empty());
+    ASSERT_TRUE(WaitForQueries(3));
+    EXPECT_EQ(Submits(), 0) << "held: no order sent";
+    EXPECT_EQ(Engine().GrabbingRows(), std::vector<GrabRowId>{waiting}) << "the done one rests";
+
+    EXPECT_EQ(Engine().OnUnfinishedOrdersSeen({}), std::vector<std::string>{"E1"});
+    ASSERT_TRUE(observer.WaitForRowStatus(waiting, "已下单：E123456789"));
+    EXPECT_EQ(Submits(), 1);
+    EXPECT_EQ(list.State(ordered), kept);
+}
+
 // Cancelled, the journey grabs again at the next start and can order anew.
 TEST_F(JourneyEngineTest, ACancelledJourneyGrabsAgainAtTheNextStart) {
     service.SetTrains("2024-05-01", "VNP", "AOH", {TrainBetween("G101", "VNP", "AOH", "有")});

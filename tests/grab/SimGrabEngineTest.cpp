@@ -188,13 +188,19 @@ TEST_F(SimGrabEngineTest, AQueueConfirmationWithoutAnswerIsNeverRepeated) {
         // unless it was paid (here at once) before they asked: success or a hand check.
         const std::string handCheck = Line("请手动查看购票信息!日期：", row);
         if (lost.orders == 0) {
-            EXPECT_THAT(seen.LogLines(), UnorderedElementsAre(kStartLine, handCheck, kEndLine))
+            EXPECT_THAT(seen.LogLines(),
+                        UnorderedElementsAre(
+                            kStartLine, handCheck,
+                            ::testing::StartsWith("待查看 " + testing::TripOf(row)), kEndLine))
                 << kind;
         } else {
             EXPECT_THAT(
                 seen.LogLines(),
-                ElementsAre(kStartLine, ::testing::AnyOf(Line("购票成功!日期：", row), handCheck),
-                            kEndLine))
+                ElementsAre(
+                    kStartLine, ::testing::AnyOf(Line("购票成功!日期：", row), handCheck),
+                    ::testing::AnyOf(::testing::StartsWith("已下单 " + testing::TripOf(row)),
+                                     ::testing::StartsWith("待查看 " + testing::TripOf(row))),
+                    kEndLine))
                 << kind;
         }
     }

@@ -59,6 +59,8 @@ void AvailabilityGrid::SetJourney(const GrabJourney& journey) {
     model_->SetJourney(journey);
     caption_->setText(CaptionText());
     tooFewLabel_->setText(TooFewText(model_->PartySize()));
+    // One traveller is covered by any seat: no cell is ever short of seats.
+    tooFewLabel_->setVisible(model_->PartySize() > 1);
     FitColumns();
 }
 

@@ -549,6 +549,10 @@ void BookingDialog::ShowDates() {
             {Local(DateText(date)), Local(standing.empty() ? "已开售" : standing)});
         item->setToolTip(1, item->text(1));
     }
+    // The list is three rows high: the latest date stays in view.
+    if (const int count = controls_.dateList->topLevelItemCount(); count > 0) {
+        controls_.dateList->scrollToItem(controls_.dateList->topLevelItem(count - 1));
+    }
     ShowSaleHints();
     ShowRoundCost();
 }

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 
 #include "away/AwayNotifier.h"
+#include "away/TripText.h"
 #include "grab/GrabRowCells.h"
 
 namespace lunvex {
@@ -17,18 +19,9 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// "张三、李四，G101次 2024-04-20 北京南→上海虹桥 二等座"
+// "张三、李四：1月28日 G101 北京南→上海虹桥 二等座"
 QString Trip(const OrderNotice& notice) {
-    QStringList names;
-    for (const std::string& name : notice.passengerNames) {
-        names << Text(name);
-    }
-    return names.join(QStringLiteral("、")) + QStringLiteral("，") + Text(notice.trainCode) +
-           QStringLiteral("次 ") + Text(DateText(notice.travelDate)) + QStringLiteral(" ") +
-           Text(notice.fromStationName) + QStringLiteral("→") + Text(notice.toStationName) +
-           (notice.seatClass.empty()
-                ? QString()
-                : QStringLiteral(" ") + Text(SeatClassWithBerths(notice.seatClass, notice.berths)));
+    return Text(TripText(notice));
 }
 
 }  // namespace
@@ -75,10 +68,12 @@ QString GrabAlerts::Body(const OrderNotice& notice) {
     if (!notice.orderId.empty()) {
         body += QStringLiteral("\n订单号：") + Text(notice.orderId);
     }
-    return body + (notice.payDeadline.empty()
-                       ? QStringLiteral("\n请尽快到未完成订单中支付")
-                       : QStringLiteral("\n请在 ") + Text(notice.payDeadline) +
-                             QStringLiteral("（北京时间）前支付"));
+    body += notice.payDeadline.empty() ? QStringLiteral("\n请尽快到未完成订单中支付")
+                                       : QStringLiteral("\n请在 ") + Text(notice.payDeadline) +
+                                             QStringLiteral("（北京时间）前支付");
+    const std::string waiting =
+        JourneysWaitingText(static_cast<std::size_t>(std::max(notice.othersHeld, 0)));
+    return waiting.empty() ? body : body + QStringLiteral("\n") + Text(waiting);
 }
 
 void GrabAlerts::PaymentDue(const OrderNotice& notice) {

@@ -61,6 +61,13 @@ void GrabListTableModel::ApplyPendingChanges() {
         low = high = -1;
     };
     bool rowsAdded = false;
+    std::vector<GrabRowId> changed;
+    std::vector<GrabRowId> removed;
+    auto noteChanged = [&changed](GrabRowId id) {
+        if (std::find(changed.begin(), changed.end(), id) == changed.end()) {
+            changed.push_back(id);
+        }
+    };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const GrabListChange& change = changes[i];
         const auto place = places_.find(change.row.id);
@@ -97,6 +104,7 @@ void GrabListTableModel::ApplyPendingChanges() {
                 places_.erase(place);
                 Reindex(at);
                 endRemoveRows();
+                removed.push_back(change.row.id);
                 // Rows that name others by number (同行：第N行) may name them anew.
                 if (!rows_.empty()) {
                     emit dataChanged(index(0, kStatusColumn),
@@ -110,6 +118,7 @@ void GrabListTableModel::ApplyPendingChanges() {
                 }
                 const int at = static_cast<int>(place->second);
                 rows_[place->second].row.state = change.row.state;
+                noteChanged(change.row.id);
                 if (change.row.state.status == RowStatus::kThrottled && !countdown_->isActive()) {
                     countdown_->start();
                 }
@@ -123,6 +132,7 @@ void GrabListTableModel::ApplyPendingChanges() {
                 }
                 const int at = static_cast<int>(place->second);
                 rows_[place->second] = MakeShownRow(change.row);
+                noteChanged(change.row.id);
                 low = low < 0 ? at : std::min(low, at);
                 high = std::max(high, at);
                 break;
@@ -130,6 +140,7 @@ void GrabListTableModel::ApplyPendingChanges() {
             case GrabListChange::Kind::kProgressChanged: {
                 if (place != places_.end()) {
                     rows_[place->second].row.progress = change.row.progress;
+                    noteChanged(change.row.id);
                 }
                 break;
             }
@@ -139,6 +150,19 @@ void GrabListTableModel::ApplyPendingChanges() {
     if (!changes.empty()) {
         emit changesApplied(rowsAdded);
     }
+    for (const GrabRowId id : removed) {
+        emit rowRemoved(id);
+    }
+    for (const GrabRowId id : changed) {
+        if (places_.contains(id)) {
+            emit rowChanged(id);
+        }
+    }
+}
+
+const GrabListRow* GrabListTableModel::ShownRowOf(GrabRowId id) const {
+    const auto place = places_.find(id);
+    return place == places_.end() ? nullptr : &rows_[place->second].row;
 }
 
 void GrabListTableModel::CountPausesDown() {

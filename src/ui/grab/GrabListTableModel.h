@@ -50,12 +50,18 @@ public:
     QModelIndex IndexOf(GrabRowId id, GrabListColumn column = GrabListColumn::kTrain) const;
     // The row's number as the user reads it (from 1); 0 when it is not shown.
     int RowNumberOf(GrabRowId id) const;
+    // The UI thread's copy of the row, as it is shown; null when it is not shown.
+    const GrabListRow* ShownRowOf(GrabRowId id) const;
     // Applies the changes collected so far now (tests, and the start-up fill).
     void ApplyPendingChanges();
 
 signals:
     // Changes were applied: rows added or removed (`rowsChanged`), states moved, or both.
     void changesApplied(bool rowsAdded);
+    // The shown row's state, progress or journey moved (once per application of changes).
+    void rowChanged(lunvex::GrabRowId id);
+    // The row is no longer shown.
+    void rowRemoved(lunvex::GrabRowId id);
 
 private:
     struct ShownRow {

@@ -1,6 +1,7 @@
 #include "ui/grab/GrabLogLines.h"
 
 #include "away/AwayEvents.h"
+#include "away/TripText.h"
 #include "grab/RowState.h"
 #include "util/DateTime.h"
 #include "util/TravelDate.h"
@@ -14,6 +15,23 @@ std::string RequestLine(const char* opening, const GrabRequest& request,
                         const std::string& ending = {}) {
     return opening + DateText(request.travelDate) + ",车次：" + request.trainCode + ",购票人：" +
            request.passenger.passenger_name + ending + "\r\n";
+}
+
+// "已下单 张三、李四：1月28日 G101 北京南→上海虹桥 二等座，订单号：E123456789": the journey's
+// trip as the order holds it, after the lines of its travellers.
+std::string TripLine(const OrderConcluded& e) {
+    OrderNotice notice;
+    for (const GrabRequest& passenger : e.passengers) {
+        notice.passengerNames.push_back(passenger.passenger.passenger_name);
+    }
+    notice.trainCode = e.train.trainCode;
+    notice.seatClass = e.seatClass;
+    notice.berths = e.berths;
+    notice.travelDate = e.date;
+    notice.fromStationName = e.train.stations.from.name;
+    notice.toStationName = e.train.stations.to.name;
+    return (e.placed ? "已下单 " : "待查看 ") + TripText(notice) +
+           (e.orderId.empty() ? "" : "，订单号：" + e.orderId) + "\r\n";
 }
 
 struct LineMaker {
@@ -39,6 +57,7 @@ struct LineMaker {
                                         passenger,
                                         ",席别：" + SeatClassWithBerths(e.seatClass, e.berths)));
         }
+        lines.push_back(TripLine(e));
         if (e.othersHeld > 0) {
             lines.push_back("另有" + std::to_string(e.othersHeld) + "个行程待订单" + e.orderId +
                             "付款或取消后继续下单\r\n");

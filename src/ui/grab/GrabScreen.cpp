@@ -19,6 +19,7 @@
 #include "ui/grab/GrabListTableModel.h"
 #include "ui/grab/GrabLogLines.h"
 #include "ui/grab/GrabSettingsPanel.h"
+#include "ui/grab/JourneyDetailsWindow.h"
 #include "ui/grab/RegrabQuestion.h"
 
 namespace lunvex {
@@ -27,11 +28,13 @@ namespace {
 
 using C = GrabListColumn;
 
-// Cut last when the list is too narrow: 车次, 出发日期, 乘客类型, 证件号码 and 状态 (the stations,
-// the passenger and the seat order show their whole text in the tool tip).
-const std::vector<int> kColumnsKeptWhole{
-    static_cast<int>(C::kTrain), static_cast<int>(C::kDate), static_cast<int>(C::kTicketType),
-    static_cast<int>(C::kIdNumber), static_cast<int>(C::kStatus)};
+// Cut last when the list is too narrow: 车次, 出发日期, 乘车人 and 状态: who travels when on which
+// trains, and how it stands. A journey of several travellers lists their document numbers one
+// after the other, so those are cut first, with the stations, the ticket types and the seat
+// order (each cell's whole text is its tool tip).
+const std::vector<int> kColumnsKeptWhole{static_cast<int>(C::kTrain), static_cast<int>(C::kDate),
+                                         static_cast<int>(C::kPassenger),
+                                         static_cast<int>(C::kStatus)};
 // The rows the columns are fitted to: enough to see what the cells hold, whatever the length.
 constexpr int kFittedRows = 50;
 
@@ -55,6 +58,9 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
                                    [this] { OnTimedStartFired(); }})),
       alerts_(std::make_unique<GrabAlerts>(window, DesktopNotifier{}, state.away.get())) {
     grabList_->setModel(listModel_);
+    // A kept order may still be unpaid: it holds the other journeys until the orders page shows
+    // it paid, or it is cancelled or lapses.
+    engine_->RestoreHoldsFromList();
     connect(listModel_, &GrabListTableModel::changesApplied, this, &GrabScreen::FitListColumns);
     if (state_.away) {
         // The reminder is the desktop's too: a line in the log and a notification.
@@ -84,6 +90,11 @@ GrabScreen::GrabScreen(MainWindow& window, const MainWindowControls& controls, A
 void GrabScreen::BuildRowMenu() {
     rowMenu_ = new QMenu(grabList_);
     rowMenu_->setObjectName(QStringLiteral("grabRowMenu"));
+    connect(rowMenu_->addAction(QStringLiteral("行程详情")), &QAction::triggered, this, [this] {
+        if (menuRow_.IsValid()) {
+            ShowJourneyDetails(menuRow_);
+        }
+    });
     connect(rowMenu_->addAction(QStringLiteral("重新抢票")), &QAction::triggered, this, [this] {
         const GrabRowId row = menuRow_;  // the question's wait may see another menu
         if (row.IsValid() && ConfirmRegrab(grabList_, state_.grabList.Row(row))) {
@@ -101,6 +112,34 @@ void GrabScreen::BuildRowMenu() {
     grabListViewport_->installEventFilter(this);
     grabList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grabList_, &QTreeView::customContextMenuRequested, this, &GrabScreen::OnGrabListMenu);
+    // Double-click and Enter (and a single click where the style activates on one).
+    connect(grabList_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        if (const GrabRowId row = listModel_->RowIdAt(index); row.IsValid()) {
+            ShowJourneyDetails(row);
+        }
+    });
+    connect(grabList_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const GrabRowId row = listModel_->RowIdAt(index); row.IsValid()) {
+            ShowJourneyDetails(row);
+        }
+    });
+}
+
+JourneyDetailsWindow* GrabScreen::ShowJourneyDetails(GrabRowId row) {
+    if (listModel_->ShownRowOf(row) == nullptr) {
+        return nullptr;
+    }
+    QPointer<JourneyDetailsWindow>& open = detailsWindows_[row];
+    if (open.isNull()) {
+        open = new JourneyDetailsWindow(*listModel_, row, grabList_->window());
+        connect(open, &QObject::destroyed, this, [this, row] { detailsWindows_.erase(row); });
+        // Over the list, below its header, so the line it came from stays in sight above it.
+        open->move(grabList_->mapToGlobal(QPoint(grabList_->width() / 8, grabList_->height() / 3)));
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
 }
 
 GrabScreen::~GrabScreen() {
@@ -167,6 +206,12 @@ void GrabScreen::OnOrderGone(const std::string& orderId, RowStatus gone) {
     if (engine_->MarkOrderGone(orderId, gone)) {
         AppendLog((gone == RowStatus::kCancelled ? "订单已取消，" : "订单已超时，") + orderId +
                   "的乘车人将在下次开始抢票时重新抢票\r\n");
+    }
+}
+
+void GrabScreen::OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders) {
+    for (const std::string& released : engine_->OnUnfinishedOrdersSeen(orders)) {
+        AppendLog("订单" + released + "已不在未完成订单中，其他行程继续下单\r\n");
     }
 }
 

@@ -6,10 +6,13 @@
 // reach the UI thread as queued calls, in the order each thread sent them.
 
 #include <QObject>
+#include <QPointer>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "client/TicketService.h"
 #include "grab/GrabListModel.h"
 #include "grab/GrabObserver.h"
 #include "grab/SaleCalendar.h"
@@ -27,6 +30,7 @@ class GrabAlerts;
 class GrabEngine;
 class GrabListTableModel;
 class GrabSettingsPanel;
+class JourneyDetailsWindow;
 class LogEdit;
 class MainWindow;
 struct AppState;
@@ -61,14 +65,20 @@ signals:
 public slots:
     void OnStartGrabbing();
     void OnStopGrabbing();
-    // The grab list's right-click menu: "重新抢票" and "删除" for the row under `position`
-    // (viewport).
+    // The grab list's right-click menu: "行程详情", "重新抢票" and "删除" for the row under
+    // `position` (viewport).
     void OnGrabListMenu(const QPoint& position);
     // Removes the grab-list row unless a worker still runs for it.
     void RemoveRow(GrabRowId row);
+    // Opens the journey's 行程详情 window (or raises the one open); double-click, Enter and the
+    // row menu open it.
+    JourneyDetailsWindow* ShowJourneyDetails(GrabRowId row);
     // The order `orderId` was cancelled (取消订单) or passed its pay deadline: its rows say so
     // and grab again at the next start.
     void OnOrderGone(const std::string& orderId, RowStatus gone);
+    // The 未完成订单 page loaded `orders`: an order that held the other journeys and is no
+    // longer listed lets them order again, and the log says so.
+    void OnUnfinishedOrdersSeen(const UnfinishedOrderList& orders);
     // The timed start's moment came (UI thread).
     void OnTimedStartFired();
 
@@ -99,6 +109,7 @@ private:
     QPushButton* stopButton_ = nullptr;
     QMenu* rowMenu_ = nullptr;
     QAction* removeAction_ = nullptr;
+    std::map<GrabRowId, QPointer<JourneyDetailsWindow>> detailsWindows_;  // the open ones
     GrabRowId menuRow_;        // the row the menu was opened on
     int sessionListener_ = 0;  // our listener on the program's sign-in
     std::atomic<int> latestTryCount_{0};

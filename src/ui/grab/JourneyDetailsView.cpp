@@ -50,6 +50,7 @@ QGroupBox* Framed(const QString& title, QWidget* content, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(content);
+    layout->addStretch(1);  // a box taller than its list keeps the list at its top
     return box;
 }
 

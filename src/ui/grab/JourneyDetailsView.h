@@ -34,6 +34,7 @@ public:
     void SetStanding(const JourneyStanding& standing,
                      std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
+    const GrabJourney& Journey() const { return journey_; }
     const QTreeWidget& Travellers() const { return *travellers_; }
     const QTreeWidget& Alternatives() const { return *alternatives_; }
     const AvailabilityGrid& Grid() const { return *grid_; }

@@ -74,7 +74,8 @@ std::optional<Clock::time_point> OnlyWaitingForSale(const JourneyProgress& progr
 bool HeldByUnpaidOrder(const JourneyStanding& standing) {
     const RowStatus status = standing.state.status;
     return !standing.unpaidOrderId.empty() &&
-           (status == RowStatus::kGrabbing || status == RowStatus::kRefused);
+           (status == RowStatus::kGrabbing || status == RowStatus::kRefused ||
+            status == RowStatus::kHeldByUnpaid);
 }
 
 // An alternative that grabs: what holds the whole journey's ordering, if anything does.
@@ -168,6 +169,17 @@ std::string NotOnSaleText(TravelDate saleOpens) {
 
 std::string AwaitingPaymentText(const std::string& orderId) {
     return "待支付：订单 " + orderId + " 付款或取消后继续";
+}
+
+JourneyStanding StandingOf(const RowState& state, const JourneyProgress& progress) {
+    JourneyStanding standing{state, progress};
+    if (state.ordered) {
+        standing.orderedTrain = state.ordered->trainCode;
+    }
+    if (state.status == RowStatus::kHeldByUnpaid) {
+        standing.unpaidOrderId = state.detail;
+    }
+    return standing;
 }
 
 std::string JourneyStateText(const JourneyStanding& standing,

@@ -50,6 +50,10 @@ struct JourneyStanding {
     std::string unpaidOrderId{};
 };
 
+// Where the journey of a grab-list row stands: the train its order holds (from the alternative
+// ordered) and the unpaid order that holds it (the detail of a row held by one).
+JourneyStanding StandingOf(const RowState& state, const JourneyProgress& progress);
+
 // The journey line's 状态: the row state's text, unless the journey queries without ordering
 // while another journey's order is unpaid, or every date it grabs waits for its sale (the
 // earliest opening named).

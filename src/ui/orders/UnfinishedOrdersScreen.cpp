@@ -112,6 +112,7 @@ void UnfinishedOrdersScreen::ShowLoadResult(const UnfinishedOrdersResult& result
                                   : QStringLiteral("未查询到订单信息"));
         return;
     }
+    emit unfinishedOrdersSeen(*result.orders);
     if (result.orders->tickets.empty()) {
         orderFrame_->setTitle(QStringLiteral("未查询到订单信息"));
         if (countdownTimer_->isActive()) {  // the order counted down to is gone (paid)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/Records.h"
+#include "client/TicketService.h"
 #include "ui/orders/PaymentCountdown.h"
 
 class QGroupBox;
@@ -41,6 +42,8 @@ signals:
     // The order was cancelled here (取消订单), or its pay deadline passed while it was shown.
     void orderCancelled(const QString& orderId);
     void orderExpired(const QString& orderId);
+    // A load got the service's list of unfinished orders (each load that got an answer).
+    void unfinishedOrdersSeen(const lunvex::UnfinishedOrderList& orders);
 
 public slots:
     void OnPageChanged();

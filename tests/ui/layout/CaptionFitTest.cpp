@@ -531,10 +531,11 @@ TEST_F(CaptionFit, GrabListCellsShowWholeOrTellTheRestInTheirTip) {
         }
     }
     // The rows are too wide for the design width: some cells are cut, and only those the list
-    // may cut (the stations, the passenger, the seat order).
+    // may cut (the stations, the ticket types, the document numbers, the seat order); who
+    // travels stays whole.
     EXPECT_FALSE(cut.isEmpty());
     for (const QString& misfit : cut) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("column [1247]:")).match(misfit).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("column [12567]:")).match(misfit).hasMatch())
             << misfit.toStdString();
     }
 }

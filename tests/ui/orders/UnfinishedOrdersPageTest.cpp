@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <set>
 
+#include "grab/GrabEngine.h"
 #include "support/CellFit.h"
+#include "ui/LogEdit.h"
+#include "ui/grab/GrabScreen.h"
 #include "ui/orders/OrderPagesFixture.h"
 
 namespace lunvex::testing {
@@ -255,6 +258,44 @@ TEST_F(UnfinishedOrdersPage, AnOrderPaidElsewhereStopsTheCountdown) {
     EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
     EXPECT_FALSE(Countdown()->isActive());
     EXPECT_EQ(CountdownLabel(), "--");
+}
+
+// A journey's order kept from an earlier run holds the other journeys; the first load of the
+// page after the order was paid through the service lets them order again, and the log says so.
+GrabJourney OneTravellerJourney(const std::string& name, const std::string& trainCode) {
+    GrabJourney journey;
+    JourneyTraveller traveller;
+    traveller.passenger.passenger_name = name;
+    journey.travellers = {traveller};
+    journey.seatClasses = {"二等座"};
+    journey.trains = {{trainCode, {}}};
+    return journey;
+}
+
+TEST_F(UnfinishedOrdersPage, AnOrderPaidThroughTheServiceReleasesTheJourneysItHeld) {
+    SignIn();
+    const std::string sequenceNo = AddUnpaidOrder();
+    const GrabRowId ordered = state_->grabList.AppendJourney(OneTravellerJourney("张三", "G101"),
+                                                             {RowStatus::kOrdered, sequenceNo});
+    const GrabRowId waiting = state_->grabList.AppendJourney(OneTravellerJourney("李四", "G103"));
+    GrabScreen* grab = window_->findChild<GrabScreen*>();
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->Engine().RestoreHoldsFromList(), std::vector<std::string>{sequenceNo});
+    EXPECT_EQ(grab->Engine().UnpaidOrderHolding(waiting), sequenceNo);
+    EXPECT_EQ(grab->Engine().UnpaidOrderHolding(ordered), std::nullopt) << "its own order";
+
+    ShowUnfinishedOrders();
+    ASSERT_EQ(UnfinishedList()->topLevelItemCount(), 1);
+    EXPECT_EQ(grab->Engine().UnpaidOrderHolding(waiting), sequenceNo) << "listed: still unpaid";
+
+    ASSERT_TRUE(sim_.PayOrder(sequenceNo));
+    ShowUnfinishedOrders();
+    EXPECT_EQ(UnfinishedList()->topLevelItemCount(), 0);
+    EXPECT_EQ(grab->Engine().UnpaidOrderHolding(waiting), std::nullopt);
+    const QString released = QString::fromStdString("订单" + sequenceNo) +
+                             QStringLiteral("已不在未完成订单中，其他行程继续下单\r\n");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Controls().grabLog->RawText().endsWith(released); }, 5000));
 }
 
 TEST_F(PaymentCountdownPage, ADeadlineThatIsNotADateTimeEndsTheCountdown) {
