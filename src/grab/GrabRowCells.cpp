@@ -72,14 +72,7 @@ std::string StationsText(const std::vector<Station>& stations) {
 }
 
 std::string DatesText(const std::vector<TravelDate>& dates) {
-    if (dates.size() == 1) {
-        return DateText(dates.front());
-    }
-    if (dates.empty()) {
-        return {};
-    }
-    const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
-    return MonthDayText(*first) + "–" + MonthDayText(*last);
+    return dates.size() == 1 ? DateText(dates.front()) : DateListText(dates);
 }
 
 std::string WindowText(const DepartureWindow& window) {

@@ -1,5 +1,6 @@
 #include "util/TravelDate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -47,6 +48,36 @@ std::optional<TravelDate> ReadDateText(std::string_view text) {
 std::string MonthDayText(TravelDate date) {
     return std::to_string(static_cast<unsigned>(date.month())) + "月" +
            std::to_string(static_cast<unsigned>(date.day())) + "日";
+}
+
+namespace {
+
+bool FollowEachOther(std::vector<TravelDate> dates) {
+    std::sort(dates.begin(), dates.end());
+    for (std::size_t i = 1; i < dates.size(); ++i) {
+        if (DaysBetween(dates[i - 1], dates[i]) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DateListText(const std::vector<TravelDate>& dates) {
+    if (dates.size() >= 2 && FollowEachOther(dates)) {
+        const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
+        return MonthDayText(*first) + "–" + MonthDayText(*last);
+    }
+    std::vector<TravelDate> once;
+    std::string text;
+    for (const TravelDate& date : dates) {
+        if (std::find(once.begin(), once.end(), date) == once.end()) {
+            once.push_back(date);
+            text += (text.empty() ? "" : "、") + MonthDayText(date);
+        }
+    }
+    return text;
 }
 
 TravelDate AddDays(TravelDate date, int days) {

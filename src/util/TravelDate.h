@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lunvex {
 
@@ -18,6 +19,10 @@ std::string DateText(TravelDate date);
 std::optional<TravelDate> ReadDateText(std::string_view text);
 // "1月28日", as the user is told a date.
 std::string MonthDayText(TravelDate date);
+// Several dates as the user is told them: a run of days that follow each other as its span
+// ("1月27日–1月29日", in whatever order listed), any others each once in their order
+// ("1月27日、1月29日"); one date alone as MonthDayText.
+std::string DateListText(const std::vector<TravelDate>& dates);
 // The date `days` later (earlier for a negative count).
 TravelDate AddDays(TravelDate date, int days);
 // Whole days from `from` to `to` (negative when `to` is earlier).

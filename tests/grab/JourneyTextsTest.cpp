@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JourneyFixture.h"
+#include "grab/GrabRowCells.h"
 #include "support/CaseName.h"
 #include "ui/grab/JourneyTexts.h"
 
@@ -55,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "1月29日、1月27日、1月28日、1月31日"},
         DatesCase{"the same date twice", {Jan(27), Jan(27)}, "1月27日"}),
     testing::NameOfCase{});
+
+// The grab list's line tells the journey's dates the same way: dates with a gap are listed, not
+// spanned as if every day between were taken.
+TEST(JourneyLineTexts, TheGrabListsDateCellSpansOnlyDaysThatFollowEachOther) {
+    GrabJourney journey = HolidayJourney();
+    constexpr std::size_t kDateCell = 3;
+    journey.dates = {Jan(1), Jan(2), Jan(20)};
+    EXPECT_EQ(JourneyRowCells(journey)[kDateCell], "1月1日、1月2日、1月20日");
+    journey.dates = {Jan(2), Jan(1), Jan(3)};
+    EXPECT_EQ(JourneyRowCells(journey)[kDateCell], "1月1日–1月3日");
+}
 
 struct LineCase {
     std::string name;

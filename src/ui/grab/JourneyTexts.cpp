@@ -31,16 +31,6 @@ std::string ClockText(std::chrono::minutes time) {
     return text;
 }
 
-bool FollowEachOther(std::vector<TravelDate> dates) {
-    std::sort(dates.begin(), dates.end());
-    for (std::size_t i = 1; i < dates.size(); ++i) {
-        if (DaysBetween(dates[i - 1], dates[i]) != 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<StationPair> ShownPairs(const GrabJourney& journey) {
     if (!journey.queryPairs.empty()) {
         return journey.queryPairs;
@@ -115,15 +105,7 @@ std::string PassengersText(const GrabJourney& journey) {
 }
 
 std::string DatesText(const std::vector<TravelDate>& dates) {
-    if (dates.size() >= 2 && FollowEachOther(dates)) {
-        const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
-        return MonthDayText(*first) + "–" + MonthDayText(*last);
-    }
-    std::vector<std::string> texts;
-    for (const TravelDate& date : dates) {
-        AddOnce(texts, MonthDayText(date));
-    }
-    return Joined(texts, "、");
+    return DateListText(dates);
 }
 
 std::string TrainsText(const GrabJourney& journey) {
