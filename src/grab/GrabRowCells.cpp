@@ -34,8 +34,8 @@ GrabRow GrabRowCells(const GrabRequest& request, const RowState& state,
                      const RowNumberOf& rowNumberOf) {
     const PassengerRecord& p = request.passenger;
     return {request.trainCode,
-            request.from.name + "|" + request.from.code,
-            request.to.name + "|" + request.to.code,
+            request.from.name,
+            request.to.name,
             DateText(request.travelDate),
             p.passenger_name + "(" + p.passenger_type_name + "[" + p.passenger_type + "])",
             TicketTypeItem(request.ticketType),
@@ -64,9 +64,6 @@ std::string StationsText(const std::vector<Station>& stations) {
     std::vector<std::string> names;
     for (const Station& station : stations) {
         names.push_back(station.name);
-    }
-    if (JoinedOnce(names).find("、") == std::string::npos && !stations.empty()) {
-        return stations.front().name + "|" + stations.front().code;
     }
     return JoinedOnce(names);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The grab list's nine cells, drawn from a request and its row's state: 车次, 出发站, 到达站,
-// 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态. Nothing reads them back: the document
-// number shows masked as the service shows it, while the request keeps it whole for the order.
+// 出发日期, 乘车人, 乘客类型, 证件号码, 座位类型, 状态. Nothing reads them back: a station shows by
+// its name (its code stays in the request), the document number masked as the service shows
+// it, while the request keeps it whole for the order.
 
 #include <array>
 #include <string>

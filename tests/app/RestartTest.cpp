@@ -186,7 +186,7 @@ TEST_F(RestartTest, RowsAndChoicesComeBackAfterACloseAndAfterAKillAndNoFileHolds
         ASSERT_TRUE(shown.finished) << shown.error.toStdString();
         const QStringList rows = shown.Values("row");
         ASSERT_EQ(rows.size(), 2) << shown.out.toStdString();
-        EXPECT_TRUE(rows[0].startsWith("G101\t北京南|VNP\t上海虹桥|AOH\t" + ServiceDate(3) +
+        EXPECT_TRUE(rows[0].startsWith("G101\t北京南\t上海虹桥\t" + ServiceDate(3) +
                                        "\t张三(成人[1])\t成人票(1)\t"))
             << rows[0].toStdString();
         EXPECT_TRUE(rows[0].endsWith("\t1101**********1234\t二等座")) << rows[0].toStdString();

@@ -230,8 +230,8 @@ TEST_F(BookingDialogTest, ConfirmChecksInOrderThenAppendsTheRowAndTurnsToTheBook
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(state.grabList.RowCount(), 1);
     const GrabRow expected{"G101",
-                           "北京南|VNP",
-                           "上海虹桥|AOH",
+                           "北京南",
+                           "上海虹桥",
                            "2024-05-01",
                            "张三(成人[1])",
                            "成人票(1)",

@@ -109,8 +109,8 @@ TEST_F(GrabScreenTest, ListViewShowsTheGrabList) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return ShownRows() == 3; }));
 
     EXPECT_EQ(RowTexts(List(), 1),
-              (QStringList{"D2", "北京南|VNP", "上海虹桥|AOH", "2024-05-01", "张三(成人[1])",
-                           "成人票(1)", "1101**********1234", "硬卧 → 二等座", ""}));
+              (QStringList{"D2", "北京南", "上海虹桥", "2024-05-01", "张三(成人[1])", "成人票(1)",
+                           "1101**********1234", "硬卧 → 二等座", ""}));
     EXPECT_EQ(Cell(0, 0), "G101");
     EXPECT_EQ(Cell(2, 0), "K3");
     // Every cell carries its whole text as its tool tip.

@@ -94,8 +94,8 @@ TEST(GrabRowCellsTest, CellsAreDrawnFromTheRequestAndItsState) {
     const GrabRequest request = MakeRow(spec);
     const GrabRow cells = GrabRowCells(request, {RowStatus::kOrdered, "E123456789"});
     const GrabRow expected{"G101",
-                           "北京南|VNP",
-                           "上海虹桥|AOH",
+                           "北京南",
+                           "上海虹桥",
                            "2024-05-01",
                            "李四(学生[3])",
                            "成人票(1)",
