@@ -2,19 +2,12 @@
 
 #include "away/TripText.h"
 #include "grab/GrabRowCells.h"
+#include "util/TextOps.h"
 #include "util/TravelDate.h"
 
 namespace lunvex {
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        joined += (joined.empty() ? "" : separator) + part;
-    }
-    return joined;
-}
 
 // "张三 05车012A号；李四 05车012B号"
 std::string Seats(const OrderNotice& notice, const std::vector<OrderRecord>& tickets) {
@@ -25,7 +18,7 @@ std::string Seats(const OrderNotice& notice, const std::vector<OrderRecord>& tic
                             ticket.seat_name);
         }
     }
-    return Joined(seats, "；");
+    return JoinTexts(seats, "；");
 }
 
 // The fields of an order's trip.
@@ -37,7 +30,7 @@ AwayMessage TripMessage(const OrderNotice& notice, const std::string& payUrl) {
         {"date", DateText(notice.travelDate)},
         {"from", notice.fromStationName},
         {"to", notice.toStationName},
-        {"passengers", Joined(notice.passengerNames, "、")},
+        {"passengers", JoinTexts(notice.passengerNames, "、")},
         {"orderNo", notice.orderId},
         {"deadline", notice.payDeadline.empty() ? "" : notice.payDeadline + "（北京时间）"},
         {"payUrl", payUrl},

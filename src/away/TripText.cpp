@@ -3,25 +3,18 @@
 #include <vector>
 
 #include "client/SeatClasses.h"
+#include "util/TextOps.h"
 #include "util/TravelDate.h"
 
 namespace lunvex {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        joined += (joined.empty() ? "" : separator) + part;
-    }
-    return joined;
-}
-
 // "张三、李四：1月28日 G101 北京南→上海虹桥 二等座"
 std::string Trip(const std::vector<std::string>& names, const std::string& date,
                  const std::string& trainCode, const std::string& from, const std::string& to,
                  const std::string& seatClass) {
-    return Joined(names, "、") + "：" + date + " " + trainCode + " " + from + "→" + to +
+    return JoinTexts(names, "、") + "：" + date + " " + trainCode + " " + from + "→" + to +
            (seatClass.empty() ? "" : " " + seatClass);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/IdNumberMask.h"
+#include "util/TextOps.h"
 
 namespace lunvex {
 
@@ -53,11 +54,7 @@ std::string JoinedOnce(const std::vector<std::string>& parts) {
             once.push_back(part);
         }
     }
-    std::string text;
-    for (const std::string& part : once) {
-        text += (text.empty() ? "" : "、") + part;
-    }
-    return text;
+    return JoinTexts(once, "、");
 }
 
 std::string StationsText(const std::vector<Station>& stations) {

@@ -197,4 +197,15 @@ bool ContainsText(std::string_view text, std::string_view sought) {
     return FindText(text, sought) != -1;
 }
 
+std::string JoinTexts(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (!joined.empty()) {
+            joined += separator;
+        }
+        joined += part;
+    }
+    return joined;
+}
+
 }  // namespace lunvex

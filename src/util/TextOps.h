@@ -27,6 +27,10 @@ std::string RemoveSpaces(std::string_view text);  // ASCII and full-width spaces
 std::string ReplaceText(std::string_view text, std::string_view oldText,
                         std::string_view newText = {}, bool caseSensitive = true);
 
+// The parts in order with `separator` between them; nothing is put before the text so far while
+// it is still empty.
+std::string JoinTexts(const std::vector<std::string>& parts, std::string_view separator);
+
 // Pieces between delimiters: the empty text gives none, a trailing delimiter gives no empty last
 // piece, adjacent delimiters give an empty piece, a leading delimiter an empty first piece.
 std::vector<std::string> SplitText(std::string_view text, std::string_view delimiter);

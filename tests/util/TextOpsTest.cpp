@@ -144,5 +144,12 @@ TEST(TextAfterLast, TailAfterLastMarkerBeforeTheLastByte) {
     EXPECT_EQ(TextAfterLast("x::y::z", "::"), "z");
 }
 
+TEST(JoinTexts, SeparatesThePartsWithoutLeadingSeparators) {
+    EXPECT_EQ(JoinTexts({}, "、"), "");
+    EXPECT_EQ(JoinTexts({"张三"}, "、"), "张三");
+    EXPECT_EQ(JoinTexts({"张三", "李四", "王五"}, "、"), "张三、李四、王五");
+    EXPECT_EQ(JoinTexts({"", "李四"}, "；"), "李四");
+}
+
 }  // namespace
 }  // namespace lunvex

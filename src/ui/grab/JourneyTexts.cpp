@@ -4,19 +4,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "util/TextOps.h"
+
 namespace lunvex {
 
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        joined += (joined.empty() ? "" : separator) + part;
-    }
-    return joined;
-}
 
 void AddOnce(std::vector<std::string>& parts, const std::string& part) {
     if (std::find(parts.begin(), parts.end(), part) == parts.end()) {
@@ -101,7 +95,7 @@ std::string PassengersText(const GrabJourney& journey) {
     for (const JourneyTraveller& traveller : journey.travellers) {
         names.push_back(traveller.passenger.passenger_name);
     }
-    return Joined(names, "、");
+    return JoinTexts(names, "、");
 }
 
 std::string DatesText(const std::vector<TravelDate>& dates) {
@@ -116,7 +110,7 @@ std::string TrainsText(const GrabJourney& journey) {
     for (const JourneyTrain& train : journey.trains) {
         AddOnce(codes, train.trainCode);
     }
-    return Joined(codes, "、");
+    return JoinTexts(codes, "、");
 }
 
 std::string DepartureWindowText(const DepartureWindow& window) {
@@ -130,11 +124,11 @@ std::string StationsText(const GrabJourney& journey) {
         AddOnce(from, pair.from.name);
         AddOnce(to, pair.to.name);
     }
-    return from.empty() ? std::string() : Joined(from, "、") + "→" + Joined(to, "、");
+    return from.empty() ? std::string() : JoinTexts(from, "、") + "→" + JoinTexts(to, "、");
 }
 
 std::string SeatClassesText(const GrabJourney& journey) {
-    return Joined(journey.seatClasses, ">");
+    return JoinTexts(journey.seatClasses, ">");
 }
 
 TravelDate ServiceDateOf(Clock::time_point moment) {
