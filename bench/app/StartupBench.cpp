@@ -39,6 +39,7 @@
 #include "ui/AppState.h"
 #include "ui/FirstPaint.h"
 #include "ui/FormFonts.h"
+#include "ui/ImageFormatPreload.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
@@ -118,12 +119,15 @@ lunvex::ProfileOwner* profileOwner = nullptr;
 [[noreturn]] void DemoWindow(int argc, char** argv) {
     lunvex::UseTwoAllocatorArenas();
     auto demo = std::make_unique<lunvex::DemoService>();
-    demo->PrepareStart();
+    if (!demo->StartInBackground()) {
+        FailToStartTheDemo();
+    }
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
     QApplication app(argc, argv);
+    const std::jthread imageFormats = lunvex::LoadImageFormatsInBackground();
     lunvex::InstallCjkFallbackFont();
     lunvex::InstallQtChineseTranslations();
-    // As in main: the demo's profile is claimed, and cleaned of stale temporaries, first.
+    // As in main: the demo's profile is claimed, and cleaned of stale temporaries.
     const std::string profileFolder = lunvex::ProfileFolder(true);
     profileOwner = new lunvex::ProfileOwner(profileFolder);
     const lunvex::ProfileOwner::Claim claim = lunvex::TakeProfileAndTell(*profileOwner);
@@ -134,9 +138,6 @@ lunvex::ProfileOwner* profileOwner = nullptr;
     }
     std::at_quick_exit([] { profileOwner->Release(); });
     lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
-    if (!demo->StartInBackground()) {
-        FailToStartTheDemo();
-    }
     auto* state = new lunvex::AppState(demo->BaseUrl(), true);
     state->profileFolder = profileFolder;
     const std::string stationFolder =

@@ -39,11 +39,29 @@ bool EditsTheLine(const QKeyEvent& key) {
 }  // namespace
 
 PopupTypingForwarder::PopupTypingForwarder(QComboBox& combo, QLineEdit& edit)
-    : QObject(&combo), edit_(edit) {
-    combo.view()->installEventFilter(this);
+    : QObject(&combo), combo_(combo), edit_(edit) {
+    // Asking the combo box for its list would make the list now, for every station box at the
+    // window's start; the list's frame is polished as it first opens, and says so to the combo.
+    combo.installEventFilter(this);
+}
+
+// `popup` is a child of the combo box just polished: the frame that holds the list, once Qt
+// has made it.
+void PopupTypingForwarder::WatchListOf(QObject* popup) {
+    auto* list = popup->findChild<QAbstractItemView*>();
+    if (list != nullptr && list != watchedList_) {
+        list->installEventFilter(this);
+        watchedList_ = list;
+    }
 }
 
 bool PopupTypingForwarder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &combo_) {
+        if (event->type() == QEvent::ChildPolished) {
+            WatchListOf(static_cast<QChildEvent*>(event)->child());
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && EditsTheLine(*static_cast<QKeyEvent*>(event))) {
         QCoreApplication::sendEvent(&edit_, event);
         return true;
