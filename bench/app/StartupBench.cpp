@@ -39,7 +39,6 @@
 #include "ui/AppState.h"
 #include "ui/FirstPaint.h"
 #include "ui/FormFonts.h"
-#include "ui/ImageFormatPreload.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
@@ -119,15 +118,12 @@ lunvex::ProfileOwner* profileOwner = nullptr;
 [[noreturn]] void DemoWindow(int argc, char** argv) {
     lunvex::UseTwoAllocatorArenas();
     auto demo = std::make_unique<lunvex::DemoService>();
-    if (!demo->StartInBackground()) {
-        FailToStartTheDemo();
-    }
+    demo->PrepareStart();
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
     QApplication app(argc, argv);
-    const std::jthread imageFormats = lunvex::LoadImageFormatsInBackground();
     lunvex::InstallCjkFallbackFont();
     lunvex::InstallQtChineseTranslations();
-    // As in main: the demo's profile is claimed, and cleaned of stale temporaries.
+    // As in main: the demo's profile is claimed, and cleaned of stale temporaries, first.
     const std::string profileFolder = lunvex::ProfileFolder(true);
     profileOwner = new lunvex::ProfileOwner(profileFolder);
     const lunvex::ProfileOwner::Claim claim = lunvex::TakeProfileAndTell(*profileOwner);
@@ -138,6 +134,9 @@ lunvex::ProfileOwner* profileOwner = nullptr;
     }
     std::at_quick_exit([] { profileOwner->Release(); });
     lunvex::ProfileStore(profileFolder).RemoveStaleTemporaries(std::chrono::minutes(1));
+    if (!demo->StartInBackground()) {
+        FailToStartTheDemo();
+    }
     auto* state = new lunvex::AppState(demo->BaseUrl(), true);
     state->profileFolder = profileFolder;
     const std::string stationFolder =

@@ -24,16 +24,13 @@ public:
     // Makes the certificate and starts serving; false when either fails.
     bool Start();
 
-    // The start beside the window. PrepareStart, before any other thread exists, makes the
-    // thread that will start the service: it takes an allocator arena of its own at once (see
-    // UseTwoAllocatorArenas), so that building the service does not wait on the window's
-    // allocations. StartInBackground (which prepares first when that was not done) reserves the
-    // service's port, so that BaseUrl is known from then on, and lets that thread make the
-    // certificate and start serving; false when no port is to be had. lunvex's main does both
-    // first thing, before the toolkit starts: the service is built while the toolkit reads its
-    // fonts, and has started by the time the window is built. WaitUntilStarted waits for the
-    // thread and gives Start's result; only then may the service be used (its CA file, its
-    // account).
+    // The start beside the window, in three steps. PrepareStart, first thing in main before any
+    // other thread exists, makes the thread that will start the service: it takes an allocator
+    // arena of its own at once (see UseTwoAllocatorArenas), so that building the service does
+    // not wait on the window's allocations. StartInBackground reserves the service's port, so
+    // that BaseUrl is known from then on, and lets that thread make the certificate and start
+    // serving; false when no port is to be had. WaitUntilStarted waits for the thread and gives
+    // Start's result; only then may the service be used (its CA file, its account).
     void PrepareStart();
     bool StartInBackground();
     bool WaitUntilStarted();

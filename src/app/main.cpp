@@ -25,7 +25,6 @@
 #include "ui/AppState.h"
 #include "ui/FirstPaint.h"
 #include "ui/FormFonts.h"
-#include "ui/ImageFormatPreload.h"
 #include "ui/KeychainSecretStore.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
@@ -70,15 +69,11 @@ int main(int argc, char* argv[]) {
     // Read before the application object, so that a wrong option stops the program before it
     // needs a display.
     const lunvex::CommandLine commandLine = lunvex::ReadCommandLine(argc, argv);
-    // The demo's service is built beside the toolkit and the window, from the first moment: its
-    // thread is made before any other, and its address is reserved at once.
+    // The demo's service is started beside the window; its thread is made before any other.
     std::unique_ptr<lunvex::DemoService> demo;
     if (commandLine.demo && commandLine.error.empty() && !commandLine.help) {
         demo = std::make_unique<lunvex::DemoService>();
-        if (!demo->StartInBackground()) {
-            std::fputs("lunvex: the demo service could not be started\n", stderr);
-            return 1;
-        }
+        demo->PrepareStart();
     }
     lunvex::HideProxyPasswords(argc, argv);
     if (commandLine.help) {
@@ -95,7 +90,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "lunvex: %s\n", bus.c_str());
     }
     QApplication app(argc, argv);
-    const std::jthread imageFormats = lunvex::LoadImageFormatsInBackground();
     lunvex::InstallCjkFallbackFont();
     if (!lunvex::InstallQtChineseTranslations()) {
         std::fputs(
@@ -119,6 +113,10 @@ int main(int argc, char* argv[]) {
     // The demo's address is known at once; its certificate and account once it has started,
     // which it does while the window is built.
     if (demo) {
+        if (!demo->StartInBackground()) {
+            std::fputs("lunvex: the demo service could not be started\n", stderr);
+            return 1;
+        }
         settings.serviceBaseUrl = demo->BaseUrl();
     }
 
