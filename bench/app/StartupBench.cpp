@@ -5,7 +5,9 @@
 // leaves until after the first paint (the station list's refresh) is left out, as it is there.
 //   app_startup_bench [RUNS]   (default 10 of each)
 // The figure is the ratio of the medians; the children run on the offscreen platform unless
-// another is set, with their settings and caches in a temporary folder.
+// another is set, with their settings and caches in a temporary folder. Each child also tells
+// when it ended each of its steps (main reached, the application object made, the fonts read,
+// ...), and the medians of those are printed too: where the time goes.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,12 +19,14 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,10 +55,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kShown = "shown\n";
+constexpr const char* kShown = "shown";
+// The parent's steady clock when it spawned the child, in nanoseconds, in the child's
+// environment: the steady clock is the system's monotonic clock, the same in both processes.
+constexpr const char* kSpawnedAtVariable = "LUNVEX_STARTUP_BENCH_SPAWNED_NS";
+constexpr std::string_view kStepPrefix = "step ";
+
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// The child's steps, as lines for the parent, written out with the report.
+std::string stepLines;
+
+void EndOfStep(const char* name) {
+    static const char* spawnedAt = std::getenv(kSpawnedAtVariable);
+    if (spawnedAt == nullptr) {
+        return;
+    }
+    const double ms = static_cast<double>(SteadyNanoseconds() - std::atoll(spawnedAt)) / 1e6;
+    char line[96];
+    std::snprintf(line, sizeof line, "%s%s %.2f\n", kStepPrefix.data(), name, ms);
+    stepLines += line;
+}
 
 [[noreturn]] void ReportShown() {
+    EndOfStep("painted");
+    std::fputs(stepLines.c_str(), stdout);
     std::fputs(kShown, stdout);
+    std::fputc('\n', stdout);
     std::fflush(stdout);
     std::quick_exit(0);
 }
@@ -100,10 +130,13 @@ private:
 }
 
 [[noreturn]] void PlainWindow(int argc, char** argv) {
+    EndOfStep("main");
     QApplication app(argc, argv);
+    EndOfStep("application");
     QWidget window;
     window.resize(800, 600);
     window.show();
+    EndOfStep("shown");
     ReportWhenExposed(window);
 }
 
@@ -116,12 +149,15 @@ lunvex::ProfileOwner* profileOwner = nullptr;
 
 // lunvex's main for --demo, from the application object to the window shown.
 [[noreturn]] void DemoWindow(int argc, char** argv) {
+    EndOfStep("main");
     lunvex::UseTwoAllocatorArenas();
     auto demo = std::make_unique<lunvex::DemoService>();
     demo->PrepareStart();
     lunvex::LeaveOutAHangingSessionBus(std::chrono::seconds(3));
     QApplication app(argc, argv);
+    EndOfStep("application");
     lunvex::InstallCjkFallbackFont();
+    EndOfStep("fonts");
     lunvex::InstallQtChineseTranslations();
     // As in main: the demo's profile is claimed, and cleaned of stale temporaries, first.
     const std::string profileFolder = lunvex::ProfileFolder(true);
@@ -137,6 +173,7 @@ lunvex::ProfileOwner* profileOwner = nullptr;
     if (!demo->StartInBackground()) {
         FailToStartTheDemo();
     }
+    EndOfStep("profile");
     auto* state = new lunvex::AppState(demo->BaseUrl(), true);
     state->profileFolder = profileFolder;
     const std::string stationFolder =
@@ -147,17 +184,21 @@ lunvex::ProfileOwner* profileOwner = nullptr;
     state->away = std::make_shared<lunvex::AwayNotifier>(
         lunvex::UnfinishedOrderQuery(state->client),
         lunvex::UnfinishedOrderPageUrl(state->client.BaseUrl()));
+    EndOfStep("state");
     auto* window = lunvex::OpenMainWindow(*state);
+    EndOfStep("window built");
     // As in main: the service has started, and is trusted, before the window is shown.
     if (!demo->WaitUntilStarted()) {
         FailToStartTheDemo();
     }
+    EndOfStep("service waited for");
     lunvex::ShowDemoAccount(*window, *demo);
     lunvex::TransportOptions transport = lunvex::GetTransportOptions();
     transport.caFile = demo->CaFile();
     transport.environmentProxy = false;
     lunvex::SetTransportOptions(transport);
     window->show();
+    EndOfStep("shown");
     // As in main: the refresh starts once the window is drawn, and is left running until the
     // process ends.
     lunvex::RunAfterFirstPaint(*window, [&client = state->client, stationFolder] {
@@ -168,11 +209,35 @@ lunvex::ProfileOwner* profileOwner = nullptr;
     ReportWhenExposed(*window);
 }
 
-// Milliseconds from spawning `self --child kind` to its "shown" line; negative on failure.
-double TimeToWindow(const char* self, const char* kind) {
+struct Step {
+    std::string name;
+    double ms = 0;  // from the spawn to the step's end
+};
+
+struct ChildRun {
+    double ms = -1;  // from the spawn to the "shown" line; negative on failure
+    std::vector<Step> steps;
+};
+
+// A line of the child's before "shown": a step, or nothing.
+void ReadStep(const std::string& line, std::vector<Step>& steps) {
+    if (!line.starts_with(kStepPrefix)) {
+        return;
+    }
+    const std::size_t lastSpace = line.rfind(' ');
+    if (lastSpace <= kStepPrefix.size()) {
+        return;
+    }
+    steps.push_back({line.substr(kStepPrefix.size(), lastSpace - kStepPrefix.size()),
+                     std::atof(line.c_str() + lastSpace + 1)});
+}
+
+// Spawns `self --child kind` and reads its lines up to "shown".
+ChildRun TimeToWindow(const char* self, const char* kind) {
+    ChildRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
-        return -1;
+        return run;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -183,24 +248,39 @@ double TimeToWindow(const char* self, const char* kind) {
     char* arguments[] = {const_cast<char*>(self), child, kindText.data(), nullptr};
     pid_t pid = 0;
     const auto start = Clock::now();
+    setenv(
+        kSpawnedAtVariable,
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count())
+            .c_str(),
+        1);
     const int spawned = posix_spawn(&pid, self, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
         close(pipeEnds[0]);
-        return -1;
+        return run;
     }
     std::string line;
+    bool shown = false;
     char byte = 0;
-    while (line.size() < std::strlen(kShown) && read(pipeEnds[0], &byte, 1) == 1) {
-        line.push_back(byte);
+    while (!shown && read(pipeEnds[0], &byte, 1) == 1) {
+        if (byte != '\n') {
+            line.push_back(byte);
+            continue;
+        }
+        shown = line == kShown;
+        ReadStep(line, run.steps);
+        line.clear();
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     close(pipeEnds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    const bool ok = line == kShown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return ok ? ms : -1;
+    if (shown && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        run.ms = ms;
+    }
+    return run;
 }
 
 // The value a fraction `at` (0 to 1) of the way through the sorted values.
@@ -211,6 +291,33 @@ double Quantile(std::vector<double> values, double at) {
 
 double Median(const std::vector<double>& values) {
     return Quantile(values, 0.5);
+}
+
+// Each step's times over the runs of one kind, in the order the children tell them.
+using StepSeries = std::vector<std::pair<std::string, std::vector<double>>>;
+
+void AddSteps(StepSeries& series, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        auto found = std::find_if(series.begin(), series.end(),
+                                  [&](const auto& entry) { return entry.first == step.name; });
+        if (found == series.end()) {
+            series.emplace_back(step.name, std::vector<double>{});
+            found = series.end() - 1;
+        }
+        found->second.push_back(step.ms);
+    }
+}
+
+// One line per step: the median time from the spawn to its end, and the median step before it
+// subtracted (medians of different runs, so a guide to where the time goes, not a sum).
+void PrintSteps(const char* kind, const StepSeries& series) {
+    std::printf("%s steps (median ms from the spawn to the step's end):\n", kind);
+    double previous = 0;
+    for (const auto& [name, times] : series) {
+        const double median = Median(times);
+        std::printf("  %-20s %6.1f  (+%.1f)\n", name.c_str(), median, median - previous);
+        previous = median;
+    }
 }
 
 }  // namespace
@@ -239,15 +346,19 @@ int main(int argc, char** argv) {
     }
     std::vector<double> plain;
     std::vector<double> demo;
+    StepSeries plainSteps;
+    StepSeries demoSteps;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i) {
-        const double plainMs = TimeToWindow(argv[0], "plain");
-        const double demoMs = TimeToWindow(argv[0], "demo");
-        failed = plainMs < 0 || demoMs < 0;
-        plain.push_back(plainMs);
-        demo.push_back(demoMs);
-        std::printf("run %2d: plain window %.1f ms, --demo window %.1f ms\n", i + 1, plainMs,
-                    demoMs);
+        const ChildRun plainRun = TimeToWindow(argv[0], "plain");
+        const ChildRun demoRun = TimeToWindow(argv[0], "demo");
+        failed = plainRun.ms < 0 || demoRun.ms < 0;
+        plain.push_back(plainRun.ms);
+        demo.push_back(demoRun.ms);
+        AddSteps(plainSteps, plainRun.steps);
+        AddSteps(demoSteps, demoRun.steps);
+        std::printf("run %2d: plain window %.1f ms, --demo window %.1f ms\n", i + 1, plainRun.ms,
+                    demoRun.ms);
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
@@ -260,6 +371,8 @@ int main(int argc, char** argv) {
     std::printf("quartiles: plain window %.1f / %.1f ms, --demo window %.1f / %.1f ms\n",
                 Quantile(plain, 0.25), Quantile(plain, 0.75), Quantile(demo, 0.25),
                 Quantile(demo, 0.75));
+    PrintSteps("plain window", plainSteps);
+    PrintSteps("--demo window", demoSteps);
     std::printf("median: plain window %.1f ms, --demo window %.1f ms, ratio %.2f\n", plainMedian,
                 demoMedian, demoMedian / plainMedian);
     return 0;
