@@ -58,12 +58,9 @@ StationDirectory::StationDirectory() {
         const std::size_t end = table.find("\r\n");
         std::array<std::string_view, 6> fields;
         if (ReadLine(table.substr(0, end), fields)) {
-            const std::string name(fields[1]);
-            const std::string code(fields[2]);
-            nameByCode_.emplace(code, name);
-            codeByName_.emplace(name, code);
-            entries_.push_back({std::string(fields[0]), name, code, std::string(fields[3]),
-                                std::string(fields[4])});
+            nameByCode_.emplace(fields[2], fields[1]);
+            codeByName_.emplace(fields[1], fields[2]);
+            entries_.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
         }
         if (end == std::string_view::npos) {
             break;
@@ -73,13 +70,13 @@ StationDirectory::StationDirectory() {
 }
 
 std::string StationDirectory::NameOf(std::string_view telecode) const {
-    const auto found = nameByCode_.find(std::string(telecode));
-    return found == nameByCode_.end() ? std::string() : found->second;
+    const auto found = nameByCode_.find(telecode);
+    return found == nameByCode_.end() ? std::string() : std::string(found->second);
 }
 
 std::string StationDirectory::CodeOf(std::string_view name) const {
-    const auto found = codeByName_.find(std::string(name));
-    return found == codeByName_.end() ? std::string() : found->second;
+    const auto found = codeByName_.find(name);
+    return found == codeByName_.end() ? std::string() : std::string(found->second);
 }
 
 std::string StationDirectory::CityOf(std::string_view telecode) const {
@@ -117,8 +114,12 @@ std::string StationDirectory::ListScript() const {
     std::map<std::string, int> cityCodes;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
-        list += '@' + entry.shortCode + '|' + entry.name + '|' + entry.telecode + '|' +
-                entry.pinyin + '|' + entry.initials + '|' + std::to_string(i);
+        list += '@';
+        for (const std::string_view field :
+             {entry.shortCode, entry.name, entry.telecode, entry.pinyin, entry.initials}) {
+            list.append(field).append(1, '|');
+        }
+        list += std::to_string(i);
         if (form_ == StationListForm::kCurrent) {
             const std::string city = CityOf(entry.telecode);
             const int code =
@@ -136,17 +137,27 @@ void StationDirectory::Put(const std::string& telecode, const std::string& name,
                            const std::string& pinyin, const std::string& initials) {
     auto found = std::find_if(entries_.begin(), entries_.end(),
                               [&](const Entry& entry) { return entry.telecode == telecode; });
+    const std::string_view keptName = Keep(name);
+    const std::string_view keptPinyin = Keep(pinyin);
+    const std::string_view keptInitials = Keep(initials);
+    std::string_view keptTelecode;
     if (found == entries_.end()) {
-        entries_.push_back({initials, name, telecode, pinyin, initials});
+        keptTelecode = Keep(telecode);
+        entries_.push_back({keptInitials, keptName, keptTelecode, keptPinyin, keptInitials});
     } else {
+        keptTelecode = found->telecode;
         codeByName_.erase(found->name);
-        found->name = name;
-        found->pinyin = pinyin;
-        found->initials = initials;
+        found->name = keptName;
+        found->pinyin = keptPinyin;
+        found->initials = keptInitials;
     }
-    nameByCode_[telecode] = name;
-    codeByName_[name] = telecode;
+    nameByCode_[keptTelecode] = keptName;
+    codeByName_[keptName] = keptTelecode;
     ++version_;
+}
+
+std::string_view StationDirectory::Keep(const std::string& text) {
+    return kept_.emplace_back(text);
 }
 
 }  // namespace lunvex::sim

@@ -1,6 +1,7 @@
 #pragma once
 // The service's stations by telegraph code and by name, and the city each belongs to.
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,9 @@ namespace lunvex::sim {
 class StationDirectory {
 public:
     StationDirectory();  // reads the built-in station list
+    // Its entries point into the built-in list and into texts of its own.
+    StationDirectory(const StationDirectory&) = delete;
+    StationDirectory& operator=(const StationDirectory&) = delete;
 
     // The station's name; empty for an unknown code.
     std::string NameOf(std::string_view telecode) const;
@@ -38,20 +42,25 @@ public:
              const std::string& initials);
 
 private:
+    // The fields of a station: views into the built-in list, or into `kept_` for a station put.
     struct Entry {
-        std::string shortCode;
-        std::string name;
-        std::string telecode;
-        std::string pinyin;
-        std::string initials;
+        std::string_view shortCode;
+        std::string_view name;
+        std::string_view telecode;
+        std::string_view pinyin;
+        std::string_view initials;
     };
 
-    std::vector<Entry> entries_;  // in the list's order
+    // A copy of `text` that lasts as long as the directory.
+    std::string_view Keep(const std::string& text);
+
+    std::vector<Entry> entries_;    // in the list's order
+    std::deque<std::string> kept_;  // the texts of the stations put; a deque never moves them
     int version_ = 9001;
     StationListForm form_ = StationListForm::kClassic;
     bool gbk_ = false;
-    std::unordered_map<std::string, std::string> nameByCode_;
-    std::unordered_map<std::string, std::string> codeByName_;
+    std::unordered_map<std::string_view, std::string_view> nameByCode_;
+    std::unordered_map<std::string_view, std::string_view> codeByName_;
 };
 
 }  // namespace lunvex::sim
