@@ -1,5 +1,6 @@
 #include "ui/FirstPaint.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -12,18 +13,21 @@ namespace {
 
 constexpr std::chrono::seconds kLatest{2};
 
-// Watches the window's paint events; the first one, or the deadline, runs the work once.
+// Watches the paint events of the window and of every widget in it: a window whose children
+// cover it whole (a page that fills it) gets none of its own. The first one, or the deadline,
+// runs the work once.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget& window, std::function<void()> work)
+    FirstPaintWatch(QWidget& window, std::function<void()> work, std::chrono::milliseconds latest)
         : QObject(&window), window_(window), work_(std::move(work)) {
-        window.installEventFilter(this);
-        QTimer::singleShot(kLatest, this, [this] { Run(); });
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(latest, this, [this] { Run(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_) {
             // After the paint has been delivered and the frame flushed.
             QTimer::singleShot(0, this, [this] { Run(); });
         }
@@ -35,7 +39,7 @@ private:
         if (!work_) {
             return;
         }
-        window_.removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
         const std::function<void()> work = std::exchange(work_, nullptr);
         deleteLater();
         work();
@@ -48,7 +52,12 @@ private:
 }  // namespace
 
 void RunAfterFirstPaint(QWidget& window, std::function<void()> work) {
-    new FirstPaintWatch(window, std::move(work));
+    RunAfterFirstPaint(window, std::move(work), kLatest);
+}
+
+void RunAfterFirstPaint(QWidget& window, std::function<void()> work,
+                        std::chrono::milliseconds latest) {
+    new FirstPaintWatch(window, std::move(work), latest);
 }
 
 }  // namespace lunvex

@@ -2,6 +2,7 @@
 // Work that the window does not need before it is on screen: it runs on the UI thread once the
 // window has been drawn for the first time, so that it takes nothing from the start-up.
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -11,5 +12,8 @@ namespace lunvex {
 // Runs `work` once on the UI thread, soon after `window` is first painted (or after two
 // seconds, should the window not be painted by then: it may start minimized).
 void RunAfterFirstPaint(QWidget& window, std::function<void()> work);
+// The same with a deadline of `latest` in place of two seconds.
+void RunAfterFirstPaint(QWidget& window, std::function<void()> work,
+                        std::chrono::milliseconds latest);
 
 }  // namespace lunvex
