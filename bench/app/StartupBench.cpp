@@ -4,9 +4,11 @@
 // The span ends when the window has been exposed and drawn, the demo service serving; what main
 // leaves until after the first paint (the station list's refresh) is left out, as it is there.
 //   app_startup_bench [RUNS]   (default 10 of each)
-// The figure is the ratio of the medians; the children run on the offscreen platform unless
-// another is set, with their settings and caches in a temporary folder. Each child also tells
-// when it ended each of its steps (main reached, the application object made, the fonts read,
+// The figure is the ratio of the medians; the children run on the offscreen platform, with one
+// full HD screen, unless another platform is set, with their settings and caches in a temporary
+// folder. (The offscreen platform's own screen is 800x600, smaller than the main window's design:
+// the window would be fitted to it and scroll, as it does on no desktop of today.) Each child also
+// tells when it ended each of its steps (main reached, the application object made, the fonts read,
 // ...), and the medians of those are printed too: where the time goes.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,16 +94,18 @@ void EndOfStep(const char* name) {
 
 // Reports at the window's first paint, from an event posted then: it runs once that frame has
 // been drawn and flushed, before anything that main leaves until after the first paint (that is
-// posted later, from the same paint).
+// posted later, from the same paint). The paint may be any widget's in the window: a window that
+// its page covers whole gets none of its own.
 class FirstFrameReport : public QObject {
 public:
     explicit FirstFrameReport(QWidget& window) : window_(window) {
-        window.installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_) {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
@@ -293,6 +298,24 @@ double Median(const std::vector<double>& values) {
     return Quantile(values, 0.5);
 }
 
+// Sets the offscreen platform with one 1920x1080 screen for the children, unless a platform is
+// set already; its configuration is written into `folder`.
+bool UseFullHdOffscreenScreen(const std::filesystem::path& folder) {
+    if (std::getenv("QT_QPA_PLATFORM") != nullptr) {
+        return true;
+    }
+    const std::filesystem::path file = folder / "offscreen-screen.json";
+    std::ofstream out(file);
+    out << R"({ "screens": [ { "name": "fullhd", "x": 0, "y": 0, "width": 1920, "height": 1080, )"
+        << R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })" << '\n';
+    out.close();
+    if (!out) {
+        return false;
+    }
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.string()).c_str(), 1);
+    return true;
+}
+
 // Each step's times over the runs of one kind, in the order the children tell them.
 using StepSeries = std::vector<std::pair<std::string, std::vector<double>>>;
 
@@ -334,7 +357,6 @@ int main(int argc, char** argv) {
         std::fputs("usage: app_startup_bench [RUNS]  (default 10)\n", stderr);
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("lunvex-startup-" + std::to_string(getpid()));
     for (const char* name :
@@ -343,6 +365,10 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         setenv(name, folder.c_str(), 1);
+    }
+    if (!UseFullHdOffscreenScreen(home)) {
+        std::fputs("cannot write the offscreen screen's configuration\n", stderr);
+        return 1;
     }
     std::vector<double> plain;
     std::vector<double> demo;
