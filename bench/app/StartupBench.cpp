@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -92,41 +91,22 @@ void EndOfStep(const char* name) {
     std::quick_exit(0);
 }
 
-// Reports at the window's first paint, from an event posted then: it runs once that frame has
-// been drawn and flushed, before anything that main leaves until after the first paint (that is
-// posted later, from the same paint). The paint may be any widget's in the window: a window that
-// its page covers whole gets none of its own.
-class FirstFrameReport : public QObject {
-public:
-    explicit FirstFrameReport(QWidget& window) : window_(window) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == &window_) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
-                        ReportShown();
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget& window_;
-};
-
 // Runs the event loop until the window is on screen and drawn, then says so on standard output
-// and ends.
+// and ends. The report is work left until after the first paint, as main's own is, and asked for
+// after it: watches of the first paint run in the order opposite to the one they were asked in,
+// so the report comes once that frame has been drawn and flushed, before what main leaves until
+// then.
 [[noreturn]] void ReportWhenExposed(QWidget& window) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    const FirstFrameReport report(window);
+    constexpr std::chrono::seconds kLongest{20};
+    const auto deadline = Clock::now() + kLongest;
+    lunvex::RunAfterFirstPaint(
+        window,
+        [&window] {
+            if (window.windowHandle() != nullptr && window.windowHandle()->isExposed()) {
+                ReportShown();
+            }
+        },
+        kLongest);
     while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
