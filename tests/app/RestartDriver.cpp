@@ -63,6 +63,36 @@ int GiveUp(const char* what) {
     return 1;
 }
 
+// Starts `sim` and has every exchange trust it; false when it does not start.
+bool StartTrusted(sim::Simulator& sim) {
+    if (!sim.Start()) {
+        return false;
+    }
+    TransportOptions transport = GetTransportOptions();
+    transport.caFile = sim.CaFile();
+    SetTransportOptions(transport);
+    return true;
+}
+
+// The main window on `state`, with its profile folder, opened and shown the way lunvex does.
+MainWindow* ShowWindow(AppState& state, bool demo) {
+    state.profileFolder = ProfileFolder(demo);
+    MainWindow* window = OpenMainWindow(state);
+    EndProcessWhenClosed(*window);
+    window->show();
+    return window;
+}
+
+// Train `code` from 北京南 to 上海虹桥 at 06:44 on `day`, with second class `seats`.
+void AddMorningTrain(sim::Simulator& sim, const QDate& day, const char* code, const char* seats) {
+    sim.AddTrain(day.toString(Qt::ISODate).toStdString(), "VNP", "AOH",
+                 {.code = code,
+                  .departTime = "06:44",
+                  .arriveTime = "12:38",
+                  .duration = "05:54",
+                  .seats = {{"O", seats}}});
+}
+
 class Driver {
 public:
     Driver(MainWindow& window, AppState& state, sim::Simulator& sim)
@@ -156,31 +186,20 @@ private:
 
 int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKilled) {
     sim::Simulator sim;
-    if (!sim.Start()) {
+    if (!StartTrusted(sim)) {
         return GiveUp("the simulator did not start");
     }
-    TransportOptions transport = GetTransportOptions();
-    transport.caFile = sim.CaFile();
-    SetTransportOptions(transport);
     sim.AddAccount("traveller", password.toStdString(),
                    {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
                     {.name = "李四", .sexCode = "M", .idNo = "110101199001012345"},
                     {.name = "王五", .sexCode = "M", .idNo = "110101199001015678"}});
 
     auto* state = new AppState(sim.BaseUrl(), demo);
-    state->profileFolder = ProfileFolder(demo);
-    MainWindow* window = OpenMainWindow(*state);
-    EndProcessWhenClosed(*window);
-    window->show();
+    MainWindow* window = ShowWindow(*state, demo);
     auto* travelDate = window->Controls().travelDateEdit;
     const QDate firstDay = travelDate->date().addDays(3);
     for (int later = 0; later < 3; ++later) {
-        sim.AddTrain(firstDay.addDays(later).toString(Qt::ISODate).toStdString(), "VNP", "AOH",
-                     {.code = "G101",
-                      .departTime = "06:44",
-                      .arriveTime = "12:38",
-                      .duration = "05:54",
-                      .seats = {{"O", "有"}}});
+        AddMorningTrain(sim, firstDay.addDays(later), "G101", "有");
     }
 
     Driver driver(*window, *state, sim);
@@ -217,32 +236,21 @@ int Add(QApplication& app, bool demo, const QString& password, bool waitToBeKill
 
 int Journey(const QString& password) {
     sim::Simulator sim;
-    if (!sim.Start()) {
+    if (!StartTrusted(sim)) {
         return GiveUp("the simulator did not start");
     }
-    TransportOptions transport = GetTransportOptions();
-    transport.caFile = sim.CaFile();
-    SetTransportOptions(transport);
     sim.AddAccount("traveller", password.toStdString(),
                    {{.name = "张三", .sexCode = "M", .idNo = "110101199001011234"},
                     {.name = "李四", .sexCode = "M", .idNo = "110101199001012345"}});
 
     auto* state = new AppState(sim.BaseUrl());
-    state->profileFolder = ProfileFolder(false);
-    MainWindow* window = OpenMainWindow(*state);
-    EndProcessWhenClosed(*window);
-    window->show();
+    MainWindow* window = ShowWindow(*state, false);
     auto* travelDate = window->Controls().travelDateEdit;
     const QDate firstDay = travelDate->date().addDays(3);
     for (int later = 0; later < 2; ++later) {
         for (const char* code : {"G101", "G103"}) {
             const bool seats = later == 1 && std::string_view(code) == "G103";
-            sim.AddTrain(firstDay.addDays(later).toString(Qt::ISODate).toStdString(), "VNP", "AOH",
-                         {.code = code,
-                          .departTime = "06:44",
-                          .arriveTime = "12:38",
-                          .duration = "05:54",
-                          .seats = {{"O", seats ? "有" : "无"}}});
+            AddMorningTrain(sim, firstDay.addDays(later), code, seats ? "有" : "无");
         }
     }
     Driver driver(*window, *state, sim);
