@@ -91,13 +91,22 @@ struct OptionRule {
     std::function<std::string(ProgramOptions&, const std::string&)> set;
 };
 
-std::string SetPort(ProgramOptions& options, const std::string& value) {
+// `value` as a whole number from `lowest` to `highest`; nothing when it is not one.
+std::optional<long> WholeNumberIn(const std::string& value, long lowest, long highest) {
     char* end = nullptr;
-    const long port = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || number < lowest || number > highest) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::string SetPort(ProgramOptions& options, const std::string& value) {
+    const std::optional<long> port = WholeNumberIn(value, 0, 65535);
+    if (!port) {
         return "\"" + value + "\" is not a port number (0 to 65535)";
     }
-    options.simulator.port = static_cast<int>(port);
+    options.simulator.port = static_cast<int>(*port);
     return {};
 }
 
@@ -112,12 +121,11 @@ std::string SetClockOffset(ProgramOptions& options, const std::string& value) {
 }
 
 std::string SetSessionIdle(ProgramOptions& options, const std::string& value) {
-    char* end = nullptr;
-    const long minutes = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || minutes < 1 || minutes > 24 * 60) {
+    const std::optional<long> minutes = WholeNumberIn(value, 1, 24 * 60);
+    if (!minutes) {
         return "\"" + value + "\" is not a number of minutes (1 to 1440)";
     }
-    options.simulator.sessionIdleLimit = std::chrono::minutes(minutes);
+    options.simulator.sessionIdleLimit = std::chrono::minutes(*minutes);
     return {};
 }
 
@@ -139,42 +147,38 @@ std::string SetQueryLimit(ProgramOptions& options, const std::string& value) {
 }
 
 std::string SetFirstBan(ProgramOptions& options, const std::string& value) {
-    char* end = nullptr;
-    const long seconds = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || seconds < 1 || seconds > 3600) {
+    const std::optional<long> seconds = WholeNumberIn(value, 1, 3600);
+    if (!seconds) {
         return "\"" + value + "\" is not a number of seconds (1 to 3600)";
     }
-    options.simulator.queryLimit.firstBan = std::chrono::seconds(seconds);
+    options.simulator.queryLimit.firstBan = std::chrono::seconds(*seconds);
     return {};
 }
 
 std::string SetBanQuietSpell(ProgramOptions& options, const std::string& value) {
-    char* end = nullptr;
-    const long seconds = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || seconds < 1 || seconds > 172800) {
+    const std::optional<long> seconds = WholeNumberIn(value, 1, 172800);
+    if (!seconds) {
         return "\"" + value + "\" is not a number of seconds (1 to 172800)";
     }
-    options.simulator.queryLimit.quietSpell = std::chrono::seconds(seconds);
+    options.simulator.queryLimit.quietSpell = std::chrono::seconds(*seconds);
     return {};
 }
 
 std::string SetStockLag(ProgramOptions& options, const std::string& value) {
-    char* end = nullptr;
-    const long ms = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || ms < 0 || ms > 3600000) {
+    const std::optional<long> ms = WholeNumberIn(value, 0, 3600000);
+    if (!ms) {
         return "\"" + value + "\" is not a number of milliseconds (0 to 3600000)";
     }
-    options.simulator.stockLag = std::chrono::milliseconds(ms);
+    options.simulator.stockLag = std::chrono::milliseconds(*ms);
     return {};
 }
 
 std::string SetPresaleDays(ProgramOptions& options, const std::string& value) {
-    char* end = nullptr;
-    const long days = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || days < 1 || days > 365) {
+    const std::optional<long> days = WholeNumberIn(value, 1, 365);
+    if (!days) {
         return "\"" + value + "\" is not a number of days (1 to 365)";
     }
-    options.simulator.presaleDays = static_cast<int>(days);
+    options.simulator.presaleDays = static_cast<int>(*days);
     return {};
 }
 
