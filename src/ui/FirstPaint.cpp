@@ -11,8 +11,6 @@
 namespace lunvex {
 namespace {
 
-constexpr std::chrono::seconds kLatest{2};
-
 // Watches the paint events of the window and of every widget in it: a window whose children
 // cover it whole (a page that fills it) gets none of its own. The first one, or the deadline,
 // runs the work once.
@@ -50,10 +48,6 @@ private:
 };
 
 }  // namespace
-
-void RunAfterFirstPaint(QWidget& window, std::function<void()> work) {
-    RunAfterFirstPaint(window, std::move(work), kLatest);
-}
 
 void RunAfterFirstPaint(QWidget& window, std::function<void()> work,
                         std::chrono::milliseconds latest) {

@@ -9,11 +9,9 @@ class QWidget;
 
 namespace lunvex {
 
-// Runs `work` once on the UI thread, soon after `window` is first painted (or after two
-// seconds, should the window not be painted by then: it may start minimized).
-void RunAfterFirstPaint(QWidget& window, std::function<void()> work);
-// The same with a deadline of `latest` in place of two seconds.
+// Runs `work` once on the UI thread, soon after `window` is first painted (or after `latest`,
+// should the window not be painted by then: it may start minimized).
 void RunAfterFirstPaint(QWidget& window, std::function<void()> work,
-                        std::chrono::milliseconds latest);
+                        std::chrono::milliseconds latest = std::chrono::seconds(2));
 
 }  // namespace lunvex
